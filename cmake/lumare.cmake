@@ -1,0 +1,17 @@
+# lumare_test(<name> SOURCES <files...> LIBS <targets...> [HEADLESS] [DEPENDS <targets...>])
+# One GoogleTest program, one CTest entry. HEADLESS marks tests that need neither Qt nor audio; the
+# sanitizer build runs exactly those.
+function(lumare_test name)
+  cmake_parse_arguments(T "HEADLESS" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main lumare_options)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    LUMARE_RUNTIME_DIR="${LUMARE_RUNTIME_DIR}" LUMARE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_dependencies(${name} lumare_runtime_files ${T_DEPENDS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+  if(T_HEADLESS)
+    set_tests_properties(${name} PROPERTIES LABELS headless)
+  endif()
+endfunction()

@@ -1,0 +1,51 @@
+#pragma once
+// The card and icon definitions, read once at start-up and never changed afterwards.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lumare {
+
+// Texts here are UTF-8 (converted from the files' Shift-JIS when loaded).
+struct tcard {
+    std::string name;  // empty: no card has this number
+    std::string note;  // never filled, never read
+    int32_t hp = 0;
+    int32_t mp = 0;
+    int32_t rarity = 0;  // 0..12
+};
+
+struct ticon {
+    std::string name;  // empty: no icon has this number
+    std::string description;
+    int32_t value = 0;  // drop weight: found with chance 1 in (2 * value + 2)
+};
+
+inline constexpr int card_count = 256;  // card numbers 0..255; 255 is never loaded
+inline constexpr int icon_count = 255;
+inline constexpr int name_count = 226;
+
+struct tables {
+    std::array<tcard, card_count> card_table{};
+    std::array<ticon, icon_count> icon_table{};
+    std::array<std::string, name_count> name_list{};
+};
+
+// Card numbers 71..123 are fixed by the program; written over whatever card.dat held for them.
+void write_builtin_rows(std::array<tcard, card_count>& card_table);
+
+// "<無>", "<光>", "<闇>", "<火>", "<水>" by card number (or element code) mod 5.
+std::string_view element_label(int32_t card_no_or_element);
+// "楽" .. "未"; 10 and anything outside 0..12 give "？".
+std::string_view rarity_label(int32_t rarity);
+
+// Sum of hp + mp + rarity over all 256 entries, wrapping in 32 bits.
+int32_t card_table_total(const std::array<tcard, card_count>& card_table);
+// The total of the shipped definition data, built-in rows included; generated from the same tables
+// as card.dat at build time.
+extern const int32_t expected_card_table_total;
+bool card_table_is_intact(const std::array<tcard, card_count>& card_table);
+
+}  // namespace lumare

@@ -1,0 +1,62 @@
+#pragma once
+// The line-oriented text files of the game (card.dat, icon.dat, name.dat, my.dat, 記録.txt).
+// Reading follows the game's own rules exactly; values are raw Shift-JIS bytes, converted by the callers.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lumare {
+
+// A file that cannot be opened, read or written, or a line that is not a number. The message names
+// the file (and the line, for a bad number) and is shown to the player as it stands.
+struct io_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class text_reader {
+public:
+    // Reads the whole file; throws io_error when it cannot be opened or read.
+    explicit text_reader(const std::filesystem::path& file);
+    // A reader over bytes already in memory; `name` stands in messages where the file name would.
+    text_reader(std::string bytes, std::string name);
+
+    // One text line: every byte up to the next CR (one LF right after it is skipped). An LF alone
+    // does not end a line. At the end of the file: empty text.
+    std::string read_text();
+    // Skips every byte <= 32 (line ends included), takes at most 32 non-blank bytes as a decimal
+    // number with an optional sign, then skips the rest of that line. At the end of the file: 0.
+    // A run that is not a number throws io_error naming the file and the line.
+    int32_t read_int();
+
+    // 1-based number of the line the next read starts in.
+    int line() const { return line_; }
+
+private:
+    std::string bytes_;
+    std::string name_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+
+    void skip_rest_of_line();
+};
+
+// Builds a file's bytes: every value on its own line, CR LF line ends.
+class text_writer {
+public:
+    void add_text(std::string_view raw_bytes);
+    void add_int(int32_t value);
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// Replaces `file` whole or not at all: a temporary file in the same folder, written, flushed and
+// fsynced, renamed over the old one, then the folder fsynced. Throws io_error naming `file`; on any
+// failure the previous file is untouched and no temporary file is left behind.
+void write_file_atomically(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace lumare

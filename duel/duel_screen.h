@@ -1,0 +1,51 @@
+#pragma once
+// The duel screen ("LUMARE DUEL MODE") as a plain model: every control that the duel rules touch,
+// under its own name. duel_window (ui/) builds one widget per control and copies these fields.
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "duel/controls.h"
+
+namespace lumare {
+
+struct duel_screen {
+    control window;  // caption "LUMARE DUEL MODE", 515 × 431; visible = the duel screen is shown
+
+    // Boxes (positions relative to the client area).
+    control my_box, enemy_box, INPUT_box, number_box, waza_box, waza_box2, end_box, GroupBox1;
+
+    // Message area and the click prompt "▽".
+    control moji_l, click_l;
+
+    // Fighters: pictures and panels by row, index 1..3 (0 unused); slots 1..3 are my_*, 4..6 e_*.
+    std::array<control, 4> my_cg, e_cg, my_l, e_l;
+    control mark_l, mark_l2, squea_l, squea_l2, red_l, red_l2, side_l, side_l2;
+    control icon_l1, icon_l2, icon_l3, icon_l4;
+
+    // INPUT box: warrior numbers and IDs.
+    control hint_l, hint_l2, num_l2, num_l22, Button1;
+    std::array<control, 6> num;  // num[1]..num[5]: the opponent's five numbers
+    control kensyou_l, kensyou_l2, kensyou_lll, kensyou_lll2, kensyou_ll, aite_l, input_b;
+
+    // BATTLE box.
+    std::array<control, 26> m;  // technique buttons m[1]..m[25]
+    control battle_num_l, battle_num_l2, bn_l, bn_l2, bn_l3, bn_l4, ba_b, pass_b, pass_l;
+
+    // ENDING box.
+    control end_cg, end_l, end_l2, new_l, end_b;
+
+    // OPTION box.
+    control turn_l, music_l2, music_l, Button3;
+
+    control& cg(int slot) { return slot <= 3 ? my_cg[slot] : e_cg[slot - 3]; }
+    control& panel(int slot) { return slot <= 3 ? my_l[slot] : e_l[slot - 3]; }
+
+    // Every control with its name and its parent box ("" for the window itself), for the windows
+    // that draw the model and for the checks that walk every control.
+    void for_each_control(const std::function<void(std::string_view name, std::string_view parent,
+                                                   control& c)>& visit);
+};
+
+}  // namespace lumare

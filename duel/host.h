@@ -1,0 +1,40 @@
+#pragma once
+// The only door from the rules to the platform. The presentation operations, the menu and the duel
+// call these; the Qt host (ui/) and the headless host (sim/) implement them.
+
+#include <cstdint>
+#include <string>
+
+namespace lumare {
+
+class host {
+public:
+    virtual ~host() = default;
+
+    // Draw the windows from their models now (synchronous repaint).
+    virtual void repaint() = 0;
+    // Handle whatever events are pending, once, and return.
+    virtual void process_events() = 0;
+    // Block until at least one event has arrived and been handled (a waiting program uses no CPU).
+    virtual void wait_for_events() = 0;
+    virtual void pause_ms(int ms) = 0;
+    // Monotonic milliseconds, the time base of animations such as the pulsing prompt.
+    virtual int64_t now_ms() = 0;
+    // False where typing need not be animated (fast headless runs): type_msg then shows the whole
+    // text at once.
+    virtual bool animates() const { return true; }
+
+    virtual void message_box(const std::string& text) = 0;
+    virtual bool confirm(const std::string& title, const std::string& text) = 0;
+    // Hands an http or https address to the desktop's browser; refuses anything else.
+    virtual bool open_url(const std::string& url) = 0;
+    // Close the main window: the program ends when control returns to the event loop.
+    virtual void close_program() = 0;
+
+    // Sound effects on channels 0..3 and the background music; failures are silent.
+    virtual void play_sound(int channel, const std::string& file) = 0;
+    virtual void play_music(const std::string& file) = 0;  // "not" stops
+    virtual void stop_music() = 0;
+};
+
+}  // namespace lumare

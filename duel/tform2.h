@@ -1,0 +1,115 @@
+#pragma once
+// The duel screen's logic: the duel state, its screen model and every operation of the duel, named
+// after the control and event that trigger it. The operations are straight sequences of steps; they
+// tell the duel with type_msg / type_line and pause in wait_click, which process events through the
+// host, so a handler can run while another operation is suspended. Only FormClose may change the duel
+// while another operation is suspended.
+//
+// The operations are spread over the layers by subject:
+//   duel/presentation.cpp  type_msg, type_line, wait_click, mark_sel, flash_unit, click, Timer1Timer
+//   duel/setup.cpp         FormCreate, duel_setup, draw_three, Button1Click, number fields
+//   duel/ids.cpp           verification and set IDs, input_bClick, set_id_exchange
+//   duel/duel_start.cpp    duel_start, start icons, fusions, first turn
+//   battle/*.cpp           picture clicks, techniques, BATTLE NUMBER, ba_bClick, abilities, icons
+//   flow/*.cpp             turn starts, after_battle, judge_mode, check_deaths, FormClose, options,
+//                          duel_reward, end_bClick
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "data/game_data.h"
+#include "data/rng.h"
+#include "duel/duel_screen.h"
+#include "duel/duel_state.h"
+#include "duel/host.h"
+
+namespace lumare {
+
+enum class flash_colour : uint32_t {
+    red = 0xFF0000,
+    yellow = 0xFFFF00,
+    blue = 0x0000FF,
+    black = 0x000000,
+    green = 0x008000,
+    white = 0xFFFFFF,
+    magenta = 0xFF00FF,
+};
+
+// What the duel screen may do to the main window, wired by the program.
+struct main_window_link {
+    std::string* rank_l = nullptr;         // the invitation box's rank line, refreshed by every save
+    std::function<void()> show_menu;       // show the main window with its START box
+    std::string chat_url;                  // the chat page, from the settings
+};
+
+class Tform2 {
+public:
+    Tform2(game_data& data, rng& random, host& platform, main_window_link link);
+
+    game_data& data;
+    rng& random;
+    host& platform;
+    main_window_link link;
+
+    duel_state st;
+    duel_screen screen;
+
+    // --- presentation -------------------------------------------------------------------------
+    void FormCreate();  // click_state := 1, boxes to their places, 515 × 431
+    void type_msg(std::string_view text);
+    void type_line(std::string_view text);
+    void wait_click();
+    void mark_sel(int square_slot, int arrow_slot);
+    void flash_unit(int slot, flash_colour colour);
+    void click();        // the click handler of the window's background, message area and boxes
+    void Timer1Timer();  // the 50 ms refresh
+    std::string picture_of_card(int32_t card_no) const;  // cg/unit<n>.bmp
+    std::string dead_picture() const;                    // cg/char-1.bmp
+
+    // --- setup, warrior numbers, IDs, duel start ----------------------------------------------
+    void duel_setup();
+    void draw_three();
+    std::string warrior_number() const;
+    void num_changed(int field);    // a number field's value changed ("key.wav")
+    void num_exit(int field);       // a number field lost the focus: clamp to its range
+    int32_t num_value(int field) const;  // a non-number reads as the lower bound
+    void Button1Click();            // "入力完了"
+    void input_bClick();            // "OK" of the ID entry
+    void set_id_exchange();
+    void duel_start();
+    void start_icons(int first_slot, int32_t x1, int32_t x2);
+    void fusion(int first_slot, int32_t card_no);
+    void first_turn();
+
+    // --- battle ---------------------------------------------------------------------------------
+    void my_cgMouseDown(int k);  // k = 1, 2, 3
+    void e_cgMouseDown(int s);   // s = 4, 5, 6
+    void show_techniques();
+    void mClick(int button);     // m1Click .. m25Click
+    void pass_bClick();
+    void show_battle_number();
+    bool read_battle_number();
+    void ba_bClick();
+
+    // --- turn flow, outcome, abort, reward ------------------------------------------------------
+    void my_turn_start();
+    void enemy_turn_start();
+    void after_battle();
+    void judge_mode();
+    void check_deaths();
+    void FormClose();
+    void music_lClick();
+    void Button3Click();
+    void duel_reward();
+    void end_bClick();
+
+    // True while an operation of the duel is suspended in a wait; handlers that would start a
+    // second action ignore clicks meanwhile.
+    int busy = 0;
+    // True once FormClose has run: nothing is shown any more, the program is ending.
+    bool closed = false;
+};
+
+}  // namespace lumare

@@ -1,0 +1,27 @@
+#pragma once
+// One running program: its data, its random generator and its two windows' logic. A test can hold
+// two programs in one process and play a duel between them.
+
+#include <filesystem>
+
+#include "data/game_data.h"
+#include "data/rng.h"
+#include "duel/host.h"
+#include "duel/tform2.h"
+#include "menu/tform1.h"
+
+namespace lumare {
+
+struct program {
+    program(host& platform, std::filesystem::path base_dir, std::string chat_url = {});
+
+    game_data data;
+    rng random;
+    TForm1 form1;
+    Tform2 form2;
+
+    // The program start: the main window's FormCreate, then the duel screen's.
+    void start();
+};
+
+}  // namespace lumare

@@ -1,0 +1,85 @@
+#pragma once
+// The main window's logic ("LUMARE・3rd ver1.0"): the menu, the duel invitation, the help page, the
+// deck screen and the icon screen, over plain models. main_window (ui/) draws them.
+
+#include <array>
+#include <string>
+
+#include "data/game_data.h"
+#include "data/rng.h"
+#include "duel/controls.h"
+#include "duel/host.h"
+
+namespace lumare {
+
+class Tform2;
+
+struct main_screen {
+    control window;  // caption "LUMARE・3rd ver1.0", 360 × 440; visible = the main window is shown
+
+    // START box and the menu.
+    control start_box, Label1, Button1, Button2, Button6, Button13, pic, info_panel;
+
+    // Duel invitation.
+    control duel_box1, Label2, duel_text, start_l2, Label12, Label13, rank_l, Label15, Label16, Label3,
+        Label17, Button4, Button3;
+
+    // Help page.
+    control help_box, Memo1, Button14;
+
+    // Deck screen.
+    control dekki_box2, Button8, Button7, dekki_cg, dekki_l, Label9, Button9, Button17;
+    list_control card_list, dekki_list;
+
+    // Icon screen.
+    control icon_box, Button19, Button18, icon_cg, icon_l, Label18, Button21;
+    list_control icon_list, icon_list2;
+
+    void for_each_control(const std::function<void(std::string_view name, std::string_view parent,
+                                                   control& c)>& visit);
+};
+
+class TForm1 {
+public:
+    TForm1(game_data& data, rng& random, host& platform);
+
+    game_data& data;
+    rng& random;
+    host& platform;
+    Tform2* duel = nullptr;  // the duel screen, created after the main window
+    main_screen screen;
+    bool tables_loaded = false;  // false when start-up loading failed
+
+    void FormCreate();    // start-up, in its order
+    void Button1Click();  // propose
+    void Button2Click();  // accept
+    void Button4Click();  // start
+    void Button3Click();  // cancel
+    void Button6Click();  // deck
+    void Button13Click(); // help
+    void Button14Click(); // back from help
+    void show_menu();     // the duel screen hands back: main window with the START box
+
+    // Deck screen.
+    int selected_card = -1;
+    void refresh_deck_lists();
+    void card_listMouseDown();
+    void dekki_listMouseDown();
+    void show_card_detail();
+    void Button8Click();  // →
+    void Button7Click();  // ←
+    void Button9Click();  // BACK (saves)
+
+    // Icon screen.
+    int selected_icon = -1;
+    void Button17Click();  // ICON
+    void refresh_icon_lists();
+    void icon_listMouseDown();
+    void icon_list2MouseDown();
+    void show_icon_detail();
+    void Button19Click();  // →
+    void Button18Click();  // ←
+    void Button12Click();  // BACK to the deck screen
+};
+
+}  // namespace lumare
