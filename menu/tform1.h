@@ -3,6 +3,7 @@
 // deck screen and the icon screen, over plain models. main_window (ui/) draws them.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "data/game_data.h"
@@ -49,6 +50,8 @@ public:
     Tform2* duel = nullptr;  // the duel screen, created after the main window
     main_screen screen;
     bool tables_loaded = false;  // false when start-up loading failed
+    // Where FormCreate takes its one seed from: the clock, or a fixed number in tests.
+    std::function<uint32_t()> seed_source = clock_seed;
 
     void FormCreate();    // start-up, in its order
     void Button1Click();  // propose

@@ -1,0 +1,21 @@
+#include "menu/program.h"
+
+#include <utility>
+
+namespace lumare {
+
+program::program(host& platform, std::filesystem::path base_dir, std::string chat_url)
+    : form1(data, random, platform),
+      form2(data, random, platform,
+            main_window_link{&form1.screen.rank_l.text, [this] { form1.show_menu(); }, std::move(chat_url)}) {
+    data.base_dir = std::move(base_dir);
+    form1.duel = &form2;
+}
+
+void program::start() {
+    // The main window first, so that it is the application's main window; then the duel screen.
+    form1.FormCreate();
+    form2.FormCreate();
+}
+
+}  // namespace lumare

@@ -1,0 +1,54 @@
+#include "sim/headless_host.h"
+
+#include "duel/tform2.h"
+
+namespace lumare {
+
+void headless_host::wait_for_events() {
+    ++waits;
+    clock_ms += 50;  // the duel screen's refresh timer is what wakes a real wait at the latest
+    if (on_wait) {
+        on_wait();
+    } else if (duel != nullptr) {
+        duel->click();
+    }
+}
+
+bool headless_host::confirm(const std::string& title, const std::string& text) {
+    confirms.emplace_back(title, text);
+    if (confirm_answers.empty()) {
+        return true;
+    }
+    bool answer = confirm_answers.front();
+    confirm_answers.pop_front();
+    return answer;
+}
+
+bool headless_host::open_url(const std::string& url) {
+    if (!is_web_address(url)) {
+        return false;
+    }
+    opened_urls.push_back(url);
+    return true;
+}
+
+bool is_web_address(const std::string& url) {
+    auto starts = [&](std::string_view p) {
+        if (url.size() <= p.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            char c = url[i];
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+            if (c != p[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
+
+}  // namespace lumare

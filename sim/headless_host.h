@@ -1,0 +1,67 @@
+#pragma once
+// The host without a screen or a sound card: nothing is drawn, pauses are only added up, dialogs are
+// answered from a script, and every wait for events is answered by `on_wait` (by default a click on
+// the duel screen, so that a duel's operations run straight through to the next prompt).
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "duel/host.h"
+
+namespace lumare {
+
+class Tform2;
+
+class headless_host : public host {
+public:
+    // Answers each wait for events. Unset: a click on `duel` (when set).
+    std::function<void()> on_wait;
+    Tform2* duel = nullptr;
+
+    bool animate = false;        // type messages step by step (tests of typing)
+    bool record_sounds = true;   // keep every play_sound in `sounds`
+    std::deque<bool> confirm_answers;  // answers to confirm(); empty: yes
+
+    // What happened, for tests to read.
+    int64_t paused_ms = 0;
+    int64_t clock_ms = 0;  // advances with the pauses and each wait
+    int repaints = 0;
+    int event_passes = 0;
+    int waits = 0;
+    std::vector<std::string> messages;                     // message boxes, in order
+    std::vector<std::pair<std::string, std::string>> confirms;  // (title, text)
+    std::vector<std::pair<int, std::string>> sounds;       // (channel, file)
+    std::vector<std::string> music;                        // every play_music / stop_music ("not")
+    std::vector<std::string> opened_urls;
+    bool program_closed = false;
+
+    void repaint() override { ++repaints; }
+    void process_events() override { ++event_passes; }
+    void wait_for_events() override;
+    void pause_ms(int ms) override {
+        paused_ms += ms;
+        clock_ms += ms;
+    }
+    int64_t now_ms() override { return clock_ms; }
+    bool animates() const override { return animate; }
+    void message_box(const std::string& text) override { messages.push_back(text); }
+    bool confirm(const std::string& title, const std::string& text) override;
+    bool open_url(const std::string& url) override;
+    void close_program() override { program_closed = true; }
+    void play_sound(int channel, const std::string& file) override {
+        if (record_sounds) {
+            sounds.emplace_back(channel, file);
+        }
+    }
+    void play_music(const std::string& file) override { music.push_back(file); }
+    void stop_music() override { music.push_back("not"); }
+};
+
+// True for the addresses that may be handed to a browser: http:// or https:// and nothing else.
+bool is_web_address(const std::string& url);
+
+}  // namespace lumare
