@@ -37,4 +37,8 @@ public:
     virtual void stop_music() = 0;
 };
 
+// True for the addresses that may be handed to a browser: http:// or https:// and nothing else, so
+// that an address from the settings can never run a program or open a local file.
+bool is_web_address(const std::string& url);
+
 }  // namespace lumare

@@ -61,7 +61,4 @@ public:
     void stop_music() override { music.push_back("not"); }
 };
 
-// True for the addresses that may be handed to a browser: http:// or https:// and nothing else.
-bool is_web_address(const std::string& url);
-
 }  // namespace lumare
