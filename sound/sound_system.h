@@ -1,0 +1,39 @@
+#pragma once
+// The game's sound: four mixed effect channels that queue, and MIDI music that repeats, over
+// SDL2_mixer. Every failure (no audio device, missing or broken file) is silent: nothing is heard,
+// nothing is shown, the game goes on.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace lumare {
+
+class sound_system {
+public:
+    // Opens the mixer with channels 0..3 and loads "1.wav" into each channel's slot.
+    explicit sound_system(std::filesystem::path dat_dir);
+    // Frees every wave and closes the mixer (the main window's destruction).
+    ~sound_system();
+    sound_system(const sound_system&) = delete;
+    sound_system& operator=(const sound_system&) = delete;
+
+    // Plays dat/<file> once on channel 0..3, after the waves already playing or waiting there.
+    void play_sound(int channel, const std::string& file);
+    // Starts dat/<file>, replacing what played; "not" stops; an empty name does nothing.
+    void play_music(const std::string& file);
+    void stop_music();
+    // Called often on the main thread: starts the next queued wave of every channel that finished and
+    // repeats a tune that ended normally (the mixer's own callbacks only note these events).
+    void pump();
+    // 0..100 each; 0 mutes.
+    void set_volumes(int sound_percent, int music_percent);
+
+    bool audio_open() const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
+
+}  // namespace lumare
