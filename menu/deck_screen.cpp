@@ -1,0 +1,153 @@
+// The deck screen: the collection (cards 0..123) on the left, the ten deck slots on the right.
+// A card in the deck is not counted in owned_cards: moving it in takes a copy off, moving it out
+// gives it back, so collection plus deck always holds the same copies.
+
+#include <string>
+
+#include "data/tables.h"
+#include "menu/tform1.h"
+
+namespace lumare {
+namespace {
+
+constexpr int collection_items = 124;
+constexpr std::string_view unknown_item = "????";
+constexpr std::string_view empty_slot_item = "･････････";
+
+std::string detail_text(const tcard& card, int32_t card_no, int32_t owned, std::string_view suffix) {
+    return "★" + card.name + " " + std::string(element_label(card_no)) + std::string(suffix) + "\rHP:" +
+           std::to_string(card.hp) + "\rMP:" + std::to_string(card.mp) + "\r所持：" + std::to_string(owned) +
+           "枚\rレア度:" + std::string(rarity_label(card.rarity));
+}
+
+// The collection item that a list selection stands for, or -1 for none, "????" or an empty item.
+int selected_collection_card(const list_control& list) {
+    int i = list.selected;
+    if (i < 0 || i >= static_cast<int>(list.items.size())) {
+        return -1;
+    }
+    const std::string& item = list.items[i];
+    return (item.empty() || item == unknown_item) ? -1 : i;
+}
+
+// Deck item k: the name of the card in slot k, or the empty-slot dots.
+void write_deck_items(list_control& list, const game_data& data) {
+    const auto& deck = data.save_data.deck;
+    list.items.resize(deck.size());
+    for (std::size_t k = 0; k < deck.size(); ++k) {
+        int32_t n = deck[k];
+        list.items[k] = (n >= 0 && n < card_count) ? data.defs.card_table[n].name : std::string(empty_slot_item);
+    }
+}
+
+}  // namespace
+
+void TForm1::refresh_deck_lists() {
+    auto& tbl = data.defs.card_table;
+    auto& save = data.save_data;
+    screen.card_list.items.resize(collection_items);
+    for (int i = 0; i < collection_items; ++i) {
+        screen.card_list.items[i] = save.owned_cards[i] >= 1 ? tbl[i].name : std::string(unknown_item);
+    }
+    write_deck_items(screen.dekki_list, data);
+}
+
+void TForm1::card_listMouseDown() {
+    platform.play_sound(0, "key2.wav");
+    selected_card = selected_collection_card(screen.card_list);
+    if (selected_card < 0) {
+        screen.dekki_cg.picture.clear();
+        screen.dekki_l.text.clear();
+        return;
+    }
+    show_card_detail();
+}
+
+void TForm1::show_card_detail() {
+    const int n = selected_card;
+    if (n < 0 || n >= card_count) {
+        return;
+    }
+    auto& save = data.save_data;
+    screen.dekki_cg.picture = data.cg_path("unit" + std::to_string(n) + ".bmp").string();
+    screen.dekki_l.text = detail_text(data.defs.card_table[n], n, save.owned_cards[n], "");
+    if (save.owned_cards[n] < 1 && n < collection_items) {
+        screen.card_list.items[n] = std::string(unknown_item);
+    }
+    // Deck items first, then the names of every owned collection card; items of cards not owned keep
+    // what they show.
+    write_deck_items(screen.dekki_list, data);
+    for (int i = 0; i < collection_items; ++i) {
+        if (save.owned_cards[i] >= 1) {
+            screen.card_list.items[i] = data.defs.card_table[i].name;
+        }
+    }
+}
+
+void TForm1::dekki_listMouseDown() {
+    platform.play_sound(0, "key2.wav");
+    const int slot = screen.dekki_list.selected;
+    if (slot < 0 || slot >= static_cast<int>(data.save_data.deck.size())) {
+        return;
+    }
+    const int32_t n = data.save_data.deck[slot];
+    if (n < 0 || n >= card_count) {
+        screen.dekki_cg.picture.clear();
+        screen.dekki_l.text.clear();
+        return;
+    }
+    screen.dekki_cg.picture = data.cg_path("unit" + std::to_string(n) + ".bmp").string();
+    screen.dekki_l.text = detail_text(data.defs.card_table[n], n, data.save_data.owned_cards[n], "inデッキ");
+}
+
+void TForm1::Button8Click() {
+    auto& save = data.save_data;
+    selected_card = selected_collection_card(screen.card_list);
+    if (selected_card < 0 || save.owned_cards[selected_card] < 1) {
+        platform.play_sound(0, "no.wav");
+        return;
+    }
+    for (auto& slot : save.deck) {
+        if (slot == -1) {
+            platform.play_sound(0, "at1.wav");
+            slot = selected_card;
+            save.owned_cards[selected_card] -= 1;
+            show_card_detail();
+            return;
+        }
+    }
+    platform.play_sound(0, "no.wav");
+}
+
+void TForm1::Button7Click() {
+    auto& deck = data.save_data.deck;
+    const int slot = screen.dekki_list.selected;
+    if (slot < 0 || slot >= static_cast<int>(deck.size()) || deck[slot] < 0 || deck[slot] >= card_count) {
+        platform.play_sound(0, "no.wav");
+        return;
+    }
+    // The card that goes back is the number the slot holds (looking it up by its shown name would swap
+    // two cards that share a name).
+    const int32_t card = deck[slot];
+    screen.card_list.selected = card < collection_items ? card : -1;
+    selected_card = card;
+    data.save_data.owned_cards[card] += 1;
+    for (std::size_t k = slot; k + 1 < deck.size(); ++k) {
+        deck[k] = deck[k + 1];
+    }
+    deck.back() = -1;
+    platform.play_sound(0, "at2.wav");
+    show_card_detail();
+}
+
+void TForm1::Button9Click() {
+    if (auto error = save_player(data, screen.rank_l.text)) {
+        platform.message_box(*error);
+        return;
+    }
+    platform.play_sound(0, "3.wav");
+    screen.dekki_box2.visible = false;
+    screen.start_box.visible = true;
+}
+
+}  // namespace lumare
