@@ -1,0 +1,125 @@
+#include "data/sjis.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace lumare {
+
+namespace {
+
+// CP932 rather than SHIFT_JIS: only the Windows table maps "～" and the NEC/IBM extensions the way
+// the game's files were written.
+constexpr const char* file_encoding = "CP932";
+constexpr std::string_view replacement_utf8 = "\xEF\xBF\xBD";  // U+FFFD
+
+// One open converter per direction and thread; both encodings are stateless, so a converter only
+// needs resetting between texts.
+class converter {
+  public:
+    converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+    ~converter() {
+        if (ok())
+            ::iconv_close(cd_);
+    }
+    converter(const converter&) = delete;
+    converter& operator=(const converter&) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts `in`; a sequence that cannot be converted is replaced by `replacement` and
+    // `skip(rest)` bytes of input are dropped in its place.
+    template <class Skip>
+    std::string run(std::string_view in, std::string_view replacement, Skip skip) {
+        std::string out;
+        if (!ok())
+            return std::string(in);
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t src_left = in.size();
+        char buffer[256];
+        while (src_left > 0) {
+            char* dst = buffer;
+            std::size_t dst_left = sizeof buffer;
+            const std::size_t r = ::iconv(cd_, &src, &src_left, &dst, &dst_left);
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            if (r != static_cast<std::size_t>(-1))
+                continue;
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ, or EINVAL for a sequence cut off at the end of the text.
+            out += replacement;
+            const std::size_t n = std::min(src_left, skip(std::string_view(src, src_left)));
+            src += n;
+            src_left -= n;
+            ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        return out;
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+// Length of the UTF-8 character that starts `text` (1 for a stray byte).
+std::size_t utf8_char_length(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t n = 1;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+    } else if (lead >= 0xE0) {
+        n = 3;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+        n = 2;
+    }
+    if (lead >= 0xF5)
+        n = 1;
+    if (n > text.size())
+        return 1;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return 1;
+    }
+    return n;
+}
+
+converter& to_utf8() {
+    thread_local converter c("UTF-8", file_encoding);
+    return c;
+}
+
+converter& to_sjis() {
+    thread_local converter c(file_encoding, "UTF-8");
+    return c;
+}
+
+}  // namespace
+
+std::string sjis_to_utf8(std::string_view sjis) {
+    return to_utf8().run(sjis, replacement_utf8, [](std::string_view) { return std::size_t{1}; });
+}
+
+std::string utf8_to_sjis(std::string_view utf8) {
+    return to_sjis().run(utf8, "?", utf8_char_length);
+}
+
+std::size_t sjis_length(std::string_view utf8) {
+    return utf8_to_sjis(utf8).size();
+}
+
+std::string sjis_prefix(std::string_view utf8, std::size_t bytes) {
+    std::size_t used = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t n = utf8_char_length(utf8.substr(pos));
+        const std::size_t width = sjis_length(utf8.substr(pos, n));
+        if (used + width > bytes)
+            break;
+        used += width;
+        pos += n;
+    }
+    return std::string(utf8.substr(0, pos));
+}
+
+}  // namespace lumare

@@ -1,0 +1,185 @@
+#include "data/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace lumare {
+
+namespace {
+
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+constexpr std::size_t max_number_bytes = 32;
+
+bool is_blank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string system_reason(int error) {
+    return std::strerror(error);
+}
+
+// Decimal with an optional sign; false when the run is anything else or leaves 32 bits.
+bool parse_int32(std::string_view run, int32_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < run.size() && (run[i] == '+' || run[i] == '-')) {
+        negative = run[i] == '-';
+        ++i;
+    }
+    if (i == run.size())
+        return false;
+    int64_t magnitude = 0;
+    for (; i < run.size(); ++i) {
+        if (run[i] < '0' || run[i] > '9')
+            return false;
+        magnitude = magnitude * 10 + (run[i] - '0');
+        if (magnitude > int64_t{1} << 31)
+            return false;  // stops growing long before int64 overflows
+    }
+    const int64_t signed_value = negative ? -magnitude : magnitude;
+    if (signed_value > INT32_MAX || signed_value < INT32_MIN)
+        return false;
+    value = static_cast<int32_t>(signed_value);
+    return true;
+}
+
+}  // namespace
+
+text_reader::text_reader(const std::filesystem::path& file) : name_(file.string()) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw io_error("入出力エラー: " + name_ + " を開けません");
+    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw io_error("入出力エラー: " + name_ + " を読み込めません");
+}
+
+text_reader::text_reader(std::string bytes, std::string name)
+    : bytes_(std::move(bytes)), name_(std::move(name)) {}
+
+void text_reader::skip_rest_of_line() {
+    while (pos_ < bytes_.size() && bytes_[pos_] != cr) ++pos_;
+    if (pos_ < bytes_.size()) {
+        ++pos_;
+        ++line_;
+        if (pos_ < bytes_.size() && bytes_[pos_] == lf)
+            ++pos_;
+    }
+}
+
+std::string text_reader::read_text() {
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && bytes_[pos_] != cr) ++pos_;
+    std::string text = bytes_.substr(start, pos_ - start);
+    skip_rest_of_line();
+    return text;
+}
+
+int32_t text_reader::read_int() {
+    while (pos_ < bytes_.size() && is_blank(bytes_[pos_])) {
+        if (bytes_[pos_] == cr)
+            ++line_;  // an LF is only ever a blank, never a line end
+        ++pos_;
+    }
+    if (pos_ == bytes_.size())
+        return 0;
+    const int number_line = line_;
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && !is_blank(bytes_[pos_]) && pos_ - start < max_number_bytes) ++pos_;
+    int32_t value = 0;
+    const bool ok = parse_int32(std::string_view(bytes_).substr(start, pos_ - start), value);
+    skip_rest_of_line();
+    if (!ok) {
+        throw io_error("入出力エラー: " + name_ + " の " + std::to_string(number_line) +
+                       " 行目が数値ではありません");
+    }
+    return value;
+}
+
+void text_writer::add_text(std::string_view raw_bytes) {
+    bytes_ += raw_bytes;
+    bytes_ += "\r\n";
+}
+
+void text_writer::add_int(int32_t value) {
+    bytes_ += std::to_string(value);
+    bytes_ += "\r\n";
+}
+
+namespace {
+
+// The new file gets the old one's permissions, or the usual ones for a new file; a temporary file
+// from mkstemp would otherwise leave the save readable by its owner only.
+mode_t mode_for(const std::filesystem::path& file) {
+    struct stat old {};
+    if (::stat(file.c_str(), &old) == 0)
+        return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+void write_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::string temp = (folder / (file.filename().string() + ".tmp-XXXXXX")).string();
+    auto fail = [&](int error) -> void {
+        throw io_error("入出力エラー: " + file.string() + " に書き込めません（" + system_reason(error) +
+                       "）");
+    };
+
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        fail(errno);
+    auto give_up = [&](int error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        fail(error);
+    };
+    if (::fchmod(fd, mode_for(file)) != 0)
+        give_up(errno);
+    if (!write_all(fd, bytes))
+        give_up(errno);
+    if (::fsync(fd) != 0)
+        give_up(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        fail(error);
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        fail(error);
+    }
+    // The new file is in place now; syncing the folder only makes the rename last through a power
+    // cut, and a folder that cannot be synced must not turn a finished save into a reported failure.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+}  // namespace lumare
