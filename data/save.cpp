@@ -1,0 +1,85 @@
+#include "data/save.h"
+
+#include "data/text_file.h"
+#include "data/wrap.h"
+
+namespace lumare {
+
+namespace {
+
+constexpr int saved_entries = 255;  // owned_cards and owned_icons entries 0..254; 255 stays in memory
+
+}  // namespace
+
+tmy default_save() {
+    tmy save;
+    constexpr int32_t starter_copies[] = {5, 3, 2, 1, 1};
+    for (int card = 0; card < 5; ++card) save.owned_cards[card] = starter_copies[card];
+    save.checksum = compute_checksum(save);
+    return save;
+}
+
+int32_t compute_checksum(const tmy& save) {
+    int32_t sum = 0;
+    for (int32_t slot : save.deck) sum = wrap_add(sum, slot);
+    for (int i = 0; i < saved_entries; ++i) sum = wrap_add(sum, save.owned_cards[i]);
+    for (int i = 0; i < saved_entries; ++i) sum = wrap_add(sum, save.owned_icons[i]);
+    sum = wrap_add(sum, save.score);
+    for (int32_t icon : save.equipped_icon) sum = wrap_add(sum, icon);
+    sum = wrap_add(sum, save.duel_count);
+    sum = wrap_add(sum, save.wins);
+    return sum;
+}
+
+bool save_is_intact(const tmy& save) {
+    return compute_checksum(save) == save.checksum;
+}
+
+// The file order below is the one every my.dat has been written in; the spare fields sit where older
+// versions of the record kept values that nothing reads any more.
+void read_save(text_reader& in, tmy& save) {
+    save.wins = in.read_int();
+    save.last_result = in.read_int();
+    save.checksum = in.read_int();  // the previous save's value; line 280 replaces it
+    save.spare_value[3] = in.read_int();
+    save.score = in.read_int();
+    save.spare_value[2] = in.read_int();
+    save.duel_count = in.read_int();
+    save.spare_value[1] = in.read_int();
+    save.spare_text[3] = in.read_text();
+    save.spare_value[0] = in.read_int();
+    for (int i = 0; i < 3; ++i) save.spare_text[i] = in.read_text();
+    for (int32_t& slot : save.deck) slot = in.read_int();
+    for (int i = 0; i < saved_entries; ++i) save.owned_cards[i] = in.read_int();
+    save.losses = in.read_int();
+    save.checksum = in.read_int();
+    for (int32_t& value : save.spare_block) value = in.read_int();
+    for (int i = 0; i < saved_entries; ++i) save.owned_icons[i] = in.read_int();
+    for (int32_t& icon : save.equipped_icon) icon = in.read_int();
+}
+
+std::string save_file_bytes(tmy& save) {
+    text_writer out;
+    out.add_int(save.wins);
+    out.add_int(save.last_result);
+    out.add_int(save.checksum);  // as it stood before this save
+    out.add_int(save.spare_value[3]);
+    out.add_int(save.score);
+    out.add_int(save.spare_value[2]);
+    out.add_int(save.duel_count);
+    out.add_int(save.spare_value[1]);
+    out.add_text(save.spare_text[3]);
+    out.add_int(save.spare_value[0]);
+    for (int i = 0; i < 3; ++i) out.add_text(save.spare_text[i]);
+    for (int32_t slot : save.deck) out.add_int(slot);
+    for (int i = 0; i < saved_entries; ++i) out.add_int(save.owned_cards[i]);
+    out.add_int(save.losses);
+    save.checksum = compute_checksum(save);
+    out.add_int(save.checksum);
+    for (int32_t value : save.spare_block) out.add_int(value);
+    for (int i = 0; i < saved_entries; ++i) out.add_int(save.owned_icons[i]);
+    for (int32_t icon : save.equipped_icon) out.add_int(icon);
+    return out.bytes();
+}
+
+}  // namespace lumare

@@ -1,0 +1,113 @@
+#include "data/tables.h"
+
+#include "data/wrap.h"
+
+namespace lumare {
+
+namespace {
+
+struct builtin_row {
+    std::string_view name;
+    int32_t hp;
+    int32_t mp;
+    int32_t rarity;
+};
+
+constexpr int first_builtin = 71;
+
+// Card numbers 71 onwards, in order. Battle compares fighters with these names byte for byte, so the
+// mix of full-width and half-width katakana is deliberate.
+constexpr builtin_row builtin_rows[] = {
+    {"黒き影", 15, 0, 10},         // 71
+    {"システマー", 7, 7, 10},      // 72
+    {"彼女達", 0, 15, 10},         // 73
+    {"ミサイリスト", 6, 6, 10},    // 74
+    {"竹原機器", 9, 6, 10},        // 75
+    {"コギャル", 1, 1, 10},        // 76
+    {"ヘンテコ", 7, 3, 10},        // 77
+    {"カードマスター", 3, 7, 10},  // 78
+    {"サンタ訓練生", 3, 7, 10},    // 79
+    {"ルマ", 2, 12, 10},           // 80
+    {"YUKARI", 5, 0, 10},          // 81
+    {"ハジメロボ覚醒", 7, 7, 10},  // 82
+    {"Ｃ・ステフ", 4, 6, 6},       // 83
+    {"C･ｽﾃﾌ(猫型)", 2, 8, 7},      // 84
+    {"ファウスト", 10, 1, 8},      // 85
+    {"ガーディアン", 3, 0, 6},     // 86
+    {"ロマンシア", 5, 5, 7},       // 87
+    {"ＫＶぼうや", 3, 4, 4},       // 88
+    {"チョコチョコ", 1, 2, 4},     // 89
+    {"ディアナ", 3, 6, 8},         // 90
+    {"ハジメロボ", 10, 0, 8},      // 91
+    {"ヂャウ最終形態", 4, 4, 6},   // 92
+    {"死神", 0, 0, 11},            // 93
+    {"巫女", 1, 9, 11},            // 94
+    {"殉教者", 1, 0, 11},          // 95
+    {"マーダー", 2, 0, 11},        // 96
+    {"死せる騎士", 4, 0, 11},      // 97
+    {"魔矢", 4, 1, 11},            // 98
+    {"死霊", 0, 4, 11},            // 99
+    {"ｳﾞｧﾝﾊﾟｲｱ", 3, 4, 11},        // 100
+    {"敗者", 1, 0, 10},            // 101
+    {"閻魔", 5, 0, 11},            // 102
+    {"ゾンビ", 1, 1, 11},          // 103
+    {"じすﾁｬﾝ", 1, 1, 12},         // 104
+    {"ｵｸﾀﾋﾞｱﾝ妃", 1, 1, 12},       // 105
+    {"堕ちるｶﾙﾛ", 8, 0, 12},       // 106
+    {"ﾈｸﾛﾏﾝｻｰ", 5, 4, 12},         // 107
+    {"ｷﾞｬﾝﾌﾞﾗｰ", 6, 2, 12},        // 108
+    {"運命兄さん", 7, 0, 12},      // 109
+    {"トリクーガ", 4, 7, 12},      // 110
+    {"ｴﾘｰﾄ訓練生", 3, 0, 12},      // 111
+    {"ｴﾘｰﾄ訓練生2年", 4, 0, 12},   // 112
+    {"ｴﾘｰﾄ挌闘家", 5, 1, 12},      // 113
+    {"ｴﾘｰﾄ剣士", 6, 1, 12},        // 114
+    {"ｴﾘｰﾄ機工士", 4, 2, 12},      // 115
+    {"ｴﾘｰﾄ魔法使い", 3, 4, 12},    // 116
+    {"ｴﾘｰﾄ毒使い", 4, 4, 12},      // 117
+    {"ｴﾘｰﾄ泥棒", 5, 0, 12},        // 118
+    {"ｴﾘｰﾄ魔剣士", 4, 4, 12},      // 119
+    {"ぱと", 1, 2, 12},            // 120
+    {"子供", 2, 1, 12},            // 121
+    {"タキオニアン", 3, 2, 12},    // 122
+    {"ガニュメート", 2, 1, 12},    // 123
+};
+static_assert(std::size(builtin_rows) == 123 - first_builtin + 1);
+
+constexpr std::string_view element_labels[] = {"<無>", "<光>", "<闇>", "<火>", "<水>"};
+constexpr std::string_view rarity_labels[] = {"楽", "普", "中",         "上", "激", "極", "幻",
+                                              "神", "無", "ファントム", "？", "魔", "未"};
+
+}  // namespace
+
+void write_builtin_rows(std::array<tcard, card_count>& card_table) {
+    int number = first_builtin;
+    for (const builtin_row& row : builtin_rows) {
+        tcard& card = card_table[number++];
+        card.name = row.name;
+        card.hp = row.hp;
+        card.mp = row.mp;
+        card.rarity = row.rarity;
+    }
+}
+
+std::string_view element_label(int32_t card_no_or_element) {
+    const int32_t element = ((card_no_or_element % 5) + 5) % 5;
+    return element_labels[element];
+}
+
+std::string_view rarity_label(int32_t rarity) {
+    if (rarity < 0 || rarity >= static_cast<int32_t>(std::size(rarity_labels)))
+        return "？";
+    return rarity_labels[rarity];
+}
+
+int32_t card_table_total(const std::array<tcard, card_count>& card_table) {
+    int32_t total = 0;
+    for (const tcard& card : card_table) {
+        total = wrap_add(total, wrap_add(wrap_add(card.hp, card.mp), card.rarity));
+    }
+    return total;
+}
+
+}  // namespace lumare
