@@ -1,0 +1,94 @@
+#include "duel/duel_screen.h"
+
+#include <string>
+
+namespace lumare {
+
+void duel_screen::for_each_control(
+    const std::function<void(std::string_view name, std::string_view parent, control& c)>& visit) {
+    auto numbered = [&](std::string_view stem, int i, std::string_view parent, control& c) {
+        const std::string name = std::string(stem) + std::to_string(i);
+        visit(name, parent, c);
+    };
+
+    // YOU and ENEMY: rows of pictures and panels, then the marks, frames and flash squares above them.
+    visit("my_box", "", my_box);
+    for (int r = 1; r <= 3; ++r) {
+        numbered("my_cg", r, "my_box", my_cg[r]);
+        numbered("my_l", r, "my_box", my_l[r]);
+    }
+    visit("side_l", "my_box", side_l);
+    visit("icon_l1", "my_box", icon_l1);
+    visit("icon_l2", "my_box", icon_l2);
+    visit("squea_l", "my_box", squea_l);
+    visit("red_l", "my_box", red_l);
+    visit("mark_l", "my_box", mark_l);
+
+    visit("enemy_box", "", enemy_box);
+    for (int r = 1; r <= 3; ++r) {
+        numbered("e_cg", r, "enemy_box", e_cg[r]);
+        numbered("e_l", r, "enemy_box", e_l[r]);
+    }
+    visit("side_l2", "enemy_box", side_l2);
+    visit("icon_l3", "enemy_box", icon_l3);
+    visit("icon_l4", "enemy_box", icon_l4);
+    visit("squea_l2", "enemy_box", squea_l2);
+    visit("red_l2", "enemy_box", red_l2);
+    visit("mark_l2", "enemy_box", mark_l2);
+
+    visit("INPUT_box", "", INPUT_box);
+    visit("hint_l", "INPUT_box", hint_l);
+    visit("hint_l2", "INPUT_box", hint_l2);
+    visit("num_l22", "INPUT_box", num_l22);
+    visit("num_l2", "INPUT_box", num_l2);
+    visit("kensyou_ll", "INPUT_box", kensyou_ll);
+    visit("kensyou_l", "INPUT_box", kensyou_l);
+    visit("kensyou_lll", "INPUT_box", kensyou_lll);
+    visit("aite_l", "INPUT_box", aite_l);
+    visit("kensyou_l2", "INPUT_box", kensyou_l2);
+    visit("kensyou_lll2", "INPUT_box", kensyou_lll2);
+    visit("input_b", "INPUT_box", input_b);
+    visit("number_box", "INPUT_box", number_box);
+    visit("num_title", "number_box", num_title);
+    for (int i = 1; i <= 5; ++i) {
+        numbered("num", i, "number_box", num[i]);
+        if (i <= 4) {
+            numbered("num_sep", i, "number_box", num_sep[i]);
+        }
+    }
+    visit("Button1", "number_box", Button1);
+
+    visit("waza_box", "", waza_box);
+    visit("battle_num_l2", "waza_box", battle_num_l2);
+    visit("battle_num_l", "waza_box", battle_num_l);
+    visit("bn_l", "waza_box", bn_l);
+    visit("bn_l2", "waza_box", bn_l2);
+    visit("bn_l3", "waza_box", bn_l3);
+    visit("bn_l4", "waza_box", bn_l4);
+    visit("ba_b", "waza_box", ba_b);
+    visit("waza_box2", "waza_box", waza_box2);
+    for (int i = 1; i <= 25; ++i) {
+        numbered("m", i, "waza_box2", m[i]);
+    }
+
+    visit("GroupBox1", "", GroupBox1);
+    visit("turn_l", "GroupBox1", turn_l);
+    visit("music_l2", "GroupBox1", music_l2);
+    visit("music_l", "GroupBox1", music_l);
+    visit("Button3", "GroupBox1", Button3);
+
+    visit("moji_l", "", moji_l);
+    visit("click_l", "", click_l);
+    visit("pass_l", "", pass_l);
+    visit("pass_b", "", pass_b);
+
+    // The ENDING box lies over the fighters and the INPUT box.
+    visit("end_box", "", end_box);
+    visit("end_cg", "end_box", end_cg);
+    visit("end_l", "end_box", end_l);
+    visit("end_l2", "end_box", end_l2);
+    visit("new_l", "end_box", new_l);
+    visit("end_b", "end_box", end_b);
+}
+
+}  // namespace lumare

@@ -1,0 +1,239 @@
+// How the duel is told: typing messages, waiting for a click under the pulsing "▽", marking and
+// flashing fighters, and the 50 ms refresh of the panels. Everything here returns at once once the
+// duel screen has been closed (click_state -1), so suspended operations run to their end quickly.
+
+#include <array>
+#include <iterator>
+#include <string>
+
+#include "data/sjis.h"
+#include "duel/tform2.h"
+
+#if __has_include("data/music_titles.h")
+#include "data/music_titles.h"
+#define LUMARE_HAVE_MUSIC_TITLES 1
+#endif
+
+namespace lumare {
+namespace {
+
+// Holds `busy` raised while an operation is suspended in typing or waiting.
+struct busy_scope {
+    explicit busy_scope(int& counter) : n(counter) { ++n; }
+    ~busy_scope() { --n; }
+    busy_scope(const busy_scope&) = delete;
+    busy_scope& operator=(const busy_scope&) = delete;
+    int& n;
+};
+
+std::string padded(std::string_view text) {
+    std::string t(text);
+    if (sjis_length(t) % 2 == 1) {
+        t += ' ';
+    }
+    return t;
+}
+
+// The prompt's designed state (index 0) and its five pulse states P1..P5.
+struct prompt_look {
+    int font_size, x, y;
+};
+constexpr std::array<prompt_look, 6> prompt_looks{{
+    {17, 8, 383}, {13, 12, 388}, {15, 10, 387}, {17, 8, 386}, {19, 6, 385}, {21, 4, 384}}};
+
+// The pulse runs on the clock: one cycle of 80000 waiting passes is laid over this many
+// milliseconds, 100 passes to the millisecond, so the prompt keeps the shape of its pass-counted
+// cycle however fast the machine is.
+constexpr int64_t prompt_cycle_ms = 800;
+constexpr int64_t passes_per_ms = 100;
+
+// The state shown at pass r (0..79999) of cycle `cycle`; -1 keeps whatever the prompt showed when
+// the wait began (the first 10000 passes of the first cycle).
+int prompt_stage(int64_t cycle, int64_t r) {
+    if (r >= 79999) return 2;
+    if (r >= 70000) return 3;
+    if (r >= 60000) return 4;
+    if (r >= 50000) return 5;
+    if (r >= 40000) return 4;
+    if (r >= 30000) return 3;
+    if (r >= 20000) return 2;
+    if (r >= 10000) return 1;
+    return cycle == 0 ? -1 : 2;
+}
+
+int row_of(int slot) { return (slot - 1) % 3 + 1; }
+constexpr std::array<int, 4> row_top{0, 20, 88, 156};
+
+constexpr std::array<std::string_view, 5> element_marks{"<無>", "<光>", "<闇>", "<火>", "<水>"};
+constexpr std::array<std::string_view, 6> ailment_marks{"", "<毒>", "<眠>", "<呪>", "<↓>", "<石>"};
+constexpr std::array<std::string_view, 6> blessing_marks{"", "<癒>", "<↑>", "<盾>", "<雲>", "<約>"};
+
+template <std::size_t N>
+std::string_view mark_of(const std::array<std::string_view, N>& marks, int32_t code) {
+    return (code >= 0 && code < static_cast<int32_t>(N)) ? marks[code] : std::string_view{};
+}
+
+}  // namespace
+
+std::string Tform2::picture_of_card(int32_t card_no) const {
+    return data.cg_path("unit" + std::to_string(card_no) + ".bmp").string();
+}
+
+std::string Tform2::dead_picture() const { return data.cg_path("char-1.bmp").string(); }
+
+void Tform2::type_msg(std::string_view text) {
+    if (st.click_state == -1) {
+        return;
+    }
+    busy_scope hold(busy);
+    const std::string t = padded(text);
+    if (platform.animates()) {
+        const std::size_t length = sjis_length(t);
+        for (std::size_t i = 0; i <= length; ++i) {
+            screen.moji_l.text = sjis_prefix(t, i);
+            platform.repaint();
+            platform.process_events();
+            platform.pause_ms(1);
+        }
+    }
+    screen.moji_l.text = t;
+}
+
+void Tform2::type_line(std::string_view text) {
+    if (st.click_state == -1) {
+        return;
+    }
+    busy_scope hold(busy);
+    const std::string old = screen.moji_l.text;
+    const std::string t = padded(text);
+    auto shown = [&](const std::string& part) { return old.empty() ? part : old + "\r" + part; };
+    if (platform.animates()) {
+        const std::size_t length = sjis_length(t);
+        for (std::size_t i = 0; i <= length; ++i) {
+            screen.moji_l.text = shown(sjis_prefix(t, i));
+            platform.repaint();
+            platform.process_events();
+            platform.pause_ms(1);
+        }
+    }
+    screen.moji_l.text = shown(t);
+}
+
+void Tform2::wait_click() {
+    if (st.click_state == -1) {
+        return;
+    }
+    busy_scope hold(busy);
+    st.click_state = 0;
+    control& prompt = screen.click_l;
+    prompt.visible = true;
+    const int64_t start = platform.now_ms();
+    int shown = -1;
+    while (st.click_state == 0) {
+        const int64_t elapsed = platform.now_ms() - start;
+        const int stage = prompt_stage(elapsed / prompt_cycle_ms, (elapsed % prompt_cycle_ms) * passes_per_ms);
+        if (stage >= 0 && stage != shown) {
+            const prompt_look& look = prompt_looks[stage];
+            prompt.font_size = look.font_size;
+            prompt.geometry = rect{look.x, look.y, look.font_size + 2, look.font_size};
+            shown = stage;
+        }
+        // Blocks until something happens: the click, the close box or at the latest the refresh timer.
+        platform.wait_for_events();
+    }
+    prompt.visible = false;
+}
+
+void Tform2::mark_sel(int square_slot, int arrow_slot) {
+    duel_screen& s = screen;
+    if (arrow_slot >= 1 && arrow_slot <= 6) {
+        control& shown = arrow_slot <= 3 ? s.mark_l : s.mark_l2;
+        control& hidden = arrow_slot <= 3 ? s.mark_l2 : s.mark_l;
+        shown.visible = true;
+        hidden.visible = false;
+        shown.geometry.x = 32;
+        shown.geometry.y = row_top[row_of(arrow_slot)] + 4;
+    }
+    if (square_slot >= 1 && square_slot <= 6) {
+        control& shown = square_slot <= 3 ? s.squea_l : s.squea_l2;
+        control& hidden = square_slot <= 3 ? s.squea_l2 : s.squea_l;
+        shown.visible = true;
+        hidden.visible = false;
+        shown.geometry.x = 8;
+        shown.geometry.y = row_top[row_of(square_slot)];
+    }
+}
+
+void Tform2::flash_unit(int slot, flash_colour colour) {
+    if (st.click_state == -1 || slot < 1 || slot > 6) {
+        return;
+    }
+    const bool skips_the_dead =
+        colour == flash_colour::blue || colour == flash_colour::black || colour == flash_colour::green;
+    if (skips_the_dead && !st.units[slot].alive()) {
+        return;
+    }
+    duel_screen& s = screen;
+    s.red_l.color = static_cast<uint32_t>(colour);
+    s.red_l2.color = static_cast<uint32_t>(colour);
+    control& square = slot <= 3 ? s.red_l : s.red_l2;
+    (slot <= 3 ? s.red_l2 : s.red_l).visible = false;
+    square.geometry.x = 8;
+    square.geometry.y = row_top[row_of(slot)];
+    // No events are handled during a flash: it only repaints.
+    for (int i = 0; i < 8; ++i) {
+        square.visible = true;
+        platform.repaint();
+        platform.pause_ms(10);
+        square.visible = false;
+        platform.repaint();
+        platform.pause_ms(10);
+    }
+}
+
+void Tform2::click() {
+    if (st.click_state == 0) {
+        platform.play_sound(2 + random.below(2), "1.wav");
+    }
+    if (st.click_state != -1) {
+        st.click_state = 1;
+    }
+}
+
+void Tform2::Timer1Timer() {
+    duel_screen& s = screen;
+    for (control* mark : {&s.mark_l, &s.mark_l2}) {
+        if (mark->visible) {
+            mark->text = mark->text.empty() ? "▼" : "";
+        }
+    }
+    s.turn_l.text = "＜ターン" + std::to_string(st.turn_no) + "＞";
+
+    auto icon_name = [&](int32_t icon) {
+        return (icon >= 0 && icon < icon_count) ? data.defs.icon_table[icon].name : std::string();
+    };
+    s.icon_l1.text = icon_name(data.save_data.equipped_icon[0]);
+    s.icon_l2.text = icon_name(data.save_data.equipped_icon[1]);
+    s.icon_l3.text = icon_name(st.enemy_icon1);
+    s.icon_l4.text = icon_name(st.enemy_icon2);
+
+    for (int slot = 1; slot <= 6; ++slot) {
+        const tchar& u = st.units[slot];
+        std::string text = "★" + u.name + " \r";
+        text += mark_of(element_marks, u.element);
+        text += "\rHP:" + std::to_string(u.hp) + "\rMP:" + std::to_string(u.mp) + "\r";
+        text += mark_of(ailment_marks, u.bad_st);
+        text += mark_of(blessing_marks, u.good_st);
+        s.panel(slot).text = std::move(text);
+    }
+
+#ifdef LUMARE_HAVE_MUSIC_TITLES
+    const bool titled = st.duel_phase != phase_idle && st.bgm_no >= 0 &&
+                        st.bgm_no < static_cast<int32_t>(std::size(music_titles));
+    s.music_l2.text = titled ? std::string(music_titles[st.bgm_no]) : std::string();
+#else
+    s.music_l2.text.clear();
+#endif
+}
+
+}  // namespace lumare
