@@ -1,0 +1,97 @@
+// Leaving a duel by closing its window, and the OPTION box's two buttons.
+#include <string>
+#include <vector>
+
+#include "duel/tform2.h"
+#include "flow/flow.h"
+
+namespace lumare {
+
+namespace {
+
+// Owning this many different cards makes an early close cost one of them.
+constexpr int penalty_threshold = 10;
+
+}  // namespace
+
+int owned_kinds(const tmy& save) {
+    int kinds = 0;
+    for (int t = 0; t < card_count - 1; ++t) {
+        kinds += save.owned_cards[t] > 0 ? 1 : 0;
+    }
+    return kinds;
+}
+
+int32_t pick_penalty_card(const tmy& save, rng& random) {
+    // Drawing numbers until an owned one comes up is the same as drawing among the owned ones.
+    std::vector<int32_t> owned;
+    for (int32_t t = 0; t < card_count - 1; ++t) {
+        if (save.owned_cards[t] > 0) {
+            owned.push_back(t);
+        }
+    }
+    if (owned.empty()) {
+        return -1;
+    }
+    return owned[random.below(static_cast<int32_t>(owned.size()))];
+}
+
+void Tform2::FormClose() {
+    if (closed) {
+        return;  // the program is already ending
+    }
+    tmy& my = data.save_data;
+    // The drawn cards go back first; a card that finds no empty slot (after the game set has
+    // already returned them) is not placed.
+    for (int s = 1; s <= 3; ++s) {
+        return_to_deck(my, st.units[s].card_no);
+    }
+    if (owned_kinds(my) >= penalty_threshold) {
+        platform.play_sound(0, "no.wav");
+        const int32_t t = pick_penalty_card(my, random);
+        my.owned_cards[t] -= 1;
+        save_and_report(*this);
+        platform.message_box("デュエル中断によりペナルティとしてカードを１枚ランダムに失います");
+        platform.play_sound(1, "over.wav");
+        platform.message_box("【" + card_at(data.defs.card_table, t).name + "】のカードを１枚失いました！" +
+                             "\r" + "残り所持：" + std::to_string(my.owned_cards[t]) + "枚");
+        platform.play_sound(0, "1.wav");
+    }
+    // From here every wait and typed message returns at once, and nothing more is shown: the
+    // suspended operations finish their record changes and saves silently.
+    st.click_state = -1;
+    closed = true;
+    platform.close_program();
+}
+
+void Tform2::music_lClick() {
+    platform.play_sound(0, "3.wav");
+    // The caption names what the next press does.
+    if (st.bgm_on == 1) {
+        screen.music_l.text = "ＢＧＭ　on";
+        st.bgm_on = 0;
+        platform.stop_music();
+    } else {
+        screen.music_l.text = "ＢＧＭ　off";
+        st.bgm_on = 1;
+        platform.play_music(std::to_string(st.bgm_no) + ".mid");
+    }
+}
+
+void Tform2::Button3Click() {
+    platform.play_sound(0, "3.wav");
+    // Only a web address from the settings reaches the browser; anything else could name a program
+    // or a local file.
+    if (!is_web_address(link.chat_url)) {
+        platform.play_sound(0, "no.wav");
+        if (!closed) {
+            platform.message_box(
+                "チャットページのアドレスが設定されていないか、http:// または https:// "
+                "で始まっていません");
+        }
+        return;
+    }
+    platform.open_url(link.chat_url);
+}
+
+}  // namespace lumare

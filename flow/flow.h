@@ -1,0 +1,104 @@
+#pragma once
+// The arithmetic of the turn flow, the outcome, the abort penalty and the reward card, as free
+// functions over plain data, so that the tables can be tested without a duel screen. The Tform2
+// operations in flow/*.cpp tell the duel around these.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/rng.h"
+#include "data/save.h"
+#include "data/tables.h"
+#include "duel/duel_state.h"
+
+namespace lumare {
+
+class Tform2;
+
+// --- counters ---------------------------------------------------------------------------------
+
+// One more, but never past `cap`; a value already at or above the cap is left as it is, so an
+// edited save never loses what it holds.
+constexpr int32_t saturating_inc(int32_t value, int32_t cap) {
+    return value >= cap ? value : value + 1;
+}
+// One less, but not below 0.
+constexpr int32_t floored_dec(int32_t value) {
+    return value > 0 ? value - 1 : 0;
+}
+// hp - d, stopping at 0 (d >= 0).
+constexpr int32_t hp_after_damage(int32_t hp, int32_t d) {
+    return hp > d ? hp - d : 0;
+}
+
+inline constexpr int32_t count_cap = 9999;    // wins and losses
+inline constexpr int32_t icon_cap = 99;       // owned icons gained after a duel
+inline constexpr int32_t no_cap = INT32_MAX;  // "no upper bound" within 32 bits
+
+// --- turn flow ---------------------------------------------------------------------------------
+
+// Sum of hp over the side that starts at `first_slot` (1 own, 4 opponent's), 32-bit wrapping.
+int32_t side_hp(const duel_state& st, int first_slot);
+bool side_wiped(const duel_state& st, int first_slot);
+
+// The curse takes half the hp (toward zero), at least 1.
+constexpr int32_t curse_damage(int32_t hp) {
+    int32_t d = hp / 2;
+    return d <= 0 ? 1 : d;
+}
+
+// The judgement at the turn limit counts hp + mp + 1 per living fighter (a dead one counts its mp).
+int32_t judge_total(const duel_state& st, int first_slot);
+// The draw judgement counts the printed hp + mp of the fighters' cards.
+int32_t draw_total(const duel_state& st, const std::array<tcard, card_count>& card_table, int first_slot);
+// Equal totals go to the accepter on both programs, so both name the same winner.
+// The turn limit: the larger total wins.
+bool own_wins_judgement(int32_t own_total, int32_t enemy_total, int32_t duel_role);
+// The draw: the smaller printed total wins.
+bool own_wins_draw(int32_t own_total, int32_t enemy_total, int32_t duel_role);
+
+// --- the deck and the collection ---------------------------------------------------------------
+
+// Puts the card into the highest-numbered empty deck slot; false (and nothing placed) when the deck
+// has no empty slot. An occupied slot is never overwritten.
+bool return_to_deck(tmy& save, int32_t card_no);
+// Card numbers 0..254 with at least one copy in owned_cards.
+int owned_kinds(const tmy& save);
+// The abort penalty: a random card number of which a copy is owned; -1 when none is owned.
+int32_t pick_penalty_card(const tmy& save, rng& random);
+
+// A card definition by number, or an empty row for a number outside the table.
+const tcard& card_at(const std::array<tcard, card_count>& card_table, int32_t card_no);
+const ticon& icon_at(const std::array<ticon, icon_count>& icon_table, int32_t icon_no);
+
+// The icon find: a random named icon (-1 when no icon is named), then its roll 0..2 × value + 1,
+// found on 0.
+int32_t pick_named_icon(const std::array<ticon, icon_count>& icon_table, rng& random);
+bool icon_roll_finds(const ticon& icon, rng& random);
+
+// --- the reward card ---------------------------------------------------------------------------
+
+// The roll limit from the staked card's rarity, the last result and the empty icon slots.
+int32_t reward_limit(int32_t staked_rarity, int32_t last_result, const std::array<int32_t, 2>& equipped);
+// The class of a rolled number 0..54.
+int32_t reward_class(int32_t x);
+// The whole roll: x below the limit (0 when the limit leaves nothing to roll), then the two special
+// rolls, both always drawn (1 in 160 gives class 11, then 1 in 500 gives class 12).
+int32_t roll_reward_class(int32_t limit, rng& random);
+// A random named card of the class. When the table holds no named card of that class, the nearest
+// lower class that has one is used, then the nearest higher; -1 when no card is named at all.
+int32_t pick_reward_card(const std::array<tcard, card_count>& card_table, int32_t cls, rng& random);
+
+// --- the ENDING box ----------------------------------------------------------------------------
+
+// Fills end_cg, end_l, end_l2 and new_l for card t with the verb phrase ("】を相手から奪った！！"
+// or "】を手に入れた！！"); the count shown is the one after the gain, and NEW CARD is decided from
+// the collection and deck as they stand before it.
+void fill_ending_box(Tform2& f, int32_t t, std::string_view verb);
+
+// Shows a failed save's message, unless the program is ending.
+void save_and_report(Tform2& f);
+
+}  // namespace lumare

@@ -1,0 +1,125 @@
+// The reward card of a completed duel and the way back to the menu. The reward touches only the own
+// player's record, so the two programs need not draw the same card.
+#include <string>
+#include <vector>
+
+#include "duel/tform2.h"
+#include "flow/flow.h"
+
+namespace lumare {
+
+namespace {
+
+// Roll limit by the staked card's rarity 0..9 (below 0: 8; 10 and above count as 2).
+constexpr std::array<int32_t, 10> limit_by_rarity = {14, 22, 30, 37, 43, 47, 51, 53, 54, 55};
+// The first rolled number of classes 1..9; below 10 is class 0.
+constexpr std::array<int32_t, 9> class_start = {10, 19, 27, 34, 40, 45, 49, 52, 54};
+constexpr int32_t max_limit = 55;
+constexpr int32_t top_class = 12;
+
+bool class_has_card(const std::array<tcard, card_count>& card_table, int32_t cls) {
+    for (int t = 0; t < card_count - 1; ++t) {
+        if (!card_table[t].name.empty() && card_table[t].rarity == cls) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t reward_limit(int32_t staked_rarity, int32_t last_result, const std::array<int32_t, 2>& equipped) {
+    int32_t r = staked_rarity >= 10 ? 2 : staked_rarity;
+    int32_t limit = r < 0 ? 8 : limit_by_rarity[r];
+    if (last_result == 1) {
+        limit -= 5;
+    }
+    if (limit <= 0) {
+        limit = 0;
+    }
+    if (limit >= max_limit) {
+        limit = max_limit;
+    }
+    for (int32_t icon : equipped) {
+        limit -= icon == -1 ? 1 : 0;
+    }
+    return limit;
+}
+
+int32_t reward_class(int32_t x) {
+    int32_t cls = 0;
+    for (int32_t start : class_start) {
+        cls += x >= start ? 1 : 0;
+    }
+    return cls;
+}
+
+int32_t roll_reward_class(int32_t limit, rng& random) {
+    // A limit that leaves nothing to roll gives the commonest class.
+    int32_t cls = reward_class(limit > 0 ? random.below(limit) : 0);
+    if (random.below(160) == 0) {
+        cls = 11;
+    }
+    if (random.below(500) == 0) {
+        cls = 12;
+    }
+    return cls;
+}
+
+int32_t pick_reward_card(const std::array<tcard, card_count>& card_table, int32_t cls, rng& random) {
+    // A card table without a card of the class still grants a card: the nearest lower class that
+    // has one, else the nearest higher.
+    int32_t use = -1;
+    for (int32_t c = cls; c >= 0 && use == -1; --c) {
+        use = class_has_card(card_table, c) ? c : -1;
+    }
+    for (int32_t c = cls + 1; c <= top_class && use == -1; ++c) {
+        use = class_has_card(card_table, c) ? c : -1;
+    }
+    if (use == -1) {
+        return -1;
+    }
+    // Drawing numbers until one of the class comes up is the same as drawing among them.
+    std::vector<int32_t> candidates;
+    for (int32_t t = 0; t < card_count - 1; ++t) {
+        if (!card_table[t].name.empty() && card_table[t].rarity == use) {
+            candidates.push_back(t);
+        }
+    }
+    return candidates[random.below(static_cast<int32_t>(candidates.size()))];
+}
+
+void Tform2::duel_reward() {
+    tmy& my = data.save_data;
+    my.duel_count = saturating_inc(my.duel_count, no_cap);
+    platform.play_sound(2, "end.wav");
+    const auto& cards = data.defs.card_table;
+    const int32_t limit =
+        reward_limit(card_at(cards, st.units[1].card_no).rarity, my.last_result, my.equipped_icon);
+    const int32_t t = pick_reward_card(cards, roll_reward_class(limit, random), random);
+    if (t != -1) {
+        fill_ending_box(*this, t, "】を手に入れた！！");
+        my.owned_cards[t] = saturating_inc(my.owned_cards[t], no_cap);
+    }
+    screen.end_b.visible = true;
+    screen.end_box.visible = true;
+    st.duel_phase = phase_idle;
+}
+
+void Tform2::end_bClick() {
+    // The OK button exists only while the reward card is shown.
+    if (closed || !screen.end_box.visible || !screen.end_b.visible) {
+        return;
+    }
+    platform.play_sound(0, "3.wav");
+    screen.end_box.visible = false;
+    screen.window.visible = false;
+    if (link.show_menu) {
+        link.show_menu();
+    }
+    // The one save of a completed duel: returned cards, taken card, found icon, counters, reward.
+    save_and_report(*this);
+    platform.message_box("おつかれさまでした、デュエル終了です★");
+}
+
+}  // namespace lumare

@@ -1,0 +1,217 @@
+// Turn starts, the ailment ticks after every battle phase, the turn limit and its judgement. Both
+// programs run these steps on the same field, so they reach the same state and the same winner;
+// nothing here is sent between them and nothing here draws a random number.
+#include <string>
+
+#include "data/wrap.h"
+#include "duel/tform2.h"
+#include "flow/flow.h"
+
+namespace lumare {
+
+namespace {
+
+// Turn starts that bring the counter to this are replaced by the judgement: four turns a side.
+constexpr int32_t turn_limit = 9;
+
+const std::string_view twenty_dots = "・・・・・・・・・・・・・・・・・・・・";
+
+}  // namespace
+
+int32_t side_hp(const duel_state& st, int first_slot) {
+    int32_t sum = 0;
+    for (int s = first_slot; s < first_slot + 3; ++s) {
+        sum = wrap_add(sum, st.units[s].hp);
+    }
+    return sum;
+}
+
+bool side_wiped(const duel_state& st, int first_slot) {
+    return side_hp(st, first_slot) <= 0;
+}
+
+int32_t judge_total(const duel_state& st, int first_slot) {
+    int32_t sum = 0;
+    for (int s = first_slot; s < first_slot + 3; ++s) {
+        const tchar& u = st.units[s];
+        sum = wrap_add(sum, wrap_add(wrap_add(u.hp, u.mp), u.alive() ? 1 : 0));
+    }
+    return sum;
+}
+
+int32_t draw_total(const duel_state& st, const std::array<tcard, card_count>& card_table, int first_slot) {
+    int32_t sum = 0;
+    for (int s = first_slot; s < first_slot + 3; ++s) {
+        const tcard& c = card_at(card_table, st.units[s].card_no);
+        sum = wrap_add(sum, wrap_add(c.hp, c.mp));
+    }
+    return sum;
+}
+
+bool own_wins_judgement(int32_t own_total, int32_t enemy_total, int32_t duel_role) {
+    return enemy_total < own_total || (enemy_total == own_total && duel_role == accepter_code);
+}
+
+bool own_wins_draw(int32_t own_total, int32_t enemy_total, int32_t duel_role) {
+    return own_total < enemy_total || (own_total == enemy_total && duel_role == accepter_code);
+}
+
+// Regeneration of one side at its turn start: +1 hp for every living fighter with the blessing.
+static void regenerate(Tform2& f, int first_slot) {
+    for (int s = first_slot; s < first_slot + 3; ++s) {
+        tchar& u = f.st.units[s];
+        if (!u.alive() || u.good_st != 1) {
+            continue;
+        }
+        f.flash_unit(s, flash_colour::blue);
+        u.hp = saturating_inc(u.hp, no_cap);
+        f.type_line(u.name + "は 1回復した");
+        f.wait_click();
+    }
+}
+
+void Tform2::my_turn_start() {
+    st.turn_no += 1;
+    if (st.turn_no >= turn_limit) {
+        judge_mode();
+        return;
+    }
+    screen.moji_l.text.clear();
+    regenerate(*this, 1);
+    platform.play_sound(2, "turn2.wav");
+    type_msg("あなたのターンです");
+    screen.side_l.visible = true;
+    screen.side_l2.visible = false;
+    screen.pass_b.visible = true;
+    screen.pass_l.visible = true;
+    type_line("誰で攻撃しますか？自分のキャラの中から選択して下さい");
+    // Set last, after the last wait: the picture and button handlers read it to accept a choice.
+    st.duel_phase = phase_pick_attacker;
+}
+
+void Tform2::enemy_turn_start() {
+    st.turn_no += 1;
+    if (st.turn_no >= turn_limit) {
+        judge_mode();
+        return;
+    }
+    screen.moji_l.text.clear();
+    regenerate(*this, 4);
+    platform.play_sound(2, "turn2.wav");
+    screen.battle_num_l.text.clear();
+    type_msg("相手のターンです");
+    screen.battle_num_l.read_only = false;
+    screen.side_l2.visible = true;
+    screen.side_l.visible = false;
+    screen.pass_b.visible = false;
+    screen.pass_l.visible = false;
+    screen.bn_l3.visible = true;
+    screen.bn_l4.visible = true;
+    screen.bn_l.visible = false;
+    screen.bn_l2.visible = false;
+    type_line("対戦相手から、BATTLENUMBERを教えてもらい、BATTLENUMBER欄にコピー＆ペーストして下さい。");
+    type_line("(例：【ターン1／ＢＮ：24100】→24100を入力)");
+    type_line("\r入力が終了したら、BATTLE PHASEボタンを押し、進めてください");
+    st.duel_phase = phase_enemy_action;
+    screen.waza_box2.visible = false;
+    screen.waza_box.visible = true;
+    screen.ba_b.visible = true;
+}
+
+void Tform2::after_battle() {
+    screen.mark_l.visible = false;
+    screen.mark_l2.visible = false;
+    screen.squea_l.visible = false;
+    screen.squea_l2.visible = false;
+    if (st.click_state == -1) {
+        return;
+    }
+    check_deaths();
+    if (side_wiped(st, 4) || side_wiped(st, 1)) {
+        return;  // the game set has already been run
+    }
+    screen.moji_l.text.clear();
+
+    // The side that has just acted ticks; duel_phase still tells which one it was.
+    const bool own_acted = st.duel_phase == phase_own_action;
+    const int first = own_acted ? 1 : 4;
+    const std::string prefix = own_acted ? "あなたの" : "相手の";
+    for (int s = first; s < first + 3; ++s) {
+        tchar& u = st.units[s];
+        if (!u.alive()) {
+            continue;
+        }
+        switch (u.bad_st) {
+            case 1:  // poison
+                flash_unit(s, flash_colour::green);
+                u.hp = hp_after_damage(u.hp, 1);
+                type_line(u.name + "は毒ダメージ 1を受けた");
+                wait_click();
+                break;
+            case 2:  // sleep
+                u.bad_st = 0;
+                type_line(prefix + u.name + "は目を覚ました!!");
+                wait_click();
+                break;
+            case 3: {  // curse
+                flash_unit(s, flash_colour::black);
+                const int32_t d = curse_damage(u.hp);
+                u.hp = hp_after_damage(u.hp, d);
+                type_line(u.name + "は呪いダメージ " + std::to_string(d) + "を受けた");
+                wait_click();
+                break;
+            }
+            case 5:  // stone turns into sleep
+                u.bad_st = 2;
+                type_line(prefix + u.name + "は、石化から解け、眠りについた。");
+                wait_click();
+                break;
+            default:
+                break;
+        }
+    }
+    check_deaths();
+    // A window closed during the ticks ends the duel here: the turn does not pass.
+    if (st.click_state == -1 || side_wiped(st, 4) || side_wiped(st, 1)) {
+        return;
+    }
+    if (own_acted) {
+        enemy_turn_start();
+    } else {
+        my_turn_start();
+    }
+}
+
+void Tform2::judge_mode() {
+    platform.stop_music();
+    platform.play_sound(1, "turn2.wav");
+    for (int s = 1; s <= 6; ++s) {
+        st.units[s].bad_st = 0;
+        st.units[s].good_st = 0;
+    }
+    type_msg("決着がつかないため、判定モードにはいります");
+    wait_click();
+    type_line(twenty_dots);
+    wait_click();
+    const int32_t own_total = judge_total(st, 1);
+    const int32_t enemy_total = judge_total(st, 4);
+    // Both programs see the same totals from opposite sides; exactly one branch applies.
+    if (own_wins_judgement(own_total, enemy_total, data.save_data.duel_role)) {
+        platform.play_sound(1, "win.wav");
+        type_line("＜あなたの勝ちです！＞");
+        wait_click();
+        for (int s = 4; s <= 6; ++s) {
+            st.units[s].hp = 0;
+        }
+    } else {
+        platform.play_sound(1, "over.wav");
+        type_line("＜あなたの負けです！＞");
+        wait_click();
+        for (int s = 1; s <= 3; ++s) {
+            st.units[s].hp = 0;
+        }
+    }
+    after_battle();
+}
+
+}  // namespace lumare
