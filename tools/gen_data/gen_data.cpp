@@ -44,7 +44,7 @@ struct table_line {
 };
 
 class table_file {
-public:
+  public:
     explicit table_file(fs::path file) : file_(std::move(file)) {}
 
     [[noreturn]] void fail(int line, const std::string& what) const {
@@ -95,8 +95,8 @@ public:
         if (text.empty() || ec != std::errc() || ptr != end)
             fail(line.number, std::string(column) + " \"" + text + "\" is not a whole number");
         if (value < low || value > high)
-            fail(line.number, std::string(column) + " " + text + " is outside " + std::to_string(low) +
-                                  ".." + std::to_string(high));
+            fail(line.number, std::string(column) + " " + text + " is outside " + std::to_string(low) + ".." +
+                                  std::to_string(high));
         return value;
     }
 
@@ -111,11 +111,12 @@ public:
                 fail(line.number, std::string(column) + " holds a control character");
         }
         if (sjis_to_utf8(utf8_to_sjis(value)) != value)
-            fail(line.number, std::string(column) + " \"" + value + "\" has characters that Shift-JIS cannot hold");
+            fail(line.number,
+                 std::string(column) + " \"" + value + "\" has characters that Shift-JIS cannot hold");
         return value;
     }
 
-private:
+  private:
     fs::path file_;
 };
 
@@ -175,8 +176,8 @@ std::array<std::string, name_count> read_names(const fs::path& file) {
     const table_file table(file);
     const std::vector<table_line> lines = table.data_lines();
     if (lines.size() != name_count)
-        throw table_error(file.string() + ": holds " + std::to_string(lines.size()) + " names, name.dat needs " +
-                          std::to_string(name_count));
+        throw table_error(file.string() + ": holds " + std::to_string(lines.size()) +
+                          " names, name.dat needs " + std::to_string(name_count));
     std::array<std::string, name_count> names{};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].text.find('\t') != std::string::npos)
@@ -231,7 +232,8 @@ std::array<tcard, card_count> load_cards_like_the_game(const fs::path& card_dat,
         const tcard& a = cards[i];
         const tcard& b = meant[i];
         if (a.name != b.name || a.hp != b.hp || a.mp != b.mp || a.rarity != b.rarity)
-            throw table_error(card_dat.string() + ": card " + std::to_string(i) + " does not read back as written");
+            throw table_error(card_dat.string() + ": card " + std::to_string(i) +
+                              " does not read back as written");
     }
     return cards;
 }
