@@ -76,6 +76,7 @@ public:
     void num_exit(int field);       // a number field lost the focus: clamp to its range
     int32_t num_value(int field) const;  // a non-number reads as the lower bound
     void Button1Click();            // "入力完了"
+    void show_verification_ids();   // its second half: computes, shows and asks for the IDs
     void input_bClick();            // "OK" of the ID entry
     void set_id_exchange();
     void duel_start();
