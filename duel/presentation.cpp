@@ -38,8 +38,8 @@ std::string padded(std::string_view text) {
 struct prompt_look {
     int font_size, x, y;
 };
-constexpr std::array<prompt_look, 6> prompt_looks{{
-    {17, 8, 383}, {13, 12, 388}, {15, 10, 387}, {17, 8, 386}, {19, 6, 385}, {21, 4, 384}}};
+constexpr std::array<prompt_look, 6> prompt_looks{
+    {{17, 8, 383}, {13, 12, 388}, {15, 10, 387}, {17, 8, 386}, {19, 6, 385}, {21, 4, 384}}};
 
 // The pulse runs on the clock: one cycle of 80000 waiting passes is laid over this many
 // milliseconds, 100 passes to the millisecond, so the prompt keeps the shape of its pass-counted
@@ -50,18 +50,28 @@ constexpr int64_t passes_per_ms = 100;
 // The state shown at pass r (0..79999) of cycle `cycle`; -1 keeps whatever the prompt showed when
 // the wait began (the first 10000 passes of the first cycle).
 int prompt_stage(int64_t cycle, int64_t r) {
-    if (r >= 79999) return 2;
-    if (r >= 70000) return 3;
-    if (r >= 60000) return 4;
-    if (r >= 50000) return 5;
-    if (r >= 40000) return 4;
-    if (r >= 30000) return 3;
-    if (r >= 20000) return 2;
-    if (r >= 10000) return 1;
+    if (r >= 79999)
+        return 2;
+    if (r >= 70000)
+        return 3;
+    if (r >= 60000)
+        return 4;
+    if (r >= 50000)
+        return 5;
+    if (r >= 40000)
+        return 4;
+    if (r >= 30000)
+        return 3;
+    if (r >= 20000)
+        return 2;
+    if (r >= 10000)
+        return 1;
     return cycle == 0 ? -1 : 2;
 }
 
-int row_of(int slot) { return (slot - 1) % 3 + 1; }
+int row_of(int slot) {
+    return (slot - 1) % 3 + 1;
+}
 constexpr std::array<int, 4> row_top{0, 20, 88, 156};
 
 constexpr std::array<std::string_view, 5> element_marks{"<無>", "<光>", "<闇>", "<火>", "<水>"};
@@ -79,7 +89,9 @@ std::string Tform2::picture_of_card(int32_t card_no) const {
     return data.cg_path("unit" + std::to_string(card_no) + ".bmp").string();
 }
 
-std::string Tform2::dead_picture() const { return data.cg_path("char-1.bmp").string(); }
+std::string Tform2::dead_picture() const {
+    return data.cg_path("char-1.bmp").string();
+}
 
 void Tform2::type_msg(std::string_view text) {
     if (st.click_state == -1) {
@@ -131,7 +143,8 @@ void Tform2::wait_click() {
     int shown = -1;
     while (st.click_state == 0) {
         const int64_t elapsed = platform.now_ms() - start;
-        const int stage = prompt_stage(elapsed / prompt_cycle_ms, (elapsed % prompt_cycle_ms) * passes_per_ms);
+        const int stage =
+            prompt_stage(elapsed / prompt_cycle_ms, (elapsed % prompt_cycle_ms) * passes_per_ms);
         if (stage >= 0 && stage != shown) {
             const prompt_look& look = prompt_looks[stage];
             prompt.font_size = look.font_size;

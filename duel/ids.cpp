@@ -1,0 +1,171 @@
+// Verification IDs before the first turn and set IDs after the last: each program shows its own
+// number and checks the opponent's against the number it expects, computed from its own copy of the
+// duel with the opponent's role code in place of its own.
+
+#include "duel/ids.h"
+
+#include <string>
+
+#include "data/save.h"
+#include "data/wrap.h"
+#include "duel/tform2.h"
+
+namespace lumare {
+
+int32_t other_role(int32_t role) {
+    return role == proposer_code ? accepter_code : proposer_code;
+}
+
+int32_t verification_sum(const std::array<tchar, 7>& units) {
+    int32_t sum = 0;
+    for (int k = 1; k <= 6; ++k) {
+        sum = wrap_add(sum, wrap_mul(units[k].hp, wrap_add(units[k].mp, id_addend)));
+    }
+    return sum;
+}
+
+int32_t verification_id(int32_t sum, int32_t role, int32_t icon1, int32_t icon2) {
+    return wrap_mul(wrap_add(wrap_add(wrap_add(sum, role), icon1), icon2), role);
+}
+
+int32_t set_sum(const std::array<tchar, 7>& units) {
+    int32_t sum = 0;
+    for (int k = 1; k <= 6; ++k) {
+        sum = wrap_add(sum, wrap_mul(wrap_add(units[k].hp, id_addend), wrap_add(units[k].mp, id_addend)));
+    }
+    return sum;
+}
+
+int32_t set_id(int32_t sum, int32_t role) {
+    return wrap_mul(wrap_mul(wrap_add(sum, role), role), role);
+}
+
+bool id_matches(std::string_view entry, int32_t expected, std::string_view prefix) {
+    const std::string n = std::to_string(expected);
+    return entry == n || entry == std::string(prefix) + n;
+}
+
+void Tform2::show_verification_ids() {
+    duel_screen& s = screen;
+    s.hint_l.text = "【検証ＩＤ】を対戦相手に教えてください。";
+    type_msg("検証ＩＤを対戦相手に教えてあげてください");
+    type_line("\r※検証ＩＤ欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
+
+    const int32_t role = data.save_data.duel_role;
+    const int32_t opponent = other_role(role);
+    const int32_t sum = verification_sum(st.units);
+    const auto& icons = data.save_data.equipped_icon;
+    s.kensyou_l.text =
+        std::string(verification_prefix) + std::to_string(verification_id(sum, role, icons[0], icons[1]));
+    st.aite_id = verification_id(sum, opponent, st.enemy_icon1, st.enemy_icon2);
+    wait_click();
+
+    s.hint_l.text =
+        "【検証ＩＤ】を対戦相手に教えてください。それから、相手の【検証ＩＤ】を教えてもらい【相手ＩＤ】欄に入"
+        "力して"
+        "下さい。準備が整ったら、ＯＫを押してください";
+    type_line(
+        "\r※対戦相手から、相手の検証ＩＤを教えてもらい、相手ＩＤの欄に【数字部分】のみをコピー＆ペースしてく"
+        "ださ"
+        "い");
+    s.input_b.visible = true;
+    s.kensyou_l2.text.clear();
+    s.aite_l.visible = true;
+    s.kensyou_lll2.visible = true;
+    s.kensyou_l2.visible = true;
+}
+
+void Tform2::set_id_exchange() {
+    duel_screen& s = screen;
+    s.kensyou_l2.visible = false;
+    s.input_b.visible = false;
+    s.kensyou_l2.text.clear();
+    s.kensyou_l.text.clear();
+    s.enemy_box.visible = false;
+    s.my_box.visible = false;
+    s.INPUT_box.visible = true;
+
+    s.hint_l.text = "ゲームセット検証ＩＤを対戦相手に教えてあげてください";
+    type_msg("ゲームセット検証ＩＤを対戦相手に教えてあげてください");
+    type_line("\r※検証ＩＤ欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
+
+    const int32_t role = data.save_data.duel_role;
+    const int32_t sum = set_sum(st.units);
+    s.kensyou_l.text = std::string(set_id_prefix) + std::to_string(set_id(sum, role));
+    st.aite_id = set_id(sum, other_role(role));
+    wait_click();
+
+    s.hint_l.text =
+        "ゲームセット検証ＩＤを対戦相手に教えてあげてください。それから、対戦相手から相手のゲームセットＩＤを"
+        "教えて"
+        "もらい、相手ＩＤの欄に入力して下さい";
+    type_line("\r※対戦相手からゲームセットＩＤを教えてもらい、相手ＩＤの欄にコピー＆ペースしてください");
+    s.input_b.visible = true;
+    st.duel_phase = phase_set_id;
+    s.aite_l.visible = true;
+    s.kensyou_l2.visible = true;
+}
+
+void Tform2::input_bClick() {
+    duel_screen& s = screen;
+    if (busy > 0 || !s.INPUT_box.visible || !s.input_b.visible) {
+        return;
+    }
+    if (s.kensyou_l2.text.empty()) {
+        platform.play_sound(0, "no.wav");
+        return;
+    }
+    platform.play_sound(0, "1.wav");
+    bool yes = false;
+    {
+        // The dialog runs its own event loop: nothing else may start meanwhile.
+        ++busy;
+        yes = platform.confirm(
+            "確認", "相手にもちゃんと検証ＩＤを伝えましたか？よろしいなら「はい」を押してください");
+        --busy;
+    }
+    if (!yes) {
+        return;
+    }
+    platform.play_sound(0, "1.wav");
+
+    const bool set_stage = st.duel_phase == phase_set_id;
+    const bool matched =
+        id_matches(s.kensyou_l2.text, st.aite_id, set_stage ? set_id_prefix : verification_prefix);
+
+    if (set_stage && matched) {
+        s.INPUT_box.visible = false;
+        type_msg("ＩＤ検証中・・・・・・・・・・・・・・・・・・・・・・・・・・・");
+        platform.play_sound(1, "j.wav");
+        type_line("ＣＬＥＡＲ！！");
+        wait_click();
+        duel_reward();
+    } else if (set_stage) {
+        platform.play_sound(0, "no.wav");
+        type_msg("ＩＤが正しくありません");
+        type_line(
+            "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、ＩＤを確認して下さい");
+    } else if (matched) {
+        s.num_l2.visible = false;
+        s.num_l22.visible = false;
+        s.INPUT_box.visible = false;
+        type_msg("ＩＤ検証中・・・・・・・・・・・・・・・・・・・・・・・・・・・");
+        platform.play_sound(1, "j.wav");
+        type_line("ＣＬＥＡＲ！！");
+        duel_start();
+    } else {
+        platform.play_sound(0, "no.wav");
+        type_msg("ＩＤが正しくありません");
+        type_line(
+            "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、対戦相手の戦士ナンバーを"
+            "確認し"
+            "て下さい");
+        s.aite_l.visible = false;
+        s.kensyou_lll2.visible = false;
+        s.kensyou_l2.visible = false;
+        s.input_b.visible = false;
+        s.number_box.visible = true;
+    }
+}
+
+}  // namespace lumare

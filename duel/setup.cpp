@@ -1,0 +1,213 @@
+// The first exchange of a duel: three own cards drawn from the deck, shown as the warrior number,
+// and the opponent's five numbers typed into the number fields. The draw is one-sided; the other
+// program learns it only through the warrior number.
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "duel/tform2.h"
+
+namespace lumare {
+namespace {
+
+bool is_number_field(int field) {
+    return field >= 1 && field <= 5;
+}
+
+// The text as a whole decimal number with an optional sign; false for anything else.
+bool parse_number(const std::string& text, int64_t& out) {
+    std::string_view t = text;
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && t.front() == '-') {
+            return false;
+        }
+    }
+    if (t.empty() || t.size() > 12) {
+        return false;
+    }
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc{} && end == t.data() + t.size();
+}
+
+void set_field(control& f, int32_t value) {
+    f.value = value;
+    f.text = std::to_string(value);
+}
+
+void fill_from_card(tchar& u, const game_data& data) {
+    if (u.card_no >= 0 && u.card_no < card_count) {
+        const tcard& card = data.defs.card_table[u.card_no];
+        u.name = card.name;
+        u.hp = card.hp;
+        u.mp = card.mp;
+    } else {
+        u.name.clear();
+        u.hp = 0;
+        u.mp = 0;
+    }
+}
+
+}  // namespace
+
+void Tform2::duel_setup() {
+    duel_screen& s = screen;
+    for (control* c :
+         {&s.icon_l1, &s.icon_l2, &s.icon_l3, &s.icon_l4, &s.number_box, &s.kensyou_l, &s.kensyou_l2,
+          &s.kensyou_lll, &s.kensyou_lll2, &s.kensyou_ll, &s.aite_l, &s.num_l2, &s.num_l22, &s.input_b}) {
+        // input_b too: the OK button of the last duel's set ID must not wait in the new INPUT box.
+        c->visible = false;
+    }
+    platform.repaint();
+
+    for (int k = 1; k <= 3; ++k) {
+        s.my_cg[k].picture.clear();
+        tchar& u = st.units[k];
+        u.card_no = 0;
+        u.name.clear();
+        u.hp = 0;
+        u.mp = 0;
+    }
+    st.turn_no = 0;
+
+    s.num_l2.text.clear();
+    s.kensyou_l.text.clear();
+    s.kensyou_l2.text.clear();
+    s.my_box.visible = true;
+    s.enemy_box.visible = false;
+
+    type_msg("ドローされます");
+    wait_click();
+
+    draw_three();
+
+    s.hint_l.text = "対戦相手に、あなたの戦士ナンバーを教えて下さい。";
+    s.hint_l2.visible = true;
+    platform.play_sound(1, "card.wav");
+
+    for (int i = 1; i <= 5; ++i) {
+        set_field(s.num[i], i <= 3 ? 0 : -1);
+    }
+    s.num_l2.visible = true;
+    s.num_l22.visible = true;
+    s.INPUT_box.visible = true;
+
+    type_msg("対戦相手に、戦士ナンバーを教えて下さい。");
+    type_line("\r※NUMBERの欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
+    s.num_l2.text = warrior_number();
+    wait_click();
+
+    s.hint_l2.visible = false;
+    s.hint_l.text = "対戦相手から相手の戦士ナンバーを教えてもらい、入力して下さい。";
+    type_line("\r※対戦相手から、戦士ナンバーを教えてもらい、それぞれを入力して下さい。");
+    s.number_box.visible = true;
+    s.INPUT_box.visible = true;
+}
+
+void Tform2::draw_three() {
+    for (int k = 1; k <= 6; ++k) {
+        st.units[k].bad_st = 0;
+        st.units[k].good_st = 0;
+    }
+    int a = 0, b = 0, c = 0;
+    do {
+        a = random.below(10);
+        b = random.below(10);
+        c = random.below(10);
+    } while (a == b || b == c || a == c);
+
+    auto& deck = data.save_data.deck;
+    const int drawn[4] = {0, a, b, c};
+    for (int k = 1; k <= 3; ++k) {
+        // The cards leave the deck here; the end of the duel or its abort puts them back.
+        st.units[k].card_no = deck[drawn[k]];
+        deck[drawn[k]] = -1;
+    }
+    for (int k = 1; k <= 3; ++k) {
+        fill_from_card(st.units[k], data);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        st.units[k].element = st.units[k].card_no % 5;
+    }
+    for (int k = 1; k <= 3; ++k) {
+        screen.my_cg[k].picture = picture_of_card(st.units[k].card_no);
+    }
+}
+
+std::string Tform2::warrior_number() const {
+    const auto& icons = data.save_data.equipped_icon;
+    return "戦士No. " + std::to_string(st.units[1].card_no) + " / " + std::to_string(st.units[2].card_no) +
+           " / " + std::to_string(st.units[3].card_no) + " / " + std::to_string(icons[0]) + " / " +
+           std::to_string(icons[1]);
+}
+
+void Tform2::num_changed(int field) {
+    if (!is_number_field(field)) {
+        return;
+    }
+    control& f = screen.num[field];
+    int64_t v = 0;
+    if (parse_number(f.text, v) && v >= INT32_MIN && v <= INT32_MAX) {
+        f.value = static_cast<int32_t>(v);
+    }
+    platform.play_sound(0, "key.wav");
+}
+
+void Tform2::num_exit(int field) {
+    if (!is_number_field(field)) {
+        return;
+    }
+    control& f = screen.num[field];
+    int64_t v = 0;
+    if (!parse_number(f.text, v)) {
+        return;  // not a number: it reads as the lower bound, and stays for the player to correct
+    }
+    if (v < f.minimum) {
+        set_field(f, f.minimum);
+    } else if (v > f.maximum) {
+        set_field(f, f.maximum);
+    }
+}
+
+int32_t Tform2::num_value(int field) const {
+    if (!is_number_field(field)) {
+        return 0;
+    }
+    const control& f = screen.num[field];
+    int64_t v = 0;
+    if (!parse_number(f.text, v) || v < INT32_MIN || v > INT32_MAX) {
+        return f.minimum;
+    }
+    return static_cast<int32_t>(v);
+}
+
+void Tform2::Button1Click() {
+    duel_screen& s = screen;
+    if (busy > 0 || !s.INPUT_box.visible || !s.number_box.visible || !s.Button1.visible) {
+        return;
+    }
+    // Pressing the button takes the focus from the field being typed into.
+    for (int i = 1; i <= 5; ++i) {
+        num_exit(i);
+    }
+    platform.play_sound(0, "2.wav");
+    s.kensyou_l.visible = true;
+    s.kensyou_lll.visible = true;
+    s.kensyou_ll.visible = true;
+    s.number_box.visible = false;
+
+    for (int k = 4; k <= 6; ++k) {
+        st.units[k].card_no = num_value(k - 3);
+        fill_from_card(st.units[k], data);
+    }
+    st.enemy_icon1 = num_value(4);
+    st.enemy_icon2 = num_value(5);
+    for (int k = 4; k <= 6; ++k) {
+        st.units[k].element = st.units[k].card_no % 5;
+    }
+    platform.play_sound(0, "1.wav");
+    show_verification_ids();
+}
+
+}  // namespace lumare
