@@ -5,10 +5,10 @@
 namespace lumare {
 
 int32_t rng::below(int32_t n) {
-    if (n <= 1)
-        return 0;
+    if (n < 1)
+        return 0;  // no such range; nothing is drawn
     // mt19937 gives every 32-bit value equally often; the values past the last whole multiple of n
-    // are drawn again so that no remainder is favoured.
+    // are drawn again so that no remainder is favoured. Every call draws at least once, n = 1 too.
     const uint64_t range = uint64_t{1} << 32;
     const uint64_t limit = range - range % static_cast<uint64_t>(n);
     uint64_t x = 0;

@@ -1,0 +1,61 @@
+#include "data/sjis.h"
+
+#include <gtest/gtest.h>
+
+namespace lumare {
+namespace {
+
+struct both_ways {
+    const char* utf8;
+    const char* sjis;
+};
+
+// Characters where code page 932 differs from plain Shift-JIS are the ones that matter.
+const both_ways round_trips[] = {
+    {"ab 1", "ab 1"},
+    {"あ", "\x82\xa0"},
+    {"～", "\x81\x60"},
+    {"\\~", "\\~"},
+    {"ｱｲ", "\xb1\xb2"},
+    {"①", "\x87\x40"},
+    {"≪ビギナー≫", "\x81\xe1\x83r\x83M\x83i\x81[\x81\xe2"},
+    {"\r\n", "\r\n"},
+    {"", ""},
+};
+
+TEST(Sjis, ConvertsBothWays) {
+    for (const both_ways& c : round_trips) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(utf8_to_sjis(c.utf8), c.sjis);
+        EXPECT_EQ(sjis_to_utf8(c.sjis), c.utf8);
+        EXPECT_EQ(sjis_length(c.utf8), std::string(c.sjis).size());
+    }
+}
+
+TEST(Sjis, BadInputIsReplacedNotThrown) {
+    EXPECT_EQ(sjis_to_utf8("a\x82"), "a\xEF\xBF\xBD");  // cut off after a lead byte
+    EXPECT_EQ(sjis_to_utf8("\xa0z"), "\xEF\xBF\xBDz");  // no character at all
+    EXPECT_EQ(utf8_to_sjis("a\U0001F600b"), "a?b");     // not in code page 932
+    EXPECT_EQ(utf8_to_sjis("a\xff"
+                           "b"),
+              "a?b");  // not UTF-8
+    EXPECT_EQ(sjis_length("\U0001F600"), 1u);
+}
+
+struct prefix_case {
+    std::size_t bytes;
+    const char* expected;
+};
+
+TEST(Sjis, PrefixStopsBeforeASplitCharacter) {
+    const char* text = "aあｱい";  // 1 + 2 + 1 + 2 Shift-JIS bytes
+    const prefix_case cases[] = {{0, ""},     {1, "a"},    {2, "a"},      {3, "aあ"},
+                                 {4, "aあｱ"}, {5, "aあｱ"}, {6, "aあｱい"}, {99, "aあｱい"}};
+    for (const prefix_case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(sjis_prefix(text, c.bytes), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace lumare

@@ -1,0 +1,145 @@
+#include "data/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/data/temp_folder.h"
+
+namespace lumare {
+namespace {
+
+// `ops` is one letter per read: 'i' read_int, 't' read_text; ints are compared in decimal.
+struct read_case {
+    const char* what;
+    std::string bytes;
+    std::string ops;
+    std::vector<std::string> expected;
+    int line_after;
+};
+
+const std::string digits31 = std::string(31, '0');
+
+const read_case read_cases[] = {
+    {"CR LF ends a line", "ab\r\ncd\r\n", "tt", {"ab", "cd"}, 3},
+    {"CR alone ends a line", "ab\rcd\r", "tt", {"ab", "cd"}, 3},
+    {"only one LF after a CR is skipped", "ab\r\n\ncd\r\n", "tt", {"ab", "\ncd"}, 3},
+    {"LF alone is no line end", "ab\ncd\r\nx", "tt", {"ab\ncd", "x"}, 2},
+    {"empty text line", "\r\nx\r\n", "tt", {"", "x"}, 3},
+    {"last line without CR", "ab", "tt", {"ab", ""}, 1},
+    {"text kept raw, blanks included", " \x83L\t\xff \r\n", "t", {" \x83L\t\xff "}, 2},
+    {"int skips empty lines", "\r\n\r\n  42\r\nx\r\n", "it", {"42", "x"}, 5},
+    {"int skips every byte up to 32", "\t\n\x01\x1f 7\r\n", "i", {"7"}, 2},
+    {"signs", "-12\r\n+5\r\n-0\r\n", "iii", {"-12", "5", "0"}, 4},
+    {"rest of the line skipped", "12 abc\r\nxyz\r\n", "it", {"12", "xyz"}, 3},
+    {"an LF ends the number but not the line", "12\nabc\r\n7\r\n", "ii", {"12", "7"}, 3},
+    {"at most 32 bytes make the number", digits31 + "5" + "99x\r\n3\r\n", "ii", {"5", "3"}, 3},
+    {"32-bit limits", "2147483647\r\n-2147483648\r\n", "ii", {"2147483647", "-2147483648"}, 3},
+    {"end of file reads 0 and empty text", "", "iti", {"0", "", "0"}, 1},
+    {"number at the end without a line end", "42", "ii", {"42", "0"}, 1},
+    {"text after a number starts on the next line", "5\r\nname\r\n6", "iti", {"5", "name", "6"}, 3},
+    {"blank lines at the end read 0", "1\r\n\r\n \r\n", "ii", {"1", "0"}, 4},
+};
+
+TEST(TextReader, LineAndNumberRules) {
+    for (const read_case& c : read_cases) {
+        SCOPED_TRACE(c.what);
+        text_reader in(c.bytes, "test.dat");
+        std::vector<std::string> got;
+        for (char op : c.ops) got.push_back(op == 'i' ? std::to_string(in.read_int()) : in.read_text());
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(in.line(), c.line_after);
+    }
+}
+
+struct bad_case {
+    const char* what;
+    std::string bytes;
+    int good_ints;  // ints read fine before the bad one
+    int bad_line;
+};
+
+const bad_case bad_cases[] = {
+    {"letters", "abc\r\n", 0, 1},
+    {"digits then a letter", "1\r\n\r\n12x\r\n", 1, 3},
+    {"sign alone", "-\r\n", 0, 1},
+    {"two signs", "+-1\r\n", 0, 1},
+    {"above 32 bits", "2147483648\r\n", 0, 1},
+    {"below 32 bits", "-2147483649\r\n", 0, 1},
+    {"33 digits: the first 32 are too big", std::string(33, '1') + "\r\n", 0, 1},
+    {"hexadecimal", "$1F\r\n", 0, 1},
+    {"a Shift-JIS digit", "\x82\x50\r\n", 0, 1},
+    {"after an LF-only line", "1\r\nx\ny\r\n", 1, 2},
+};
+
+TEST(TextReader, BadNumberNamesFileAndLine) {
+    for (const bad_case& c : bad_cases) {
+        SCOPED_TRACE(c.what);
+        text_reader in(c.bytes, "card.dat");
+        for (int i = 0; i < c.good_ints; ++i) in.read_int();
+        try {
+            in.read_int();
+            ADD_FAILURE() << "no error";
+        } catch (const io_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("card.dat"), std::string::npos) << message;
+            EXPECT_NE(message.find(" " + std::to_string(c.bad_line) + " 行目"), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(TextReader, MissingFileIsAnErrorNamingIt) {
+    test_files::temp_folder dir;
+    const auto file = dir.path() / "name.dat";
+    try {
+        text_reader in(file);
+        ADD_FAILURE() << "no error";
+    } catch (const io_error& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST(TextWriter, OneValuePerLineWithCrLf) {
+    text_writer out;
+    out.add_int(-7);
+    out.add_text("\x83L");
+    out.add_text("");
+    out.add_int(2147483647);
+    EXPECT_EQ(out.bytes(), "-7\r\n\x83L\r\n\r\n2147483647\r\n");
+}
+
+TEST(WriteFileAtomically, ReplacesTheOldFileWhole) {
+    test_files::temp_folder dir;
+    const auto file = dir.path() / "my.dat";
+    test_files::write_bytes(file, "old contents that are longer\r\n");
+    write_file_atomically(file, "new\r\n");
+    EXPECT_EQ(test_files::read_bytes(file), "new\r\n");
+    EXPECT_EQ(test_files::leftover_temp_files(dir.path()), 0);
+}
+
+TEST(WriteFileAtomically, FailureLeavesNothingBehind) {
+    test_files::temp_folder dir;
+    // Root may write anywhere, so the failures come from the shape of the path instead.
+    test_files::write_bytes(dir.path() / "plain", "a file, not a folder");
+    std::filesystem::create_directories(dir.path() / "taken" / "my.dat");
+    test_files::write_bytes(dir.path() / "taken" / "my.dat" / "inside", "kept");
+    const std::filesystem::path targets[] = {dir.path() / "plain" / "my.dat", dir.path() / "taken" / "my.dat",
+                                             "/proc/lumare-no-such-folder/my.dat"};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.string());
+        try {
+            write_file_atomically(target, "new\r\n");
+            ADD_FAILURE() << "no error";
+        } catch (const io_error& e) {
+            EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(test_files::read_bytes(dir.path() / "plain"), "a file, not a folder");
+    EXPECT_EQ(test_files::read_bytes(dir.path() / "taken" / "my.dat" / "inside"), "kept");
+    EXPECT_EQ(test_files::leftover_temp_files(dir.path()), 0);
+    EXPECT_EQ(test_files::leftover_temp_files(dir.path() / "taken"), 0);
+}
+
+}  // namespace
+}  // namespace lumare
