@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace lumare {
 
@@ -53,12 +51,25 @@ bool parse_int32(std::string_view run, int32_t& value) {
 }  // namespace
 
 text_reader::text_reader(const std::filesystem::path& file) : name_(file.string()) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw io_error("入出力エラー: " + name_ + " を開けません");
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw io_error("入出力エラー: " + name_ + " を読み込めません");
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw io_error("入出力エラー: " + name_ + " を開けません（" + system_reason(errno) + "）");
+    // Read to the end by hand: a folder opens like a file, and only the read says it is none.
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            throw io_error("入出力エラー: " + name_ + " を読み込めません（" + system_reason(error) + "）");
+        }
+        bytes_.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
 }
 
 text_reader::text_reader(std::string bytes, std::string name)

@@ -89,14 +89,17 @@ TEST(TextReader, BadNumberNamesFileAndLine) {
     }
 }
 
-TEST(TextReader, MissingFileIsAnErrorNamingIt) {
+TEST(TextReader, UnreadableFileIsAnErrorNamingIt) {
     test_files::temp_folder dir;
-    const auto file = dir.path() / "name.dat";
-    try {
-        text_reader in(file);
-        ADD_FAILURE() << "no error";
-    } catch (const io_error& e) {
-        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    std::filesystem::create_directory(dir.path() / "folder.dat");
+    for (const auto& file : {dir.path() / "name.dat", dir.path() / "folder.dat"}) {
+        SCOPED_TRACE(file.string());
+        try {
+            text_reader in(file);
+            ADD_FAILURE() << "no error";
+        } catch (const io_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
     }
 }
 
