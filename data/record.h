@@ -15,7 +15,8 @@ std::string_view rank_title(int32_t standing);
 std::string rank_line(const tmy& save);
 // Positive owned_cards entries 0..255 plus the filled deck slots.
 int32_t collection_count(const tmy& save);
-// The three lines of 記録.txt (UTF-8, before conversion), with the rank line as given.
+// The three lines of 記録.txt, each ending in CR LF (UTF-8, before conversion), with the rank line
+// as given.
 std::string record_export_text(std::string_view rank_l, int32_t collection);
 
 }  // namespace lumare
