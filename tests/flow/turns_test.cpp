@@ -184,8 +184,8 @@ TEST(TurnStart, OpponentsTurnOffersTheNumberEntry) {
     EXPECT_EQ(s.moji_l.text,
               "相手のターンです\r"
               "対戦相手から、BATTLENUMBERを教えてもらい、BATTLENUMBER欄にコピー＆ペーストして下さい。\r"
-              "(例：【ターン1／ＢＮ：24100】→24100を入力)\r"
-              "\r入力が終了したら、BATTLE PHASEボタンを押し、進めてください");
+              "(例：【ターン1／ＢＮ：24100】→24100を入力) \r"  // odd byte lengths are padded
+              "\r入力が終了したら、BATTLE PHASEボタンを押し、進めてください ");
 }
 
 // Totals at the turn limit: hp + mp + 1 for a living fighter, mp alone for a dead one.
@@ -198,7 +198,7 @@ TEST(Judgement, TotalsAndTheTieBreak) {
     };
     const row rows[] = {
         {{2, 1, 1}, {0, 0, 0}, {false, false, false}, {1, 1, 1}, {0, 0, 0}, 7, 6},
-        {{0, 4, 1}, {3, 0, 0}, {true, false, false}, {4, 1, 1}, {1, 1, 1}, 3 + 5 + 2, 5 + 2 + 2},
+        {{0, 4, 1}, {3, 0, 0}, {true, false, false}, {4, 1, 1}, {1, 1, 1}, 3 + 5 + 2, 6 + 3 + 3},
         {{1, 1, 1}, {1, 1, 1}, {false, false, false}, {2, 2, 2}, {0, 0, 0}, 9, 9},
     };
     for (const row& r : rows) {
