@@ -1,0 +1,347 @@
+// Card abilities, keyed by the fighter's current name as exact text: a fighter gains or loses them
+// with its name ("ゾンビ", "ｳﾞｧﾝﾊﾟｲｱ", its card name again after a revival). Full-width and
+// half-width katakana are different names on purpose.
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "battle/battle.h"
+#include "duel/tform2.h"
+
+namespace lumare {
+namespace {
+
+template <typename List>
+bool digit_in(int32_t bn_rand, const List& digits) {
+    return std::find(std::begin(digits), std::end(digits), bn_rand) != std::end(digits);
+}
+bool digit_in(int32_t bn_rand, std::initializer_list<int32_t> digits) {
+    return digit_in<std::initializer_list<int32_t>>(bn_rand, digits);
+}
+
+template <typename List>
+bool name_in(std::string_view name, const List& names) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+bool name_in(std::string_view name, std::initializer_list<std::string_view> names) {
+    return name_in<std::initializer_list<std::string_view>>(name, names);
+}
+
+struct flick_row {
+    std::vector<std::string_view> names;
+    std::vector<int32_t> digits;
+    replacing kind;
+    std::string_view message;
+    int32_t bonus;
+};
+
+// "でこぴん" tests its abilities in this order; the first that applies wins.
+const std::vector<flick_row> flick_rows = {
+    {{"毒使い"}, {3}, replacing::poison_blade, {}, 0},
+    {{"ガーディアン"}, {6, 7}, replacing::awakening, {}, 0},
+    {{"ハジメロボ覚醒", "ハジメロボ", "ロボット"}, {1, 5}, replacing::malfunction, {}, 0},
+    {{"ｶｶｯﾃｺﾝｶｲ"}, {4, 3, 1}, replacing::ability_strike, "＞ヌンチャク!!", 10},
+    {{"ゴート兵"}, {9, 8}, replacing::ability_strike, "＞ヘルメットブーメラン", 2},
+    {{"ぱと"}, {9, 8}, replacing::ability_strike, "＞くるっく～", 3},
+    {{"ガムっ子"}, {9, 8}, replacing::ability_strike, "＞チューインガム", 3},
+    {{"死せる騎士"}, {6, 8}, replacing::ability_strike, "＞死のでこぴん", 2},
+    {{"ﾈｸﾛﾏﾝｻｰ"}, {2, 1, 3, 4}, replacing::necromancy, {}, 0},
+};
+
+void poison_blade(Tform2& f) {
+    say(f, "＞毒刃");
+    const int first = defender_first(f.st);
+    for (int s = first; s < first + 3; ++s) {
+        tchar& e = f.st.units[s];
+        if (!e.alive()) {
+            continue;
+        }
+        f.flash_unit(s, flash_colour::green);
+        e.bad_st = 1;
+        f.platform.play_sound(3, "do.wav");
+        say_line(f, e.name + "を毒化させた!!");
+    }
+}
+
+void awakening(Tform2& f) {
+    say(f, "＞覚醒");
+    tchar& a = f.st.units[f.st.atk_slot];
+    a.hp = 11;
+    f.flash_unit(f.st.atk_slot, flash_colour::white);
+    say_line(f, a.name + "はHPが11になった....!!");
+}
+
+void malfunction(Tform2& f) {
+    say(f, "＞バグ");
+    f.flash_unit(f.st.atk_slot, flash_colour::white);
+    say_line(f, f.st.units[f.st.atk_slot].name + "は動作しなかった....");
+}
+
+// No critical, no miss and no damage immunity: the strike always lands as modified.
+void ability_strike(Tform2& f, std::string_view message, int32_t bonus) {
+    say(f, message);
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    f.flash_unit(t, flash_colour::red);
+    const int32_t c = T.hp;
+    int32_t d = plus(A.hp, bonus);
+    f.platform.play_sound(3, "punch.wav");
+    d = floored(physical_modifiers(A, T, d));
+    T.hp = lowered(T.hp, d);
+    say_line(f, amount_text(d, "ダメージ与えた！"));
+    physical_counter(f, a, t, c);
+}
+
+void necromancy(Tform2& f) {
+    say(f, "＞ネクロマンス");
+    const int t = f.st.tgt_slot;
+    tchar& T = f.st.units[t];
+    f.flash_unit(t, flash_colour::black);
+    f.platform.play_sound(3, "blood.wav");
+    const std::string old_name = T.name;
+    T.name = "ゾンビ";
+    T.card_no = zombie_card;
+    T.hp = 1;
+    T.mp = 1;
+    say_line(f, "なんと、" + old_name + "をゾンビにしてしまった!!");
+}
+
+void vampire_blood(Tform2& f) {
+    say(f, "＞ヴァンパイアブロッド");
+    const int t = f.st.tgt_slot;
+    tchar& T = f.st.units[t];
+    f.flash_unit(t, flash_colour::magenta);
+    f.platform.play_sound(3, "blood.wav");
+    const std::string old_name = T.name;
+    T.name = "ｳﾞｧﾝﾊﾟｲｱ";
+    T.card_no = 100;
+    say_line(f, "なんと、" + old_name + "をｳﾞｧﾝﾊﾟｲｱにしてしまった!!");
+    f.type_line("1ダメージ与えた!!");
+    T.hp = minus(T.hp, 1);  // the bite is not floored
+    f.wait_click();
+}
+
+void bewitching_wind(Tform2& f) {
+    say(f, "＞妖艶な風");
+    const int a = f.st.atk_slot;
+    tchar& A = f.st.units[a];
+    const int first = defender_first(f.st);
+    for (int s = first; s < first + 3; ++s) {
+        tchar& e = f.st.units[s];
+        if (!e.alive()) {
+            continue;
+        }
+        f.flash_unit(s, flash_colour::magenta);
+        const int32_t c = half(e.hp);
+        const int32_t d = half(A.mp);
+        f.platform.play_sound(3, "blood.wav");
+        e.hp = minus(e.hp, d);
+        A.hp = plus(A.hp, d);
+        e.hp = floored(e.hp);
+        say_line(f, "HPを" + amount_text(d, "吸い取った！"));
+        f.flash_unit(a, flash_colour::red);
+        A.hp = lowered(A.hp, c);
+        f.platform.play_sound(3, "punch.wav");
+        say_line(f, "反撃＞ " + amount_text(c, "ダメージ食らった！"));
+    }
+}
+
+void full_swap(Tform2& f) {
+    say(f, "＞いたずらﾁｬﾝ");
+    if (defender_icons(f, 33) > 0) {
+        say_line(f, "無効化した....");
+        prank(f);
+        return;
+    }
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    f.flash_unit(a, flash_colour::yellow);
+    f.flash_unit(t, flash_colour::yellow);
+    f.platform.play_sound(3, "talk.wav");
+    std::swap(A.hp, T.hp);
+    std::swap(A.mp, T.mp);
+    // The same words on both programs, whichever side acts.
+    say(f, "相手の" + T.name + "と、あなたの" + A.name + "のHPとMPを入れ替えちゃった！！");
+}
+
+void halving(Tform2& f) {
+    say(f, "＞マクベス");
+    const int first = defender_first(f.st);
+    for (int s = first; s < first + 3; ++s) {
+        tchar& e = f.st.units[s];
+        if (!e.alive()) {
+            continue;
+        }
+        f.flash_unit(s, flash_colour::magenta);
+        f.platform.play_sound(3, "m.wav");
+        e.hp = half(e.hp);
+        e.mp = half(e.mp);
+        say(f, "敵のHPとMPを半減させた！");
+    }
+}
+
+void holy_prayer(Tform2& f) {
+    say(f, "＞聖なる祈り");
+    const int first = attacker_first(f.st);
+    for (int s = first; s < first + 3; ++s) {
+        f.flash_unit(s, flash_colour::blue);
+    }
+    f.platform.play_sound(3, "kaifuku.wav");
+    for (int s = first; s < first + 3; ++s) {
+        tchar& e = f.st.units[s];
+        if (e.alive()) {
+            e.hp = plus(e.hp, 2);
+            e.mp = plus(e.mp, 2);
+        }
+    }
+    say(f, "全員のHPとMPを 2ずつ回復した！");
+}
+
+void all_or_nothing(Tform2& f) {
+    say(f, "＞ALLorNothing!!");
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    f.flash_unit(a, flash_colour::white);
+    f.platform.play_sound(3, "baku.wav");
+    if (f.st.bn_rand >= 0 && f.st.bn_rand <= 4) {
+        say_line(f, "億万長者！");
+        f.flash_unit(t, flash_colour::red);
+        f.platform.play_sound(2, "punch.wav");
+        tchar& T = f.st.units[t];
+        const int32_t d = T.hp;
+        T.hp = 0;
+        say_line(f, amount_text(d, "ダメージ与えた！"));
+    } else {
+        f.platform.play_sound(2, "no.wav");
+        f.st.units[a].hp = 0;
+        say_line(f, "無一文！");
+    }
+}
+
+void chain_of_stone(Tform2& f) {
+    say(f, "＞ガニュメートの鎖");
+    const int t = f.st.tgt_slot;
+    f.flash_unit(t, flash_colour::black);
+    f.st.units[t].bad_st = 5;
+    f.platform.play_sound(3, "sleep.wav");
+    say_line(f, "石化させた！");
+}
+
+}  // namespace
+
+replacing_action find_replacing(std::string_view name, int32_t code, int32_t bn_rand) {
+    switch (code) {
+        case 10:
+            for (const flick_row& row : flick_rows) {
+                if (name_in(name, row.names) && digit_in(bn_rand, row.digits)) {
+                    return {row.kind, row.message, row.bonus};
+                }
+            }
+            break;
+        case 40:
+            if (name == "ｳﾞｧﾝﾊﾟｲｱ" && digit_in(bn_rand, {2, 1, 3, 5})) {
+                return {replacing::vampire_blood, {}, 0};
+            }
+            break;
+        case 50:
+            if (name == "死霊" && digit_in(bn_rand, {5, 8, 6})) {
+                return {replacing::bewitching_wind, {}, 0};
+            }
+            break;
+        case 60:
+            if (name == "じすﾁｬﾝ") {
+                return {replacing::full_swap, {}, 0};
+            }
+            break;
+        case 70:
+            if (name == "Ｍ法継承者" && digit_in(bn_rand, {3, 7, 5})) {
+                return {replacing::halving, {}, 0};
+            }
+            break;
+        case 80:
+            if (name == "巫女" && digit_in(bn_rand, {3, 7, 8})) {
+                return {replacing::holy_prayer, {}, 0};
+            }
+            break;
+        case 31:
+            if (name == "ｷﾞｬﾝﾌﾞﾗｰ") {
+                return {replacing::all_or_nothing, {}, 0};
+            }
+            break;
+        case 61:
+            if (name == "ガニュメート") {
+                return {replacing::chain_of_stone, {}, 0};
+            }
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+bool replacing_ability(Tform2& f, int32_t code) {
+    const replacing_action r = find_replacing(f.st.units[f.st.atk_slot].name, code, f.st.bn_rand);
+    switch (r.kind) {
+        case replacing::none:
+            return false;
+        case replacing::poison_blade:
+            poison_blade(f);
+            break;
+        case replacing::awakening:
+            awakening(f);
+            break;
+        case replacing::malfunction:
+            malfunction(f);
+            break;
+        case replacing::ability_strike:
+            ability_strike(f, r.message, r.bonus);
+            break;
+        case replacing::necromancy:
+            necromancy(f);
+            break;
+        case replacing::vampire_blood:
+            vampire_blood(f);
+            break;
+        case replacing::bewitching_wind:
+            bewitching_wind(f);
+            break;
+        case replacing::full_swap:
+            full_swap(f);
+            break;
+        case replacing::halving:
+            halving(f);
+            break;
+        case replacing::holy_prayer:
+            holy_prayer(f);
+            break;
+        case replacing::all_or_nothing:
+            all_or_nothing(f);
+            break;
+        case replacing::chain_of_stone:
+            chain_of_stone(f);
+            break;
+    }
+    return true;
+}
+
+void archer_bonus(Tform2& f, int32_t& d) {
+    if (f.st.units[f.st.atk_slot].name == "魔矢" && f.st.bn_rand == 6) {
+        d = plus(d, 2);
+        say_line(f, "魔気が弓矢に宿った!!");
+    }
+}
+
+bool counter_exempt(const tchar& a) { return a.name == "タキオニアン"; }
+
+bool damage_immune(const tchar& t) { return name_in(t.name, {"ｵｸﾀﾋﾞｱﾝ妃", "堕ちるｶﾙﾛ"}); }
+bool magic_immune(const tchar& t) { return name_in(t.name, {"ｵｸﾀﾋﾞｱﾝ妃", "閻魔"}); }
+bool drain_immune(const tchar& t) {
+    return name_in(t.name, {"ｳﾞｧﾝﾊﾟｲｱ", "ｻｲﾚﾝﾄ･ｱｻｼﾝ", "ﾌﾞﾗｯﾃﾞｨｰ･ｽﾀｰ", "悪魔"});
+}
+
+}  // namespace lumare

@@ -1,0 +1,291 @@
+// Choosing an action on the own turn: the attacker, the target, the technique or the pass. The
+// acting side's random draws (the random technique buttons, the pass's slots) happen here and only
+// here; the other program learns their outcome from the BATTLE NUMBER.
+#include <algorithm>
+#include <string>
+
+#include "battle/battle.h"
+#include "duel/tform2.h"
+
+namespace lumare {
+
+const std::array<technique_button, technique_count + 1> technique_buttons = {{
+    {0, 0, ""},
+    {1, 0, "でこぴん"},
+    {2, 0, "占星術"},
+    {3, 0, "シルヴィア剣"},
+    {4, 0, "吸血"},
+    {5, 0, "赤い風"},
+    {6, 0, "いたずら"},
+    {7, 0, "Ｍ法"},
+    {8, 0, "数珠"},
+    {9, 0, "タマネギ斬り"},
+    {1, 1, "弓矢狼"},
+    {2, 1, "ドッペルゲンガー"},
+    {3, 1, "自爆"},
+    {4, 1, "ﾎﾟｲｽﾞﾝ･ﾊﾞﾀﾌﾗｲ"},
+    {5, 1, "ユージュアル"},
+    {6, 1, "人魚の歌"},
+    {7, 1, "八ノ地経文"},
+    {8, 1, "癒しの風"},
+    {9, 1, "獣神イリューガー"},
+    {1, 2, "妖精王ミディール"},
+    {2, 2, "エリス"},
+    {3, 2, "パルテナ鏡"},
+    {4, 2, "オールト雲"},
+    {5, 2, "龍言語魔法"},
+    {6, 2, "約束"},
+    {8, 2, "ビンタ"},
+}};
+
+int button_of_code(int32_t code) {
+    for (int i = 1; i <= technique_count; ++i) {
+        if (technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub) == code) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// Which buttons each card offers. Cards 0..123 that no row names offer m1 alone; cards above 123
+// offer none (such a fighter can only pass).
+struct card_buttons {
+    std::vector<int32_t> cards;
+    std::vector<int> buttons;
+};
+
+const std::vector<card_buttons>& card_button_table() {
+    static const std::vector<card_buttons> table = {
+        {{10, 14}, {2}},
+        {{32, 59}, {3}},
+        {{24, 96, 100}, {4}},
+        {{35, 99}, {5}},
+        {{25, 104}, {6}},
+        {{26, 53}, {7}},
+        {{5, 13, 94, 116}, {8}},
+        {{33, 61, 88}, {9}},
+        {{7, 29, 98, 118}, {10}},
+        {{15, 89, 93}, {11}},
+        {{95, 108}, {12}},
+        {{11, 55, 123}, {15}},
+        {{9, 20}, {16}},
+        {{58, 110}, {17}},
+        {{22}, {18}},
+        {{23}, {19}},
+        {{12}, {23}},
+        {{60}, {24}},
+        {{27, 48}, {25}},
+        {{4, 8, 19, 115, 119}, {1, 2}},
+        {{87}, {1, 3}},
+        {{37}, {1, 4}},
+        {{63}, {1, 5}},
+        {{16}, {1, 8}},
+        {{30}, {1, 10}},
+        {{45}, {1, 11}},
+        {{40, 70, 103}, {1, 12}},
+        {{6, 117}, {1, 13}},
+        {{83}, {1, 15}},
+        {{17}, {1, 18}},
+        {{107}, {1, 20}},
+        {{44}, {2, 4}},
+        {{50}, {2, 5}},
+        {{43}, {2, 21}},
+        {{85}, {3, 12}},
+        {{64}, {3, 22}},
+        {{18}, {3, 23}},
+        {{92}, {4, 6}},
+        {{47}, {4, 12}},
+        {{21}, {4, 13}},
+        {{42}, {5, 10}},
+        {{36}, {5, 21}},
+        {{76}, {6, 8}},
+        {{101}, {6, 19}},
+        {{73}, {7, 8}},
+        {{31}, {8, 14}},
+        {{34}, {8, 20}},
+        {{102}, {9, 18}},
+        {{84}, {12, 24}},
+        {{109}, {14, 23}},
+        {{38}, {1, 2, 8}},
+        {{46}, {1, 2, 9}},
+        {{68}, {1, 3, 4}},
+        {{71}, {1, 3, 7}},
+        {{49}, {1, 3, 9}},
+        {{39}, {1, 4, 16}},
+        {{52}, {1, 12, 16}},
+        {{67}, {1, 18, 19}},
+        {{65}, {1, 21, 22}},
+        {{51, 69}, {2, 4, 5}},
+        {{54}, {2, 6, 9}},
+        {{62}, {2, 14, 20}},
+        {{41}, {3, 5, 8}},
+        {{74}, {3, 7, 8}},
+        {{66, 75}, {1, 2, 3, 5}},
+        {{78}, {1, 2, 4, 8}},
+        {{72}, {1, 2, 5, 8}},
+        {{77}, {6, 9, 11, 12}},
+        {{80, 81}, {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool card_has_random_buttons(int32_t card_no) {
+    return card_no == 82 || card_no == 90 || card_no == 91 || card_no == 105;
+}
+
+std::optional<std::vector<int>> fixed_buttons_of_card(int32_t card_no) {
+    if (card_has_random_buttons(card_no)) {
+        return std::nullopt;
+    }
+    if (card_no < 0 || card_no > 123) {
+        return std::vector<int>{};
+    }
+    for (const card_buttons& row : card_button_table()) {
+        if (std::find(row.cards.begin(), row.cards.end(), card_no) != row.cards.end()) {
+            return row.buttons;
+        }
+    }
+    return std::vector<int>{1};
+}
+
+void Tform2::my_cgMouseDown(int k) {
+    if (k < 1 || k > 3) {
+        return;
+    }
+    const tchar& u = st.units[k];
+    // The refusals show in every phase, also while another operation waits.
+    if (!u.alive()) {
+        platform.play_sound(0, "no.wav");
+        return;
+    }
+    if (u.bad_st == 2) {
+        type_msg("そのキャラは眠っています。選択できるキャラがいない時はパスを選択して下さい。");
+        platform.play_sound(0, "no.wav");
+        return;
+    }
+    if (u.bad_st == 5) {
+        type_msg("そのキャラは石化しています。選択できるキャラがいない時はパスを選択して下さい。");
+        platform.play_sound(0, "no.wav");
+        return;
+    }
+    if (st.duel_phase != phase_pick_attacker || busy > 0) {
+        return;
+    }
+    platform.play_sound(0, "ok.wav");
+    mark_sel(k, 0);
+    st.atk_slot = k;
+    st.duel_phase = phase_pick_target;
+    type_msg("＜『" + u.name + "』で攻撃＞");
+    type_line("\r誰を攻撃しますか？攻撃するキャラを相手キャラから選択して下さい");
+}
+
+void Tform2::e_cgMouseDown(int s) {
+    if (s < 4 || s > 6) {
+        return;
+    }
+    const tchar& u = st.units[s];
+    if (!u.alive()) {
+        platform.play_sound(0, "no.wav");
+        return;
+    }
+    if (st.duel_phase != phase_pick_target || busy > 0) {
+        return;
+    }
+    platform.play_sound(0, "ok.wav");
+    mark_sel(st.atk_slot, s);
+    st.tgt_slot = s;
+    st.duel_phase = phase_own_action;
+    type_msg("＜『" + u.name + "』をターゲット＞");
+    type_line("\r何で攻撃しますか？");
+    show_techniques();
+}
+
+void Tform2::show_techniques() {
+    screen.battle_num_l.visible = false;
+    screen.battle_num_l2.visible = false;
+    screen.battle_num_l.text.clear();
+    for (int i = 1; i <= technique_count; ++i) {
+        screen.m[i].visible = false;
+    }
+    const int32_t card_no = st.atk_slot >= 1 && st.atk_slot <= 6 ? st.units[st.atk_slot].card_no : -1;
+    if (card_has_random_buttons(card_no)) {
+        // Drawn anew every time; two equal draws give one button.
+        for (int draw = 0; draw < 2; ++draw) {
+            screen.m[random.below(technique_count) + 1].visible = true;
+        }
+    } else {
+        const std::vector<int> buttons = fixed_buttons_of_card(card_no).value_or(std::vector<int>{});
+        for (int b : buttons) {
+            screen.m[b].visible = true;
+        }
+    }
+    screen.waza_box.visible = true;
+    screen.waza_box2.visible = true;
+}
+
+void Tform2::mClick(int button) {
+    if (button < 1 || button > technique_count || busy > 0 || st.duel_phase != phase_own_action) {
+        return;
+    }
+    // Only a button that the SELECT box shows can be chosen, and only once.
+    if (!screen.waza_box.visible || !screen.waza_box2.visible || !screen.m[button].visible) {
+        return;
+    }
+    platform.play_sound(0, "2.wav");
+    st.waza_no = technique_buttons[button].waza_no;
+    st.waza_sub = technique_buttons[button].waza_sub;
+    show_battle_number();
+}
+
+void Tform2::pass_bClick() {
+    const bool own_turn = st.duel_phase == phase_pick_attacker || st.duel_phase == phase_pick_target ||
+                          st.duel_phase == phase_own_action;
+    if (!own_turn || busy > 0 || !screen.pass_b.visible) {
+        return;
+    }
+    platform.play_sound(0, "2.wav");
+    st.waza_no = 7;
+    st.waza_sub = 2;
+    // The slots only let the pass's BATTLE NUMBER through the other side's checks. A side without a
+    // living fighter never reaches a turn start, so the draws end.
+    do {
+        st.atk_slot = random.below(3) + 1;
+    } while (!st.units[st.atk_slot].alive());
+    do {
+        st.tgt_slot = random.below(3) + 4;
+    } while (!st.units[st.tgt_slot].alive());
+    st.duel_phase = phase_own_action;
+    screen.battle_num_l.visible = false;
+    screen.battle_num_l2.visible = false;
+    screen.battle_num_l.text.clear();
+    screen.waza_box.visible = true;
+    screen.waza_box2.visible = true;
+    show_battle_number();
+}
+
+void Tform2::show_battle_number() {
+    screen.pass_b.visible = false;
+    screen.pass_l.visible = false;
+    screen.battle_num_l.visible = true;
+    screen.battle_num_l2.visible = true;
+    screen.waza_box2.visible = false;
+    st.bn_rand = random.below(10);
+    screen.battle_num_l.text =
+        battle_number_text(st.turn_no, st.atk_slot, st.tgt_slot, st.waza_no, st.bn_rand, st.waza_sub);
+    screen.battle_num_l.read_only = true;
+    screen.bn_l.visible = true;
+    screen.bn_l2.visible = true;
+    screen.bn_l3.visible = false;
+    screen.bn_l4.visible = false;
+    type_msg("BATTLENUMBERを相手に教えてあげてください");
+    type_line("\r※BATTLENUMBERの欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
+    wait_click();
+    type_line("\r※相手に、BATTLENUMBERを教えたら、BATTLE PHASEボタンを押して進めてください");
+    screen.ba_b.visible = true;
+}
+
+}  // namespace lumare

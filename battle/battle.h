@@ -1,0 +1,159 @@
+#pragma once
+// The battle's shared rules as free functions over the duel screen: who is the attacker's and the
+// defender's side, whose icons count, the damage modifiers, floors, counter-attacks, the technique
+// table and the BATTLE NUMBER. Every rule here reads the acting side from duel_phase (4 = the
+// opponent acts), so both programs apply it to the same fighters and the same player's icons; and
+// nothing here draws a random number except the choices of the acting side (the random technique
+// buttons, the pass's slots and the chance digit), which travel to the other side as digits.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/wrap.h"
+#include "duel/duel_state.h"
+
+namespace lumare {
+
+class Tform2;
+
+// --- the technique table ------------------------------------------------------------------------
+
+inline constexpr int technique_count = 25;
+inline constexpr int32_t pass_code = 72;
+inline constexpr int32_t zombie_card = 103;
+
+struct technique_button {
+    int32_t waza_no;
+    int32_t waza_sub;
+    std::string_view caption;
+};
+// Buttons m1..m25 by number (index 0 unused).
+extern const std::array<technique_button, technique_count + 1> technique_buttons;
+
+constexpr int32_t technique_code(int32_t waza_no, int32_t waza_sub) { return waza_no * 10 + waza_sub; }
+// The button of a code, 0 for the pass and for codes that name no technique.
+int button_of_code(int32_t code);
+
+// The buttons a fighter carrying this card may use, when the card has a fixed set; the four cards
+// with random buttons give nullopt.
+std::optional<std::vector<int>> fixed_buttons_of_card(int32_t card_no);
+bool card_has_random_buttons(int32_t card_no);
+
+// --- the BATTLE NUMBER --------------------------------------------------------------------------
+
+// The text shown to the acting player: "ターン" + turn + "／ＢＮ：" + five digits.
+std::string battle_number_text(int32_t turn_no, int32_t atk_slot, int32_t tgt_slot, int32_t waza_no,
+                               int32_t bn_rand, int32_t waza_sub);
+
+// What the receiving side makes of a typed entry, checked against its own field.
+enum class entry_verdict {
+    empty,       // nothing typed: refused with a sound only
+    not_digits,  // not a number, or its first five characters are not all digits
+    wrong,       // a number, but out of range or naming a dead or impossible fighter or code
+    accepted,
+};
+struct read_entry {
+    entry_verdict verdict = entry_verdict::empty;
+    int32_t atk_slot = 0, tgt_slot = 0, waza_no = 0, waza_sub = 0, bn_rand = 0;
+};
+read_entry parse_battle_number(std::string_view text, const duel_state& st);
+
+// --- sides, icons, modifiers --------------------------------------------------------------------
+
+inline bool enemy_acting(const duel_state& st) { return st.duel_phase == phase_enemy_action; }
+// First slot of the side that acts (1 or 4) and of the side that defends.
+inline int attacker_first(const duel_state& st) { return enemy_acting(st) ? 4 : 1; }
+inline int defender_first(const duel_state& st) { return enemy_acting(st) ? 1 : 4; }
+// "あなたの" for own slots, "相手の" for the opponent's.
+std::string_view side_word(int slot);
+
+// How many of the acting (or the defending) player's two icons are number n: 0, 1 or 2.
+int attacker_icons(const Tform2& f, int32_t n);
+int defender_icons(const Tform2& f, int32_t n);
+
+// Light and dark, fire and water are each strong against the other.
+bool has_advantage(int32_t attacker_element, int32_t target_element);
+bool same_element(int32_t attacker_element, int32_t target_element);
+int32_t physical_modifiers(const tchar& a, const tchar& t, int32_t d);
+int32_t magic_modifiers(const tchar& a, const tchar& t, int32_t p);
+
+constexpr int32_t floored(int32_t v) { return v < 0 ? 0 : v; }
+constexpr int32_t half(int32_t v) { return v / 2; }
+constexpr int32_t plus(int32_t a, int32_t b) { return wrap_add(a, b); }
+constexpr int32_t minus(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+// v - d, then floored.
+constexpr int32_t lowered(int32_t v, int32_t d) { return floored(minus(v, d)); }
+
+// --- card abilities keyed by name ---------------------------------------------------------------
+
+bool damage_immune(const tchar& t);
+bool magic_immune(const tchar& t);
+bool drain_immune(const tchar& t);
+
+// --- the battle phase's steps -------------------------------------------------------------------
+
+// type_msg / type_line, then wait_click.
+void say(Tform2& f, std::string_view text);
+void say_line(Tform2& f, std::string_view text);
+std::string amount_text(int32_t amount, std::string_view words);  // "3" + words
+
+// Critical on d (+n) and miss on d, on the chance digit.
+void critical_on(Tform2& f, int32_t d, int32_t n, int32_t& amount);
+void miss_on(Tform2& f, int32_t d, int32_t& amount);
+
+// T (slot t) strikes back at A (slot a) with c. `flick` adds the own adjustments of "でこぴん":
+// the attacker's icons 38, the counter exemption, the floor.
+void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick = false);
+// T drains A's MP by c; the part A cannot pay is taken from A's HP.
+void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_amount);
+// T.mp - p; what T cannot pay comes from T.hp. Returns the overflow (0 or more).
+int32_t mp_overflow(tchar& t, int32_t p);
+
+enum class replacing {
+    none,
+    poison_blade,
+    awakening,
+    malfunction,
+    ability_strike,
+    necromancy,
+    vampire_blood,
+    bewitching_wind,
+    full_swap,
+    halving,
+    holy_prayer,
+    all_or_nothing,
+    chain_of_stone,
+};
+struct replacing_action {
+    replacing kind = replacing::none;
+    std::string_view message;  // the announcement of an ability strike
+    int32_t bonus = 0;         // and its bonus
+};
+// The ability that replaces technique `code` for an attacker of this name on this chance digit.
+replacing_action find_replacing(std::string_view attacker_name, int32_t code, int32_t bn_rand);
+// Runs the replacing ability of the technique, if one applies; true when it ran (it was the whole
+// action).
+bool replacing_ability(Tform2& f, int32_t code);
+// The archer bonus of the first shot of "弓矢狼".
+void archer_bonus(Tform2& f, int32_t& d);
+// True when A takes no counter damage from "でこぴん".
+bool counter_exempt(const tchar& a);
+
+// Runs the technique of the code after the announcement; codes that name nothing do nothing.
+void run_technique(Tform2& f, int32_t code);
+// The ordinary "いたずら" from its announcement (the full swap falls back to it).
+void prank(Tform2& f);
+
+// The picture of slot s for its current card.
+void reload_picture(Tform2& f, int slot);
+// The card table's row for a number (an empty row outside the table).
+const std::string& card_name(const Tform2& f, int32_t card_no);
+int32_t card_hp(const Tform2& f, int32_t card_no);
+
+}  // namespace lumare

@@ -1,0 +1,192 @@
+// The battle phase: resolving one action from its five digits. Both programs run it on the same
+// digits and the same (mirrored) field, so it draws no random number: every chance is the chance
+// digit bn_rand compared with fixed digits. Side-dependent rules read duel_phase (4 = the opponent
+// acts), never the slot numbers alone.
+#include <string>
+
+#include "battle/battle.h"
+#include "duel/tform2.h"
+
+namespace lumare {
+
+std::string_view side_word(int slot) { return slot <= 3 ? "あなたの" : "相手の"; }
+
+bool has_advantage(int32_t a, int32_t t) {
+    return (a == 1 && t == 2) || (a == 2 && t == 1) || (a == 3 && t == 4) || (a == 4 && t == 3);
+}
+
+bool same_element(int32_t a, int32_t t) { return a == t && a != 0; }
+
+int32_t physical_modifiers(const tchar& a, const tchar& t, int32_t d) {
+    if (a.good_st == 2) {
+        d = plus(d, 1);
+    }
+    if (t.bad_st == 4) {
+        d = plus(d, 1);
+    }
+    if (has_advantage(a.element, t.element)) {
+        d = plus(d, 1);
+    }
+    if (same_element(a.element, t.element)) {
+        d = minus(d, 1);
+    }
+    if (t.good_st == 3) {
+        d = minus(d, 2);
+    }
+    return d;
+}
+
+int32_t magic_modifiers(const tchar& a, const tchar& t, int32_t p) {
+    if (a.good_st == 2) {
+        p = plus(p, 1);
+    }
+    if (t.bad_st == 4) {
+        p = plus(p, 1);
+    }
+    if (has_advantage(a.element, t.element)) {
+        p = plus(p, 1);
+    }
+    if (same_element(a.element, t.element)) {
+        p = minus(p, 1);
+    }
+    if (t.element == 0) {
+        p = minus(p, 1);
+    }
+    if (t.good_st == 4) {
+        p = minus(p, 2);
+    }
+    return p;
+}
+
+void say(Tform2& f, std::string_view text) {
+    f.type_msg(text);
+    f.wait_click();
+}
+
+void say_line(Tform2& f, std::string_view text) {
+    f.type_line(text);
+    f.wait_click();
+}
+
+std::string amount_text(int32_t amount, std::string_view words) {
+    std::string s = std::to_string(amount);
+    s += words;
+    return s;
+}
+
+void critical_on(Tform2& f, int32_t d, int32_t n, int32_t& amount) {
+    if (f.st.bn_rand == d) {
+        amount = plus(amount, n);
+        say_line(f, "クリティカル!!");
+    }
+}
+
+void miss_on(Tform2& f, int32_t d, int32_t& amount) {
+    if (f.st.bn_rand == d) {
+        amount = 0;
+        say_line(f, "Miss....");
+    }
+}
+
+void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick) {
+    tchar& A = f.st.units[a];
+    const tchar& T = f.st.units[t];
+    f.flash_unit(a, flash_colour::red);
+    if (T.element == 0) {
+        c = plus(c, defender_icons(f, 4));
+    }
+    if (flick) {
+        c = minus(c, attacker_icons(f, 38));
+        if (counter_exempt(A)) {
+            c = 0;
+        }
+        c = floored(c);
+    }
+    A.hp = lowered(A.hp, c);
+    f.platform.play_sound(3, "punch.wav");
+    say_line(f, "反撃＞ " + amount_text(c, "ダメージ食らった！"));
+}
+
+void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_amount) {
+    tchar& A = f.st.units[a];
+    const tchar& T = f.st.units[t];
+    f.flash_unit(a, flash_colour::yellow);
+    if (T.element == 0) {
+        c = plus(c, defender_icons(f, 5));
+    }
+    A.mp = minus(A.mp, c);
+    int32_t overflow = 0;
+    if (A.mp < 0) {
+        overflow = minus(0, A.mp);
+        A.mp = 0;
+    }
+    f.platform.play_sound(3, "magic.wav");
+    say_line(f, std::string(before_amount) + amount_text(c, "削られた！"));
+    A.hp = lowered(A.hp, overflow);
+    say_line(f, amount_text(overflow, "ダメージ食らった！"));
+}
+
+int32_t mp_overflow(tchar& t, int32_t p) {
+    t.mp = minus(t.mp, p);
+    if (t.mp < 0) {
+        const int32_t overflow = minus(0, t.mp);
+        t.mp = 0;
+        return overflow;
+    }
+    return 0;
+}
+
+void reload_picture(Tform2& f, int slot) { f.screen.cg(slot).picture = f.picture_of_card(f.st.units[slot].card_no); }
+
+const std::string& card_name(const Tform2& f, int32_t card_no) {
+    static const std::string none;
+    if (card_no < 0 || card_no >= card_count) {
+        return none;
+    }
+    return f.data.defs.card_table[static_cast<size_t>(card_no)].name;
+}
+
+int32_t card_hp(const Tform2& f, int32_t card_no) {
+    if (card_no < 0 || card_no >= card_count) {
+        return 0;
+    }
+    return f.data.defs.card_table[static_cast<size_t>(card_no)].hp;
+}
+
+void Tform2::ba_bClick() {
+    if (busy > 0 || (st.duel_phase != phase_own_action && st.duel_phase != phase_enemy_action)) {
+        return;
+    }
+    // The own action is resolved only once its BATTLE NUMBER is shown (ba_b appears with it).
+    if (st.duel_phase == phase_own_action && !screen.ba_b.visible) {
+        return;
+    }
+    if (st.duel_phase == phase_enemy_action && !read_battle_number()) {
+        return;
+    }
+    screen.bn_l.visible = false;
+    screen.bn_l2.visible = false;
+    screen.ba_b.visible = false;
+    screen.waza_box.visible = false;
+    screen.waza_box2.visible = true;  // it shows again with waza_box at the next own choice
+    platform.play_sound(1, "battle.wav");
+    const bool opponent = enemy_acting(st);
+    say(*this, opponent ? "＜相手のBATTLE PHASE＞" : "＜あなたのBATTLE PHASE＞");
+
+    const int32_t code = technique_code(st.waza_no, st.waza_sub);
+    if (code == pass_code) {
+        say(*this, opponent ? "相手はパスしました" : "あなたはパスしました");
+        after_battle();
+        return;
+    }
+    mark_sel(st.atk_slot, st.tgt_slot);
+    const tchar& a = st.units[st.atk_slot];
+    const tchar& t = st.units[st.tgt_slot];
+    platform.play_sound(2, "at_st.wav");
+    say(*this, std::string(side_word(st.atk_slot)) + "「" + a.name + "」は、" +
+                   std::string(side_word(st.tgt_slot)) + "「" + t.name + "」に攻撃！");
+    run_technique(*this, code);
+    after_battle();
+}
+
+}  // namespace lumare

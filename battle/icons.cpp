@@ -1,0 +1,34 @@
+// Icons in battle: the acting player's two icons and the defending player's two, counted per number.
+// Which player acts follows from duel_phase at the moment of the test, so that both programs count
+// the same player's icons; an empty slot (-1) never matches.
+#include "battle/battle.h"
+#include "duel/tform2.h"
+
+namespace lumare {
+namespace {
+
+int count_of(int32_t icon1, int32_t icon2, int32_t n) {
+    if (n < 0) {
+        return 0;
+    }
+    return (icon1 == n ? 1 : 0) + (icon2 == n ? 1 : 0);
+}
+
+int own_icons(const Tform2& f, int32_t n) {
+    const auto& eq = f.data.save_data.equipped_icon;
+    return count_of(eq[0], eq[1], n);
+}
+
+int enemy_icons(const Tform2& f, int32_t n) { return count_of(f.st.enemy_icon1, f.st.enemy_icon2, n); }
+
+}  // namespace
+
+int attacker_icons(const Tform2& f, int32_t n) {
+    return enemy_acting(f.st) ? enemy_icons(f, n) : own_icons(f, n);
+}
+
+int defender_icons(const Tform2& f, int32_t n) {
+    return enemy_acting(f.st) ? own_icons(f, n) : enemy_icons(f, n);
+}
+
+}  // namespace lumare

@@ -1,0 +1,621 @@
+// The twenty-five techniques, each a fixed script run after the announcement of the attack. The
+// order of the steps is part of the rules: a counter-attack uses the target's values from before the
+// strike, a side-wide technique uses the attacker's values as the previous target left them, and
+// the floors sit exactly where each script puts them ("でこぴん" floors before its critical,
+// "弓矢狼" after it).
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "battle/battle.h"
+#include "duel/tform2.h"
+
+namespace lumare {
+namespace {
+
+int slot_at(int first, int position) { return first + position - 1; }
+
+void announce(Tform2& f, int32_t code) {
+    std::string text = "＞";
+    text += technique_buttons[button_of_code(code)].caption;
+    say(f, text);
+}
+
+// "でこぴん"
+void flick(Tform2& f) {
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    announce(f, 10);
+    f.flash_unit(t, flash_colour::red);
+    const int32_t c = T.hp;
+    int32_t d = A.hp;
+    f.platform.play_sound(3, "punch.wav");
+    d = floored(physical_modifiers(A, T, d));
+    critical_on(f, 3, 2, d);
+    miss_on(f, 4, d);
+    if (damage_immune(T)) {
+        d = 0;
+    }
+    T.hp = lowered(T.hp, d);
+    say_line(f, amount_text(d, "ダメージ与えた！"));
+    if (attacker_icons(f, 37) > 0) {
+        A.hp = plus(A.hp, 1);
+        say_line(f, "HPが 1回復した！");
+    }
+    physical_counter(f, a, t, c, true);
+}
+
+// "占星術"
+void astrology(Tform2& f) {
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    announce(f, 20);
+    f.flash_unit(t, flash_colour::yellow);
+    const int32_t c = T.mp;
+    int32_t p = A.mp;
+    p = floored(magic_modifiers(A, T, p));
+    if (magic_immune(T)) {
+        p = 0;
+    }
+    const int32_t o = mp_overflow(T, p);
+    f.platform.play_sound(3, "magic.wav");
+    say(f, "MPを" + amount_text(p, "削った！"));
+    T.hp = lowered(T.hp, o);
+    say_line(f, amount_text(o, "ダメージ与えた！"));
+    magic_counter(f, a, t, c, "反撃＞MPを");
+}
+
+// "シルヴィア剣"
+void sylvia_sword(Tform2& f) {
+    const int a = f.st.atk_slot;
+    tchar& A = f.st.units[a];
+    announce(f, 30);
+    const int first = defender_first(f.st);
+    for (int e = first; e < first + 3; ++e) {
+        tchar& E = f.st.units[e];
+        if (!E.alive()) {
+            continue;
+        }
+        f.flash_unit(e, flash_colour::red);
+        const int32_t c = half(E.hp);
+        int32_t d = half(A.hp);
+        d = physical_modifiers(A, E, d);
+        if (damage_immune(E)) {
+            d = 0;
+        }
+        d = floored(d);
+        miss_on(f, 5, d);
+        E.hp = lowered(E.hp, d);
+        f.platform.play_sound(3, "ken.wav");
+        say(f, amount_text(d, "ダメージ与えた！"));
+        physical_counter(f, a, e, c);
+    }
+}
+
+// "吸血"
+void drain(Tform2& f) {
+    if (replacing_ability(f, 40)) {
+        return;
+    }
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    announce(f, 40);
+    if (defender_icons(f, 34) > 0) {
+        say_line(f, "無効化した....");
+        return;
+    }
+    f.flash_unit(t, flash_colour::red);
+    f.platform.play_sound(3, "blood.wav");
+    const int32_t c = A.mp;
+    int32_t d = A.mp;
+    A.mp = 0;
+    const int32_t h = T.hp;
+    if (has_advantage(A.element, T.element)) {
+        d = plus(d, 1);
+    }
+    if (same_element(A.element, T.element)) {
+        d = minus(d, 1);
+    }
+    d = floored(d);
+    if (drain_immune(T)) {
+        say_line(f, "無効化した....");
+        d = 0;
+    }
+    T.hp = lowered(T.hp, d);
+    A.hp = plus(A.hp, d);  // the whole amount, even when T had less
+    say_line(f, "MPを" + std::to_string(c) + "使って、HPを" + amount_text(d, "吸い取った！"));
+    physical_counter(f, a, t, h);
+}
+
+// "赤い風"
+void red_wind(Tform2& f) {
+    if (replacing_ability(f, 50)) {
+        return;
+    }
+    const int a = f.st.atk_slot;
+    tchar& A = f.st.units[a];
+    announce(f, 50);
+    const int first = defender_first(f.st);
+    for (int e = first; e < first + 3; ++e) {
+        tchar& E = f.st.units[e];
+        if (!E.alive()) {
+            continue;
+        }
+        f.flash_unit(e, flash_colour::yellow);
+        const int32_t c = E.mp;
+        int32_t p = plus(half(A.mp), 1);  // A's MP as the previous counter-attack left it
+        p = magic_modifiers(A, E, p);
+        if (magic_immune(E)) {
+            p = 0;
+        }
+        p = floored(p);
+        const int32_t o = mp_overflow(E, p);
+        f.platform.play_sound(3, "magic.wav");
+        say(f, "MPを" + amount_text(p, "削った！"));
+        E.hp = lowered(E.hp, o);
+        say_line(f, amount_text(o, "ダメージ与えた！"));
+        magic_counter(f, a, e, c, "反撃＞ MPを");
+    }
+}
+
+// "Ｍ法"
+void m_method(Tform2& f) {
+    if (replacing_ability(f, 70)) {
+        return;
+    }
+    const int t = f.st.tgt_slot;
+    tchar& T = f.st.units[t];
+    announce(f, 70);
+    f.flash_unit(t, flash_colour::magenta);
+    f.platform.play_sound(3, "m.wav");
+    const int32_t n = 2 + attacker_icons(f, 35);
+    T.hp = T.hp / n;
+    T.mp = T.mp / n;
+    say(f, "敵のHPとMPを 1/" + std::to_string(n) + " にさせた！");
+}
+
+// "数珠"
+void rosary(Tform2& f) {
+    if (replacing_ability(f, 80)) {
+        return;
+    }
+    announce(f, 80);
+    const int first = attacker_first(f.st);
+    for (int s = first; s < first + 3; ++s) {
+        f.flash_unit(s, flash_colour::blue);
+    }
+    f.platform.play_sound(3, "kaifuku.wav");
+    for (int s = first; s < first + 3; ++s) {
+        tchar& e = f.st.units[s];
+        if (e.alive()) {
+            e.hp = plus(e.hp, 1);
+            e.mp = plus(e.mp, 1);
+        }
+    }
+    say(f, "全員のHPとMPを 1ずつ回復した！");
+}
+
+// "タマネギ斬り"
+void onion_cut(Tform2& f) {
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    announce(f, 90);
+    f.flash_unit(t, flash_colour::red);
+    const int32_t c = T.hp;
+    int32_t d = f.st.bn_rand + 1;
+    f.platform.play_sound(3, "ken.wav");
+    d = physical_modifiers(A, T, d);
+    critical_on(f, 5, 2, d);
+    miss_on(f, 6, d);
+    if (damage_immune(T)) {
+        d = 0;
+    }
+    d = floored(d);
+    T.hp = lowered(T.hp, d);
+    say_line(f, amount_text(d, "ダメージ与えた！"));
+    physical_counter(f, a, t, c);
+}
+
+// One shot of "弓矢狼" at slot t; the first shot may carry the archer bonus.
+void wolf_shot(Tform2& f, int t, bool first_shot, int32_t critical_digit, int32_t miss_digit) {
+    const int a = f.st.atk_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    f.flash_unit(t, flash_colour::red);
+    const int32_t c = plus(half(T.hp), 1);
+    int32_t d = plus(half(A.hp), 1);
+    f.platform.play_sound(3, "lazer.wav");
+    d = plus(d, attacker_icons(f, 36));
+    if (first_shot) {
+        archer_bonus(f, d);
+    }
+    d = physical_modifiers(A, T, d);
+    critical_on(f, critical_digit, 2, d);
+    miss_on(f, miss_digit, d);
+    if (damage_immune(T)) {
+        d = 0;
+    }
+    d = floored(d);
+    T.hp = lowered(T.hp, d);
+    say_line(f, amount_text(d, "ダメージ与えた！"));
+    physical_counter(f, a, t, c);
+}
+
+// "弓矢狼"
+void wolf_arrows(Tform2& f) {
+    const int t = f.st.tgt_slot;
+    announce(f, 11);
+    wolf_shot(f, t, true, 7, 8);
+    // The second arrow flies to the next slot of the target's side, round the ring.
+    const int side_first = t <= 3 ? 1 : 4;
+    const int j = side_first + (t - side_first + 1) % 3;
+    if (!f.st.units[j].alive()) {
+        say_line(f, "２発目は外れた....");
+        return;
+    }
+    wolf_shot(f, j, false, 9, 2);
+}
+
+// "ドッペルゲンガー"
+void doppelganger(Tform2& f) {
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    announce(f, 21);
+    f.flash_unit(a, flash_colour::white);
+    f.flash_unit(t, flash_colour::white);
+    f.platform.play_sound(3, "do.wav");
+    T.hp = A.hp;
+    say_line(f, "HPをわが身と同じ値に変化させた!!");
+    if (A.bad_st != 0) {
+        T.bad_st = A.bad_st;
+        A.bad_st = 0;
+        say_line(f, "ステータス異状を相手に転換させた!!");
+    }
+}
+
+// "自爆"
+void self_destruct(Tform2& f) {
+    if (replacing_ability(f, 31)) {
+        return;
+    }
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    announce(f, 31);
+    f.flash_unit(a, flash_colour::white);
+    f.platform.play_sound(3, "baku.wav");
+    A.hp = 0;
+    say(f, "吹き飛んだ！");
+    int32_t d = T.hp;
+    if (T.element == 1) {
+        d = minus(d, 1);
+    }
+    if (T.good_st == 3) {
+        d = minus(d, 2);
+    }
+    d = floored(d);
+    miss_on(f, 4, d);
+    f.flash_unit(t, flash_colour::red);
+    f.platform.play_sound(2, "punch.wav");
+    T.hp = lowered(T.hp, d);
+    say(f, amount_text(d, "ダメージ与えた！"));
+}
+
+// A side-wide change of ailment or blessing: position k misses when the chance digit is one of
+// its digits (or when `all_miss`), else the fighter gets the code.
+struct side_status {
+    bool defenders;  // the defender's side, else the attacker's
+    std::array<std::vector<int32_t>, 4> miss_digits;  // by position 1..3
+    bool all_miss;
+    flash_colour colour;
+    bool blessing;  // good_st, else bad_st
+    int32_t code;
+    const char* sound;
+    const char* message;
+};
+
+void apply_side_status(Tform2& f, const side_status& s) {
+    const int first = s.defenders ? defender_first(f.st) : attacker_first(f.st);
+    for (int k = 1; k <= 3; ++k) {
+        const int e = slot_at(first, k);
+        tchar& E = f.st.units[e];
+        if (!E.alive()) {
+            continue;
+        }
+        const auto& digits = s.miss_digits[static_cast<size_t>(k)];
+        if (s.all_miss || std::find(digits.begin(), digits.end(), f.st.bn_rand) != digits.end()) {
+            say_line(f, "Miss....");
+            continue;
+        }
+        f.flash_unit(e, s.colour);
+        (s.blessing ? E.good_st : E.bad_st) = s.code;
+        f.platform.play_sound(3, s.sound);
+        say_line(f, s.message);
+    }
+}
+
+// "ユージュアル"
+void usual(Tform2& f) {
+    announce(f, 51);
+    const int first = attacker_first(f.st);
+    for (int s = first; s < first + 3; ++s) {
+        tchar& e = f.st.units[s];
+        if (!e.alive()) {
+            continue;
+        }
+        f.flash_unit(s, flash_colour::blue);
+        e.bad_st = 0;
+    }
+    f.platform.play_sound(3, "kaifuku.wav");
+    say(f, "全員のステータス異状を解除した！");
+}
+
+// "人魚の歌"
+void mermaid_song(Tform2& f) {
+    if (replacing_ability(f, 61)) {
+        return;
+    }
+    const int t = f.st.tgt_slot;
+    announce(f, 61);
+    if (f.st.bn_rand == 9 || f.st.bn_rand == 7 || defender_icons(f, 26) > 0) {
+        say_line(f, "Miss....");
+        return;
+    }
+    f.flash_unit(t, flash_colour::white);
+    f.st.units[t].bad_st = 2;
+    f.platform.play_sound(3, "sleep.wav");
+    say_line(f, "眠らせた！");
+}
+
+// "八ノ地経文"
+void curse_sutra(Tform2& f) {
+    const int t = f.st.tgt_slot;
+    announce(f, 71);
+    if (f.st.bn_rand == 8 || f.st.bn_rand == 6 || defender_icons(f, 27) > 0) {
+        say_line(f, "Miss....");
+        return;
+    }
+    f.flash_unit(t, flash_colour::black);
+    f.st.units[t].bad_st = 3;
+    f.platform.play_sound(3, "noroi.wav");
+    say_line(f, "呪われた！");
+}
+
+// "エリス": the dead of the attacker's side rise, as themselves with icon 42, else as zombies.
+void eris(Tform2& f) {
+    announce(f, 22);
+    const int first = attacker_first(f.st);
+    const std::array<std::vector<int32_t>, 4> miss_digits = {{{}, {6, 5}, {7, 4}, {3, 8}}};
+    bool any_dead = false;
+    for (int k = 1; k <= 3; ++k) {
+        const int e = slot_at(first, k);
+        tchar& E = f.st.units[e];
+        if (E.alive()) {
+            continue;
+        }
+        any_dead = true;
+        const auto& digits = miss_digits[static_cast<size_t>(k)];
+        if (std::find(digits.begin(), digits.end(), f.st.bn_rand) != digits.end()) {
+            say_line(f, "Miss....");
+            continue;
+        }
+        f.flash_unit(e, flash_colour::white);
+        E.good_st = 0;
+        E.bad_st = 0;
+        f.platform.play_sound(3, "live.wav");
+        E.name = card_name(f, E.card_no);
+        if (attacker_icons(f, 42) > 0) {
+            E.hp = 1;
+            E.mp = 1;
+            reload_picture(f, e);
+            say_line(f, E.name + "は無事、蘇った!!");
+        } else {
+            E.hp = 1;
+            E.mp = 1;
+            E.card_no = zombie_card;
+            E.element = zombie_card % 5;
+            reload_picture(f, e);
+            say_line(f, E.name + "はゾンビとなって蘇った!!");
+            E.name = "ゾンビ";
+        }
+    }
+    if (!any_dead) {
+        say_line(f, "効果が無かった....");
+    }
+}
+
+// "パルテナ鏡" and "オールト雲": a blessing on the attacker itself.
+void own_blessing(Tform2& f, int32_t code, int32_t blessing, std::string_view message) {
+    const int a = f.st.atk_slot;
+    announce(f, code);
+    f.flash_unit(a, flash_colour::white);
+    f.platform.play_sound(3, "baria.wav");
+    f.st.units[a].good_st = blessing;
+    say_line(f, message);
+}
+
+// "龍言語魔法": the HP the attacker has lost, with no modifier, immunity or counter-attack.
+void dragon_words(Tform2& f) {
+    const int a = f.st.atk_slot;
+    const int t = f.st.tgt_slot;
+    tchar& A = f.st.units[a];
+    tchar& T = f.st.units[t];
+    announce(f, 52);
+    f.flash_unit(a, flash_colour::white);
+    f.flash_unit(t, flash_colour::white);
+    f.platform.play_sound(3, "ryu.wav");
+    const int32_t d = floored(minus(card_hp(f, A.card_no), A.hp));
+    T.hp = lowered(T.hp, d);
+    say_line(f, A.name + "のダメージ分" + amount_text(d, "を与えた！"));
+    if (attacker_icons(f, 40) > 0) {
+        f.flash_unit(a, flash_colour::white);
+        T.hp = lowered(T.hp, d);
+        say_line(f, "追加ダメージ " + amount_text(d, "を与えた！"));
+    }
+}
+
+// "ビンタ": four slaps over the defender's positions in an order fixed by the chance digit.
+void slaps(Tform2& f) {
+    const int a = f.st.atk_slot;
+    tchar& A = f.st.units[a];
+    announce(f, 82);
+    static constexpr int orders[3][4] = {{1, 2, 3, 1}, {2, 2, 1, 3}, {3, 2, 1, 3}};
+    const int first = defender_first(f.st);
+    const int row = ((f.st.bn_rand % 3) + 3) % 3;
+    for (int r = 0; r < 4; ++r) {
+        const int e = slot_at(first, orders[row][r]);
+        tchar& E = f.st.units[e];
+        if (!E.alive()) {
+            say_line(f, "Miss....");
+            continue;
+        }
+        f.flash_unit(e, flash_colour::red);
+        const int32_t c = plus(half(E.hp), 1);
+        int32_t d = half(A.hp);
+        d = physical_modifiers(A, E, d);
+        critical_on(f, 4, 1, d);
+        miss_on(f, 3, d);
+        if (damage_immune(E)) {
+            d = 0;
+        }
+        d = floored(d);
+        miss_on(f, 5, d);
+        E.hp = lowered(E.hp, d);
+        f.platform.play_sound(3, "ken.wav");
+        say(f, amount_text(d, "ダメージ与えた！"));
+        physical_counter(f, a, e, c);
+    }
+}
+
+}  // namespace
+
+void prank(Tform2& f) {
+    const int t = f.st.tgt_slot;
+    tchar& T = f.st.units[t];
+    announce(f, 60);
+    if (defender_icons(f, 33) > 0) {
+        say_line(f, "無効化した....");
+        return;
+    }
+    f.flash_unit(t, flash_colour::yellow);
+    f.platform.play_sound(3, "talk.wav");
+    std::swap(T.hp, T.mp);
+    say(f, "HPとMPを入れ替えちゃった！！");
+}
+
+void run_technique(Tform2& f, int32_t code) {
+    switch (code) {
+        case 10:
+            if (!replacing_ability(f, 10)) {
+                flick(f);
+            }
+            break;
+        case 20:
+            astrology(f);
+            break;
+        case 30:
+            sylvia_sword(f);
+            break;
+        case 40:
+            drain(f);
+            break;
+        case 50:
+            red_wind(f);
+            break;
+        case 60:
+            if (!replacing_ability(f, 60)) {
+                prank(f);
+            }
+            break;
+        case 70:
+            m_method(f);
+            break;
+        case 80:
+            rosary(f);
+            break;
+        case 90:
+            onion_cut(f);
+            break;
+        case 11:
+            wolf_arrows(f);
+            break;
+        case 21:
+            doppelganger(f);
+            break;
+        case 31:
+            self_destruct(f);
+            break;
+        case 41:
+            apply_side_status(f, {true,
+                                  {{{}, {1}, {2}, {3}}},
+                                  defender_icons(f, 25) > 0,
+                                  flash_colour::green,
+                                  false,
+                                  1,
+                                  "awa.wav",
+                                  "毒化した！"});
+            break;
+        case 51:
+            usual(f);
+            break;
+        case 61:
+            mermaid_song(f);
+            break;
+        case 71:
+            curse_sutra(f);
+            break;
+        case 81:
+            apply_side_status(f, {false, {{{}, {4}, {5}, {6}}}, false, flash_colour::blue, true, 1, "iyasi.wav",
+                                  "癒された！"});
+            break;
+        case 91:
+            apply_side_status(f, {false, {{{}, {5}, {6}, {7}}}, false, flash_colour::white, true, 2, "up.wav",
+                                  "獣神が宿った！"});
+            break;
+        case 12:
+            apply_side_status(f, {true, {{{}, {6}, {7}, {8}}}, false, flash_colour::white, false, 4, "down.wav",
+                                  "妖精達に見放された！"});
+            break;
+        case 22:
+            eris(f);
+            break;
+        case 32:
+            own_blessing(f, 32, 3, "光の壁に包まれた！");
+            break;
+        case 42:
+            own_blessing(f, 42, 4, "黒い霧に包まれた！");
+            break;
+        case 52:
+            dragon_words(f);
+            break;
+        case 62:
+            apply_side_status(f, {false,
+                                  {{{}, {5, 6, 4}, {7, 8, 9}, {3, 1, 2}}},
+                                  false,
+                                  flash_colour::white,
+                                  true,
+                                  5,
+                                  "yakusoku.wav",
+                                  "復活が約束された！"});
+            break;
+        case 82:
+            slaps(f);
+            break;
+        default:
+            break;  // a code that names no technique (92): the announcement was all
+    }
+}
+
+}  // namespace lumare
