@@ -1,0 +1,50 @@
+#pragma once
+// One duel screen on a headless host over a small hand-made card and icon table. Nothing is read
+// from or written to disk; picture paths are only compared.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "data/game_data.h"
+#include "duel/tform2.h"
+#include "sim/headless_host.h"
+
+namespace lumare::test {
+
+// Card n: "card<n>" with hp 10 + n % 7 and mp n % 5; a few cards carry the names the rules test.
+inline void fill_test_tables(tables& defs) {
+    for (int n = 0; n < 200; ++n) {
+        defs.card_table[n] = tcard{"card" + std::to_string(n), "", 10 + n % 7, n % 5, n % 13};
+    }
+    defs.card_table[62].name = "神の欠片";
+    defs.card_table[52].name = "冥府の欠片";
+    defs.card_table[150].name.clear();  // a number with no card
+    for (int i = 0; i < 60; ++i) {
+        defs.icon_table[i] = ticon{"icon" + std::to_string(i), "", 1};
+    }
+}
+
+struct duel_fixture {
+    game_data data;
+    rng random{7};
+    headless_host host;
+    Tform2 form;
+
+    duel_fixture() : form(data, random, host, main_window_link{}) {
+        data.base_dir = "/lumare_test";
+        fill_test_tables(data.defs);
+        host.duel = &form;
+        form.FormCreate();
+    }
+
+    // Places card `card_no` in `slot` as the rules do (name, hp, mp and element from the table).
+    void put(int slot, int32_t card_no) {
+        tchar& u = form.st.units[slot];
+        const tcard& c = data.defs.card_table[card_no];
+        u = tchar{c.name, 0, 0, card_no % 5, card_no, c.hp, c.mp};
+    }
+};
+
+}  // namespace lumare::test

@@ -1,0 +1,356 @@
+// Typing, waiting, marking, flashing and the 50 ms refresh of the duel screen.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/sjis.h"
+#include "tests/duel/duel_fixture.h"
+
+namespace lumare::test {
+namespace {
+
+struct typing_case {
+    std::string text;
+    std::string shown;  // what the message area holds afterwards
+    int steps;          // repaints, event passes and milliseconds paused
+};
+
+TEST(Typing, MessagesArePaddedToEvenLengthAndTypedOneByteAStep) {
+    const std::vector<typing_case> cases = {
+        {"abc", "abc ", 5},          {"abcd", "abcd", 5}, {"ドローされます", "ドローされます", 15},
+        {"ﾎﾟｲｽﾞ", "ﾎﾟｲｽﾞ ", 7},  // half-width katakana: one byte each
+        {"Miss....", "Miss....", 9}, {"", "", 1},
+    };
+    for (const auto& c : cases) {
+        duel_fixture f;
+        f.host.animate = true;
+        f.form.type_msg(c.text);
+        EXPECT_EQ(f.form.screen.moji_l.text, c.shown) << c.text;
+        EXPECT_EQ(f.host.repaints, c.steps) << c.text;
+        EXPECT_EQ(f.host.event_passes, c.steps) << c.text;
+        EXPECT_EQ(f.host.paused_ms, c.steps) << c.text;
+        EXPECT_EQ(sjis_length(f.form.screen.moji_l.text) % 2, 0u);
+    }
+}
+
+TEST(Typing, WithoutAnimationTheWholeTextAppearsAtOnce) {
+    duel_fixture f;
+    f.form.type_msg("abc");
+    EXPECT_EQ(f.form.screen.moji_l.text, "abc ");
+    EXPECT_EQ(f.host.paused_ms, 0);
+}
+
+TEST(Typing, EveryStepShowsAPrefixThatEndsOnACharacter) {
+    duel_fixture f;
+    f.host.animate = true;
+    std::vector<std::string> steps;
+    f.host.on_wait = nullptr;
+    // process_events is counted only; read the area on each repaint through a recording host.
+    struct recording_host : headless_host {
+        Tform2* form = nullptr;
+        std::vector<std::string>* seen = nullptr;
+        void repaint() override {
+            headless_host::repaint();
+            seen->push_back(form->screen.moji_l.text);
+        }
+    } rec;
+    rec.animate = true;
+    rec.seen = &steps;
+    Tform2 form(f.data, f.random, rec, main_window_link{});
+    rec.form = &form;
+    form.type_msg("aあb");  // 4 bytes: a, あ (2), b
+    const std::vector<std::string> expected = {"", "a", "a", "aあ", "aあb"};
+    EXPECT_EQ(steps, expected);
+}
+
+TEST(Typing, TypeLineAppendsAfterALineBreakUnlessTheAreaIsEmpty) {
+    duel_fixture f;
+    f.form.type_line("\r※abcd");
+    EXPECT_EQ(f.form.screen.moji_l.text, "\r※abcd ");  // 7 bytes: padded
+    f.form.screen.moji_l.text.clear();
+    f.form.type_line("ＣＬＥＡＲ！！");
+    EXPECT_EQ(f.form.screen.moji_l.text, "ＣＬＥＡＲ！！");
+    f.form.type_line("\rnext");
+    EXPECT_EQ(f.form.screen.moji_l.text, "ＣＬＥＡＲ！！\r\rnext ");
+}
+
+TEST(Typing, TypeLineStepsAndTime) {
+    duel_fixture f;
+    f.host.animate = true;
+    f.form.screen.moji_l.text = "old";
+    f.form.type_line("あいう");
+    EXPECT_EQ(f.form.screen.moji_l.text, "old\rあいう");
+    EXPECT_EQ(f.host.paused_ms, 7);
+    EXPECT_EQ(f.host.repaints, 7);
+}
+
+TEST(Closed, EveryOperationReturnsAtOnce) {
+    duel_fixture f;
+    f.host.animate = true;
+    f.form.screen.moji_l.text = "before";
+    f.form.st.click_state = -1;
+    f.put(1, 3);
+    f.form.type_msg("abc");
+    f.form.type_line("abc");
+    f.form.wait_click();
+    f.form.flash_unit(1, flash_colour::red);
+    f.form.click();
+    EXPECT_EQ(f.form.screen.moji_l.text, "before");
+    EXPECT_EQ(f.host.repaints, 0);
+    EXPECT_EQ(f.host.waits, 0);
+    EXPECT_EQ(f.host.paused_ms, 0);
+    EXPECT_TRUE(f.host.sounds.empty());
+    EXPECT_EQ(f.form.st.click_state, -1);
+    EXPECT_FALSE(f.form.screen.click_l.visible);
+}
+
+TEST(Closed, AWaitEndsWhenTheWindowClosesDuringIt) {
+    duel_fixture f;
+    int n = 0;
+    f.host.on_wait = [&] {
+        if (++n == 3)
+            f.form.st.click_state = -1;
+    };
+    f.form.wait_click();
+    EXPECT_EQ(n, 3);
+    EXPECT_FALSE(f.form.screen.click_l.visible);
+    f.form.type_msg("after");
+    EXPECT_TRUE(f.form.screen.moji_l.text.empty());
+}
+
+TEST(WaitClick, BlocksOnEventsUntilTheClickAndPlaysTheClickSound) {
+    duel_fixture f;
+    int n = 0;
+    bool prompt_seen = false;
+    f.host.on_wait = [&] {
+        prompt_seen = f.form.screen.click_l.visible && f.form.st.click_state == 0;
+        if (++n == 4)
+            f.form.click();
+    };
+    f.form.wait_click();
+    EXPECT_TRUE(prompt_seen);
+    EXPECT_EQ(f.host.waits, 4);
+    EXPECT_EQ(f.form.st.click_state, 1);
+    EXPECT_FALSE(f.form.screen.click_l.visible);
+    ASSERT_EQ(f.host.sounds.size(), 1u);
+    EXPECT_EQ(f.host.sounds[0].second, "1.wav");
+    EXPECT_TRUE(f.host.sounds[0].first == 2 || f.host.sounds[0].first == 3);
+}
+
+TEST(WaitClick, ClickSoundUsesBothChannels) {
+    duel_fixture f;
+    std::set<int> channels;
+    for (int i = 0; i < 40; ++i) {
+        f.form.wait_click();
+    }
+    for (const auto& s : f.host.sounds) channels.insert(s.first);
+    EXPECT_EQ(channels, (std::set<int>{2, 3}));
+}
+
+TEST(WaitClick, AClickWhileNothingWaitsIsSilentAndTheNextWaitStillWaits) {
+    duel_fixture f;
+    f.form.click();
+    EXPECT_EQ(f.form.st.click_state, 1);
+    EXPECT_TRUE(f.host.sounds.empty());
+    int n = 0;
+    f.host.on_wait = [&] {
+        if (++n == 2)
+            f.form.click();
+    };
+    f.form.wait_click();
+    EXPECT_EQ(n, 2);
+}
+
+// The prompt's font size seen at each wait, 50 ms apart on the headless clock: the designed size
+// first, then P1..P5..P2 in steps of 100 ms, and P2 again from the end of each 800 ms cycle.
+TEST(WaitClick, ThePromptPulsesOnTheClock) {
+    duel_fixture f;
+    std::vector<int> sizes;
+    int n = 0;
+    f.host.on_wait = [&] {
+        sizes.push_back(f.form.screen.click_l.font_size);
+        if (++n == 20)
+            f.form.click();
+    };
+    f.form.wait_click();
+    const std::vector<int> expected = {17, 17, 13, 13, 15, 15, 17, 17, 19, 19,
+                                       21, 21, 19, 19, 17, 17, 15, 15, 13, 13};
+    EXPECT_EQ(sizes, expected);
+    EXPECT_EQ(f.form.screen.click_l.geometry.x, 12);  // P1 is kept for the next wait
+    EXPECT_EQ(f.form.screen.click_l.geometry.y, 388);
+}
+
+struct mark_case {
+    int square, arrow;
+    bool mark_l, mark_l2, squea_l, squea_l2;
+    int mark_y, squea_y;  // of the visible mark and frame (or where they stayed)
+};
+
+TEST(MarkSel, MarksAndFramesByRow) {
+    const std::vector<mark_case> cases = {
+        {1, 4, false, true, true, false, 24, 20},    {2, 6, false, true, true, false, 160, 88},
+        {6, 3, true, false, false, true, 160, 156},  {5, 1, true, false, false, true, 24, 88},
+        {1, 0, false, false, true, false, 24, 20},   {0, 5, false, true, false, false, 92, 20},
+        {7, -1, false, false, false, false, 24, 20},
+    };
+    for (const auto& c : cases) {
+        duel_fixture f;
+        auto& s = f.form.screen;
+        f.form.mark_sel(c.square, c.arrow);
+        EXPECT_EQ(s.mark_l.visible, c.mark_l) << c.square << "," << c.arrow;
+        EXPECT_EQ(s.mark_l2.visible, c.mark_l2) << c.square << "," << c.arrow;
+        EXPECT_EQ(s.squea_l.visible, c.squea_l) << c.square << "," << c.arrow;
+        EXPECT_EQ(s.squea_l2.visible, c.squea_l2) << c.square << "," << c.arrow;
+        const control& mark = c.arrow >= 4 && c.arrow <= 6 ? s.mark_l2 : s.mark_l;
+        const control& frame = c.square >= 4 && c.square <= 6 ? s.squea_l2 : s.squea_l;
+        EXPECT_EQ(mark.geometry.y, c.mark_y) << c.square << "," << c.arrow;
+        EXPECT_EQ(frame.geometry.y, c.squea_y) << c.square << "," << c.arrow;
+    }
+}
+
+TEST(MarkSel, ZeroLeavesAShownMarkWhereItWas) {
+    duel_fixture f;
+    f.form.mark_sel(0, 5);
+    f.form.mark_sel(1, 0);
+    EXPECT_TRUE(f.form.screen.mark_l2.visible);
+    EXPECT_EQ(f.form.screen.mark_l2.geometry.y, 92);
+    EXPECT_TRUE(f.form.screen.squea_l.visible);
+}
+
+struct flash_case {
+    flash_colour colour;
+    bool dead;
+    bool flashes;
+};
+
+TEST(FlashUnit, DeadFightersAreSkippedOnlyForBlueBlackAndGreen) {
+    const std::vector<flash_case> cases = {
+        {flash_colour::red, false, true},    {flash_colour::red, true, true},
+        {flash_colour::yellow, true, true},  {flash_colour::white, true, true},
+        {flash_colour::magenta, true, true}, {flash_colour::blue, false, true},
+        {flash_colour::blue, true, false},   {flash_colour::black, true, false},
+        {flash_colour::green, true, false},  {flash_colour::green, false, true},
+    };
+    for (const auto& c : cases) {
+        for (int slot : {2, 6}) {
+            duel_fixture f;
+            f.put(slot, 8);
+            if (c.dead)
+                f.form.st.units[slot].name = "死亡";
+            // Seeing the square during a repaint proves that it was shown; events are never handled.
+            struct recording_host : headless_host {
+                Tform2* form = nullptr;
+                int shown = 0;
+                void repaint() override {
+                    headless_host::repaint();
+                    if (form->screen.red_l.visible || form->screen.red_l2.visible)
+                        ++shown;
+                }
+            } rec;
+            Tform2 form(f.data, f.random, rec, main_window_link{});
+            rec.form = &form;
+            form.st = f.form.st;
+            form.flash_unit(slot, c.colour);
+            const control& square = slot <= 3 ? form.screen.red_l : form.screen.red_l2;
+            const uint32_t colour = static_cast<uint32_t>(c.colour);
+            if (c.flashes) {
+                EXPECT_EQ(rec.repaints, 16);
+                EXPECT_EQ(rec.shown, 8);
+                EXPECT_EQ(rec.paused_ms, 160);
+                EXPECT_EQ(square.color, colour);
+                EXPECT_EQ(square.geometry.y, 88 * (slot == 2) + 156 * (slot == 6));
+            } else {
+                EXPECT_EQ(rec.repaints, 0);
+            }
+            EXPECT_EQ(rec.event_passes, 0);
+            EXPECT_FALSE(form.screen.red_l.visible);
+            EXPECT_FALSE(form.screen.red_l2.visible);
+        }
+    }
+}
+
+TEST(Refresh, PanelsTurnIconsAndMarks) {
+    duel_fixture f;
+    auto& st = f.form.st;
+    st.units[1] = tchar{"剣士", 1, 5, 3, 8, 12, 0};
+    st.units[4] = tchar{"死亡", 0, 0, 2, 9, 0, 7};
+    st.units[5] = tchar{"影", 9, 7, 4, 10, -2, 3};  // codes without a mark show nothing
+    st.turn_no = 3;
+    st.enemy_icon1 = 5;
+    st.enemy_icon2 = -1;
+    f.data.save_data.equipped_icon = {-1, 24};
+    f.form.screen.mark_l2.visible = true;
+    f.form.Timer1Timer();
+    auto& s = f.form.screen;
+    EXPECT_EQ(s.my_l[1].text, "★剣士 \r<火>\rHP:12\rMP:0\r<毒><約>");
+    EXPECT_EQ(s.e_l[1].text, "★死亡 \r<闇>\rHP:0\rMP:7\r");
+    EXPECT_EQ(s.e_l[2].text, "★影 \r<水>\rHP:-2\rMP:3\r");
+    EXPECT_EQ(s.my_l[2].text, "★ \r<無>\rHP:0\rMP:0\r");
+    EXPECT_EQ(s.turn_l.text, "＜ターン3＞");
+    EXPECT_EQ(s.icon_l1.text, "");
+    EXPECT_EQ(s.icon_l2.text, "icon24");
+    EXPECT_EQ(s.icon_l3.text, "icon5");
+    EXPECT_EQ(s.icon_l4.text, "");
+    EXPECT_EQ(s.mark_l2.text, "");  // the shown mark blinks
+    EXPECT_EQ(s.mark_l.text, "▼");  // the hidden one is left alone
+    f.form.Timer1Timer();
+    EXPECT_EQ(s.mark_l2.text, "▼");
+}
+
+TEST(Refresh, NoMusicTitleWhileIdle) {
+    duel_fixture f;
+    f.form.st.bgm_no = 4;
+    f.form.st.duel_phase = phase_idle;
+    f.form.screen.music_l2.text = "stale";
+    f.form.Timer1Timer();
+    EXPECT_EQ(f.form.screen.music_l2.text, "");
+    f.form.st.duel_phase = phase_pick_attacker;
+    f.form.Timer1Timer();
+#if __has_include("data/music_titles.h")
+    EXPECT_FALSE(f.form.screen.music_l2.text.empty());
+    EXPECT_NE(f.form.screen.music_l2.text.find("from"), std::string::npos);
+#endif
+}
+
+TEST(Screen, EveryControlHasAUniqueNameAndAKnownParent) {
+    duel_fixture f;
+    std::set<std::string> names;
+    int count = 0;
+    f.form.screen.for_each_control([&](std::string_view name, std::string_view parent, control& c) {
+        EXPECT_TRUE(parent.empty() || names.count(std::string(parent))) << name << " before " << parent;
+        EXPECT_TRUE(names.insert(std::string(name)).second) << name;
+        EXPECT_GT(c.geometry.w, 0) << name;
+        EXPECT_GT(c.geometry.h, 0) << name;
+        ++count;
+    });
+    EXPECT_EQ(count, 99);
+    EXPECT_TRUE(names.count("m25"));
+    EXPECT_TRUE(names.count("num5"));
+    EXPECT_TRUE(names.count("e_cg3"));
+}
+
+TEST(Screen, FormCreatePlacesTheBoxes) {
+    duel_fixture f;
+    auto& s = f.form.screen;
+    EXPECT_EQ(f.form.st.click_state, 1);
+    EXPECT_EQ(s.window.text, "LUMARE DUEL MODE");
+    EXPECT_EQ(s.window.geometry.w, 515);
+    EXPECT_EQ(s.window.geometry.h, 431);
+    EXPECT_EQ(s.INPUT_box.geometry.x, s.enemy_box.geometry.x);
+    EXPECT_EQ(s.INPUT_box.geometry.y, s.enemy_box.geometry.y);
+    EXPECT_EQ(s.waza_box.geometry.x, 340);
+    EXPECT_EQ(s.end_box.geometry.x, 104);
+    EXPECT_EQ(s.end_box.geometry.y, 96);
+    EXPECT_EQ(s.GroupBox1.geometry.y, 284);
+    EXPECT_TRUE(s.my_box.visible);
+    EXPECT_FALSE(s.enemy_box.visible);
+    EXPECT_FALSE(s.INPUT_box.visible);
+    EXPECT_FALSE(s.click_l.visible);
+    EXPECT_EQ(s.music_l.text, "ＢＧＭ　off");
+}
+
+}  // namespace
+}  // namespace lumare::test
