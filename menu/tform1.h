@@ -19,7 +19,10 @@ struct main_screen {
     control window;  // caption "LUMARE・3rd ver1.0", 360 × 440; visible = the main window is shown
 
     // START box and the menu.
-    control start_box, Label1, Button1, Button2, Button6, Button13, pic, info_panel;
+    control start_box, Label1, Button1, Button2, Button6, Button13, pic;
+
+    // The information texts below the START box, on their light grey panel.
+    control info_panel, point_l, point_l1, point_l2, point_l3, caution_l, caution_l1;
 
     // Duel invitation.
     control duel_box1, Label2, duel_text, start_l2, Label12, Label13, rank_l, Label15, Label16, Label3,
@@ -36,6 +39,9 @@ struct main_screen {
     control icon_box, Button19, Button18, icon_cg, icon_l, Label18, Button21;
     list_control icon_list, icon_list2;
 
+    // Every control with its name and its parent ("" for the window's client area), for the window
+    // that draws the model and for the checks that walk every control. A parent is visited before its
+    // children, and later controls lie above earlier ones; `window` itself is not visited.
     void for_each_control(const std::function<void(std::string_view name, std::string_view parent,
                                                    control& c)>& visit);
 };
