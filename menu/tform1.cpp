@@ -28,12 +28,12 @@ struct invitation {
     const char* instruction;
 };
 
-constexpr invitation proposer_invitation{
-    proposer_code, "デュエルを申しこむ", "あたしのちかい",
-    "２、相手から【ぼくたちのみらい】という言葉が返って来ればスタートを、返ってこなければキャンセルを押してください"};
-constexpr invitation accepter_invitation{
-    accepter_code, "デュエルを受ける", "ぼくたちのみらい",
-    "上記の言葉は、相手から【あたしのちかい】という言葉を申しこまれた時に、デュエルを受諾する際に詠唱して下さい。"};
+constexpr invitation proposer_invitation{proposer_code, "デュエルを申しこむ", "あたしのちかい",
+                                         "２、相手から【ぼくたちのみらい】という言葉が返って来ればスタートを"
+                                         "、返ってこなければキャンセルを押してください"};
+constexpr invitation accepter_invitation{accepter_code, "デュエルを受ける", "ぼくたちのみらい",
+                                         "上記の言葉は、相手から【あたしのちかい】という言葉を申しこまれた時"
+                                         "に、デュエルを受諾する際に詠唱して下さい。"};
 
 }  // namespace
 
@@ -59,9 +59,10 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
     place(s.point_l1, 8, 22, 337, 58,
           "このゲームは、チャットを利用し、このソフトを持つ者同士２人で対戦するゲームです。互いの状況を数字化"
           "したナンバーを表示し合う事で、お互いに進行させていきます。");
-    place(s.point_l2, 8, 82, 337, 72,
-          "また、このゲームはプレイヤー個人の自己申告と、信頼性の上に成り立つゲームです。プレーは全て、チャット"
-          "上で、対戦相手とデュエルをスタートさせ、最後まで終わらせた時のみ、行われなくてはなりません。");
+    place(
+        s.point_l2, 8, 82, 337, 72,
+        "また、このゲームはプレイヤー個人の自己申告と、信頼性の上に成り立つゲームです。プレーは全て、チャット"
+        "上で、対戦相手とデュエルをスタートさせ、最後まで終わらせた時のみ、行われなくてはなりません。");
     place(s.point_l3, 8, 156, 337, 44,
           "このゲームに１人プレーや、コンピューター対戦などはありません。デュエルを行う時は必ずチャット上で、"
           "対戦相手を見つけてから行ってください。");
@@ -79,20 +80,24 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
     place(s.duel_text, 8, 34, 337, 22);
     place(s.start_l2, 8, 60, 337, 42);
     place(s.Label12, 8, 104, 337, 44,
-          "（デュエルを断る場合は「風はやんだ」と答えることでも、対戦拒絶と判断されます。対戦の準備が整っていない"
+          "（デュエルを断る場合は「風はやんだ」と答えることでも、対戦拒絶と判断されます。対戦の準備が整ってい"
+          "ない"
           "時などに、このワードをご使用ください。）");
     place(s.Label13, 8, 152, 337, 30,
           "(3)、相手があなたのデュエルランクを知りたがっていれば、以下の称号を相手に教えてあげてください。");
     place(s.rank_l, 8, 184, 337, 22);
-    place(s.Label15, 8, 210, 337, 58,
-          "複数人がチャットルームに存在している時は、一番最初に「詠唱」し、一番最初にそれに答えた者同士２人が、"
-          "そのルームでのデュエル権限を持ちます。同じチャットルームでは、同時に２つ以上のデュエルは進行できません"
-          "。");
+    place(
+        s.Label15, 8, 210, 337, 58,
+        "複数人がチャットルームに存在している時は、一番最初に「詠唱」し、一番最初にそれに答えた者同士２人が、"
+        "そのルームでのデュエル権限を持ちます。同じチャットルームでは、同時に２つ以上のデュエルは進行できませ"
+        "ん"
+        "。");
     place(s.Label16, 8, 270, 337, 30,
           "また、複数人いる場合は、なるべく１デュエルずつ交代するなどし、良識あるプレーを心がけてください。");
     place(s.Label3, 8, 304, 337, 14, "※ＬＵＭＡＲＥ１を使用したプレイヤーとの対戦はできません");
     place(s.Label17, 8, 320, 337, 30,
-          "※スタートすると、途中で中断するとペナルティとなります。自分が申し込み側か受け側かを間違わないようご注意"
+          "※スタートすると、途中で中断するとペナルティとなります。自分が申し込み側か受け側かを間違わないよう"
+          "ご注意"
           "下さい");
     place(s.Button4, 40, 364, 129, 29, "スタート");
     place(s.Button3, 184, 364, 129, 29, "キャンセル");
@@ -258,9 +263,13 @@ void open_invitation(TForm1& f, const invitation& inv) {
 
 }  // namespace
 
-void TForm1::Button1Click() { open_invitation(*this, proposer_invitation); }
+void TForm1::Button1Click() {
+    open_invitation(*this, proposer_invitation);
+}
 
-void TForm1::Button2Click() { open_invitation(*this, accepter_invitation); }
+void TForm1::Button2Click() {
+    open_invitation(*this, accepter_invitation);
+}
 
 void TForm1::Button4Click() {
     platform.play_sound(0, "d.wav");
