@@ -1,0 +1,138 @@
+#pragma once
+// One duel screen on a headless host with a field of six fighters written one line each. Waits are
+// answered without the click handler (whose sound channel is a random draw), so any draw from the
+// random generator during a battle shows. Every wait records what the message area showed.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "battle/battle.h"
+#include "data/game_data.h"
+#include "duel/tform2.h"
+#include "sim/headless_host.h"
+
+namespace lumare::test {
+
+// One fighter line: name, hp, mp, element, bad_st, good_st, card_no.
+inline tchar F(std::string name, int32_t hp, int32_t mp, int32_t element, int32_t bad_st = 0,
+               int32_t good_st = 0, int32_t card_no = 0) {
+    return tchar{std::move(name), bad_st, good_st, element, card_no, hp, mp};
+}
+inline tchar dead(int32_t card_no = 0) { return F("死亡", 0, 0, card_no % 5, 0, 0, card_no); }
+
+using field = std::array<tchar, 7>;  // slots 1..6
+
+// The message area without the blank that typing adds to a line of odd byte length.
+inline std::string plain(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool pad = text[i] == ' ' && (i + 1 == text.size() || text[i + 1] == '\r');
+        if (!pad) {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The four icons of a duel: the own two, then the opponent's two.
+struct icon_set {
+    int32_t own1 = -1, own2 = -1, enemy1 = -1, enemy2 = -1;
+};
+
+// The base field: own 甲 乙 丙 (光, 火, 無), opponent 丁 戊 己 (闇, 水, 無).
+inline field base_field() {
+    field f{};
+    f[1] = F("甲", 6, 4, 1, 0, 0, 1);
+    f[2] = F("乙", 5, 3, 3, 0, 0, 3);
+    f[3] = F("丙", 4, 2, 0, 0, 0, 0);
+    f[4] = F("丁", 9, 5, 2, 0, 0, 2);
+    f[5] = F("戊", 8, 2, 4, 0, 0, 4);
+    f[6] = F("己", 7, 6, 0, 0, 0, 5);
+    return f;
+}
+
+// The same field seen from the other program: own and opponent exchanged.
+inline field mirrored(const field& f) {
+    field m{};
+    for (int s = 1; s <= 6; ++s) {
+        m[mirror_slot(s)] = f[s];
+    }
+    return m;
+}
+inline icon_set mirrored(const icon_set& i) { return icon_set{i.enemy1, i.enemy2, i.own1, i.own2}; }
+
+struct battle_fixture {
+    game_data data;
+    rng random{11};
+    headless_host host;
+    Tform2 form;
+    std::vector<std::string> shown;  // the message area at every wait
+
+    battle_fixture() : form(data, random, host, main_window_link{}) {
+        data.base_dir = "/lumare_test";
+        write_builtin_rows(data.defs.card_table);
+        const char* names[] = {"丙", "甲", "丁", "乙", "戊", "己"};
+        const int32_t hps[] = {4, 8, 9, 5, 8, 7};
+        for (int n = 0; n < 6; ++n) {
+            data.defs.card_table[n] = tcard{names[n], "", hps[n], 2, 0};
+        }
+        data.defs.card_table[47] = tcard{"悪魔", "", 5, 6, 7};
+        host.duel = &form;
+        host.on_wait = [this] {
+            shown.push_back(plain(form.screen.moji_l.text));
+            form.st.click_state = 1;
+        };
+        form.FormCreate();
+    }
+
+    void set(const field& f, const icon_set& icons) {
+        for (int s = 1; s <= 6; ++s) {
+            form.st.units[s] = f[s];
+        }
+        data.save_data.equipped_icon = {icons.own1, icons.own2};
+        form.st.enemy_icon1 = icons.enemy1;
+        form.st.enemy_icon2 = icons.enemy2;
+    }
+
+    field get() const {
+        field f{};
+        for (int s = 1; s <= 6; ++s) {
+            f[s] = form.st.units[s];
+        }
+        return f;
+    }
+
+    // Runs one technique as the battle phase does after its announcement.
+    void act(int32_t phase, int atk, int tgt, int32_t code, int32_t digit) {
+        form.st.duel_phase = phase;
+        form.st.atk_slot = atk;
+        form.st.tgt_slot = tgt;
+        form.st.waza_no = code / 10;
+        form.st.waza_sub = code % 10;
+        form.st.bn_rand = digit;
+        run_technique(form, code);
+    }
+
+    // How many waits showed a message area ending in `text`.
+    int waits_ending_in(std::string_view text) const {
+        int n = 0;
+        for (const std::string& s : shown) {
+            std::string_view v = s;
+            if (v.size() >= text.size() && v.substr(v.size() - text.size()) == text) {
+                ++n;
+            }
+        }
+        return n;
+    }
+};
+
+inline std::string describe(const tchar& u) {
+    return u.name + " hp" + std::to_string(u.hp) + " mp" + std::to_string(u.mp) + " el" +
+           std::to_string(u.element) + " bad" + std::to_string(u.bad_st) + " good" + std::to_string(u.good_st) +
+           " card" + std::to_string(u.card_no);
+}
+
+}  // namespace lumare::test
