@@ -209,35 +209,41 @@ void draw_figure(QPainter& p, const palette& pal, uint64_t seed) {
     constexpr int cols = 9, rows = 9, half = 5, cell = 4;
     dice d(seed);
     std::array<std::array<int, cols>, rows> grid{};
-    const int spread = 6 + static_cast<int>(d.below(6));  // lean or broad
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < half; ++x) {
-            const int dist = (4 - x) * spread / 4 + std::abs(y - 4) * 7;
-            const int chance = 90 - dist * 3;
-            grid[y][x] = static_cast<int>(d.below(100)) < chance ? 1 : 0;
-        }
-    }
-    // The spine is always there; whatever does not touch it is dropped, so the figure is one piece.
-    for (int y = 1; y < rows - 1; ++y) {
-        grid[y][4] = 1;
-    }
-    std::array<std::array<bool, half>, rows> kept{};
-    std::vector<std::pair<int, int>> todo{{4, 4}};
-    kept[4][4] = true;
-    while (!todo.empty()) {
-        const auto [x, y] = todo.back();
-        todo.pop_back();
-        for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && ny < rows && nx < half && grid[ny][nx] == 1 && !kept[ny][nx]) {
-                kept[ny][nx] = true;
-                todo.push_back({nx, ny});
+    // A figure too thin to read at this size is grown again from the next numbers of the same dice.
+    for (int attempt = 0, mass = 0; attempt < 8 && mass < 16; ++attempt) {
+        grid = {};
+        const int spread = 6 + static_cast<int>(d.below(6));  // lean or broad
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < half; ++x) {
+                const int dist = (4 - x) * spread / 4 + std::abs(y - 4) * 7;
+                const int chance = 90 - dist * 3;
+                grid[y][x] = static_cast<int>(d.below(100)) < chance ? 1 : 0;
             }
         }
-    }
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < half; ++x) {
-            grid[y][x] = kept[y][x] ? 1 : 0;
+        // The spine is always there; whatever does not touch it is dropped, so the figure is one piece.
+        for (int y = 1; y < rows - 1; ++y) {
+            grid[y][4] = 1;
+        }
+        std::array<std::array<bool, half>, rows> kept{};
+        std::vector<std::pair<int, int>> todo{{4, 4}};
+        kept[4][4] = true;
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && ny < rows && nx < half && grid[ny][nx] == 1 && !kept[ny][nx]) {
+                    kept[ny][nx] = true;
+                    todo.push_back({nx, ny});
+                }
+            }
+        }
+        mass = 0;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < half; ++x) {
+                grid[y][x] = kept[y][x] ? 1 : 0;
+                mass += grid[y][x];
+            }
         }
     }
     // Eyes in the upper half, where the body is; sometimes a jewel on the spine or a belt.
@@ -614,7 +620,8 @@ int run(int argc, char** argv) {
         const QImage img = card_picture(n, cards[n]);
         write_bmp(out / ("unit" + std::to_string(n) + ".bmp"), img);
         ++written;
-        if (n % 11 == 0 || n == 1 || n == 2 || n == 3 || n == 4 || (n >= 83 && n <= 87) || n == 107) {
+        if (std::getenv("LUMARE_SHEET_ALL") != nullptr || n % 11 == 0 || n < 5 || (n >= 83 && n <= 87) ||
+            n == 107) {
             sheet.push_back(img);
         }
     }
