@@ -6,7 +6,8 @@
 // 24-bit BMP, and tells the card's element (background colours), its rarity (frame and badge) and
 // its name (bottom line) at a glance; the emblem in the middle is a symmetric figure grown from the
 // card number, so that every card looks different and the same card looks the same on every build.
-// With a third argument it also writes a PNG sheet of some of the pictures, for looking at them.
+// With a third argument it also writes a PNG sheet of some of the pictures (all of them when
+// LUMARE_SHEET_ALL is set), enlarged `scale` times (3 unless given), for looking at them.
 
 #include <QFont>
 #include <QFontDatabase>
@@ -28,6 +29,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
