@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ struct battle_fixture {
     rng random{11};
     headless_host host;
     Tform2 form;
-    std::vector<std::string> shown;  // the message area at every wait
+    std::vector<std::string> shown;     // the message area at every wait
+    std::function<void()> during_wait;  // what else the player does while a wait is pending
 
     battle_fixture() : form(data, random, host, main_window_link{}) {
         data.base_dir = "/lumare_test";
@@ -83,6 +85,9 @@ struct battle_fixture {
         host.duel = &form;
         host.on_wait = [this] {
             shown.push_back(plain(form.screen.moji_l.text));
+            if (during_wait) {
+                during_wait();
+            }
             form.st.click_state = 1;
         };
         form.FormCreate();
