@@ -31,6 +31,12 @@ public:
 
     bool audio_open() const;
 
+    // For tests and tools: true while channel 0..3 plays a wave or has waves waiting; true while a
+    // tune plays (or is due to be repeated); how many times a tune has been repeated after ending.
+    bool channel_busy(int channel) const;
+    bool music_playing() const;
+    int music_repeats() const;
+
 private:
     struct impl;
     std::unique_ptr<impl> impl_;

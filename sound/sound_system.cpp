@@ -1,0 +1,287 @@
+#include "sound/sound_system.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <unordered_map>
+
+namespace lumare {
+
+namespace {
+
+constexpr int channel_count = 4;
+
+// SDL_mixer's finished callbacks carry no user data and run on the audio thread with the mixer
+// locked, where calling back into SDL_mixer would deadlock. They only note what finished; pump()
+// on the main thread acts on it. One sound_system owns the mixer at a time, so these are shared.
+std::atomic<unsigned> finished_channels{0};
+std::atomic<bool> music_finished{false};
+std::atomic<bool> mixer_taken{false};
+
+void SDLCALL on_channel_finished(int channel) {
+    if (channel >= 0 && channel < channel_count)
+        finished_channels.fetch_or(1u << channel);
+}
+
+void SDLCALL on_music_finished() {
+    music_finished.store(true);
+}
+
+// Only a plain file name inside dat/ is ever opened.
+bool plain_file_name(const std::string& file) {
+    if (file.empty() || file == "." || file == "..")
+        return false;
+    for (char c : file)
+        if (c == '/' || c == '\\' || c == '\0')
+            return false;
+    return true;
+}
+
+// FluidSynth accepts any bytes when a tune is loaded and only fails when it plays, which would look
+// like a tune that ends at once; so a tune must at least look like a standard MIDI file: the header
+// chunk, then a track chunk.
+bool looks_like_midi(const std::filesystem::path& file) {
+    std::ifstream f(file, std::ios::binary);
+    unsigned char head[22] = {};
+    if (!f.read(reinterpret_cast<char*>(head), sizeof head))
+        return false;
+    const bool header = head[0] == 'M' && head[1] == 'T' && head[2] == 'h' && head[3] == 'd' &&
+                        head[4] == 0 && head[5] == 0 && head[6] == 0 && head[7] == 6 && head[8] == 0 &&
+                        head[9] <= 2 && (head[10] != 0 || head[11] != 0);
+    return header && head[14] == 'M' && head[15] == 'T' && head[16] == 'r' && head[17] == 'k';
+}
+
+int to_mixer_volume(int percent) {
+    if (percent < 0)
+        percent = 0;
+    if (percent > 100)
+        percent = 100;
+    return percent * MIX_MAX_VOLUME / 100;
+}
+
+}  // namespace
+
+struct sound_system::impl {
+    std::filesystem::path dat_dir;
+    bool owns_mixer = false;
+    bool sdl_audio = false;
+    bool open = false;
+
+    // Every wave is loaded once and kept until the end; the slots name the last wave of each channel.
+    std::unordered_map<std::string, Mix_Chunk*> waves;
+    std::array<Mix_Chunk*, channel_count> slots{};
+    std::array<std::deque<Mix_Chunk*>, channel_count> queues;
+
+    Mix_Music* music = nullptr;
+    std::string music_file;
+    bool music_wanted = false;  // repeat the tune when it ends normally
+    int repeats = 0;
+    // A tune that keeps ending as soon as it starts cannot be played; it is given up, not restarted
+    // on every pump.
+    uint64_t started_ms = 0;
+    int quick_ends = 0;
+    int sound_volume = MIX_MAX_VOLUME;
+    int music_volume = MIX_MAX_VOLUME;
+
+    Mix_Chunk* wave(const std::string& file) {
+        if (!open || !plain_file_name(file))
+            return nullptr;
+        if (auto it = waves.find(file); it != waves.end())
+            return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV((dat_dir / file).string().c_str());
+        if (chunk == nullptr)
+            return nullptr;
+        if (chunk->alen == 0) {
+            Mix_FreeChunk(chunk);
+            return nullptr;
+        }
+        waves.emplace(file, chunk);
+        return chunk;
+    }
+
+    void start_next(int channel) {
+        auto& queue = queues[static_cast<size_t>(channel)];
+        while (!queue.empty() && Mix_Playing(channel) == 0) {
+            Mix_Chunk* chunk = queue.front();
+            queue.pop_front();
+            if (Mix_PlayChannel(channel, chunk, 0) >= 0)
+                return;
+        }
+    }
+
+    void release_music() {
+        if (music != nullptr) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+        // A halt reports itself through the hook, synchronously; that is not an ending to repeat.
+        music_finished.store(false);
+    }
+
+    void start_music() {
+        if (!open || !music_wanted || music_volume == 0 || music != nullptr)
+            return;
+        const std::filesystem::path path = dat_dir / music_file;
+        if (!looks_like_midi(path))
+            return;
+        music = Mix_LoadMUS(path.string().c_str());
+        if (music == nullptr)
+            return;
+        Mix_VolumeMusic(music_volume);
+        quick_ends = 0;
+        started_ms = SDL_GetTicks64();
+        if (Mix_PlayMusic(music, 1) != 0) {
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+    }
+
+    // The tune ended by itself: play it again from its beginning.
+    void repeat_music() {
+        const uint64_t now = SDL_GetTicks64();
+        quick_ends = now - started_ms < 100 ? quick_ends + 1 : 0;
+        if (quick_ends >= 3) {
+            music_wanted = false;
+            release_music();
+            return;
+        }
+        started_ms = now;
+        if (Mix_PlayMusic(music, 1) == 0)
+            ++repeats;
+    }
+};
+
+sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_unique<impl>()) {
+    impl& s = *impl_;
+    s.dat_dir = std::move(dat_dir);
+    if (mixer_taken.exchange(true))
+        return;
+    s.owns_mixer = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return;
+    s.sdl_audio = true;
+    Mix_Init(MIX_INIT_MID);
+    // FluidSynth plays the tunes with this soundfont; named here rather than left to a default.
+    Mix_SetSoundFonts(LUMARE_SOUNDFONT);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
+        return;
+    s.open = true;
+    finished_channels.store(0);
+    music_finished.store(false);
+    Mix_AllocateChannels(channel_count);
+    Mix_ChannelFinished(on_channel_finished);
+    Mix_HookMusicFinished(on_music_finished);
+    for (int channel = 0; channel < channel_count; ++channel) {
+        Mix_Chunk* chunk = s.wave("1.wav");
+        if (chunk == nullptr)
+            break;
+        s.slots[static_cast<size_t>(channel)] = chunk;
+    }
+}
+
+sound_system::~sound_system() {
+    impl& s = *impl_;
+    if (s.open) {
+        Mix_HookMusicFinished(nullptr);
+        Mix_ChannelFinished(nullptr);
+        Mix_HaltChannel(-1);
+        s.release_music();
+        for (auto& queue : s.queues) queue.clear();
+        s.slots.fill(nullptr);
+        for (auto& [file, chunk] : s.waves) Mix_FreeChunk(chunk);
+        s.waves.clear();
+        Mix_CloseAudio();
+    }
+    if (s.sdl_audio) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (s.owns_mixer)
+        mixer_taken.store(false);
+}
+
+void sound_system::play_sound(int channel, const std::string& file) {
+    impl& s = *impl_;
+    if (channel < 0 || channel >= channel_count)
+        return;
+    Mix_Chunk* chunk = s.wave(file);
+    if (chunk == nullptr)
+        return;
+    s.slots[static_cast<size_t>(channel)] = chunk;
+    s.queues[static_cast<size_t>(channel)].push_back(chunk);
+    s.start_next(channel);
+}
+
+void sound_system::play_music(const std::string& file) {
+    impl& s = *impl_;
+    if (file == "not") {
+        stop_music();
+        return;
+    }
+    if (file.empty())
+        return;
+    s.release_music();
+    s.music_file = file;
+    s.music_wanted = plain_file_name(file);
+    s.start_music();
+}
+
+void sound_system::stop_music() {
+    impl& s = *impl_;
+    s.music_wanted = false;
+    s.release_music();
+}
+
+void sound_system::pump() {
+    impl& s = *impl_;
+    if (!s.open)
+        return;
+    const unsigned finished = finished_channels.exchange(0);
+    for (int channel = 0; channel < channel_count; ++channel)
+        if ((finished & (1u << channel)) != 0 || !s.queues[static_cast<size_t>(channel)].empty())
+            s.start_next(channel);
+    if (music_finished.exchange(false) && s.music_wanted && s.music != nullptr && Mix_PlayingMusic() == 0)
+        s.repeat_music();
+}
+
+void sound_system::set_volumes(int sound_percent, int music_percent) {
+    impl& s = *impl_;
+    s.sound_volume = to_mixer_volume(sound_percent);
+    s.music_volume = to_mixer_volume(music_percent);
+    if (!s.open)
+        return;
+    Mix_Volume(-1, s.sound_volume);
+    if (s.music_volume == 0) {
+        // Muted music costs no synthesis; the tune starts again from its beginning when unmuted.
+        s.release_music();
+    } else {
+        Mix_VolumeMusic(s.music_volume);
+        s.start_music();
+    }
+}
+
+bool sound_system::audio_open() const {
+    return impl_->open;
+}
+
+bool sound_system::channel_busy(int channel) const {
+    if (!impl_->open || channel < 0 || channel >= channel_count)
+        return false;
+    return Mix_Playing(channel) != 0 || !impl_->queues[static_cast<size_t>(channel)].empty();
+}
+
+bool sound_system::music_playing() const {
+    return impl_->open && impl_->music != nullptr && impl_->music_wanted;
+}
+
+int sound_system::music_repeats() const {
+    return impl_->repeats;
+}
+
+}  // namespace lumare

@@ -1,0 +1,117 @@
+// The music, heard through SDL's disk audio driver: a tune that ends on its own starts again, a
+// stopped or replaced tune does not, and the tunes are played by FluidSynth with TimGM6mb.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/sound/disk_audio.h"
+#include "tools/gen_media/smf.h"
+
+namespace lumare {
+namespace {
+
+using test::pump_for;
+using test::pump_until;
+
+// A tune of `quarters` piano notes at 240 beats a minute (a quarter of a second each).
+void write_tune(const std::filesystem::path& file, int quarters) {
+    media::smf_track conductor, piano;
+    conductor.tempo(0, 240);
+    piano.program(0, 0, 0);
+    for (int q = 0; q < quarters; ++q)
+        piano.note(static_cast<uint32_t>(q) * 480, 400, 0, 60 + (q * 4) % 12, 100);
+    media::write_bytes(file.string(),
+                       media::smf_file(480, {conductor, piano}, static_cast<uint32_t>(quarters) * 480));
+}
+
+struct music : ::testing::Test {
+    test::temp_dir dir{"sound_music"};
+    std::filesystem::path dat = dir.path / "dat";
+    std::filesystem::path output = dir.path / "out.raw";
+
+    void SetUp() override {
+        std::filesystem::create_directories(dat);
+        write_tune(dat / "short.mid", 2);  // half a second
+        write_tune(dat / "long.mid", 40);  // ten seconds
+        test::use_disk_audio(output);
+    }
+
+    bool heard() {
+        const auto s = test::left_samples(output);
+        return std::any_of(s.begin(), s.end(), [](int16_t v) { return v > 200 || v < -200; });
+    }
+};
+
+TEST_F(music, a_tune_that_ends_starts_again_until_stopped) {
+    {
+        sound_system sound(dat);
+        ASSERT_TRUE(sound.audio_open());
+        sound.play_music("short.mid");
+        EXPECT_TRUE(sound.music_playing());
+        pump_until(sound, [&] { return sound.music_repeats() >= 2; });
+        EXPECT_GE(sound.music_repeats(), 2);
+        EXPECT_TRUE(sound.music_playing());
+
+        sound.stop_music();
+        const int repeats = sound.music_repeats();
+        pump_for(sound, 1500);  // three times the tune's length
+        EXPECT_EQ(sound.music_repeats(), repeats);
+        EXPECT_FALSE(sound.music_playing());
+    }
+    EXPECT_TRUE(heard());
+}
+
+TEST_F(music, not_stops_like_stop_music) {
+    sound_system sound(dat);
+    sound.play_music("short.mid");
+    sound.play_music("not");
+    pump_for(sound, 1500);
+    EXPECT_EQ(sound.music_repeats(), 0);
+    EXPECT_FALSE(sound.music_playing());
+}
+
+TEST_F(music, a_replaced_tune_is_not_repeated) {
+    sound_system sound(dat);
+    sound.play_music("short.mid");
+    sound.play_music("long.mid");
+    pump_for(sound, 1500);
+    EXPECT_EQ(sound.music_repeats(), 0);
+    EXPECT_TRUE(sound.music_playing());
+}
+
+TEST_F(music, muted_music_starts_when_turned_up) {
+    sound_system sound(dat);
+    sound.set_volumes(100, 0);
+    sound.play_music("long.mid");
+    EXPECT_FALSE(sound.music_playing());
+    sound.set_volumes(100, 80);
+    EXPECT_TRUE(sound.music_playing());
+}
+
+std::vector<std::string> sdl_log;
+
+void SDLCALL keep_log(void*, int, SDL_LogPriority, const char* message) {
+    sdl_log.emplace_back(message);
+}
+
+TEST_F(music, tunes_are_played_by_fluidsynth_with_timgm6mb) {
+    ::setenv("SDL_MIXER_DEBUG_MUSIC_INTERFACES", "1", 1);
+    SDL_LogSetOutputFunction(keep_log, nullptr);
+    {
+        sound_system sound(dat);
+        ASSERT_TRUE(sound.audio_open());
+        EXPECT_STREQ(Mix_GetSoundFonts(), "/usr/share/sounds/sf2/TimGM6mb.sf2");
+        EXPECT_TRUE(Mix_HasMusicDecoder("FLUIDSYNTH"));
+        sound.play_music("short.mid");
+        pump_for(sound, 300);
+    }
+    ::unsetenv("SDL_MIXER_DEBUG_MUSIC_INTERFACES");
+    EXPECT_NE(std::find(sdl_log.begin(), sdl_log.end(), "Loaded music with FLUIDSYNTH"), sdl_log.end());
+    EXPECT_TRUE(heard());
+}
+
+}  // namespace
+}  // namespace lumare

@@ -1,0 +1,26 @@
+#pragma once
+// The player's few settings, read from lumare/lumare.ini in the user's configuration folder
+// (QSettings, INI format). Every value has a default, so the game runs without the file; a value
+// that is missing or unusable falls back to its default.
+
+#include <string>
+
+namespace lumare {
+
+struct settings {
+    // The web chat in which the players meet (opened by the duel screen's chat button).
+    std::string chat_url = "https://web.libera.chat/#lumare";
+    // 0..100; 0 mutes.
+    int sound_volume = 100;
+    int music_volume = 100;
+};
+
+// Reads the user's file; when there is none yet, writes one with the defaults, so that the player
+// finds every setting there to change (a failure to write is harmless).
+settings load_settings();
+// Reads the given INI file (for tests and tools); writes nothing.
+settings load_settings(const std::string& ini_path);
+// Where load_settings() looks.
+std::string settings_path();
+
+}  // namespace lumare
