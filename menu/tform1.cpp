@@ -53,26 +53,23 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
     place(s.Button13, 16, 118, 221, 23, "HELP");
     place(s.pic, 256, 4, 97, 145);
 
-    place(s.info_panel, 0, 152, 353, 257);
+    place(s.info_panel, 0, 152, 353, 246);
     s.info_panel.color = 0xEEEEEE;
     place(s.point_l, 8, 6, 337, 14, "このゲームのポイント");
-    place(s.point_l1, 8, 22, 337, 58,
+    place(s.point_l1, 8, 22, 337, 46,
           "このゲームは、チャットを利用し、このソフトを持つ者同士２人で対戦するゲームです。互いの状況を数字化"
           "したナンバーを表示し合う事で、お互いに進行させていきます。");
     place(
-        s.point_l2, 8, 82, 337, 72,
+        s.point_l2, 8, 72, 337, 60,
         "また、このゲームはプレイヤー個人の自己申告と、信頼性の上に成り立つゲームです。プレーは全て、チャット"
         "上で、対戦相手とデュエルをスタートさせ、最後まで終わらせた時のみ、行われなくてはなりません。");
-    place(s.point_l3, 8, 156, 337, 44,
+    place(s.point_l3, 8, 136, 337, 46,
           "このゲームに１人プレーや、コンピューター対戦などはありません。デュエルを行う時は必ずチャット上で、"
           "対戦相手を見つけてから行ってください。");
-    place(s.caution_l, 8, 204, 337, 14, "※注意事項");
-    place(s.caution_l1, 8, 220, 337, 32,
+    place(s.caution_l, 8, 188, 337, 14, "※注意事項");
+    place(s.caution_l1, 8, 204, 337, 32,
           "このゲームはプレイヤー個人の良識の元に成立するゲームです。データの改竄や、解析、ＩＤ類の意図的な"
           "改竄などは御止め下さい");
-    for (control* c : {&s.point_l1, &s.point_l2, &s.point_l3, &s.caution_l1}) {
-        c->font_size = 8;
-    }
 
     // Duel invitation.
     place(s.duel_box1, 364, 8, 353, 405, {}, false);

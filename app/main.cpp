@@ -1,0 +1,47 @@
+// The program start: the application, its fonts, the sound, the host, the one program object, the
+// main window and then the duel screen, and the event loop. Everything is found beside the
+// executable: dat/ and cg/ in its folder, 記録.txt in the folder itself.
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "menu/program.h"
+#include "sound/sound_system.h"
+#include "ui/duel_window.h"
+#include "ui/main_window.h"
+#include "ui/qt_host.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lumare"));
+    const QString title = QStringLiteral("LUMARE");
+    lumare::install_font_substitutes();
+
+    const std::filesystem::path base_dir(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    std::string chat_url;
+
+    lumare::sound_system sound(base_dir / "dat");
+    lumare::qt_host platform(&sound, title);
+    lumare::program prog(platform, base_dir, chat_url);
+
+    // The main window first, so that it is the application's main window; then the duel screen.
+    lumare::main_window menu(prog.form1);
+    lumare::duel_window duel(prog.form2);
+    platform.set_windows(&menu, &duel);
+
+    prog.start();
+    menu.sync_from_model();  // shows the main window as its model says
+
+    // LUMARE_SCREENSHOT=<file.png>: save a picture of the main window once it is shown, then quit.
+    if (const char* shot = std::getenv("LUMARE_SCREENSHOT"); shot != nullptr && *shot != '\0') {
+        const QString file = QFile::decodeName(shot);
+        QTimer::singleShot(300, &menu,
+                           [&menu, file] { QCoreApplication::exit(menu.grab().save(file, "PNG") ? 0 : 1); });
+    }
+    return app.exec();
+}

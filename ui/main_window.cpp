@@ -1,0 +1,494 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QtMath>
+#include <map>
+
+#include "menu/tform1.h"
+#include "ui/qt_host.h"
+
+namespace lumare {
+namespace {
+
+enum class kind { box, panel, label, button, edit, memo, list, picture };
+
+const QColor text_grey(0x80, 0x80, 0x80);
+const QColor light_grey(0xA0, 0xA0, 0xA0);
+
+QColor rgb(uint32_t c) {
+    return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+// Lists draw every item at the list's fixed height: the rectangle filled, the text at its top left.
+class fixed_item_delegate : public QStyledItemDelegate {
+  public:
+    fixed_item_delegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    void set_height(int height) { height_ = height; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(option.rect.width(), height_);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        p->save();
+        p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+        p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
+        p->setFont(option.font);
+        p->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignTop,
+                    index.data(Qt::DisplayRole).toString());
+        p->restore();
+    }
+
+  private:
+    int height_;
+};
+
+// Mouse-down and mouse-up of a list both reach its handler, with the row under the pointer selected.
+class list_clicks : public QObject {
+  public:
+    list_clicks(QListWidget* list, std::function<void(int row)> on_click)
+        : QObject(list), list_(list), on_click_(std::move(on_click)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            on_click_(list_->indexAt(m->position().toPoint()).row());
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    QListWidget* list_;
+    std::function<void(int)> on_click_;
+};
+
+}  // namespace
+
+struct main_window::entry {
+    std::string name;
+    kind k = kind::label;
+    control* model = nullptr;
+    list_control* list = nullptr;
+    QWidget* widget = nullptr;
+    // What the widget was last given from the model, so that unchanged fields are not rewritten.
+    std::string shown_text;
+    std::string shown_picture;
+    std::vector<std::string> shown_items;
+    bool first = true;
+};
+
+main_window::main_window(TForm1& form, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      form_(form) {
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPointSize(9);
+    f.setBold(true);
+    f.setItalic(true);
+    setFont(f);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, text_grey);
+    pal.setColor(QPalette::Text, text_grey);
+    pal.setColor(QPalette::ButtonText, text_grey);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    build();
+    sync_controls();
+    setWindowTitle(screen_text(form_.screen.window.text));
+    fit_outer_size();
+}
+
+main_window::~main_window() = default;
+
+void main_window::build() {
+    main_screen& s = form_.screen;
+    const std::map<std::string_view, list_control*> lists = {{"card_list", &s.card_list},
+                                                             {"dekki_list", &s.dekki_list},
+                                                             {"icon_list", &s.icon_list},
+                                                             {"icon_list2", &s.icon_list2}};
+    using handler = void (TForm1::*)();
+    const std::map<std::string_view, handler> buttons = {
+        {"Button1", &TForm1::Button1Click},   {"Button2", &TForm1::Button2Click},
+        {"Button6", &TForm1::Button6Click},   {"Button13", &TForm1::Button13Click},
+        {"Button4", &TForm1::Button4Click},   {"Button3", &TForm1::Button3Click},
+        {"Button14", &TForm1::Button14Click}, {"Button8", &TForm1::Button8Click},
+        {"Button7", &TForm1::Button7Click},   {"Button9", &TForm1::Button9Click},
+        {"Button17", &TForm1::Button17Click}, {"Button19", &TForm1::Button19Click},
+        {"Button18", &TForm1::Button18Click}, {"Button21", &TForm1::Button12Click},
+    };
+    const std::map<std::string_view, handler> list_handlers = {
+        {"card_list", &TForm1::card_listMouseDown},
+        {"dekki_list", &TForm1::dekki_listMouseDown},
+        {"icon_list", &TForm1::icon_listMouseDown},
+        {"icon_list2", &TForm1::icon_list2MouseDown},
+    };
+    std::map<std::string, QWidget*> by_name;
+
+    s.for_each_control([&](std::string_view name, std::string_view parent_name, control& c) {
+        auto e = std::make_unique<entry>();
+        e->name = std::string(name);
+        e->model = &c;
+        QWidget* parent = this;
+        if (!parent_name.empty()) {
+            parent = by_name.at(std::string(parent_name));
+        }
+        if (name.find("_box") != std::string_view::npos) {
+            e->k = kind::box;
+            e->widget = new QGroupBox(parent);
+        } else if (name == "info_panel") {
+            e->k = kind::panel;
+            auto* panel = new QWidget(parent);
+            panel->setAutoFillBackground(true);
+            e->widget = panel;
+        } else if (auto b = buttons.find(name); b != buttons.end()) {
+            e->k = kind::button;
+            auto* button = new QPushButton(parent);
+            const handler h = b->second;
+            connect(button, &QPushButton::clicked, this, [this, h] { forward(h); });
+            e->widget = button;
+        } else if (name == "duel_text" || name == "rank_l") {
+            e->k = kind::edit;
+            auto* edit = new QLineEdit(parent);
+            entry* raw = e.get();
+            // The one way from the player into the model: what is typed is the field's text.
+            connect(edit, &QLineEdit::textEdited, this, [raw](const QString& text) {
+                raw->model->text = text.toStdString();
+                raw->shown_text = raw->model->text;
+            });
+            e->widget = edit;
+        } else if (name == "Memo1") {
+            e->k = kind::memo;
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setReadOnly(true);
+            memo->setFrameShape(QFrame::NoFrame);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            e->widget = memo;
+        } else if (auto l = lists.find(name); l != lists.end()) {
+            e->k = kind::list;
+            e->list = l->second;
+            auto* list = new QListWidget(parent);
+            list->setItemDelegate(new fixed_item_delegate(e->list->item_height, list));
+            list->setUniformItemSizes(true);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list_control* model = e->list;
+            const handler h = list_handlers.at(name);
+            list->viewport()->installEventFilter(new list_clicks(list, [this, model, h](int row) {
+                if (row >= 0) {
+                    model->selected = row;
+                }
+                forward(h);
+            }));
+            e->widget = list;
+        } else if (name == "pic" || name == "dekki_cg" || name == "icon_cg") {
+            e->k = kind::picture;
+            auto* picture = new QLabel(parent);
+            picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            if (name == "pic") {
+                picture->setPixmap(menu_picture());
+            }
+            e->widget = picture;
+        } else {
+            e->k = kind::label;
+            auto* label = new QLabel(parent);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setTextFormat(Qt::PlainText);
+            if (name == "Label12" || name == "Label15" || name == "Label16" || name == "Label3" ||
+                name == "Label17") {
+                QPalette pal = label->palette();
+                pal.setColor(QPalette::WindowText, light_grey);
+                label->setPalette(pal);
+            }
+            e->widget = label;
+        }
+        e->widget->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        by_name[e->name] = e->widget;
+        entries_.push_back(std::move(e));
+    });
+}
+
+void main_window::forward(void (TForm1::*handler)()) {
+    // A handler that waits (a message box, the duel's first prompts) must not be entered twice.
+    if (in_handler_) {
+        return;
+    }
+    in_handler_ = true;
+    (form_.*handler)();
+    in_handler_ = false;
+    form_.platform.repaint();
+}
+
+void main_window::sync_from_model() {
+    sync_controls();
+    const QString caption = screen_text(form_.screen.window.text);
+    if (windowTitle() != caption) {
+        setWindowTitle(caption);
+    }
+    fit_outer_size();
+    if (isVisible() != form_.screen.window.visible) {
+        setVisible(form_.screen.window.visible);
+    }
+}
+
+void main_window::sync_controls() {
+    for (auto& ep : entries_) {
+        entry& e = *ep;
+        const control& c = *e.model;
+        QWidget* w = e.widget;
+        const QRect place(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h);
+        if (w->geometry() != place) {
+            w->setGeometry(place);
+        }
+        if (e.first || (c.font_size > 0 && w->font().pointSize() != c.font_size)) {
+            if (c.font_size > 0) {
+                QFont f = w->font();
+                f.setPointSize(c.font_size);
+                w->setFont(f);
+            }
+        }
+        const bool text_changed = e.first || c.text != e.shown_text;
+        switch (e.k) {
+            case kind::box:
+                if (text_changed) {
+                    static_cast<QGroupBox*>(w)->setTitle(screen_text(c.text));
+                }
+                break;
+            case kind::panel:
+                if (e.first) {
+                    QPalette pal = w->palette();
+                    pal.setColor(QPalette::Window, rgb(c.color));
+                    w->setPalette(pal);
+                }
+                break;
+            case kind::label:
+                if (text_changed) {
+                    static_cast<QLabel*>(w)->setText(screen_text(c.text));
+                }
+                if (e.first && c.color != 0) {
+                    w->setAutoFillBackground(true);
+                    QPalette pal = w->palette();
+                    pal.setColor(QPalette::Window, rgb(c.color));
+                    w->setPalette(pal);
+                }
+                break;
+            case kind::button:
+                if (text_changed) {
+                    static_cast<QPushButton*>(w)->setText(screen_text(c.text));
+                }
+                break;
+            case kind::edit: {
+                auto* edit = static_cast<QLineEdit*>(w);
+                if (text_changed) {
+                    edit->setText(QString::fromStdString(c.text));
+                }
+                edit->setReadOnly(c.read_only);
+                break;
+            }
+            case kind::memo:
+                if (text_changed) {
+                    static_cast<QPlainTextEdit*>(w)->setPlainText(screen_text(c.text));
+                }
+                break;
+            case kind::list: {
+                auto* list = static_cast<QListWidget*>(w);
+                const list_control& l = *e.list;
+                if (e.first || l.items != e.shown_items) {
+                    static_cast<fixed_item_delegate*>(list->itemDelegate())->set_height(l.item_height);
+                    QSignalBlocker quiet(list);
+                    if (list->count() != static_cast<int>(l.items.size())) {
+                        list->clear();
+                        for (const auto& item : l.items) {
+                            list->addItem(QString::fromStdString(item));
+                        }
+                    } else {
+                        for (int i = 0; i < list->count(); ++i) {
+                            list->item(i)->setText(QString::fromStdString(l.items[i]));
+                        }
+                    }
+                    e.shown_items = l.items;
+                }
+                if (list->currentRow() != l.selected) {
+                    QSignalBlocker quiet(list);
+                    if (l.selected >= 0 && l.selected < list->count()) {
+                        list->setCurrentRow(l.selected);
+                    } else {
+                        list->clearSelection();
+                        list->setCurrentRow(-1);
+                    }
+                }
+                break;
+            }
+            case kind::picture:
+                if (e.name != "pic" && (e.first || c.picture != e.shown_picture)) {
+                    auto* picture = static_cast<QLabel*>(w);
+                    if (c.picture.empty()) {
+                        picture->clear();
+                    } else {
+                        // A missing picture leaves the place empty.
+                        picture->setPixmap(QPixmap(QString::fromStdString(c.picture)));
+                    }
+                    e.shown_picture = c.picture;
+                }
+                break;
+        }
+        e.shown_text = c.text;
+        if (w->isHidden() == c.visible || e.first) {
+            w->setVisible(c.visible);
+        }
+        e.first = false;
+    }
+}
+
+void main_window::fit_outer_size() {
+    // The model gives the outer size; the frame that the desktop adds is known once the window is
+    // shown (and is nothing on the offscreen platform).
+    const QSize outer(form_.screen.window.geometry.w, form_.screen.window.geometry.h);
+    QSize frame(0, 0);
+    if (isVisible()) {
+        frame = frameGeometry().size() - geometry().size();
+    }
+    const QSize client = (outer - frame).expandedTo(QSize(1, 1));
+    if (size() != client || minimumSize() != client || maximumSize() != client) {
+        setFixedSize(client);
+    }
+}
+
+bool main_window::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::Show || e->type() == QEvent::Move) {
+        fit_outer_size();
+    }
+    if (e->type() == QEvent::Show && !centred_) {
+        centred_ = true;
+        if (QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    return handled;
+}
+
+void main_window::closeEvent(QCloseEvent* e) {
+    // Nothing is saved on closing; closing the main window ends the program.
+    e->accept();
+}
+
+QWidget* main_window::widget_for(std::string_view name) const {
+    for (const auto& e : entries_) {
+        if (e->name == name) {
+            return e->widget;
+        }
+    }
+    return nullptr;
+}
+
+QPixmap main_window::menu_picture() {
+    // A crescent moon over a night sea: sky, stars, moon, its path on the water, waves, the name.
+    const int w = 97, h = 145, horizon = 92;
+    QPixmap pm(w, h);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient sky(0, 0, 0, horizon);
+    sky.setColorAt(0.0, QColor(0x14, 0x18, 0x40));
+    sky.setColorAt(0.65, QColor(0x4a, 0x34, 0x78));
+    sky.setColorAt(1.0, QColor(0xd8, 0x96, 0xb0));
+    p.fillRect(0, 0, w, horizon, sky);
+
+    QLinearGradient sea(0, horizon, 0, h);
+    sea.setColorAt(0.0, QColor(0x3a, 0x3c, 0x80));
+    sea.setColorAt(1.0, QColor(0x0c, 0x10, 0x30));
+    p.fillRect(0, horizon, w, h - horizon, sea);
+
+    // Stars at fixed places, a few brighter ones with a cross.
+    static const int stars[][3] = {{9, 8, 1},   {22, 19, 0}, {35, 6, 0},  {14, 33, 0}, {47, 14, 1},
+                                   {80, 9, 0},  {88, 26, 1}, {7, 52, 0},  {29, 44, 0}, {84, 50, 0},
+                                   {57, 60, 0}, {18, 70, 0}, {71, 74, 0}, {40, 28, 0}, {91, 66, 0}};
+    for (const auto& s : stars) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xff, 0xff, 0xf0, s[2] ? 255 : 190));
+        p.drawEllipse(QPointF(s[0] + 0.5, s[1] + 0.5), s[2] ? 1.2 : 0.7, s[2] ? 1.2 : 0.7);
+        if (s[2]) {
+            p.setPen(QPen(QColor(0xff, 0xff, 0xf0, 150), 0.6));
+            p.drawLine(QPointF(s[0] - 3, s[1] + 0.5), QPointF(s[0] + 4, s[1] + 0.5));
+            p.drawLine(QPointF(s[0] + 0.5, s[1] - 3), QPointF(s[0] + 0.5, s[1] + 4));
+        }
+    }
+
+    // The crescent: a full disc with a second, shifted disc taken away, and a soft halo.
+    const QPointF moon(62, 36);
+    QRadialGradient halo(moon, 30);
+    halo.setColorAt(0.0, QColor(0xff, 0xf4, 0xc8, 90));
+    halo.setColorAt(1.0, QColor(0xff, 0xf4, 0xc8, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(halo);
+    p.drawEllipse(moon, 30, 30);
+    QPainterPath disc;
+    disc.addEllipse(moon, 15, 15);
+    QPainterPath bite;
+    bite.addEllipse(moon + QPointF(6, -5), 13, 13);
+    p.setBrush(QColor(0xff, 0xf2, 0xb8));
+    p.drawPath(disc.subtracted(bite));
+
+    // The moon's path on the water: short strokes narrowing towards the viewer.
+    for (int i = 0; i < 9; ++i) {
+        const double y = horizon + 4 + i * 4.2;
+        const double half = 12 - i * 1.0 + (i % 2) * 2;
+        p.setPen(QPen(QColor(0xff, 0xee, 0xb0, 200 - i * 15), 1.2));
+        p.drawLine(QPointF(moon.x() - half, y), QPointF(moon.x() + half * 0.7, y));
+    }
+
+    // Waves: sine lines across the sea.
+    for (int row = 0; row < 5; ++row) {
+        const double base = horizon + 8 + row * 9;
+        QPainterPath wave;
+        wave.moveTo(0, base);
+        for (int x = 0; x <= w; x += 2) {
+            wave.lineTo(x, base + 1.6 * qSin((x + row * 11) * 0.22));
+        }
+        p.setPen(QPen(QColor(0x90, 0xa8, 0xe8, 110 - row * 15), 0.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(wave);
+    }
+
+    // The name on a dark band at the foot.
+    p.fillRect(QRectF(0, h - 22, w, 22), QColor(0x08, 0x0a, 0x20, 200));
+    QFont name_font(QStringLiteral("ＭＳ Ｐゴシック"));
+    name_font.setPixelSize(13);
+    name_font.setBold(true);
+    name_font.setItalic(true);
+    name_font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    p.setFont(name_font);
+    p.setPen(QColor(0xf4, 0xe8, 0xc0));
+    p.drawText(QRectF(0, h - 22, w, 22), Qt::AlignCenter, QStringLiteral("LUMARE"));
+
+    // A thin double frame.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QColor(0x30, 0x30, 0x50));
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.setPen(QColor(0xc8, 0xc0, 0xe0, 160));
+    p.drawRect(2, 2, w - 5, h - 5);
+    p.end();
+    return pm;
+}
+
+}  // namespace lumare

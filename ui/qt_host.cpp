@@ -1,0 +1,141 @@
+#include "ui/qt_host.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFont>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QUrl>
+
+#include "sound/sound_system.h"
+#include "ui/duel_window.h"
+#include "ui/main_window.h"
+
+namespace lumare {
+
+QString screen_text(const std::string& text) {
+    QString s = QString::fromStdString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QChar('\r'), QChar('\n'));
+    return s;
+}
+
+void install_font_substitutes() {
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+}
+
+qt_host::qt_host(sound_system* sound, QString title) : sound_(sound), title_(std::move(title)) {
+    clock_.start();
+    if (sound_ != nullptr) {
+        pump_.setInterval(10);
+        QObject::connect(&pump_, &QTimer::timeout, [this] { sound_->pump(); });
+        pump_.start();
+    }
+}
+
+void qt_host::set_windows(main_window* main, duel_window* duel) {
+    main_ = main;
+    duel_ = duel;
+}
+
+void qt_host::repaint() {
+    if (main_ != nullptr) {
+        main_->sync_from_model();
+        if (main_->isVisible()) {
+            main_->repaint();
+        }
+    }
+    if (duel_ != nullptr) {
+        duel_->sync_from_model();
+        if (duel_->isVisible()) {
+            duel_->repaint();
+        }
+    }
+}
+
+void qt_host::process_events() {
+    QCoreApplication::processEvents();
+}
+
+void qt_host::wait_for_events() {
+    // Blocks until something arrives; the duel screen's 50 ms timer wakes it at the latest.
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void qt_host::pause_ms(int ms) {
+    if (ms > 0) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+    }
+}
+
+int64_t qt_host::now_ms() {
+    return clock_.elapsed();
+}
+
+QWidget* qt_host::dialog_parent() const {
+    if (duel_ != nullptr && duel_->isVisible()) {
+        return duel_;
+    }
+    if (main_ != nullptr && main_->isVisible()) {
+        return main_;
+    }
+    return nullptr;
+}
+
+void qt_host::message_box(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, title_, screen_text(text), QMessageBox::Ok, dialog_parent());
+    box.exec();
+}
+
+bool qt_host::confirm(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, screen_text(title), screen_text(text), QMessageBox::NoButton,
+                    dialog_parent());
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+bool qt_host::open_url(const std::string& url) {
+    // Only a web address reaches the desktop; anything else could name a program or a local file.
+    if (!is_web_address(url)) {
+        return false;
+    }
+    const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    if (!address.isValid() ||
+        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+        return false;
+    }
+    return QDesktopServices::openUrl(address);
+}
+
+void qt_host::close_program() {
+    if (main_ != nullptr) {
+        main_->close();
+    }
+    // The main loop ends when control returns to it; operations still suspended run out first.
+    QCoreApplication::exit(0);
+}
+
+void qt_host::play_sound(int channel, const std::string& file) {
+    if (sound_ != nullptr) {
+        sound_->play_sound(channel, file);
+    }
+}
+
+void qt_host::play_music(const std::string& file) {
+    if (sound_ != nullptr) {
+        sound_->play_music(file);
+    }
+}
+
+void qt_host::stop_music() {
+    if (sound_ != nullptr) {
+        sound_->stop_music();
+    }
+}
+
+}  // namespace lumare

@@ -1,0 +1,57 @@
+#pragma once
+// The host on Qt: real repaints of both windows, nested event processing, pauses, dialogs, the
+// desktop's browser and the sound system. Every door from the rules to the desktop goes through here.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+
+#include "duel/host.h"
+
+namespace lumare {
+
+class sound_system;
+class main_window;
+class duel_window;
+
+class qt_host : public host {
+  public:
+    // `sound` may be null (no audio at all); `title` is the caption of every message box.
+    qt_host(sound_system* sound, QString title);
+
+    // The windows that repaint() keeps in step with their models; set once both exist.
+    void set_windows(main_window* main, duel_window* duel);
+
+    void repaint() override;
+    void process_events() override;
+    void wait_for_events() override;
+    void pause_ms(int ms) override;
+    int64_t now_ms() override;
+    void message_box(const std::string& text) override;
+    bool confirm(const std::string& title, const std::string& text) override;
+    bool open_url(const std::string& url) override;
+    void close_program() override;
+    void play_sound(int channel, const std::string& file) override;
+    void play_music(const std::string& file) override;
+    void stop_music() override;
+
+    const QString& title() const { return title_; }
+
+  private:
+    QWidget* dialog_parent() const;
+
+    sound_system* sound_;
+    QString title_;
+    main_window* main_ = nullptr;
+    duel_window* duel_ = nullptr;
+    QElapsedTimer clock_;
+    QTimer pump_;  // lets the sound system start queued waves and repeat the music
+};
+
+// The program's texts use "\r" (alone or before "\n") for a line break; Qt wants "\n".
+QString screen_text(const std::string& text);
+
+// "ＭＳ Ｐゴシック", the face the screens are designed in, drawn with IPA P Gothic.
+void install_font_substitutes();
+
+}  // namespace lumare
