@@ -1,0 +1,299 @@
+// The main window on the offscreen platform: real widgets for every control of the model, the
+// texts the menu opens with, the refusals as the player sees them, and the way into the duel.
+
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "duel/tform2.h"
+#include "menu/help_text.h"
+#include "menu/program.h"
+#include "ui/duel_window.h"
+#include "ui/qt_host.h"
+
+namespace lumare {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Qt host with its dialogs answered by the test and its sounds written down.
+class test_host : public qt_host {
+  public:
+    test_host() : qt_host(nullptr, QStringLiteral("LUMARE")) {}
+    std::vector<std::string> messages;
+    std::vector<std::string> sounds;
+    void message_box(const std::string& text) override { messages.push_back(text); }
+    bool confirm(const std::string&, const std::string&) override { return true; }
+    void play_sound(int channel, const std::string& file) override {
+        sounds.push_back(std::to_string(channel) + " " + file);
+    }
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replaces line `number` (from 1) of a CR LF file.
+std::string with_line(const std::string& bytes, int number, const std::string& value) {
+    std::string out;
+    std::size_t pos = 0;
+    for (int line = 1; pos < bytes.size(); ++line) {
+        std::size_t end = bytes.find("\r\n", pos);
+        std::size_t next = end == std::string::npos ? bytes.size() : end + 2;
+        out += line == number ? value + "\r\n" : bytes.substr(pos, next - pos);
+        pos = next;
+    }
+    return out;
+}
+
+struct ui_fixture : ::testing::Test {
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "ui_test";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr) {
+            new QApplication(argc, argv);
+            install_font_substitutes();
+        }
+    }
+
+    fs::path dir;
+    test_host host;
+    std::unique_ptr<program> prog;
+    std::unique_ptr<main_window> menu;
+    std::unique_ptr<duel_window> duel;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              (std::string("lumare_ui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "dat");
+        for (const char* f : {"card.dat", "icon.dat", "name.dat", "my.dat"}) {
+            fs::copy_file(fs::path(LUMARE_GEN_DATA_DIR) / f, dir / "dat" / f);
+        }
+    }
+    void TearDown() override {
+        duel.reset();
+        menu.reset();
+        prog.reset();
+        fs::remove_all(dir);
+    }
+
+    // The program start as app/ does it.
+    void open() {
+        prog = std::make_unique<program>(host, dir);
+        menu = std::make_unique<main_window>(prog->form1);
+        duel = std::make_unique<duel_window>(prog->form2);
+        host.set_windows(menu.get(), duel.get());
+        prog->start();
+        menu->sync_from_model();
+        QCoreApplication::processEvents();
+    }
+
+    // my.dat with a full deck of the starting cards; `fix_checksum` false leaves line 280 wrong.
+    void write_full_deck_save(bool fix_checksum) {
+        std::string bytes = read_file(dir / "dat" / "my.dat");
+        tmy probe = default_save();
+        for (int k = 0; k < 10; ++k) {
+            probe.deck[k] = k % 5;
+            bytes = with_line(bytes, 14 + k, std::to_string(k % 5));
+        }
+        bytes = with_line(bytes, 280, std::to_string(compute_checksum(probe) + (fix_checksum ? 0 : 1)));
+        std::ofstream(dir / "dat" / "my.dat", std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    template <typename W>
+    W* widget(const char* name) {
+        QWidget* w = menu->widget_for(name);
+        EXPECT_NE(w, nullptr) << name;
+        auto* typed = qobject_cast<W*>(w);
+        EXPECT_NE(typed, nullptr) << name;
+        return typed;
+    }
+
+    void click(const char* button) { QTest::mouseClick(widget<QPushButton>(button), Qt::LeftButton); }
+};
+
+TEST_F(ui_fixture, MenuOpensWithItsTexts) {
+    open();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(duel->isVisible());
+    EXPECT_EQ(menu->windowTitle(), QStringLiteral("LUMARE・3rd ver1.0"));
+    EXPECT_EQ(menu->frameGeometry().size(), QSize(360, 440));
+    EXPECT_EQ(menu->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_TRUE(menu->font().bold());
+    EXPECT_TRUE(menu->font().italic());
+    EXPECT_TRUE(host.messages.empty());
+
+    EXPECT_EQ(widget<QGroupBox>("start_box")->title(), QStringLiteral("START"));
+    EXPECT_EQ(widget<QLabel>("Label1")->text(), QStringLiteral("ＬＵＭＡＲＥ・3rdを開始します"));
+    const std::pair<const char*, const char*> buttons[] = {{"Button1", "デュエルを申しこむ"},
+                                                           {"Button2", "デュエルを受ける"},
+                                                           {"Button6", "デッキ構築"},
+                                                           {"Button13", "HELP"}};
+    for (const auto& [name, caption] : buttons) {
+        EXPECT_EQ(widget<QPushButton>(name)->text(), QString::fromUtf8(caption)) << name;
+        EXPECT_TRUE(widget<QPushButton>(name)->isVisible()) << name;
+    }
+    EXPECT_EQ(widget<QLabel>("point_l")->text(), QStringLiteral("このゲームのポイント"));
+    EXPECT_TRUE(widget<QLabel>("point_l1")->isVisible());
+    EXPECT_EQ(widget<QLabel>("caution_l")->text(), QStringLiteral("※注意事項"));
+    EXPECT_EQ(widget<QLabel>("pic")->pixmap(Qt::ReturnByValue).size(), QSize(97, 145));
+    for (const char* hidden : {"duel_box1", "help_box", "dekki_box2", "icon_box"}) {
+        EXPECT_FALSE(menu->widget_for(hidden)->isVisible()) << hidden;
+    }
+}
+
+TEST_F(ui_fixture, ProposingWithAnEmptyDeckIsRefused) {
+    open();
+    click("Button1");
+    EXPECT_EQ(host.messages, std::vector<std::string>{"デッキが10枚に足りていません"});
+    EXPECT_EQ(host.sounds, std::vector<std::string>{"0 no.wav"});
+    EXPECT_TRUE(menu->widget_for("start_box")->isVisible());
+    EXPECT_FALSE(menu->widget_for("duel_box1")->isVisible());
+}
+
+TEST_F(ui_fixture, DamagedSaveIsRefused) {
+    write_full_deck_save(false);
+    open();
+    EXPECT_TRUE(host.messages.empty());  // an edited save loads without complaint
+    click("Button2");
+    EXPECT_EQ(host.messages, std::vector<std::string>{"データが破壊されています"});
+    EXPECT_TRUE(menu->widget_for("start_box")->isVisible());
+}
+
+TEST_F(ui_fixture, InvitationShowsPhraseAndKeepsWhatThePlayerTypes) {
+    write_full_deck_save(true);
+    open();
+    click("Button1");
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_FALSE(menu->widget_for("start_box")->isVisible());
+    EXPECT_TRUE(menu->widget_for("duel_box1")->isVisible());
+    EXPECT_EQ(widget<QGroupBox>("duel_box1")->title(), QStringLiteral("デュエルを申しこむ"));
+    EXPECT_EQ(widget<QLineEdit>("duel_text")->text(), QStringLiteral("あたしのちかい"));
+    auto* rank = widget<QLineEdit>("rank_l");
+    EXPECT_EQ(rank->text(), QStringLiteral("0戦0勝・≪ビギナー≫ 得点0点"));
+
+    // Typing writes the model; a repaint does not undo it.
+    rank->selectAll();
+    QTest::keyClicks(rank, QStringLiteral("abc"));
+    EXPECT_EQ(prog->form1.screen.rank_l.text, "abc");
+    host.repaint();
+    EXPECT_EQ(rank->text(), QStringLiteral("abc"));
+
+    click("Button3");
+    EXPECT_TRUE(menu->widget_for("start_box")->isVisible());
+    click("Button2");
+    EXPECT_EQ(widget<QGroupBox>("duel_box1")->title(), QStringLiteral("デュエルを受ける"));
+    EXPECT_EQ(widget<QLineEdit>("duel_text")->text(), QStringLiteral("ぼくたちのみらい"));
+    // The rules refreshed the rank line: the widget follows.
+    EXPECT_EQ(rank->text(), QStringLiteral("0戦0勝・≪ビギナー≫ 得点0点"));
+    EXPECT_EQ(prog->data.save_data.duel_role, accepter_code);
+}
+
+TEST_F(ui_fixture, HelpPageIsAReadOnlyTextWithAScrollBar) {
+    open();
+    click("Button13");
+    auto* memo = widget<QPlainTextEdit>("Memo1");
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo->toPlainText(),
+              QString::fromUtf8(help_text.data(), static_cast<qsizetype>(help_text.size())));
+    click("Button14");
+    EXPECT_FALSE(memo->isVisible());
+    EXPECT_TRUE(menu->widget_for("start_box")->isVisible());
+}
+
+TEST_F(ui_fixture, DeckListsReactToMouseDownAndUp) {
+    open();
+    click("Button6");
+    auto* list = widget<QListWidget>("card_list");
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 124);
+    EXPECT_EQ(list->item(0)->text(), QString::fromStdString(prog->data.defs.card_table[0].name));
+    host.sounds.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(prog->form1.screen.card_list.selected, 1);
+    EXPECT_EQ(host.sounds, (std::vector<std::string>{"0 key2.wav", "0 key2.wav"}));
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(widget<QListWidget>("dekki_list")->count(), 10);
+}
+
+// Start hides the menu and opens the duel screen; its close box ends the program.
+TEST_F(ui_fixture, StartOpensTheDuelScreenAndClosingItEndsTheProgram) {
+    write_full_deck_save(true);
+    open();
+    click("Button1");
+    // The duel's first prompts wait for clicks on the duel screen; the test clicks for the player.
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [this] { prog->form2.click(); });
+    clicker.start(5);
+    click("Button4");
+    clicker.stop();
+
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(duel->isVisible());
+    EXPECT_EQ(duel->windowTitle(), QStringLiteral("LUMARE DUEL MODE"));
+    EXPECT_EQ(duel->frameGeometry().size(), QSize(515, 431));
+    EXPECT_TRUE(prog->form2.screen.INPUT_box.visible);  // duel_setup ran up to the number entry
+    EXPECT_FALSE(prog->form2.screen.num_l2.text.empty());
+
+    duel->close();
+    EXPECT_TRUE(prog->form2.closed);
+    EXPECT_FALSE(duel->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+}
+
+// Every control of the model has its widget, inside its parent's widget, at its designed place.
+TEST_F(ui_fixture, EveryControlHasAWidgetAtItsPlace) {
+    open();
+    int count = 0;
+    prog->form1.screen.for_each_control([&](std::string_view name, std::string_view parent, control& c) {
+        ++count;
+        const std::string n(name);
+        QWidget* w = menu->widget_for(name);
+        ASSERT_NE(w, nullptr) << n;
+        QWidget* expected_parent = parent.empty() ? menu.get() : menu->widget_for(parent);
+        EXPECT_EQ(w->parentWidget(), expected_parent) << n;
+        EXPECT_EQ(w->geometry(), QRect(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h)) << n;
+        EXPECT_EQ(!w->isHidden(), c.visible) << n;
+        if (!c.text.empty()) {
+            QString shown;
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                shown = label->text();
+            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                shown = button->text();
+            } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+                shown = box->title();
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                shown = edit->text();
+            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+                shown = memo->toPlainText();
+            }
+            EXPECT_EQ(shown, screen_text(c.text)) << n;
+        }
+    });
+    EXPECT_EQ(count, 49);
+}
+
+}  // namespace
+}  // namespace lumare
