@@ -1,6 +1,6 @@
-// The program start: the application, its fonts, the sound, the host, the one program object, the
-// main window and then the duel screen, and the event loop. Everything is found beside the
-// executable: dat/ and cg/ in its folder, 記録.txt in the folder itself.
+// The program start: the application, its fonts, the settings, the sound, the host, the one program object,
+// the main window and then the duel screen, and the event loop. Everything is found beside the executable:
+// dat/ and cg/ in its folder, 記録.txt in the folder itself.
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +14,7 @@
 #include "ui/duel_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
+#include "ui/settings.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -23,11 +24,12 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path base_dir(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    std::string chat_url;
+    const lumare::settings options = lumare::load_settings();
 
     lumare::sound_system sound(base_dir / "dat");
+    sound.set_volumes(options.sound_volume, options.music_volume);
     lumare::qt_host platform(&sound, title);
-    lumare::program prog(platform, base_dir, chat_url);
+    lumare::program prog(platform, base_dir, options.chat_url);
 
     // The main window first, so that it is the application's main window; then the duel screen.
     lumare::main_window menu(prog.form1);
