@@ -1,0 +1,71 @@
+#include "sim/random_player.h"
+
+#include <vector>
+
+#include "duel/tform2.h"
+
+namespace lumare {
+
+namespace {
+
+template <typename T>
+T pick(rng& r, const std::vector<T>& options) {
+    return options[static_cast<size_t>(r.below(static_cast<int32_t>(options.size())))];
+}
+
+}  // namespace
+
+std::string random_player::play_turn(Tform2& form) {
+    passed = false;
+    button = 0;
+    if (form.st.duel_phase != phase_pick_attacker) {
+        return {};
+    }
+    auto wants_pass = [&] { return form.screen.pass_b.visible && choices.below(100) < pass_percent; };
+    auto pass = [&] {
+        passed = true;
+        form.pass_bClick();
+        return form.screen.battle_num_l.text;
+    };
+
+    // The fighters whose pictures accept a click: alive, neither asleep nor petrified.
+    std::vector<int> attackers;
+    for (int k = 1; k <= 3; ++k) {
+        const tchar& u = form.st.units[k];
+        if (u.alive() && u.bad_st != 2 && u.bad_st != 5) {
+            attackers.push_back(k);
+        }
+    }
+    if (attackers.empty() || wants_pass()) {
+        return pass();
+    }
+    form.my_cgMouseDown(pick(choices, attackers));
+    if (wants_pass()) {
+        return pass();
+    }
+
+    std::vector<int> targets;
+    for (int s = 4; s <= 6; ++s) {
+        if (form.st.units[s].alive()) {
+            targets.push_back(s);
+        }
+    }
+    form.e_cgMouseDown(pick(choices, targets));
+
+    std::vector<int> buttons;
+    if (form.screen.waza_box.visible && form.screen.waza_box2.visible) {
+        for (int i = 1; i <= 25; ++i) {
+            if (form.screen.m[i].visible) {
+                buttons.push_back(i);
+            }
+        }
+    }
+    if (buttons.empty() || wants_pass()) {
+        return pass();  // a fighter without techniques can only pass
+    }
+    button = pick(choices, buttons);
+    form.mClick(button);
+    return form.screen.battle_num_l.text;
+}
+
+}  // namespace lumare
