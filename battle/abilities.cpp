@@ -336,10 +336,16 @@ void archer_bonus(Tform2& f, int32_t& d) {
     }
 }
 
-bool counter_exempt(const tchar& a) { return a.name == "タキオニアン"; }
+bool counter_exempt(const tchar& a) {
+    return a.name == "タキオニアン";
+}
 
-bool damage_immune(const tchar& t) { return name_in(t.name, {"ｵｸﾀﾋﾞｱﾝ妃", "堕ちるｶﾙﾛ"}); }
-bool magic_immune(const tchar& t) { return name_in(t.name, {"ｵｸﾀﾋﾞｱﾝ妃", "閻魔"}); }
+bool damage_immune(const tchar& t) {
+    return name_in(t.name, {"ｵｸﾀﾋﾞｱﾝ妃", "堕ちるｶﾙﾛ"});
+}
+bool magic_immune(const tchar& t) {
+    return name_in(t.name, {"ｵｸﾀﾋﾞｱﾝ妃", "閻魔"});
+}
 bool drain_immune(const tchar& t) {
     return name_in(t.name, {"ｳﾞｧﾝﾊﾟｲｱ", "ｻｲﾚﾝﾄ･ｱｻｼﾝ", "ﾌﾞﾗｯﾃﾞｨｰ･ｽﾀｰ", "悪魔"});
 }

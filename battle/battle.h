@@ -34,7 +34,9 @@ struct technique_button {
 // Buttons m1..m25 by number (index 0 unused).
 extern const std::array<technique_button, technique_count + 1> technique_buttons;
 
-constexpr int32_t technique_code(int32_t waza_no, int32_t waza_sub) { return waza_no * 10 + waza_sub; }
+constexpr int32_t technique_code(int32_t waza_no, int32_t waza_sub) {
+    return waza_no * 10 + waza_sub;
+}
 // The button of a code, 0 for the pass and for codes that name no technique.
 int button_of_code(int32_t code);
 
@@ -64,10 +66,16 @@ read_entry parse_battle_number(std::string_view text, const duel_state& st);
 
 // --- sides, icons, modifiers --------------------------------------------------------------------
 
-inline bool enemy_acting(const duel_state& st) { return st.duel_phase == phase_enemy_action; }
+inline bool enemy_acting(const duel_state& st) {
+    return st.duel_phase == phase_enemy_action;
+}
 // First slot of the side that acts (1 or 4) and of the side that defends.
-inline int attacker_first(const duel_state& st) { return enemy_acting(st) ? 4 : 1; }
-inline int defender_first(const duel_state& st) { return enemy_acting(st) ? 1 : 4; }
+inline int attacker_first(const duel_state& st) {
+    return enemy_acting(st) ? 4 : 1;
+}
+inline int defender_first(const duel_state& st) {
+    return enemy_acting(st) ? 1 : 4;
+}
 // "あなたの" for own slots, "相手の" for the opponent's.
 std::string_view side_word(int slot);
 
@@ -81,14 +89,22 @@ bool same_element(int32_t attacker_element, int32_t target_element);
 int32_t physical_modifiers(const tchar& a, const tchar& t, int32_t d);
 int32_t magic_modifiers(const tchar& a, const tchar& t, int32_t p);
 
-constexpr int32_t floored(int32_t v) { return v < 0 ? 0 : v; }
-constexpr int32_t half(int32_t v) { return v / 2; }
-constexpr int32_t plus(int32_t a, int32_t b) { return wrap_add(a, b); }
+constexpr int32_t floored(int32_t v) {
+    return v < 0 ? 0 : v;
+}
+constexpr int32_t half(int32_t v) {
+    return v / 2;
+}
+constexpr int32_t plus(int32_t a, int32_t b) {
+    return wrap_add(a, b);
+}
 constexpr int32_t minus(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 // v - d, then floored.
-constexpr int32_t lowered(int32_t v, int32_t d) { return floored(minus(v, d)); }
+constexpr int32_t lowered(int32_t v, int32_t d) {
+    return floored(minus(v, d));
+}
 
 // --- card abilities keyed by name ---------------------------------------------------------------
 

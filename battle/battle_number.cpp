@@ -19,7 +19,9 @@ std::string battle_number_text(int32_t turn_no, int32_t atk_slot, int32_t tgt_sl
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The whole entry as a 32-bit integer: leading blanks and one sign allowed, nothing after the
 // digits. nullopt for anything else, a number too large for 32 bits included.

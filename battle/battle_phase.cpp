@@ -9,13 +9,17 @@
 
 namespace lumare {
 
-std::string_view side_word(int slot) { return slot <= 3 ? "あなたの" : "相手の"; }
+std::string_view side_word(int slot) {
+    return slot <= 3 ? "あなたの" : "相手の";
+}
 
 bool has_advantage(int32_t a, int32_t t) {
     return (a == 1 && t == 2) || (a == 2 && t == 1) || (a == 3 && t == 4) || (a == 4 && t == 3);
 }
 
-bool same_element(int32_t a, int32_t t) { return a == t && a != 0; }
+bool same_element(int32_t a, int32_t t) {
+    return a == t && a != 0;
+}
 
 int32_t physical_modifiers(const tchar& a, const tchar& t, int32_t d) {
     if (a.good_st == 2) {
@@ -136,7 +140,9 @@ int32_t mp_overflow(tchar& t, int32_t p) {
     return 0;
 }
 
-void reload_picture(Tform2& f, int slot) { f.screen.cg(slot).picture = f.picture_of_card(f.st.units[slot].card_no); }
+void reload_picture(Tform2& f, int slot) {
+    f.screen.cg(slot).picture = f.picture_of_card(f.st.units[slot].card_no);
+}
 
 const std::string& card_name(const Tform2& f, int32_t card_no) {
     static const std::string none;

@@ -19,7 +19,9 @@ int own_icons(const Tform2& f, int32_t n) {
     return count_of(eq[0], eq[1], n);
 }
 
-int enemy_icons(const Tform2& f, int32_t n) { return count_of(f.st.enemy_icon1, f.st.enemy_icon2, n); }
+int enemy_icons(const Tform2& f, int32_t n) {
+    return count_of(f.st.enemy_icon1, f.st.enemy_icon2, n);
+}
 
 }  // namespace
 

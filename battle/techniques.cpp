@@ -14,7 +14,9 @@
 namespace lumare {
 namespace {
 
-int slot_at(int first, int position) { return first + position - 1; }
+int slot_at(int first, int position) {
+    return first + position - 1;
+}
 
 void announce(Tform2& f, int32_t code) {
     std::string text = "＞";
@@ -316,7 +318,7 @@ void self_destruct(Tform2& f) {
 // A side-wide change of ailment or blessing: position k misses when the chance digit is one of
 // its digits (or when `all_miss`), else the fighter gets the code.
 struct side_status {
-    bool defenders;  // the defender's side, else the attacker's
+    bool defenders;                                   // the defender's side, else the attacker's
     std::array<std::vector<int32_t>, 4> miss_digits;  // by position 1..3
     bool all_miss;
     flash_colour colour;
@@ -577,15 +579,33 @@ void run_technique(Tform2& f, int32_t code) {
             curse_sutra(f);
             break;
         case 81:
-            apply_side_status(f, {false, {{{}, {4}, {5}, {6}}}, false, flash_colour::blue, true, 1, "iyasi.wav",
+            apply_side_status(f, {false,
+                                  {{{}, {4}, {5}, {6}}},
+                                  false,
+                                  flash_colour::blue,
+                                  true,
+                                  1,
+                                  "iyasi.wav",
                                   "癒された！"});
             break;
         case 91:
-            apply_side_status(f, {false, {{{}, {5}, {6}, {7}}}, false, flash_colour::white, true, 2, "up.wav",
+            apply_side_status(f, {false,
+                                  {{{}, {5}, {6}, {7}}},
+                                  false,
+                                  flash_colour::white,
+                                  true,
+                                  2,
+                                  "up.wav",
                                   "獣神が宿った！"});
             break;
         case 12:
-            apply_side_status(f, {true, {{{}, {6}, {7}, {8}}}, false, flash_colour::white, false, 4, "down.wav",
+            apply_side_status(f, {true,
+                                  {{{}, {6}, {7}, {8}}},
+                                  false,
+                                  flash_colour::white,
+                                  false,
+                                  4,
+                                  "down.wav",
                                   "妖精達に見放された！"});
             break;
         case 22:

@@ -15,7 +15,7 @@ namespace lumare {
 class Tform2;
 
 class random_player {
-public:
+  public:
     explicit random_player(uint32_t seed) : choices(seed) {}
 
     // The whole own turn up to the BATTLE NUMBER; empty when the screen was not waiting for a

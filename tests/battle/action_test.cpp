@@ -44,11 +44,11 @@ const std::vector<entry_case> entries = {
     {"04100", entry_verdict::wrong},   // 4100 is below five digits
     {"024100", entry_verdict::wrong},  // 24100 in range, but the first digit 0 names slot 3
     {"-24100", entry_verdict::wrong},
-    {"27100", entry_verdict::wrong},  // target 4 is not an own slot
-    {"21100", entry_verdict::wrong},  // target -2
-    {"44100", entry_verdict::wrong},  // attacker 7
-    {"24000", entry_verdict::wrong},  // technique digit 0
-    {"24103", entry_verdict::wrong},  // page digit 3
+    {"27100", entry_verdict::wrong},                    // target 4 is not an own slot
+    {"21100", entry_verdict::wrong},                    // target -2
+    {"44100", entry_verdict::wrong},                    // attacker 7
+    {"24000", entry_verdict::wrong},                    // technique digit 0
+    {"24103", entry_verdict::wrong},                    // page digit 3
     {"34100", entry_verdict::wrong, 0, 0, 0, 0, 0, 6},  // attacker dead
     {"26100", entry_verdict::wrong, 0, 0, 0, 0, 0, 3},  // target dead
     {"26100", entry_verdict::accepted, 5, 3, 1, 0, 0, 6},
@@ -107,7 +107,8 @@ TEST(ReadBattleNumber, Table) {
                 EXPECT_EQ(fx.form.screen.moji_l.text, "");
                 break;
             case entry_verdict::not_digits:
-                EXPECT_EQ(fx.host.messages, std::vector<std::string>{"BATTLE NUMBERは５ケタの数字で入力して下さい"});
+                EXPECT_EQ(fx.host.messages,
+                          std::vector<std::string>{"BATTLE NUMBERは５ケタの数字で入力して下さい"});
                 EXPECT_EQ(fx.form.screen.moji_l.text, "");
                 break;
             case entry_verdict::wrong:
@@ -141,11 +142,26 @@ TEST(ReadBattleNumber, RejectedEntryEndsTheBattlePhaseAtOnce) {
 
 TEST(ShowTechniques, ButtonsByCard) {
     const std::vector<std::pair<int32_t, std::set<int>>> table = {
-        {0, {1}},        {1, {1}},         {10, {2}},          {14, {2}},       {22, {18}},
-        {123, {15}},     {103, {1, 12}},   {44, {2, 4}},       {38, {1, 2, 8}}, {77, {6, 9, 11, 12}},
-        {80, {1, 2, 3, 4, 5, 6, 7, 8}},    {81, {1, 2, 3, 4, 5, 6, 7, 8}},      {107, {1, 20}},
-        {27, {25}},      {48, {25}},       {62, {2, 14, 20}},  {100, {4}},      {124, {}},
-        {200, {}},       {254, {}},
+        {0, {1}},
+        {1, {1}},
+        {10, {2}},
+        {14, {2}},
+        {22, {18}},
+        {123, {15}},
+        {103, {1, 12}},
+        {44, {2, 4}},
+        {38, {1, 2, 8}},
+        {77, {6, 9, 11, 12}},
+        {80, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {81, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {107, {1, 20}},
+        {27, {25}},
+        {48, {25}},
+        {62, {2, 14, 20}},
+        {100, {4}},
+        {124, {}},
+        {200, {}},
+        {254, {}},
     };
     for (const auto& [card, buttons] : table) {
         SCOPED_TRACE("card " + std::to_string(card));
@@ -194,7 +210,8 @@ TEST(ShowTechniques, FourCardsDrawTwoButtonsAnewEachTime) {
 
 TEST(ShowTechniques, ButtonsLieInTheirRows) {
     battle_fixture fx;
-    const int rows[26] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 2, 1, 4, 3, 5, 6, 7, 12, 9, 10, 8, 11, 12};
+    const int rows[26] = {0, 1, 2, 3, 4, 5, 6, 7,  8, 9,  10, 11, 12,
+                          2, 1, 4, 3, 5, 6, 7, 12, 9, 10, 8,  11, 12};
     for (int i = 1; i <= 25; ++i) {
         for (int j = 1; j <= 25; ++j) {
             const bool same_row = fx.form.screen.m[i].geometry.y == fx.form.screen.m[j].geometry.y;
@@ -207,7 +224,8 @@ TEST(ShowTechniques, ButtonsLieInTheirRows) {
 // --- picture clicks -----------------------------------------------------------------------------
 
 TEST(PictureClicks, RefusalsShowInEveryPhase) {
-    for (int32_t phase : {phase_idle, phase_pick_attacker, phase_pick_target, phase_own_action, phase_enemy_action}) {
+    for (int32_t phase :
+         {phase_idle, phase_pick_attacker, phase_pick_target, phase_own_action, phase_enemy_action}) {
         for (int busy : {0, 1}) {
             battle_fixture fx;
             field f = base_field();
@@ -317,13 +335,15 @@ TEST(TechniqueClick, ShowsTheBattleNumber) {
     EXPECT_FALSE(s.bn_l3.visible);
     EXPECT_TRUE(s.ba_b.visible);
     EXPECT_EQ(fx.host.sounds, (sounds{{0, "2.wav"}}));
-    EXPECT_EQ(fx.shown, std::vector<std::string>{
-                            "BATTLENUMBERを相手に教えてあげてください\r\r※BATTLENUMBERの欄に表示されている数字を"
-                            "チャット文字入力部にコピー＆ペーストして下さい"});
-    EXPECT_EQ(plain(s.moji_l.text),
-              "BATTLENUMBERを相手に教えてあげてください\r\r※BATTLENUMBERの欄に表示されている数字をチャット文字"
-              "入力部にコピー＆ペーストして下さい\r\r※相手に、BATTLENUMBERを教えたら、BATTLE "
-              "PHASEボタンを押して進めてください");
+    EXPECT_EQ(fx.shown,
+              std::vector<std::string>{
+                  "BATTLENUMBERを相手に教えてあげてください\r\r※BATTLENUMBERの欄に表示されている数字を"
+                  "チャット文字入力部にコピー＆ペーストして下さい"});
+    EXPECT_EQ(
+        plain(s.moji_l.text),
+        "BATTLENUMBERを相手に教えてあげてください\r\r※BATTLENUMBERの欄に表示されている数字をチャット文字"
+        "入力部にコピー＆ペーストして下さい\r\r※相手に、BATTLENUMBERを教えたら、BATTLE "
+        "PHASEボタンを押して進めてください");
     fx.form.mClick(1);  // chosen already
     EXPECT_EQ(fx.form.st.waza_no, 7);
     fx.form.pass_bClick();  // the pass is gone once a technique is chosen

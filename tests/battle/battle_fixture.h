@@ -22,7 +22,9 @@ inline tchar F(std::string name, int32_t hp, int32_t mp, int32_t element, int32_
                int32_t good_st = 0, int32_t card_no = 0) {
     return tchar{std::move(name), bad_st, good_st, element, card_no, hp, mp};
 }
-inline tchar dead(int32_t card_no = 0) { return F("死亡", 0, 0, card_no % 5, 0, 0, card_no); }
+inline tchar dead(int32_t card_no = 0) {
+    return F("死亡", 0, 0, card_no % 5, 0, 0, card_no);
+}
 
 using field = std::array<tchar, 7>;  // slots 1..6
 
@@ -63,7 +65,9 @@ inline field mirrored(const field& f) {
     }
     return m;
 }
-inline icon_set mirrored(const icon_set& i) { return icon_set{i.enemy1, i.enemy2, i.own1, i.own2}; }
+inline icon_set mirrored(const icon_set& i) {
+    return icon_set{i.enemy1, i.enemy2, i.own1, i.own2};
+}
 
 struct battle_fixture {
     game_data data;
@@ -136,8 +140,8 @@ struct battle_fixture {
 
 inline std::string describe(const tchar& u) {
     return u.name + " hp" + std::to_string(u.hp) + " mp" + std::to_string(u.mp) + " el" +
-           std::to_string(u.element) + " bad" + std::to_string(u.bad_st) + " good" + std::to_string(u.good_st) +
-           " card" + std::to_string(u.card_no);
+           std::to_string(u.element) + " bad" + std::to_string(u.bad_st) + " good" +
+           std::to_string(u.good_st) + " card" + std::to_string(u.card_no);
 }
 
 }  // namespace lumare::test

@@ -27,6 +27,7 @@ struct technique_case {
 //   4 丁 hp9 mp5 闇   5 戊 hp8 mp2 水   6 己 hp7 mp6 無
 const icon_set none{};
 
+// clang-format off
 const std::vector<technique_case> cases = {
     // --- でこぴん: modifiers, floor before the critical, miss, immunity, icons 37 / 38 / 4 ----------
     {"flick with element advantage", {}, none, 1, 4, 10, 0,
@@ -48,7 +49,8 @@ const std::vector<technique_case> cases = {
      {{1, F("甲", 4, 4, 1, 0, 0, 1)}, {5, F("戊", 0, 2, 4, 0, 0, 4)}}},
     {"two icons 38 floor the counter at 0", {{5, F("戊", 1, 2, 4, 0, 0, 4)}}, {38, 38, -1, -1}, 1, 5, 10, 0,
      {{5, F("戊", 0, 2, 4, 0, 0, 4)}}},
-    {"icons 4 of the defender raise a 無 target's counter", {{1, F("甲", 20, 4, 1)}}, {-1, -1, 4, 4}, 1, 6, 10, 0,
+    {"icons 4 of the defender raise a 無 target's counter", {{1, F("甲", 20, 4, 1)}}, {-1, -1, 4, 4},
+     1, 6, 10, 0,
      {{1, F("甲", 11, 4, 1)}, {6, F("己", 0, 6, 0, 0, 0, 5)}}},
     {"icons 4 of the attacker do nothing for it", {{1, F("甲", 20, 4, 1)}}, {4, 4, -1, -1}, 1, 6, 10, 0,
      {{1, F("甲", 13, 4, 1)}, {6, F("己", 0, 6, 0, 0, 0, 5)}}},
@@ -91,7 +93,8 @@ const std::vector<technique_case> cases = {
     {"drain on 悪魔 spends the MP for nothing", {{4, F("悪魔", 9, 5, 2, 0, 0, 47)}}, none, 1, 4, 40, 0,
      {{1, F("甲", 0, 0, 1, 0, 0, 1)}}},
     {"icon 34 stops the drain before the MP is spent", {}, {-1, -1, 34, -1}, 1, 4, 40, 0, {}},
-    {"onion cut", {{1, F("甲", 20, 4, 1)}}, none, 1, 4, 90, 2, {{1, F("甲", 11, 4, 1)}, {4, F("丁", 5, 5, 2, 0, 0, 2)}}},
+    {"onion cut", {{1, F("甲", 20, 4, 1)}}, none, 1, 4, 90, 2,
+     {{1, F("甲", 11, 4, 1)}, {4, F("丁", 5, 5, 2, 0, 0, 2)}}},
     {"onion cut critical on 5", {{1, F("甲", 20, 4, 1)}}, none, 1, 4, 90, 5,
      {{1, F("甲", 11, 4, 1)}, {4, F("丁", 0, 5, 2, 0, 0, 2)}}},
     {"onion cut misses on 6", {{1, F("甲", 20, 4, 1)}}, none, 1, 4, 90, 6, {{1, F("甲", 11, 4, 1)}}},
@@ -104,9 +107,12 @@ const std::vector<technique_case> cases = {
     {"じすﾁｬﾝ against icon 33 changes nothing", {{1, F("じすﾁｬﾝ", 6, 4, 1, 0, 0, 104)}}, {-1, -1, -1, 33}, 1, 4,
      60, 3, {}},
     {"M method halves", {}, none, 1, 4, 70, 0, {{4, F("丁", 4, 2, 2, 0, 0, 2)}}},
-    {"M method with one icon 35 divides by 3", {}, {35, -1, -1, -1}, 1, 4, 70, 0, {{4, F("丁", 3, 1, 2, 0, 0, 2)}}},
-    {"M method with two icons 35 divides by 4", {}, {35, 35, -1, -1}, 1, 4, 70, 0, {{4, F("丁", 2, 1, 2, 0, 0, 2)}}},
-    {"the defender's icons 35 do nothing", {}, {-1, -1, 35, 35}, 1, 4, 70, 0, {{4, F("丁", 4, 2, 2, 0, 0, 2)}}},
+    {"M method with one icon 35 divides by 3", {}, {35, -1, -1, -1}, 1, 4, 70, 0,
+     {{4, F("丁", 3, 1, 2, 0, 0, 2)}}},
+    {"M method with two icons 35 divides by 4", {}, {35, 35, -1, -1}, 1, 4, 70, 0,
+     {{4, F("丁", 2, 1, 2, 0, 0, 2)}}},
+    {"the defender's icons 35 do nothing", {}, {-1, -1, 35, 35}, 1, 4, 70, 0,
+     {{4, F("丁", 4, 2, 2, 0, 0, 2)}}},
 
     // --- healing, statuses, revivals ----------------------------------------------------------------
     {"rosary heals the living", {{3, dead(0)}}, none, 1, 4, 80, 0,
@@ -136,7 +142,8 @@ const std::vector<technique_case> cases = {
      {{5, F("戊", 8, 2, 4, 4, 0, 4)}, {6, F("己", 7, 6, 0, 4, 0, 5)}}},
     {"eris without icon 42 raises zombies", {{2, F("死亡", 0, 0, 3, 1, 5, 3)}, {3, dead(0)}}, none, 1, 4, 22, 0,
      {{2, F("ゾンビ", 1, 1, 3, 0, 0, 103)}, {3, F("ゾンビ", 1, 1, 3, 0, 0, 103)}}},
-    {"eris with icon 42 revives the cards", {{2, F("死亡", 0, 0, 3, 1, 5, 3)}, {3, dead(0)}}, {-1, 42, -1, -1}, 1,
+    {"eris with icon 42 revives the cards", {{2, F("死亡", 0, 0, 3, 1,
+     5, 3)}, {3, dead(0)}}, {-1, 42, -1, -1}, 1,
      4, 22, 0, {{2, F("乙", 1, 1, 3, 0, 0, 3)}, {3, F("丙", 1, 1, 0, 0, 0, 0)}}},
     {"eris misses position 2 on 7", {{2, dead(3)}, {3, dead(0)}}, {42, -1, -1, -1}, 1, 4, 22, 7,
      {{3, F("丙", 1, 1, 0, 0, 0, 0)}}},
@@ -146,8 +153,10 @@ const std::vector<technique_case> cases = {
     {"partena mirror", {}, none, 2, 4, 32, 0, {{2, F("乙", 5, 3, 3, 0, 3, 3)}}},
     {"oort cloud", {}, none, 2, 4, 42, 0, {{2, F("乙", 5, 3, 3, 0, 4, 3)}}},
     {"dragon words deal the lost HP", {}, none, 1, 4, 52, 0, {{4, F("丁", 7, 5, 2, 0, 0, 2)}}},
-    {"dragon words strike twice with icon 40", {}, {40, -1, -1, -1}, 1, 4, 52, 0, {{4, F("丁", 5, 5, 2, 0, 0, 2)}}},
-    {"dragon words of an unhurt attacker", {{1, F("甲", 8, 4, 1, 0, 0, 1)}}, {40, 40, -1, -1}, 1, 4, 52, 0, {}},
+    {"dragon words strike twice with icon 40", {}, {40, -1, -1, -1}, 1, 4, 52, 0,
+     {{4, F("丁", 5, 5, 2, 0, 0, 2)}}},
+    {"dragon words of an unhurt attacker", {{1, F("甲", 8, 4, 1, 0,
+     0, 1)}}, {40, 40, -1, -1}, 1, 4, 52, 0, {}},
     {"promise misses position 1 on 4", {}, none, 1, 4, 62, 4,
      {{2, F("乙", 5, 3, 3, 0, 5, 3)}, {3, F("丙", 4, 2, 0, 0, 5, 0)}}},
     {"promise misses position 3 on 1", {}, none, 1, 4, 62, 1,
@@ -202,13 +211,16 @@ const std::vector<technique_case> cases = {
      {{1, F("死せる騎士", 0, 0, 2, 0, 0, 97)}, {4, F("丁", 15, 5, 2)}}},
     {"死せる騎士 flicks on 7", {{1, F("死せる騎士", 4, 0, 2, 0, 0, 97)}, {4, F("丁", 20, 5, 2)}}, none, 1, 4, 10, 7,
      {{1, F("死せる騎士", 0, 0, 2, 0, 0, 97)}, {4, F("丁", 17, 5, 2)}}},
-    {"ﾈｸﾛﾏﾝｻｰ makes a zombie on 2", {{1, F("ﾈｸﾛﾏﾝｻｰ", 5, 4, 2, 0, 0, 107)}, {4, F("丁", 9, 5, 2, 3, 2, 2)}}, none,
+    {"ﾈｸﾛﾏﾝｻｰ makes a zombie on 2", {{1, F("ﾈｸﾛﾏﾝｻｰ", 5, 4, 2, 0,
+     0, 107)}, {4, F("丁", 9, 5, 2, 3, 2, 2)}}, none,
      1, 4, 10, 2, {{4, F("ゾンビ", 1, 1, 2, 3, 2, 103)}}},
     {"ﾈｸﾛﾏﾝｻｰ flicks on 5", {{1, F("ﾈｸﾛﾏﾝｻｰ", 5, 4, 2, 0, 0, 107)}}, none, 1, 5, 10, 5,
      {{1, F("ﾈｸﾛﾏﾝｻｰ", 0, 4, 2, 0, 0, 107)}, {5, F("戊", 3, 2, 4, 0, 0, 4)}}},
-    {"ｳﾞｧﾝﾊﾟｲｱ bites on 2, icon 34 or not", {{1, F("ｳﾞｧﾝﾊﾟｲｱ", 3, 4, 2, 0, 0, 100)}}, {-1, -1, 34, 34}, 1, 4, 40,
+    {"ｳﾞｧﾝﾊﾟｲｱ bites on 2, icon 34 or not", {{1, F("ｳﾞｧﾝﾊﾟｲｱ", 3, 4, 2, 0,
+     0, 100)}}, {-1, -1, 34, 34}, 1, 4, 40,
      2, {{4, F("ｳﾞｧﾝﾊﾟｲｱ", 8, 5, 2, 0, 0, 100)}}},
-    {"the bite is not floored", {{1, F("ｳﾞｧﾝﾊﾟｲｱ", 3, 4, 2, 0, 0, 100)}, {4, F("丁", 0, 5, 2)}}, none, 1, 4, 40, 5,
+    {"the bite is not floored", {{1, F("ｳﾞｧﾝﾊﾟｲｱ", 3, 4, 2, 0,
+     0, 100)}, {4, F("丁", 0, 5, 2)}}, none, 1, 4, 40, 5,
      {{4, F("ｳﾞｧﾝﾊﾟｲｱ", -1, 5, 2, 0, 0, 100)}}},
     {"ｳﾞｧﾝﾊﾟｲｱ drains on 4", {{1, F("ｳﾞｧﾝﾊﾟｲｱ", 3, 4, 2, 0, 0, 100)}}, none, 1, 4, 40, 4,
      {{1, F("ｳﾞｧﾝﾊﾟｲｱ", 0, 0, 2, 0, 0, 100)}, {4, F("丁", 6, 5, 2, 0, 0, 2)}}},
@@ -232,6 +244,7 @@ const std::vector<technique_case> cases = {
     {"ガニュメート petrifies through icon 26 and digit 7", {{1, F("ガニュメート", 2, 1, 3, 0, 0, 123)}},
      {-1, -1, 26, 26}, 1, 4, 61, 7, {{4, F("丁", 9, 5, 2, 5, 0, 2)}}},
 };
+// clang-format on
 
 void run_case(const technique_case& c, bool mirror) {
     battle_fixture fx;

@@ -20,9 +20,9 @@ namespace {
 
 // Ability holders, immune names and carriers of the rarer buttons.
 const std::vector<int32_t> rule_cards = {
-    3,  5,  6,  7,  9,  10,  11,  12,  15,  21,  22,  23,  24,  25,  26,  27,  28,  31,  32,
-    33, 34, 35, 43, 47, 53,  56,  57,  58,  60,  61,  64,  69,  80,  82,  86,  91,  94,  95,
-    97, 98, 99, 100, 102, 104, 105, 106, 107, 108, 117, 120, 122, 123,
+    3,  5,  6,  7,  9,  10,  11,  12,  15,  21,  22,  23,  24,  25,  26,  27,  28, 31,
+    32, 33, 34, 35, 43, 47,  53,  56,  57,  58,  60,  61,  64,  69,  80,  82,  86, 91,
+    94, 95, 97, 98, 99, 100, 102, 104, 105, 106, 107, 108, 117, 120, 122, 123,
 };
 // Icons that act in battle.
 const std::vector<int32_t> battle_icons = {-1, 4, 5, 25, 26, 27, 33, 34, 35, 36, 37, 38, 40, 42};
@@ -115,10 +115,10 @@ void count_rules(const Tform2& f, coverage& cov) {
         bool attacker;
     };
     static const icon_use uses[] = {
-        {10, 4, false}, {30, 4, false}, {40, 4, false}, {90, 4, false},  {11, 4, false}, {82, 4, false},
-        {20, 5, false}, {50, 5, false}, {41, 25, false}, {61, 26, false}, {71, 27, false}, {60, 33, false},
-        {40, 34, false}, {70, 35, true}, {11, 36, true},  {10, 37, true},  {10, 38, true},  {52, 40, true},
-        {22, 42, true},
+        {10, 4, false},  {30, 4, false},  {40, 4, false},  {90, 4, false},  {11, 4, false},
+        {82, 4, false},  {20, 5, false},  {50, 5, false},  {41, 25, false}, {61, 26, false},
+        {71, 27, false}, {60, 33, false}, {40, 34, false}, {70, 35, true},  {11, 36, true},
+        {10, 37, true},  {10, 38, true},  {52, 40, true},  {22, 42, true},
     };
     for (const icon_use& u : uses) {
         if (u.code == code && (u.attacker ? attacker_icons(f, u.icon) : defender_icons(f, u.icon)) > 0) {
@@ -129,8 +129,8 @@ void count_rules(const Tform2& f, coverage& cov) {
 
 std::string describe(const tchar& u) {
     return u.name + " hp" + std::to_string(u.hp) + " mp" + std::to_string(u.mp) + " el" +
-           std::to_string(u.element) + " bad" + std::to_string(u.bad_st) + " good" + std::to_string(u.good_st) +
-           " card" + std::to_string(u.card_no);
+           std::to_string(u.element) + " bad" + std::to_string(u.bad_st) + " good" +
+           std::to_string(u.good_st) + " card" + std::to_string(u.card_no);
 }
 
 bool fields_mirrored(const duel_state& x, const duel_state& y, std::string* why) {
@@ -240,8 +240,8 @@ TEST(PairBattle, BothProgramsReachTheSameFieldAfterEveryBattlePhase) {
         }
     }
 
-    std::printf("[ pair ] %d duels (%d played to the set ID), %d battle phases checked\n", cov.duels, cov.finished,
-                cov.battles);
+    std::printf("[ pair ] %d duels (%d played to the set ID), %d battle phases checked\n", cov.duels,
+                cov.finished, cov.battles);
     std::string codes;
     for (const auto& [code, n] : cov.codes) {
         codes += " " + std::to_string(code) + ":" + std::to_string(n);
@@ -264,10 +264,26 @@ TEST(PairBattle, BothProgramsReachTheSameFieldAfterEveryBattlePhase) {
     }
     EXPECT_GT(cov.codes[pass_code], 0);
     const std::vector<std::string> every_ability = {
-        "poison blade",   "awakening",        "malfunction",     "＞ヌンチャク!!",  "＞ヘルメットブーメラン",
-        "＞くるっく～",   "＞チューインガム", "＞死のでこぴん",  "necromancy",      "vampire blood",
-        "bewitching wind", "full swap",       "halving",         "holy prayer",     "all or nothing",
-        "chain of stone", "archer bonus",     "counter exemption", "damage immunity", "magic immunity",
+        "poison blade",
+        "awakening",
+        "malfunction",
+        "＞ヌンチャク!!",
+        "＞ヘルメットブーメラン",
+        "＞くるっく～",
+        "＞チューインガム",
+        "＞死のでこぴん",
+        "necromancy",
+        "vampire blood",
+        "bewitching wind",
+        "full swap",
+        "halving",
+        "holy prayer",
+        "all or nothing",
+        "chain of stone",
+        "archer bonus",
+        "counter exemption",
+        "damage immunity",
+        "magic immunity",
         "drain immunity",
     };
     for (const std::string& name : every_ability) {
