@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +45,16 @@ class test_host : public qt_host {
     void play_sound(int channel, const std::string& file) override {
         sounds.push_back(std::to_string(channel) + " " + file);
     }
+    // The real host also ends the application's event loop, which would end every later dialog of
+    // this test program at once; closing the main window is what the tests look at.
+    bool program_closed = false;
+    void close_program() override {
+        program_closed = true;
+        if (main != nullptr) {
+            main->close();
+        }
+    }
+    main_window* main = nullptr;
 };
 
 std::string read_file(const fs::path& p) {
@@ -102,6 +114,7 @@ struct ui_fixture : ::testing::Test {
         menu = std::make_unique<main_window>(prog->form1);
         duel = std::make_unique<duel_window>(prog->form2);
         host.set_windows(menu.get(), duel.get());
+        host.main = menu.get();
         prog->start();
         menu->sync_from_model();
         QCoreApplication::processEvents();
@@ -259,6 +272,7 @@ TEST_F(ui_fixture, StartOpensTheDuelScreenAndClosingItEndsTheProgram) {
 
     duel->close();
     EXPECT_TRUE(prog->form2.closed);
+    EXPECT_TRUE(host.program_closed);
     EXPECT_FALSE(duel->isVisible());
     EXPECT_FALSE(menu->isVisible());
 }
@@ -293,6 +307,52 @@ TEST_F(ui_fixture, EveryControlHasAWidgetAtItsPlace) {
         }
     });
     EXPECT_EQ(count, 49);
+}
+
+// The dialogs of the real host: the program's title, line breaks, and the Yes/No buttons' captions.
+TEST(qt_host_dialogs, MessageBoxAndConfirmationAsThePlayerSeesThem) {
+    ui_fixture::SetUpTestSuite();
+    qt_host platform(nullptr, QStringLiteral("LUMARE"));
+    std::vector<QString> seen;
+    // Answers the next dialog once it is open: reads it, then presses the button with the caption.
+    auto answer = [&](const QString& press) {
+        QTimer::singleShot(0, [&seen, press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen.push_back(box->windowTitle() + "|" + box->text());
+            for (QAbstractButton* b : box->buttons()) {
+                seen.push_back(b->text());
+                if (b->text() == press) {
+                    b->click();
+                }
+            }
+        });
+    };
+    answer(QStringLiteral("OK"));
+    platform.message_box("一行目\r二行目");
+    EXPECT_EQ(seen.at(0), QStringLiteral("LUMARE|一行目\n二行目"));
+
+    seen.clear();
+    answer(QStringLiteral("いいえ(&N)"));
+    EXPECT_FALSE(platform.confirm("確認", "よろしいですか"));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], QStringLiteral("確認|よろしいですか"));
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), QStringLiteral("はい(&Y)")) != seen.end());
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), QStringLiteral("いいえ(&N)")) != seen.end());
+
+    seen.clear();
+    answer(QStringLiteral("はい(&Y)"));
+    EXPECT_TRUE(platform.confirm("確認", "よろしいですか"));
+}
+
+// Only web addresses ever reach the desktop; these are refused before anything runs.
+TEST(qt_host_dialogs, OpensNothingButWebAddresses) {
+    ui_fixture::SetUpTestSuite();
+    qt_host platform(nullptr, QStringLiteral("LUMARE"));
+    for (const char* url : {"", "file:///etc/passwd", "/bin/sh", "javascript:alert(1)", "ftp://example.org/",
+                            "http://", "mailto:someone@example.org", "xdg-open http://example.org"}) {
+        EXPECT_FALSE(platform.open_url(url)) << url;
+    }
 }
 
 }  // namespace
