@@ -6,13 +6,9 @@
 #include <iterator>
 #include <string>
 
+#include "data/music_titles.h"
 #include "data/sjis.h"
 #include "duel/tform2.h"
-
-#if __has_include("data/music_titles.h")
-#include "data/music_titles.h"
-#define LUMARE_HAVE_MUSIC_TITLES 1
-#endif
 
 namespace lumare {
 namespace {
@@ -240,13 +236,9 @@ void Tform2::Timer1Timer() {
         s.panel(slot).text = std::move(text);
     }
 
-#ifdef LUMARE_HAVE_MUSIC_TITLES
     const bool titled = st.duel_phase != phase_idle && st.bgm_no >= 0 &&
                         st.bgm_no < static_cast<int32_t>(std::size(music_titles));
     s.music_l2.text = titled ? std::string(music_titles[st.bgm_no]) : std::string();
-#else
-    s.music_l2.text.clear();
-#endif
 }
 
 }  // namespace lumare

@@ -309,10 +309,8 @@ TEST(Refresh, NoMusicTitleWhileIdle) {
     EXPECT_EQ(f.form.screen.music_l2.text, "");
     f.form.st.duel_phase = phase_pick_attacker;
     f.form.Timer1Timer();
-#if __has_include("data/music_titles.h")
     EXPECT_FALSE(f.form.screen.music_l2.text.empty());
     EXPECT_NE(f.form.screen.music_l2.text.find("from"), std::string::npos);
-#endif
 }
 
 TEST(Screen, EveryControlHasAUniqueNameAndAKnownParent) {

@@ -1,0 +1,195 @@
+// The duel window on the offscreen platform: real widgets built from the duel screen model, real
+// clicks, from the menu's Start to the first turn.
+
+#include "ui/duel_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/save.h"
+#include "menu/program.h"
+#include "ui/main_window.h"
+#include "ui/qt_host.h"
+
+namespace lumare {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "duel_window_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        install_font_substitutes();
+        return a;
+    }();
+    return *app;
+}
+
+std::filesystem::path program_folder() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumare_duel_window_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path runtime = LUMARE_RUNTIME_DIR;
+    std::filesystem::copy(runtime / "dat", dir / "dat", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(runtime / "cg", dir / "cg", std::filesystem::copy_options::recursive);
+    return dir;
+}
+
+// One program with both windows on the Qt host; every awaited click is given by clicking the
+// message area, after noting what the duel window showed at that moment.
+struct gui_program {
+    QApplication& app = application();  // before any widget
+    std::filesystem::path dir = program_folder();
+    qt_host host{nullptr, QStringLiteral("LUMARE")};
+    program prog{host, dir};
+    main_window menu{prog.form1};
+    duel_window duel{prog.form2};
+    QTimer clicker;
+    std::vector<std::string> warrior_numbers_seen;  // the num_l2 widget's text at each wait
+    std::vector<bool> number_group_seen;
+
+    gui_program() {
+        host.set_windows(&menu, &duel);
+        prog.form1.seed_source = [] { return 4242u; };
+        prog.start();
+        auto& save = prog.data.save_data;
+        save.deck = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+        save.equipped_icon = {-1, -1};
+        save.checksum = compute_checksum(save);
+        host.repaint();
+
+        clicker.setInterval(20);
+        QObject::connect(&clicker, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                // The confirmation before the IDs are compared: yes.
+                for (auto* b : modal->findChildren<QPushButton*>()) {
+                    if (b->text() == QStringLiteral("はい(&Y)")) {
+                        b->click();
+                        return;
+                    }
+                }
+                return;
+            }
+            // The player clicks once the prompt "▽" has appeared on the screen.
+            if (prog.form2.st.click_state != 0 || !duel.widget_for("click_l")->isVisible()) {
+                return;
+            }
+            warrior_numbers_seen.push_back(line("num_l2")->text().toStdString());
+            number_group_seen.push_back(duel.widget_for("number_box")->isVisible());
+            QTest::mouseClick(duel.widget_for("moji_l"), Qt::LeftButton);
+        });
+        clicker.start();
+    }
+    ~gui_program() {
+        clicker.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    QLineEdit* line(const char* name) { return static_cast<QLineEdit*>(duel.widget_for(name)); }
+    void press(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void start_duel() {
+        press(menu.widget_for("Button1"));  // propose
+        press(menu.widget_for("Button4"));  // start: runs the duel setup
+    }
+};
+
+TEST(DuelWindow, EveryControlHasItsWidgetAtItsPlace) {
+    gui_program g;
+    int checked = 0;
+    g.prog.form2.screen.for_each_control([&](std::string_view name, std::string_view, control& c) {
+        QWidget* w = g.duel.widget_for(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->geometry(), QRect(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h)) << name;
+        EXPECT_EQ(!w->isHidden(), c.visible) << name;
+        ++checked;
+    });
+    EXPECT_GT(checked, 90);
+}
+
+TEST(DuelWindow, StartShowsTheWarriorNumberAndThenTheNumberGroup) {
+    gui_program g;
+    g.start_duel();
+    ASSERT_TRUE(g.duel.isVisible());
+    EXPECT_FALSE(g.menu.isVisible());
+    // The first wait ("ドローされます") comes before the draw; the second shows the warrior number.
+    ASSERT_GE(g.warrior_numbers_seen.size(), 2u);
+    EXPECT_EQ(g.warrior_numbers_seen[0], "");
+    EXPECT_EQ(g.warrior_numbers_seen[1], g.prog.form2.warrior_number());
+    EXPECT_EQ(g.warrior_numbers_seen[1].rfind("戦士No. ", 0), 0u);
+    EXPECT_FALSE(g.number_group_seen[1]);
+    // After that click the NUMBER group is there, ready for the opponent's numbers.
+    EXPECT_TRUE(g.duel.widget_for("number_box")->isVisible());
+    EXPECT_EQ(g.line("num_l2")->text().toStdString(), g.prog.form2.warrior_number());
+    EXPECT_TRUE(g.line("num_l2")->isReadOnly());
+}
+
+TEST(DuelWindow, NumberFieldsTakeDigitsAndSignsAndClampWhenLeft) {
+    gui_program g;
+    g.start_duel();
+    auto* field = g.duel.widget_for("num1");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    auto* edit = field->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(field, "2x5y0");
+    EXPECT_EQ(g.prog.form2.screen.num[1].text, "250");
+    g.duel.widget_for("num2")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(g.prog.form2.screen.num[1].text, "199");
+    EXPECT_EQ(edit->text().toStdString(), "199");
+}
+
+TEST(DuelWindow, ToTheFirstTurnAndAPictureOfIt) {
+    gui_program g;
+    g.start_duel();
+    // The opponent's warrior number, typed into the five fields.
+    const std::vector<std::string> opponent = {"20", "21", "22", "-1", "-1"};
+    for (int i = 1; i <= 5; ++i) {
+        QWidget* field = g.duel.widget_for("num" + std::to_string(i));
+        field->setFocus();
+        field->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(opponent[i - 1]));
+    }
+    g.press(g.duel.widget_for("Button1"));
+    EXPECT_EQ(g.prog.form2.st.units[5].card_no, 21);
+    EXPECT_TRUE(g.duel.widget_for("kensyou_l2")->isVisible());
+    EXPECT_EQ(g.line("kensyou_l")->text().left(5), QStringLiteral("検証ＩＤ："));
+
+    // The opponent's ID as that program would show it: the expected number.
+    QLineEdit* entry = g.line("kensyou_l2");
+    entry->setFocus();
+    QTest::keyClicks(entry, QString::number(g.prog.form2.st.aite_id));
+    EXPECT_EQ(g.prog.form2.screen.kensyou_l2.text, std::to_string(g.prog.form2.st.aite_id));
+    g.press(g.duel.widget_for("input_b"));
+
+    const auto& st = g.prog.form2.st;
+    EXPECT_EQ(st.turn_no, 1);
+    EXPECT_TRUE(st.duel_phase == phase_pick_attacker || st.duel_phase == phase_enemy_action);
+    EXPECT_TRUE(g.duel.widget_for("enemy_box")->isVisible());
+    EXPECT_FALSE(g.duel.widget_for("INPUT_box")->isVisible());
+    QTest::qWait(120);  // two refreshes: panels and turn label
+    EXPECT_EQ(static_cast<QLabel*>(g.duel.widget_for("turn_l"))->text(), QStringLiteral("＜ターン1＞"));
+    EXPECT_TRUE(static_cast<QLabel*>(g.duel.widget_for("my_l1"))->text().startsWith(QStringLiteral("★")));
+
+    const QImage shot = g.duel.grab().toImage();
+    EXPECT_EQ(g.duel.frameGeometry().size(), QSize(515, 431));
+    EXPECT_EQ(shot.size(), g.duel.size());
+    EXPECT_TRUE(shot.save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/duel_first_turn.png")));
+}
+
+}  // namespace
+}  // namespace lumare
