@@ -1,0 +1,883 @@
+#include "tools/lumare_verify/replay.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "battle/battle.h"
+#include "data/save.h"
+#include "duel/ids.h"
+#include "flow/flow.h"
+#include "menu/program.h"
+#include "sim/headless_host.h"
+#include "sim/pair.h"
+
+namespace lumare {
+namespace {
+
+constexpr int proposer = 0;
+constexpr int accepter = 1;
+constexpr int highest_card = 254;
+constexpr int highest_icon = icon_count - 1;
+
+const char* role_name(int role) { return role == proposer ? "proposer" : "accepter"; }
+
+std::string line_ref(int line) { return "line " + std::to_string(line); }
+
+// Who is who and with which warrior number; found once from the log, shared by every replay.
+struct duel_plan {
+    std::array<std::array<int32_t, 5>, 2> number{};
+    std::array<int, 2> number_line{};
+    std::map<std::string, int> role_of_speaker;
+    size_t end_token = 0;  // tokens from here on belong to a later duel
+};
+
+// One program of the replay in a folder of its own, removed again afterwards.
+struct replay_side {
+    std::filesystem::path dir;
+    headless_host host;
+    std::unique_ptr<program> prog;
+
+    Tform2& f() { return prog->form2; }
+    duel_state& st() { return prog->form2.st; }
+    ~replay_side() {
+        prog.reset();
+        if (!dir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
+std::atomic<unsigned> folder_counter{0};
+
+// A program folder with the shipped definitions and a new player's save; the save is then given the
+// logged cards and icons in memory.
+std::optional<std::string> make_folder(const std::filesystem::path& runtime_dir, replay_side& s, int role) {
+    s.dir = std::filesystem::temp_directory_path() /
+            ("lumare_verify_" + std::to_string(::getpid()) + "_" + std::to_string(folder_counter++) + "_" +
+             role_name(role));
+    std::error_code ec;
+    std::filesystem::remove_all(s.dir, ec);
+    std::filesystem::create_directories(s.dir / "dat", ec);
+    std::filesystem::create_directories(s.dir / "cg", ec);
+    if (ec) {
+        return "cannot make the folder " + s.dir.string() + ": " + ec.message();
+    }
+    for (const char* file : {"card.dat", "icon.dat", "name.dat"}) {
+        std::filesystem::copy_file(runtime_dir / "dat" / file, s.dir / "dat" / file, ec);
+        if (ec) {
+            return "cannot read " + (runtime_dir / "dat" / file).string() + ": " + ec.message() +
+                   " (give the folder that holds dat/ with --data)";
+        }
+    }
+    tmy save = default_save();
+    const std::string bytes = save_file_bytes(save);
+    std::ofstream out(s.dir / "dat" / "my.dat", std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        return "cannot write " + (s.dir / "dat" / "my.dat").string();
+    }
+    return std::nullopt;
+}
+
+fighter_view view_of(const tchar& u) {
+    return {u.name, u.card_no, u.hp, u.mp, u.element, u.bad_st, u.good_st};
+}
+
+std::string describe(const tchar& u) {
+    return u.name + " (card " + std::to_string(u.card_no) + ", hp " + std::to_string(u.hp) + ", mp " +
+           std::to_string(u.mp) + ")";
+}
+
+std::optional<int32_t> shown_number(const std::string& text, std::string_view prefix) {
+    if (text.rfind(prefix, 0) != 0) {
+        return std::nullopt;
+    }
+    const std::string digits = text.substr(prefix.size());
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(digits, &used);
+        if (used != digits.size() || v > INT32_MAX || v < INT32_MIN) {
+            return std::nullopt;
+        }
+        return static_cast<int32_t>(v);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool phase_own_turn(int32_t p) {
+    return p == phase_pick_attacker || p == phase_pick_target || p == phase_own_action;
+}
+
+std::string refusal_reason(std::string_view digits, const duel_state& st) {
+    const read_entry r = parse_battle_number(digits, st);
+    if (r.verdict == entry_verdict::not_digits || r.verdict == entry_verdict::empty) {
+        return "it is not five digits";
+    }
+    if (digits.size() != 5) {
+        return "it is not five digits";
+    }
+    if (r.tgt_slot < 1 || r.tgt_slot > 3) {
+        return "its second digit must be 4, 5 or 6";
+    }
+    if (!st.units[r.tgt_slot].alive()) {
+        return "its target, its own slot " + std::to_string(r.tgt_slot) + ", is dead";
+    }
+    if (r.atk_slot < 4 || r.atk_slot > 6) {
+        return "its first digit must be 1, 2 or 3";
+    }
+    if (!st.units[r.atk_slot].alive()) {
+        return "its attacker, the opponent's slot " + std::to_string(r.atk_slot) + ", is dead";
+    }
+    if (r.waza_no < 1) {
+        return "its third digit must be 1 to 9";
+    }
+    if (r.waza_sub > 2) {
+        return "its fifth digit must be 0, 1 or 2";
+    }
+    return "it does not pass the checks";
+}
+
+std::string technique_caption(int32_t code) {
+    if (code == pass_code) {
+        return "パス";
+    }
+    const int b = button_of_code(code);
+    return b == 0 ? std::string() : std::string(technique_buttons[b].caption);
+}
+
+// One replay of the whole log; `override_action` (1-based) replaces that action's digits.
+class replay {
+public:
+    replay(const parsed_log& log, const duel_plan& plan, const verify_options& options, verify_report& r)
+        : log_(log), plan_(plan), options_(options), r_(r) {}
+
+    int override_action = 0;
+    std::string override_digits;
+
+    void run() {
+        if (!set_up()) {
+            return;
+        }
+        walk();
+        finish();
+    }
+
+private:
+    const parsed_log& log_;
+    const duel_plan& plan_;
+    const verify_options& options_;
+    verify_report& r_;
+    replay_side side_[2];
+    std::array<int32_t, 2> verification_{}, set_id_{};
+    enum class stage { setup, duel, end } stage_ = stage::setup;
+    bool stopped_ = false;
+    bool after_end_reported_ = false;
+    std::array<bool, 2> id_seen_{};
+    int last_line_ = 0;
+
+    void error(int line, std::string message) {
+        r_.errors.push_back({line, std::move(message)});
+        stopped_ = true;
+    }
+    void conflict(int action, int line, std::string why) { r_.conflicts.push_back({action, line, std::move(why)}); }
+
+    std::optional<int> role_of(const log_token& t) const {
+        if (t.speaker.empty()) {
+            return std::nullopt;
+        }
+        auto it = plan_.role_of_speaker.find(t.speaker);
+        if (it == plan_.role_of_speaker.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+
+    bool set_up() {
+        for (int role : {proposer, accepter}) {
+            replay_side& s = side_[role];
+            if (auto failure = make_folder(options_.runtime_dir, s, role)) {
+                error(0, *failure);
+                return false;
+            }
+            s.prog = std::make_unique<program>(s.host, s.dir);
+            s.host.duel = &s.prog->form2;
+            s.host.record_sounds = false;
+            const uint32_t seed = 20240501u + static_cast<uint32_t>(role);
+            s.prog->form1.seed_source = [seed] { return seed; };
+            s.prog->start();
+            if (!s.prog->form1.tables_loaded) {
+                error(0, "the program's data in " + options_.runtime_dir.string() +
+                             "/dat cannot be loaded" +
+                             (s.host.messages.empty() ? std::string() : ": " + s.host.messages.back()));
+                return false;
+            }
+            const auto& n = plan_.number[role];
+            tmy& my = s.prog->data.save_data;
+            // Any full deck will do: the drawn cards are replaced by the logged ones below.
+            my.deck.fill(n[0]);
+            my.equipped_icon = {n[3], n[4]};
+            my.checksum = compute_checksum(my);
+            if (role == proposer) {
+                s.prog->form1.Button1Click();
+            } else {
+                s.prog->form1.Button2Click();
+            }
+            if (!s.host.messages.empty()) {
+                error(plan_.number_line[role], std::string("the ") + role_name(role) +
+                                                   "'s program refuses the duel: " + s.host.messages.back());
+                return false;
+            }
+            s.prog->form1.Button4Click();
+            // The draw is the program's own; the cards it must have drawn are the logged ones.
+            Tform2& f = s.f();
+            for (int k = 1; k <= 3; ++k) {
+                tchar& u = f.st.units[k];
+                const tcard& c = s.prog->data.defs.card_table[n[k - 1]];
+                u.card_no = n[k - 1];
+                u.name = c.name;
+                u.hp = c.hp;
+                u.mp = c.mp;
+                u.element = u.card_no % 5;
+                f.screen.my_cg[k].picture = f.picture_of_card(u.card_no);
+            }
+            f.screen.num_l2.text = f.warrior_number();
+        }
+        for (int role : {proposer, accepter}) {
+            const int other = 1 - role;
+            Tform2& f = side_[role].f();
+            const auto& n = plan_.number[other];
+            for (int i = 1; i <= 5; ++i) {
+                duel_pair::type_number(f, i, n[i - 1]);
+            }
+            f.Button1Click();
+            for (int k = 0; k < 3; ++k) {
+                if (f.st.units[4 + k].card_no != n[k]) {
+                    r_.notes.push_back(std::string("the ") + role_name(role) + " cannot enter card " +
+                                       std::to_string(n[k]) + " of the " + role_name(other) +
+                                       "'s warrior number (its fields stop at 199); it holds card " +
+                                       std::to_string(f.st.units[4 + k].card_no));
+                }
+            }
+            const auto id = shown_number(f.screen.kensyou_l.text, verification_prefix);
+            verification_[role] = id.value_or(0);
+        }
+        r_.proposer_verification_id = verification_[proposer];
+        r_.accepter_verification_id = verification_[accepter];
+        // Each program is given the other's ID as the rules make it; a wrong ID in the log is reported
+        // when the walk meets it.
+        for (int role : {proposer, accepter}) {
+            Tform2& f = side_[role].f();
+            f.screen.kensyou_l2.text = std::to_string(verification_[1 - role]);
+            f.input_bClick();
+        }
+        for (int role : {proposer, accepter}) {
+            const duel_state& st = side_[role].st();
+            if (st.turn_no < 1 || st.duel_phase == phase_idle) {
+                error(plan_.number_line[1 - role],
+                      std::string("the duel cannot start: the ") + role_name(role) +
+                          "'s program refuses the " + role_name(1 - role) +
+                          "'s verification ID even as the rules make it (a card number its fields cannot take?)");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // --- the walk over the log ------------------------------------------------------------------
+
+    void walk() {
+        const int setup_line = std::max(plan_.number_line[0], plan_.number_line[1]);
+        for (size_t i = 0; i < plan_.end_token && !stopped_; ++i) {
+            const log_token& t = log_.tokens[i];
+            switch (t.kind) {
+                case token_kind::propose:
+                case token_kind::accept:
+                case token_kind::refuse:
+                    break;
+                case token_kind::unreadable:
+                    r_.notes.push_back(line_ref(t.line) + ": \"" + t.text + "\" cannot be read: " + t.why);
+                    break;
+                case token_kind::warrior_number: {
+                    bool known = false;
+                    for (int role : {proposer, accepter}) {
+                        bool same = true;
+                        for (int k = 0; k < 5; ++k) {
+                            same = same && t.numbers[k] == plan_.number[role][k];
+                        }
+                        known = known || same;
+                    }
+                    if (!known) {
+                        r_.notes.push_back(line_ref(t.line) + ": a third warrior number (" + t.text +
+                                           ") is not followed");
+                    }
+                    break;
+                }
+                case token_kind::verification_id:
+                    check_id("verification", t);
+                    break;
+                case token_kind::set_id:
+                    if (stage_ == stage::end) {
+                        check_id("set", t);
+                    } else {
+                        conflict(static_cast<int>(r_.actions.size()), t.line,
+                                 "a set ID, but by the rules the duel has not ended");
+                    }
+                    break;
+                case token_kind::battle_number:
+                    if (stage_ == stage::end) {
+                        after_end(t);
+                    } else {
+                        stage_ = stage::duel;
+                        action(t);
+                    }
+                    break;
+                case token_kind::bare_number:
+                    bare_number(t, setup_line);
+                    break;
+            }
+        }
+    }
+
+    void bare_number(const log_token& t, int setup_line) {
+        if (t.line <= setup_line) {
+            return;  // before both warrior numbers: talk, not an ID
+        }
+        const bool five = t.digits.size() == 5 && t.digits[0] != '-';
+        if (stage_ == stage::setup) {
+            const bool known_id = t.value && (*t.value == verification_[0] || *t.value == verification_[1]);
+            const std::optional<int> role = role_of(t);
+            const bool ids_done = role ? id_seen_[*role] : (id_seen_[0] && id_seen_[1]);
+            if (!known_id && five && ids_done) {
+                stage_ = stage::duel;
+                action(t);
+            } else {
+                check_id("verification", t);
+            }
+        } else if (stage_ == stage::duel) {
+            if (five) {
+                action(t);
+            } else {
+                r_.notes.push_back(line_ref(t.line) + ": the number " + t.digits +
+                                   " during the duel is no BATTLE NUMBER; not followed");
+            }
+        } else {
+            check_id("set", t);
+        }
+    }
+
+    void check_id(const std::string& kind, const log_token& t) {
+        const bool set = kind == "set";
+        const std::array<int32_t, 2>& own = set ? set_id_ : verification_;
+        id_report ir;
+        ir.kind = kind;
+        ir.line = t.line;
+        ir.speaker = t.speaker;
+        ir.logged = t.digits.empty() ? t.text : t.digits;
+        const std::optional<int> role = role_of(t);
+        if (role) {
+            ir.side = role_name(*role);
+            ir.expected = own[*role];
+            ir.ok = t.value && *t.value == own[*role];
+        } else if (t.value && *t.value == own[proposer]) {
+            ir.side = role_name(proposer);
+            ir.expected = own[proposer];
+            ir.ok = true;
+        } else if (t.value && *t.value == own[accepter]) {
+            ir.side = role_name(accepter);
+            ir.expected = own[accepter];
+            ir.ok = true;
+        }
+        if (!set && (role || ir.ok)) {
+            id_seen_[role ? *role : (ir.side == role_name(proposer) ? proposer : accepter)] = true;
+        }
+        if (!ir.ok) {
+            r_.ids_ok = false;
+            const std::string name = set ? "set ID " : "verification ID ";
+            std::string why = name + ir.logged + " is not the one the rules give: ";
+            if (role) {
+                why += std::string("the ") + role_name(*role) + "'s is " + std::to_string(own[*role]);
+            } else {
+                why += "the proposer's is " + std::to_string(own[proposer]) + ", the accepter's " +
+                       std::to_string(own[accepter]);
+            }
+            if (!set) {
+                why += "; the receiving side would refuse it";
+            }
+            conflict(set ? r_.ended_after_action : 0, t.line, why);
+        }
+        r_.ids.push_back(std::move(ir));
+    }
+
+    void after_end(const log_token& t) {
+        if (!after_end_reported_) {
+            conflict(r_.ended_after_action + 1, t.line,
+                     "BATTLE NUMBER " + t.digits + ", but by the rules the duel ended after action " +
+                         std::to_string(r_.ended_after_action));
+            after_end_reported_ = true;
+        }
+    }
+
+    void action(const log_token& t) {
+        const int index = static_cast<int>(r_.actions.size()) + 1;
+        const std::string digits = index == override_action ? override_digits : t.digits;
+        last_line_ = t.line;
+        int actor = -1;
+        for (int role : {proposer, accepter}) {
+            if (phase_own_turn(side_[role].st().duel_phase)) {
+                actor = role;
+            }
+        }
+        if (actor < 0 || side_[1 - actor].st().duel_phase != phase_enemy_action) {
+            error(t.line, "the programs are not at a turn where BATTLE NUMBER " + digits + " can be played");
+            return;
+        }
+        replay_side& a = side_[actor];
+        replay_side& b = side_[1 - actor];
+        action_report ar;
+        ar.index = index;
+        ar.line = t.line;
+        ar.digits = digits;
+        ar.actor = role_name(actor);
+        ar.turn = a.st().turn_no;
+        ar.logged_turn = t.turn;
+        if (t.turn >= 0 && t.turn != ar.turn) {
+            conflict(index, t.line,
+                     "the log says turn " + std::to_string(t.turn) + ", the rules count turn " +
+                         std::to_string(ar.turn));
+        }
+        if (const std::optional<int> role = role_of(t); role && *role != actor) {
+            conflict(index, t.line,
+                     "BATTLE NUMBER " + digits + " comes from " + t.speaker + ", the " + role_name(*role) +
+                         ", but by the rules it is the " + role_name(actor) + "'s turn");
+        }
+        // The receiving side's checks come first: what it refuses cannot be followed.
+        const read_entry entry = parse_battle_number(digits, b.st());
+        if (entry.verdict != entry_verdict::accepted) {
+            const std::string why = std::string("the ") + role_name(1 - actor) +
+                                    " (receiving side) would refuse BATTLE NUMBER " + digits + ": " +
+                                    refusal_reason(digits, b.st());
+            conflict(index, t.line, why);
+            error(t.line, why);
+            return;
+        }
+        const int d1 = digits[0] - '0', d2 = digits[1] - '0', d3 = digits[2] - '0', d4 = digits[3] - '0',
+                  d5 = digits[4] - '0';
+        const int32_t code = technique_code(d3, d5);
+        ar.technique = technique_caption(code);
+        ar.attacker = d1;
+        ar.target = d2;
+        play_acting_side(a, index, t.line, d1, d2, d3, d4, d5);
+        if (stopped_) {
+            return;
+        }
+        b.f().screen.battle_num_l.text = digits;
+        b.f().ba_bClick();
+        if (b.st().duel_phase == phase_enemy_action && b.st().turn_no == ar.turn) {
+            error(t.line, std::string("the ") + role_name(1 - actor) + "'s program did not resolve " + digits);
+            return;
+        }
+        const duel_state& p = side_[proposer].st();
+        const duel_state& q = side_[accepter].st();
+        for (int k = 1; k <= 3; ++k) {
+            ar.proposer[k - 1] = view_of(p.units[k]);
+            ar.accepter[k - 1] = view_of(q.units[k]);
+        }
+        for (int k = 1; k <= 6; ++k) {
+            if (!(p.units[k] == q.units[mirror_slot(k)])) {
+                ar.mirrored = false;
+                error(t.line, "after action " + std::to_string(index) +
+                                  " the two programs hold different fields (the proposer's slot " +
+                                  std::to_string(k) + " " + describe(p.units[k]) + ", the accepter's slot " +
+                                  std::to_string(mirror_slot(k)) + " " + describe(q.units[mirror_slot(k)]) +
+                                  "): a fault of the rules, not of the log");
+                break;
+            }
+        }
+        r_.actions.push_back(ar);
+        if (!phase_own_turn(p.duel_phase) && p.duel_phase != phase_enemy_action) {
+            stage_ = stage::end;
+            r_.ended = true;
+            r_.ended_after_action = index;
+            settle();
+        }
+    }
+
+    // The acting side chooses the logged action through its own handlers where its screen offers
+    // it; what the screen would not offer is a conflict, and is then set directly so that the
+    // replay can go on as the receiving side saw it.
+    void play_acting_side(replay_side& s, int index, int line, int d1, int d2, int d3, int d4, int d5) {
+        Tform2& f = s.f();
+        duel_state& st = f.st;
+        const int32_t code = technique_code(d3, d5);
+        const int32_t turn = st.turn_no;
+        if (code == pass_code) {
+            f.pass_bClick();
+        } else {
+            const tchar& u = st.units[d1];
+            if (u.bad_st == 2 || u.bad_st == 5) {
+                conflict(index, line,
+                         std::string("the acting side cannot choose its slot ") + std::to_string(d1) + ", " +
+                             u.name + ": it is " + (u.bad_st == 2 ? "asleep" : "turned to stone"));
+            }
+            const int button = button_of_code(code);
+            if (button == 0) {
+                conflict(index, line, "technique code " + std::to_string(code) + " belongs to no button");
+            } else if (!card_has_random_buttons(u.card_no)) {
+                const auto offered = fixed_buttons_of_card(u.card_no);
+                bool has = false;
+                for (int b : offered.value_or(std::vector<int>{})) {
+                    has = has || b == button;
+                }
+                if (!has) {
+                    conflict(index, line,
+                             u.name + " (card " + std::to_string(u.card_no) + ") has no button \"" +
+                                 std::string(technique_buttons[button].caption) + "\"");
+                }
+            }
+            f.my_cgMouseDown(d1);
+            if (st.duel_phase != phase_pick_target) {
+                st.atk_slot = d1;
+                st.duel_phase = phase_pick_target;
+            }
+            f.e_cgMouseDown(d2);
+            if (st.duel_phase != phase_own_action) {
+                st.tgt_slot = d2;
+                st.duel_phase = phase_own_action;
+                f.show_techniques();
+            }
+            if (button != 0) {
+                // The four cards with random buttons drew their own; the logged one is shown.
+                f.screen.m[button].visible = true;
+                f.mClick(button);
+            } else {
+                st.waza_no = d3;
+                st.waza_sub = d5;
+                f.show_battle_number();
+            }
+        }
+        if (!f.screen.ba_b.visible || st.duel_phase != phase_own_action) {
+            error(line, "the acting side's program did not show a BATTLE NUMBER for " + std::to_string(d1) +
+                            std::to_string(d2) + std::to_string(d3) + std::to_string(d4) + std::to_string(d5));
+            return;
+        }
+        // The program drew its own chance digit (and, for a pass, its own slots); the log says which
+        // it drew.
+        st.atk_slot = d1;
+        st.tgt_slot = d2;
+        st.waza_no = d3;
+        st.waza_sub = d5;
+        st.bn_rand = d4;
+        f.screen.battle_num_l.text = battle_number_text(turn, d1, d2, d3, d4, d5);
+        f.ba_bClick();
+        if (phase_own_turn(st.duel_phase) && st.turn_no == turn) {
+            error(line, "the acting side's program did not resolve its action");
+        }
+    }
+
+    void settle() {
+        const tmy& p = side_[proposer].prog->data.save_data;
+        const tmy& q = side_[accepter].prog->data.save_data;
+        const duel_state& st = side_[proposer].st();
+        const bool own = side_wiped(st, 1), opp = side_wiped(st, 4);
+        r_.how = own && opp ? "both wiped out: draw judgement" : (own || opp) ? "wipe-out" : "turn limit judgement";
+        if (p.last_result == q.last_result) {
+            error(0, "both programs give the same result: a fault of the rules, not of the log");
+        }
+        r_.winner = p.last_result == 1 ? role_name(proposer) : role_name(accepter);
+        for (int role : {proposer, accepter}) {
+            const auto id = shown_number(side_[role].f().screen.kensyou_l.text, set_id_prefix);
+            set_id_[role] = id.value_or(0);
+        }
+        r_.proposer_set_id = set_id_[proposer];
+        r_.accepter_set_id = set_id_[accepter];
+    }
+
+    void finish() {
+        if (stopped_) {
+            return;
+        }
+        if (!r_.ended) {
+            const duel_state& p = side_[proposer].st();
+            const int turn_side = phase_own_turn(p.duel_phase) ? proposer : accepter;
+            const std::string why = "the duel does not reach its end: after " +
+                                    (r_.actions.empty() ? std::string("the verification IDs")
+                                                        : "the last BATTLE NUMBER (" + line_ref(last_line_) + ")") +
+                                    " it is turn " + std::to_string(p.turn_no) + ", the " + role_name(turn_side) +
+                                    " to act";
+            error(last_line_, why);
+            conflict(static_cast<int>(r_.actions.size()) + 1, last_line_, why);
+            return;
+        }
+        bool any_set = false;
+        for (const id_report& ir : r_.ids) {
+            any_set = any_set || ir.kind == "set";
+        }
+        if (!any_set) {
+            r_.notes.push_back("the log shows no set ID");
+        }
+        // Both programs take each other's set ID and show the reward card, as players finish a duel.
+        for (int role : {proposer, accepter}) {
+            Tform2& f = side_[role].f();
+            f.screen.kensyou_l2.text = std::to_string(set_id_[1 - role]);
+            f.input_bClick();
+        }
+    }
+};
+
+
+// Who proposed, who accepted, and their warrior numbers; a report with errors when the log lacks them.
+std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data, verify_report& r) {
+    duel_plan plan;
+    const auto& tokens = log.tokens;
+    plan.end_token = tokens.size();
+    bool duel_seen = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const token_kind k = tokens[i].kind;
+        if (k == token_kind::battle_number || k == token_kind::set_id) {
+            duel_seen = true;
+        }
+        if (k == token_kind::propose && duel_seen) {
+            plan.end_token = i;
+            r.notes.push_back(line_ref(tokens[i].line) +
+                              ": a new duel is proposed; only the first duel of the log is checked");
+            break;
+        }
+    }
+
+    std::string phrase_speaker[2];
+    for (size_t i = 0; i < plan.end_token; ++i) {
+        const log_token& t = tokens[i];
+        if (t.kind == token_kind::propose && phrase_speaker[proposer].empty()) {
+            phrase_speaker[proposer] = t.speaker;
+        } else if (t.kind == token_kind::accept && phrase_speaker[accepter].empty() &&
+                   t.speaker != phrase_speaker[proposer]) {
+            phrase_speaker[accepter] = t.speaker;
+        } else if (t.kind == token_kind::refuse) {
+            r.notes.push_back(line_ref(t.line) + ": \"風はやんだ\": the duel is refused here");
+        }
+    }
+
+    // The two warrior numbers: the first, and the first after it from someone else or with other
+    // numbers (a player may send the own one twice).
+    const log_token* w[2] = {nullptr, nullptr};
+    int count = 0;
+    for (size_t i = 0; i < plan.end_token; ++i) {
+        const log_token& t = tokens[i];
+        if (t.kind != token_kind::warrior_number) {
+            continue;
+        }
+        ++count;
+        if (w[0] == nullptr) {
+            w[0] = &t;
+        } else if (w[1] == nullptr) {
+            const bool other_speaker = !t.speaker.empty() && !w[0]->speaker.empty() && t.speaker != w[0]->speaker;
+            const bool same_speaker = !t.speaker.empty() && t.speaker == w[0]->speaker;
+            if (other_speaker || (!same_speaker && t.numbers != w[0]->numbers)) {
+                w[1] = &t;
+            }
+        }
+    }
+    if (w[0] == nullptr) {
+        r.errors.push_back({0, "the log holds no warrior number (\"戦士No. \" and five numbers)"});
+        return std::nullopt;
+    }
+    if (w[1] == nullptr) {
+        const bool anonymous_twice = count >= 2 && w[0]->speaker.empty();
+        if (!anonymous_twice) {
+            r.errors.push_back({w[0]->line, "only one warrior number (" + line_ref(w[0]->line) +
+                                                ", " + w[0]->text + "): the other player's is missing"});
+            return std::nullopt;
+        }
+        r.notes.push_back("both warrior numbers are the same; read from two lines");
+        for (size_t i = 0; i < plan.end_token; ++i) {
+            if (tokens[i].kind == token_kind::warrior_number && &tokens[i] != w[0]) {
+                w[1] = &tokens[i];
+                break;
+            }
+        }
+    }
+    for (const log_token* t : w) {
+        for (int k = 0; k < 5; ++k) {
+            const int64_t v = t->numbers[k];
+            const bool card = k < 3;
+            if ((card && (v < 0 || v > highest_card)) || (!card && (v < -1 || v > highest_icon))) {
+                r.errors.push_back({t->line, line_ref(t->line) + ": warrior number " + t->text + " names " +
+                                                 (card ? "card " : "icon ") + std::to_string(v) +
+                                                 (card ? ", but cards are numbered 0 to 254"
+                                                       : ", but icons are -1 (none) or 0 to 254")});
+                return std::nullopt;
+            }
+        }
+    }
+    auto numbers_of = [](const log_token* t) {
+        std::array<int32_t, 5> n{};
+        for (int k = 0; k < 5; ++k) {
+            n[k] = static_cast<int32_t>(t->numbers[k]);
+        }
+        return n;
+    };
+
+    // Which warrior number is the proposer's: from the phrases' speakers, else from the verification
+    // IDs of the log, else the first one.
+    int first_role = -1;
+    for (int role : {proposer, accepter}) {
+        if (!phrase_speaker[role].empty()) {
+            if (w[0]->speaker == phrase_speaker[role]) {
+                first_role = role;
+            } else if (w[1]->speaker == phrase_speaker[role]) {
+                first_role = 1 - role;
+            }
+        }
+        if (first_role >= 0) {
+            break;
+        }
+    }
+    if (first_role >= 0) {
+        r.roles_from = "the invitation phrases";
+    } else {
+        std::array<tchar, 7> units{};
+        const auto n0 = numbers_of(w[0]), n1 = numbers_of(w[1]);
+        for (int k = 0; k < 3; ++k) {
+            for (auto [slot, card] : {std::pair{1 + k, n0[k]}, std::pair{4 + k, n1[k]}}) {
+                units[slot].hp = data.defs.card_table[card].hp;
+                units[slot].mp = data.defs.card_table[card].mp;
+            }
+        }
+        const int32_t sum = verification_sum(units);
+        const int first_line = std::max(w[0]->line, w[1]->line);
+        int score[2] = {0, 0};
+        for (int role : {proposer, accepter}) {
+            // role: the first warrior number's side under this assignment.
+            const int32_t role_code = role == proposer ? proposer_code : accepter_code;
+            const int32_t first_id = verification_id(sum, role_code, n0[3], n0[4]);
+            const int32_t second_id = verification_id(sum, other_role(role_code), n1[3], n1[4]);
+            for (size_t i = 0; i < plan.end_token; ++i) {
+                const log_token& t = tokens[i];
+                if (t.kind == token_kind::battle_number) {
+                    break;
+                }
+                const bool candidate = t.kind == token_kind::verification_id ||
+                                       (t.kind == token_kind::bare_number && t.line > first_line);
+                if (!candidate || !t.value) {
+                    continue;
+                }
+                if (*t.value == first_id && (t.speaker.empty() || t.speaker != w[1]->speaker)) {
+                    ++score[role];
+                }
+                if (*t.value == second_id && (t.speaker.empty() || t.speaker != w[0]->speaker)) {
+                    ++score[role];
+                }
+            }
+        }
+        if (score[proposer] != score[accepter]) {
+            first_role = score[proposer] > score[accepter] ? proposer : accepter;
+            r.roles_from = "the verification IDs";
+        } else {
+            first_role = proposer;
+            r.roles_from = "assumed: the first warrior number is the proposer's";
+            r.notes.push_back("neither the phrases nor the verification IDs tell who proposed; the first warrior "
+                              "number is taken as the proposer's");
+        }
+    }
+    const log_token* of_role[2] = {first_role == proposer ? w[0] : w[1], first_role == proposer ? w[1] : w[0]};
+    for (int role : {proposer, accepter}) {
+        plan.number[role] = numbers_of(of_role[role]);
+        plan.number_line[role] = of_role[role]->line;
+        std::string speaker = !of_role[role]->speaker.empty() ? of_role[role]->speaker : phrase_speaker[role];
+        if (!speaker.empty() && !plan.role_of_speaker.count(speaker)) {
+            plan.role_of_speaker[speaker] = role;
+        }
+        if (!phrase_speaker[role].empty() && !plan.role_of_speaker.count(phrase_speaker[role])) {
+            plan.role_of_speaker[phrase_speaker[role]] = role;
+        }
+    }
+    for (int role : {proposer, accepter}) {
+        for (const auto& [name, who] : plan.role_of_speaker) {
+            if (who == role) {
+                (role == proposer ? r.proposer_speaker : r.accepter_speaker) = name;
+            }
+        }
+    }
+    r.proposer_number = plan.number[proposer];
+    r.accepter_number = plan.number[accepter];
+    r.proposer_number_line = plan.number_line[proposer];
+    r.accepter_number_line = plan.number_line[accepter];
+    return plan;
+}
+
+// A replay whose log agrees with the rules everywhere.
+bool clean(const verify_report& r) { return r.errors.empty() && r.conflicts.empty() && r.ids_ok && r.ended; }
+
+}  // namespace
+
+verify_report verify_log(const parsed_log& log, const verify_options& options) {
+    verify_report r;
+    r.encoding = log.encoding;
+    r.lines = log.line_count;
+
+    game_data data;
+    data.base_dir = options.runtime_dir;
+    if (auto failure = load_tables(data)) {
+        r.errors.push_back({0, "the program's data cannot be loaded from " + options.runtime_dir.string() +
+                                   "/dat: " + *failure});
+        return r;
+    }
+    const std::optional<duel_plan> plan = make_plan(log, data, r);
+    if (!plan) {
+        return r;
+    }
+    {
+        replay direct(log, *plan, options, r);
+        direct.run();
+    }
+    if (!r.conflicts.empty()) {
+        r.first_part = r.conflicts.front();
+    }
+
+    // A log that parts from the rules only by its consequences (a later refusal, a different end, a
+    // set ID of another battle): find the earliest action whose change makes all of it agree.
+    const bool data_fault = !r.errors.empty() && r.errors.front().line == 0 && r.actions.empty();
+    const int first_conflict = r.conflicts.empty() ? 0 : r.conflicts.front().action;
+    if (options.locate && !r.conflicts.empty() && first_conflict > 0 && !data_fault) {
+        const int last = std::min<int>(first_conflict, static_cast<int>(r.actions.size()));
+        for (int k = 1; k <= last; ++k) {
+            const std::string original = r.actions[k - 1].digits;
+            for (int pos = 0; pos < 5; ++pos) {
+                for (char c = '0'; c <= '9'; ++c) {
+                    const bool possible = c != original[pos] && (pos != 0 || (c >= '1' && c <= '3')) &&
+                                          (pos != 1 || (c >= '4' && c <= '6')) && (pos != 2 || c != '0') &&
+                                          (pos != 4 || c <= '2');
+                    if (!possible) {
+                        continue;
+                    }
+                    std::string changed = original;
+                    changed[pos] = c;
+                    verify_report trial;
+                    replay alternative(log, *plan, options, trial);
+                    alternative.override_action = k;
+                    alternative.override_digits = changed;
+                    alternative.run();
+                    if (clean(trial)) {
+                        const int line = r.actions[k - 1].line;
+                        r.first_part = part_point{
+                            k, line,
+                            "BATTLE NUMBER " + original + " is not what was played: with " + changed +
+                                " in its place the whole rest of the log follows the rules"};
+                        r.change = line_ref(line) + ": " + original + " -> " + changed;
+                        return r;
+                    }
+                }
+            }
+        }
+    }
+    return r;
+}
+
+}  // namespace lumare

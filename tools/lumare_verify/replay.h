@@ -1,0 +1,111 @@
+#pragma once
+// Following a chat log with the program's own rules: two headless programs, one for the player who
+// proposed and one for the player who accepted, are given the logged warrior numbers and then every
+// logged BATTLE NUMBER, each through its own screen exactly as a player types it. Their decks are
+// unknown, so each program's own three fighters are placed from its warrior number after its draw,
+// and the acting side's chance digit is set to the logged one after the program has drawn its own.
+// Everything else (the IDs, each turn's side, the fighters after every action, the outcome) is what
+// the programs themselves then show.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/lumare_verify/chat_log.h"
+
+namespace lumare {
+
+struct verify_options {
+    std::filesystem::path runtime_dir;  // the folder that holds the program's dat/
+    // When the end of the log disagrees with the rules, look for the one action whose change would
+    // make the whole log agree (replays the duel once for every other digit of every action).
+    bool locate = true;
+};
+
+struct fighter_view {
+    std::string name;
+    int32_t card_no = 0, hp = 0, mp = 0, element = 0, bad_st = 0, good_st = 0;
+    bool operator==(const fighter_view&) const = default;
+};
+
+// One action of the duel: the logged BATTLE NUMBER and both players' fighters after it.
+struct action_report {
+    int index = 0;  // 1-based
+    int line = 0;
+    std::string digits;     // the five digits as logged
+    std::string actor;      // "proposer" or "accepter"
+    int32_t turn = 0;       // the turn by the rules
+    int32_t logged_turn = -1;
+    std::string technique;  // caption, "パス", or "" for a code that names none
+    int32_t attacker = 0, target = 0;  // slots on the acting side's screen
+    std::array<fighter_view, 3> proposer{}, accepter{};  // each player's own slots 1..3, after the action
+    bool mirrored = true;  // both programs hold the same field
+};
+
+// One ID of the log, against the one the rules give.
+struct id_report {
+    std::string kind;  // "verification" or "set"
+    int line = 0;
+    std::string speaker;
+    std::string logged;  // as written
+    std::string side;    // whose ID it is: "proposer", "accepter", or "" when it is neither's
+    std::optional<int32_t> expected;  // the speaker's side's ID by the rules, when the side is known
+    bool ok = false;
+};
+
+// Where the log and the rules part, and why.
+struct part_point {
+    int action = 0;  // 1-based; 0 for the setup (warrior numbers, verification IDs)
+    int line = 0;
+    std::string why;
+};
+
+struct log_problem {
+    int line = 0;  // 0 when no line is to blame
+    std::string message;
+};
+
+struct verify_report {
+    std::string encoding;
+    int lines = 0;
+
+    // Who proposed and who accepted, and how that was found.
+    std::string proposer_speaker, accepter_speaker;
+    std::string roles_from;
+    std::array<int32_t, 5> proposer_number{}, accepter_number{};
+    int proposer_number_line = 0, accepter_number_line = 0;
+    int32_t proposer_verification_id = 0, accepter_verification_id = 0;
+
+    std::vector<action_report> actions;
+
+    bool ended = false;          // the duel reached its end by the rules
+    int ended_after_action = 0;  // 0 when it did not end
+    std::string winner;          // "proposer", "accepter", or "" when it did not end
+    std::string how;             // "wipe-out", "both wiped out: draw judgement", "turn limit judgement"
+    int32_t proposer_set_id = 0, accepter_set_id = 0;
+
+    std::vector<id_report> ids;
+    bool ids_ok = true;  // every ID in the log is the one the rules give
+
+    std::vector<part_point> conflicts;  // every place where the log is not what the rules give
+    // The first action where log and rules part: the earliest action whose change would make the
+    // whole log agree, when one exists; otherwise the first conflict.
+    std::optional<part_point> first_part;
+    std::string change;  // the change that makes the log agree, when one was found
+
+    std::vector<log_problem> errors;  // why the log cannot be followed (to its end)
+    std::vector<std::string> notes;
+
+    // The log was followed to its end and agrees with the rules everywhere.
+    bool agrees() const { return errors.empty() && conflicts.empty() && ids_ok && ended; }
+};
+
+verify_report verify_log(const parsed_log& log, const verify_options& options);
+
+std::string report_text(const verify_report& report);
+std::string report_json(const verify_report& report);
+
+}  // namespace lumare

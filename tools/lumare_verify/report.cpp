@@ -1,0 +1,211 @@
+// The verifier's report, for a reader and for a program.
+#include <cstdio>
+#include <string>
+
+#include "tools/lumare_verify/replay.h"
+
+namespace lumare {
+namespace {
+
+std::string_view ailment_mark(int32_t code) {
+    static constexpr std::string_view marks[] = {"", "<毒>", "<眠>", "<呪>", "<↓>", "<石>"};
+    return code >= 0 && code <= 5 ? marks[code] : "";
+}
+
+std::string_view blessing_mark(int32_t code) {
+    static constexpr std::string_view marks[] = {"", "<癒>", "<↑>", "<盾>", "<雲>", "<約>"};
+    return code >= 0 && code <= 5 ? marks[code] : "";
+}
+
+std::string fighter_text(const fighter_view& f) {
+    std::string s = f.name + " " + std::to_string(f.hp) + "/" + std::to_string(f.mp);
+    s += ailment_mark(f.bad_st);
+    s += blessing_mark(f.good_st);
+    return s;
+}
+
+std::string side_text(const std::array<fighter_view, 3>& side) {
+    return fighter_text(side[0]) + ", " + fighter_text(side[1]) + ", " + fighter_text(side[2]);
+}
+
+std::string at_line(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
+
+std::string numbers_text(const std::array<int32_t, 5>& n) {
+    return std::to_string(n[0]) + " / " + std::to_string(n[1]) + " / " + std::to_string(n[2]) + " / " +
+           std::to_string(n[3]) + " / " + std::to_string(n[4]);
+}
+
+// --- JSON ---------------------------------------------------------------------------------------
+
+std::string json_string(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string fighter_json(const fighter_view& f) {
+    return "{\"name\":" + json_string(f.name) + ",\"card\":" + std::to_string(f.card_no) +
+           ",\"hp\":" + std::to_string(f.hp) + ",\"mp\":" + std::to_string(f.mp) +
+           ",\"element\":" + std::to_string(f.element) + ",\"ailment\":" + std::to_string(f.bad_st) +
+           ",\"blessing\":" + std::to_string(f.good_st) + "}";
+}
+
+std::string side_json(const std::array<fighter_view, 3>& side) {
+    return "[" + fighter_json(side[0]) + "," + fighter_json(side[1]) + "," + fighter_json(side[2]) + "]";
+}
+
+std::string numbers_json(const std::array<int32_t, 5>& n) {
+    std::string s = "[";
+    for (int k = 0; k < 5; ++k) {
+        s += (k ? "," : "") + std::to_string(n[k]);
+    }
+    return s + "]";
+}
+
+std::string part_json(const part_point& p) {
+    return "{\"action\":" + std::to_string(p.action) + ",\"line\":" + std::to_string(p.line) +
+           ",\"why\":" + json_string(p.why) + "}";
+}
+
+template <typename T, typename F>
+std::string list_json(const std::vector<T>& items, F each) {
+    std::string s = "[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        s += (i ? "," : "") + each(items[i]);
+    }
+    return s + "]";
+}
+
+}  // namespace
+
+std::string report_text(const verify_report& r) {
+    std::string s;
+    s += "Chat log: " + std::to_string(r.lines) + " lines, " + r.encoding + "\n";
+    if (r.proposer_number_line > 0) {
+        s += "Proposer" + (r.proposer_speaker.empty() ? std::string() : " " + r.proposer_speaker) +
+             ": 戦士No. " + numbers_text(r.proposer_number) + " (line " + std::to_string(r.proposer_number_line) +
+             ")\n";
+        s += "Accepter" + (r.accepter_speaker.empty() ? std::string() : " " + r.accepter_speaker) +
+             ": 戦士No. " + numbers_text(r.accepter_number) + " (line " + std::to_string(r.accepter_number_line) +
+             ")\n";
+        s += "Roles from " + r.roles_from + "\n";
+        s += "Verification IDs by the rules: proposer 検証ＩＤ：" + std::to_string(r.proposer_verification_id) +
+             ", accepter 検証ＩＤ：" + std::to_string(r.accepter_verification_id) + "\n";
+    }
+    for (const action_report& a : r.actions) {
+        s += "\nAction " + std::to_string(a.index) + " (line " + std::to_string(a.line) + "), turn " +
+             std::to_string(a.turn) + ", " + a.actor + ": " + a.digits + " = slot " + std::to_string(a.attacker) +
+             " on slot " + std::to_string(a.target) + ", " + (a.technique.empty() ? "no technique" : a.technique) +
+             ", chance " + a.digits.substr(3, 1) + "\n";
+        s += "  proposer: " + side_text(a.proposer) + "\n";
+        s += "  accepter: " + side_text(a.accepter) + "\n";
+    }
+    s += "\n";
+    if (r.ended) {
+        s += "Outcome: the " + r.winner + " wins (" + r.how + ") after action " +
+             std::to_string(r.ended_after_action) + "\n";
+        s += "Set IDs by the rules: proposer セットID：" + std::to_string(r.proposer_set_id) +
+             ", accepter セットID：" + std::to_string(r.accepter_set_id) + "\n";
+    } else {
+        s += "Outcome: the duel did not end\n";
+    }
+    if (!r.ids.empty()) {
+        s += "IDs in the log:\n";
+        for (const id_report& id : r.ids) {
+            s += "  line " + std::to_string(id.line) + ": " + id.kind + " ID " + id.logged;
+            if (!id.side.empty()) {
+                s += " (" + id.side + ")";
+            }
+            s += id.ok ? " ok" : (" WRONG" + (id.expected ? ", the rules give " + std::to_string(*id.expected)
+                                                           : std::string()));
+            s += "\n";
+        }
+    }
+    s += std::string("Every ID in the log is the one the rules give: ") + (r.ids_ok ? "yes" : "no") + "\n";
+    for (const part_point& c : r.conflicts) {
+        s += "Conflict: " + at_line(c.line) + "action " + std::to_string(c.action) + ": " + c.why + "\n";
+    }
+    if (r.first_part) {
+        s += "Log and rules part at action " + std::to_string(r.first_part->action) + " (line " +
+             std::to_string(r.first_part->line) + "): " + r.first_part->why + "\n";
+    } else if (r.errors.empty()) {
+        s += "Log and rules agree throughout\n";
+    }
+    for (const log_problem& e : r.errors) {
+        s += "Cannot follow the log: " + at_line(e.line) + e.message + "\n";
+    }
+    for (const std::string& n : r.notes) {
+        s += "Note: " + n + "\n";
+    }
+    return s;
+}
+
+std::string report_json(const verify_report& r) {
+    std::string s = "{";
+    s += "\"encoding\":" + json_string(r.encoding) + ",\"lines\":" + std::to_string(r.lines);
+    s += ",\"agrees\":" + std::string(r.agrees() ? "true" : "false");
+    s += ",\"proposer\":{\"speaker\":" + json_string(r.proposer_speaker) + ",\"warrior_number\":" +
+         numbers_json(r.proposer_number) + ",\"line\":" + std::to_string(r.proposer_number_line) +
+         ",\"verification_id\":" + std::to_string(r.proposer_verification_id) +
+         ",\"set_id\":" + (r.ended ? std::to_string(r.proposer_set_id) : "null") + "}";
+    s += ",\"accepter\":{\"speaker\":" + json_string(r.accepter_speaker) + ",\"warrior_number\":" +
+         numbers_json(r.accepter_number) + ",\"line\":" + std::to_string(r.accepter_number_line) +
+         ",\"verification_id\":" + std::to_string(r.accepter_verification_id) +
+         ",\"set_id\":" + (r.ended ? std::to_string(r.accepter_set_id) : "null") + "}";
+    s += ",\"roles_from\":" + json_string(r.roles_from);
+    s += ",\"actions\":" + list_json(r.actions, [](const action_report& a) {
+             return "{\"index\":" + std::to_string(a.index) + ",\"line\":" + std::to_string(a.line) +
+                    ",\"battle_number\":" + json_string(a.digits) + ",\"actor\":" + json_string(a.actor) +
+                    ",\"turn\":" + std::to_string(a.turn) + ",\"logged_turn\":" +
+                    (a.logged_turn >= 0 ? std::to_string(a.logged_turn) : "null") +
+                    ",\"attacker\":" + std::to_string(a.attacker) + ",\"target\":" + std::to_string(a.target) +
+                    ",\"technique\":" + json_string(a.technique) + ",\"proposer\":" + side_json(a.proposer) +
+                    ",\"accepter\":" + side_json(a.accepter) + ",\"mirrored\":" + (a.mirrored ? "true" : "false") +
+                    "}";
+         });
+    s += ",\"outcome\":";
+    if (r.ended) {
+        s += "{\"winner\":" + json_string(r.winner) + ",\"how\":" + json_string(r.how) +
+             ",\"after_action\":" + std::to_string(r.ended_after_action) + "}";
+    } else {
+        s += "null";
+    }
+    s += ",\"ids\":" + list_json(r.ids, [](const id_report& id) {
+             return "{\"kind\":" + json_string(id.kind) + ",\"line\":" + std::to_string(id.line) +
+                    ",\"speaker\":" + json_string(id.speaker) + ",\"logged\":" + json_string(id.logged) +
+                    ",\"side\":" + json_string(id.side) +
+                    ",\"expected\":" + (id.expected ? std::to_string(*id.expected) : "null") +
+                    ",\"ok\":" + (id.ok ? "true" : "false") + "}";
+         });
+    s += ",\"ids_ok\":" + std::string(r.ids_ok ? "true" : "false");
+    s += ",\"conflicts\":" + list_json(r.conflicts, part_json);
+    s += ",\"first_part\":" + (r.first_part ? part_json(*r.first_part) : std::string("null"));
+    s += ",\"change\":" + (r.change.empty() ? std::string("null") : json_string(r.change));
+    s += ",\"errors\":" + list_json(r.errors, [](const log_problem& e) {
+             return "{\"line\":" + std::to_string(e.line) + ",\"message\":" + json_string(e.message) + "}";
+         });
+    s += ",\"notes\":" + list_json(r.notes, [](const std::string& n) { return json_string(n); });
+    s += "}\n";
+    return s;
+}
+
+}  // namespace lumare
