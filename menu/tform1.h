@@ -42,12 +42,12 @@ struct main_screen {
     // Every control with its name and its parent ("" for the window's client area), for the window
     // that draws the model and for the checks that walk every control. A parent is visited before its
     // children, and later controls lie above earlier ones; `window` itself is not visited.
-    void for_each_control(const std::function<void(std::string_view name, std::string_view parent,
-                                                   control& c)>& visit);
+    void for_each_control(
+        const std::function<void(std::string_view name, std::string_view parent, control& c)>& visit);
 };
 
 class TForm1 {
-public:
+  public:
     TForm1(game_data& data, rng& random, host& platform);
 
     game_data& data;
@@ -59,15 +59,15 @@ public:
     // Where FormCreate takes its one seed from: the clock, or a fixed number in tests.
     std::function<uint32_t()> seed_source = clock_seed;
 
-    void FormCreate();    // start-up, in its order
-    void Button1Click();  // propose
-    void Button2Click();  // accept
-    void Button4Click();  // start
-    void Button3Click();  // cancel
-    void Button6Click();  // deck
-    void Button13Click(); // help
-    void Button14Click(); // back from help
-    void show_menu();     // the duel screen hands back: main window with the START box
+    void FormCreate();     // start-up, in its order
+    void Button1Click();   // propose
+    void Button2Click();   // accept
+    void Button4Click();   // start
+    void Button3Click();   // cancel
+    void Button6Click();   // deck
+    void Button13Click();  // help
+    void Button14Click();  // back from help
+    void show_menu();      // the duel screen hands back: main window with the START box
 
     // Deck screen.
     int selected_card = -1;
