@@ -1,0 +1,313 @@
+// Two programs playing whole duels, from the menu's Start to the reward's OK, or until one of them
+// closes its window at a chosen moment (between battles, in the middle of a wait, or after the
+// reward instead of OK). Each program saves in its own folder. Over many seeds and random decks: the
+// set IDs match, the outcomes are opposite (a draw is judged the same from both sides), and the
+// cards balance: every card that left a deck is back in it, in the winner's collection or lost as
+// the stake; besides that only the reward card appears and only the abort penalty disappears.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "data/game_data.h"
+#include "data/save.h"
+#include "duel/ids.h"
+#include "flow/flow.h"
+#include "sim/pair.h"
+#include "sim/random_player.h"
+
+namespace lumare {
+namespace {
+
+using copies = std::map<int32_t, int32_t>;
+
+copies card_copies(const tmy& my) {
+    copies c;
+    for (int32_t t = 0; t < card_count; ++t) {
+        if (my.owned_cards[t] != 0)
+            c[t] += my.owned_cards[t];
+    }
+    for (int32_t t : my.deck) {
+        if (t >= 0)
+            c[t] += 1;
+    }
+    return c;
+}
+
+int32_t icon_total(const tmy& my) {
+    int32_t n = 0;
+    for (int32_t k : my.owned_icons) n += k;
+    for (int32_t i : my.equipped_icon) n += i >= 0 ? 1 : 0;
+    return n;
+}
+
+// Copies beyond `expected` and copies missing from it.
+std::pair<int32_t, int32_t> surplus_and_deficit(const copies& actual, const copies& expected) {
+    int32_t surplus = 0, deficit = 0;
+    copies all = actual;
+    for (const auto& [t, n] : expected) all[t] += 0;
+    for (const auto& [t, n] : all) {
+        const int32_t want = expected.count(t) ? expected.at(t) : 0;
+        const int32_t have = actual.count(t) ? actual.at(t) : 0;
+        surplus += have > want ? have - want : 0;
+        deficit += want > have ? want - have : 0;
+    }
+    return {surplus, deficit};
+}
+
+enum class close_moment { never, between_battles, during_wait, after_reward };
+
+struct before_duel {
+    tmy record;
+    copies cards;
+    std::array<int32_t, 4> drawn{};  // the three cards drawn for the duel, by slot
+};
+
+bool took_penalty(const headless_host& h) {
+    for (const std::string& m : h.messages) {
+        if (m == "デュエル中断によりペナルティとしてカードを１枚ランダムに失います")
+            return true;
+    }
+    return false;
+}
+
+struct tally {
+    int finished = 0, draws = 0, closed = 0, judged = 0, transformed = 0;
+};
+
+void play_one(uint32_t seed, tally& counts) {
+    pair_config cfg;
+    cfg.seed = seed;
+    cfg.runtime_dir = LUMARE_RUNTIME_DIR;
+    cfg.tag = "pair_duel";
+    duel_pair p(cfg);
+    rng plan(seed * 40503u + 17u);
+    const close_moment moment =
+        seed % 4 != 0 ? close_moment::never : static_cast<close_moment>(1 + plan.below(3));
+    duel_pair::side& closer = plan.below(2) == 0 ? p.a : p.b;
+    const int close_after_battles = plan.below(6);
+    const int close_at_wait = 1 + plan.below(40);
+
+    p.start_programs();
+    std::map<const duel_pair::side*, before_duel> before;
+    for (duel_pair::side* s : {&p.a, &p.b}) {
+        game_data& data = s->prog->data;
+        // A collection of at least ten kinds now and then, so that some closes take the penalty.
+        if (plan.below(2) == 0) {
+            for (int k = 0; k < 12; ++k) data.save_data.owned_cards[k * 7] += 1;
+            data.save_data.checksum = compute_checksum(data.save_data);
+        }
+        // The record as it stands before the duel is on disk, as a player's would be.
+        ASSERT_FALSE(save_player(data, s->menu().screen.rank_l.text).has_value());
+        before[s] = {data.save_data, card_copies(data.save_data)};
+    }
+    p.invite_and_start();
+    p.enter_warrior_numbers();
+    ASSERT_TRUE(p.exchange_verification_ids());
+    for (duel_pair::side* s : {&p.a, &p.b}) {
+        for (int k = 1; k <= 3; ++k) before[s].drawn[k] = s->duel().st.units[k].card_no;
+    }
+
+    int closer_waits = 0;
+    if (moment == close_moment::during_wait) {
+        closer.host.on_wait = [&] {
+            if (++closer_waits == close_at_wait) {
+                closer.duel().FormClose();
+            } else {
+                closer.duel().click();
+            }
+        };
+    }
+
+    random_player player(seed);
+    for (int round = 0; round < 24; ++round) {
+        if (p.a.duel().closed || p.b.duel().closed)
+            break;
+        if (moment == close_moment::between_battles && round == close_after_battles) {
+            closer.duel().FormClose();
+            break;
+        }
+        duel_pair::side* acting = nullptr;
+        for (duel_pair::side* s : {&p.a, &p.b}) {
+            if (s->duel().st.duel_phase == phase_pick_attacker)
+                acting = s;
+        }
+        if (acting == nullptr)
+            break;
+        Tform2& mine = acting->duel();
+        Tform2& theirs = p.other(*acting).duel();
+        ASSERT_EQ(theirs.st.duel_phase, phase_enemy_action) << "round " << round;
+        const std::string shown = player.play_turn(mine);
+        ASSERT_GE(shown.size(), 5u);
+        theirs.screen.battle_num_l.text = shown.substr(shown.size() - 5);
+        mine.ba_bClick();
+        theirs.ba_bClick();
+    }
+
+    const bool interrupted = p.a.duel().closed || p.b.duel().closed;
+    if (!interrupted) {
+        ASSERT_EQ(p.a.duel().st.duel_phase, phase_set_id);
+        ASSERT_EQ(p.b.duel().st.duel_phase, phase_set_id);
+        for (duel_pair::side* s : {&p.a, &p.b}) {
+            std::string id = p.other(*s).duel().screen.kensyou_l.text;
+            ASSERT_EQ(id.rfind(set_id_prefix, 0), 0u) << id;
+            if (seed % 2 == 0)
+                id = id.substr(set_id_prefix.size());
+            s->duel().screen.kensyou_l2.text = id;
+            s->duel().input_bClick();
+            if (s->duel().closed)
+                break;  // closed during the wait after CLEAR
+            // The set IDs match: the reward card is shown.
+            EXPECT_EQ(s->duel().st.duel_phase, phase_idle) << s->label;
+            EXPECT_TRUE(s->duel().screen.end_box.visible && s->duel().screen.end_b.visible) << s->label;
+        }
+        for (duel_pair::side* s : {&p.a, &p.b}) {
+            if (s->duel().closed)
+                continue;
+            if (moment == close_moment::after_reward && s == &closer) {
+                s->duel().FormClose();
+            } else if (s->duel().screen.end_box.visible) {
+                s->duel().end_bClick();
+                EXPECT_EQ(s->host.messages.back(), "おつかれさまでした、デュエル終了です★");
+                EXPECT_TRUE(s->prog->form1.screen.window.visible);
+            }
+        }
+    }
+    // A player whose opponent left closes the window too, unless the duel is complete.
+    for (duel_pair::side* s : {&p.a, &p.b}) {
+        if (!s->duel().closed && s->duel().screen.window.visible)
+            s->duel().FormClose();
+    }
+
+    // Outcomes: every duel that reached its end is won on one side and lost on the other.
+    const tmy& ra = p.a.prog->data.save_data;
+    const tmy& rb = p.b.prog->data.save_data;
+    const auto decided = [&](const duel_pair::side& s) {
+        const tmy& r = s.prog->data.save_data;
+        const tmy& b = before.at(&s).record;
+        return r.wins - b.wins + r.losses - b.losses;
+    };
+    const duel_state& sa = p.a.duel().st;
+    const bool draw = side_wiped(sa, 1) && side_wiped(sa, 4);
+    if (decided(p.a) == 1 && decided(p.b) == 1) {
+        EXPECT_NE(ra.last_result, rb.last_result);
+        EXPECT_EQ(ra.wins - before.at(&p.a).record.wins, rb.losses - before.at(&p.b).record.losses);
+        ++counts.judged;
+        counts.draws += draw ? 1 : 0;
+    }
+    if (!interrupted) {
+        ++counts.finished;
+        EXPECT_EQ(decided(p.a), 1);
+        EXPECT_EQ(decided(p.b), 1);
+    } else {
+        ++counts.closed;
+    }
+
+    // The cards balance in each program.
+    for (duel_pair::side* s : {&p.a, &p.b}) {
+        SCOPED_TRACE(s->label);
+        const tmy& r = s->prog->data.save_data;
+        const before_duel& b = before.at(s);
+        const duel_state& st = s->duel().st;
+        const bool closed = s->duel().closed;
+        const bool both_wiped = side_wiped(st, 1) && side_wiped(st, 4);
+        const bool won = r.wins == b.record.wins + 1 && !both_wiped;
+        const bool lost = r.losses == b.record.losses + 1 && !both_wiped;
+        const int32_t rewarded = r.duel_count - b.record.duel_count;
+        const int32_t penalty = took_penalty(s->host) ? 1 : 0;
+        EXPECT_TRUE(rewarded == 0 || rewarded == 1);
+        EXPECT_TRUE(penalty == 0 || closed);
+
+        copies expected = b.cards;
+        // A fighter turned into another card goes back to the deck as that card.
+        for (int k = 1; k <= 3; ++k) {
+            if (st.units[k].card_no != b.drawn[k]) {
+                expected[b.drawn[k]] -= 1;
+                expected[st.units[k].card_no] += 1;
+                ++counts.transformed;
+            }
+        }
+        if (won) {
+            expected[st.units[4].card_no] += 1;  // the opponent's stake
+        }
+        if (lost && !closed) {
+            expected[st.units[1].card_no] -= 1;  // a close gives it back
+        }
+        const auto [surplus, deficit] = surplus_and_deficit(card_copies(r), expected);
+        // The penalty may take the reward card itself.
+        EXPECT_EQ(surplus - deficit, rewarded - penalty);
+        EXPECT_LE(surplus, rewarded);
+        EXPECT_LE(deficit, penalty);
+        if (!closed) {
+            const auto free_slots = std::count(r.deck.begin(), r.deck.end(), -1);
+            EXPECT_EQ(free_slots, lost ? 1 : 0);
+        }
+        // Icons: a loss may break the equipped ones, a win or a draw may find one.
+        const int32_t icons = icon_total(r) - icon_total(b.record);
+        if (lost) {
+            EXPECT_LE(icons, 0);
+            EXPECT_GE(icons, -2);
+        } else {
+            EXPECT_GE(icons, 0);
+            EXPECT_LE(icons, 1);
+        }
+
+        // The save file of each program, in its own folder.
+        game_data reread;
+        reread.base_dir = s->dir;
+        ASSERT_FALSE(load_tables(reread).has_value());
+        const tmy& f = reread.save_data;
+        EXPECT_TRUE(save_is_intact(f));
+        if (!closed) {
+            EXPECT_EQ(f.deck, r.deck);
+            EXPECT_EQ(f.owned_cards, r.owned_cards);
+            EXPECT_EQ(f.owned_icons, r.owned_icons);
+            EXPECT_EQ(f.wins, r.wins);
+            EXPECT_EQ(f.losses, r.losses);
+            EXPECT_EQ(f.score, r.score);
+            EXPECT_EQ(f.duel_count, r.duel_count);
+        } else {
+            // Whatever was saved last: before the duel, the loss, or the penalty.
+            copies saved_bound = b.cards;
+            int changed = 0;
+            if (won) {
+                saved_bound[st.units[4].card_no] += 1;
+            }
+            for (int k = 1; k <= 3; ++k) {
+                if (st.units[k].card_no != b.drawn[k]) {
+                    saved_bound[st.units[k].card_no] += 1;
+                    ++changed;
+                }
+            }
+            const auto [more, fewer] = surplus_and_deficit(card_copies(f), saved_bound);
+            EXPECT_LE(more, rewarded);      // the reward reaches the file only through the penalty's save
+            EXPECT_LE(fewer, 2 + changed);  // the stake, the penalty card, the changed fighters
+            if (lost) {
+                EXPECT_EQ(f.losses, r.losses);  // the loss is saved at once
+            }
+        }
+        EXPECT_TRUE(s->host.program_closed == closed);
+    }
+}
+
+constexpr uint32_t seed_count = 300;
+
+TEST(PairDuel, WholeDuelsBalanceOverManySeeds) {
+    tally counts;
+    for (uint32_t seed = 1; seed <= seed_count; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        play_one(seed, counts);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    std::printf(
+        "[ pair ] %d duels finished, %d closed early, %d decided (%d draws), %d fighters changed card\n",
+        counts.finished, counts.closed, counts.judged, counts.draws, counts.transformed);
+    EXPECT_GT(counts.finished, static_cast<int>(seed_count) / 2);
+    EXPECT_GT(counts.closed, 0);
+}
+
+}  // namespace
+}  // namespace lumare
