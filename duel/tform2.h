@@ -27,6 +27,8 @@
 
 namespace lumare {
 
+struct duel_stats;
+
 enum class flash_colour : uint32_t {
     red = 0xFF0000,
     yellow = 0xFFFF00,
@@ -111,6 +113,8 @@ public:
     int busy = 0;
     // True once FormClose has run: nothing is shown any more, the program is ending.
     bool closed = false;
+    // Counts of rule events for a simulator's summary (duel/duel_stats.h); null in the program.
+    duel_stats* stats = nullptr;
 };
 
 }  // namespace lumare

@@ -1,0 +1,24 @@
+#pragma once
+// Counts of rule events that a simulator reads for its summary. A program's duel screen counts into
+// one only when `Tform2::stats` is set; the program itself never sets it.
+
+#include <array>
+#include <cstdint>
+
+#include "data/tables.h"
+
+namespace lumare {
+
+struct duel_stats {
+    // How often a battle rule found an icon of this number on the side it asked about.
+    std::array<int64_t, icon_count> icon_effects{};
+};
+
+// Called by the icon tests of the battle with the count they found (0, 1 or 2).
+inline void count_icon_effect(duel_stats* stats, int32_t icon, int found) {
+    if (stats != nullptr && found > 0 && icon >= 0 && icon < icon_count) {
+        ++stats->icon_effects[static_cast<size_t>(icon)];
+    }
+}
+
+}  // namespace lumare
