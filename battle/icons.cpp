@@ -2,6 +2,8 @@
 // Which player acts follows from duel_phase at the moment of the test, so that both programs count
 // the same player's icons; an empty slot (-1) never matches.
 #include "battle/battle.h"
+#include "duel/duel_stats.h"
+#include "duel/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -26,11 +28,18 @@ int enemy_icons(const Tform2& f, int32_t n) {
 }  // namespace
 
 int attacker_icons(const Tform2& f, int32_t n) {
-    return enemy_acting(f.st) ? enemy_icons(f, n) : own_icons(f, n);
+    int found = enemy_acting(f.st) ? enemy_icons(f, n) : own_icons(f, n);
+#ifdef LUMARE_FAULTS
+    found = fault_attacker_icons(f, found, own_icons(f, n));
+#endif
+    count_icon_effect(f.stats, n, found);
+    return found;
 }
 
 int defender_icons(const Tform2& f, int32_t n) {
-    return enemy_acting(f.st) ? own_icons(f, n) : enemy_icons(f, n);
+    const int found = enemy_acting(f.st) ? own_icons(f, n) : enemy_icons(f, n);
+    count_icon_effect(f.stats, n, found);
+    return found;
 }
 
 }  // namespace lumare
