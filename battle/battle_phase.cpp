@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/battle.h"
+#include "duel/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -192,6 +193,9 @@ void Tform2::ba_bClick() {
     say(*this, std::string(side_word(st.atk_slot)) + "「" + a.name + "」は、" +
                    std::string(side_word(st.tgt_slot)) + "「" + t.name + "」に攻撃！");
     run_technique(*this, code);
+#ifdef LUMARE_FAULTS
+    fault_battle_draw(*this);
+#endif
     after_battle();
 }
 
