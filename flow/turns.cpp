@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/wrap.h"
+#include "duel/faults.h"
 #include "duel/tform2.h"
 #include "flow/flow.h"
 
@@ -141,6 +142,11 @@ void Tform2::after_battle() {
         if (!u.alive()) {
             continue;
         }
+#ifdef LUMARE_FAULTS
+        if (fault_skips_tick(*this, u)) {
+            continue;
+        }
+#endif
         switch (u.bad_st) {
             case 1:  // poison
                 flash_unit(s, flash_colour::green);
