@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "duel/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -107,6 +108,11 @@ void Tform2::duel_setup() {
 
 void Tform2::draw_three() {
     for (int k = 1; k <= 6; ++k) {
+#ifdef LUMARE_FAULTS
+        if (fault_leaves_status(*this, k)) {
+            continue;
+        }
+#endif
         st.units[k].bad_st = 0;
         st.units[k].good_st = 0;
     }
