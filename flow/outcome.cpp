@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/game_data.h"
+#include "duel/faults.h"
 #include "duel/tform2.h"
 #include "flow/flow.h"
 
@@ -187,6 +188,9 @@ void Tform2::check_deaths() {
             if (t >= 0 && t < card_count) {
                 my.owned_cards[t] = saturating_inc(my.owned_cards[t], no_cap);
             }
+#ifdef LUMARE_FAULTS
+            fault_stake(*this, t);
+#endif
             screen.end_b.visible = false;
             screen.end_box.visible = true;
             wait_click();
