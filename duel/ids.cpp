@@ -8,6 +8,7 @@
 
 #include "data/save.h"
 #include "data/wrap.h"
+#include "duel/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -93,6 +94,9 @@ void Tform2::set_id_exchange() {
     const int32_t sum = set_sum(st.units);
     s.kensyou_l.text = std::string(set_id_prefix) + std::to_string(set_id(sum, role));
     st.aite_id = set_id(sum, other_role(role));
+#ifdef LUMARE_FAULTS
+    fault_set_id(*this, sum);
+#endif
     wait_click();
 
     s.hint_l.text =
