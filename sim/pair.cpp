@@ -24,7 +24,13 @@ std::filesystem::path make_folder(const pair_config& config, const std::string& 
                                                   "_" + std::to_string(config.seed) + "_" + label);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "cg");
-    std::filesystem::copy(config.runtime_dir / "dat", dir / "dat", std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(dir / "dat");
+    // The tables and the save; the sounds and tunes beside them are never played headless.
+    for (const auto& f : std::filesystem::directory_iterator(config.runtime_dir / "dat")) {
+        if (f.path().extension() == ".dat") {
+            std::filesystem::copy_file(f.path(), dir / "dat" / f.path().filename());
+        }
+    }
     return dir;
 }
 
