@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "data/text_file.h"
 #include "duel/tform2.h"
 #include "menu/help_text.h"
 #include "menu/program.h"
@@ -249,6 +250,44 @@ TEST_F(ui_fixture, DeckListsReactToMouseDownAndUp) {
     EXPECT_EQ(host.sounds, (std::vector<std::string>{"0 key2.wav", "0 key2.wav"}));
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_EQ(widget<QListWidget>("dekki_list")->count(), 10);
+}
+
+// A new player fills the deck through the real widgets, leaves with BACK, and may then propose.
+TEST_F(ui_fixture, FillingTheDeckThroughTheWidgetsSavesItAndOpensTheDuel) {
+    open();
+    click("Button6");
+    auto* cards = widget<QListWidget>("card_list");
+    auto* deck = widget<QListWidget>("dekki_list");
+    // Cards 0..4 are owned 5, 3, 2, 1 and 1 times: ten cards, every copy.
+    for (int card : {0, 0, 0, 0, 0, 1, 1, 1, 2, 2}) {
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualItemRect(cards->item(card)).center());
+        click("Button8");
+    }
+    EXPECT_EQ(cards->item(0)->text(), "????");
+    EXPECT_EQ(deck->item(9)->text(), QString::fromStdString(prog->data.defs.card_table[2].name));
+    // An eleventh card is refused.
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualItemRect(cards->item(3)).center());
+    host.sounds.clear();
+    click("Button8");
+    EXPECT_EQ(host.sounds, (std::vector<std::string>{"0 no.wav"}));
+    // A deck card shows its details, marked as in the deck.
+    QTest::mouseClick(deck->viewport(), Qt::LeftButton, {}, deck->visualItemRect(deck->item(0)).center());
+    EXPECT_NE(widget<QLabel>("dekki_l")->text().indexOf(QStringLiteral("inデッキ")), -1);
+
+    click("Button9");
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(widget<QGroupBox>("start_box")->isVisible());
+    EXPECT_FALSE(widget<QGroupBox>("dekki_box2")->isVisible());
+    text_reader in(dir / "dat" / "my.dat");
+    tmy saved;
+    read_save(in, saved);
+    EXPECT_EQ(saved.deck, (std::array<int32_t, 10>{0, 0, 0, 0, 0, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(saved.owned_cards[0], 0);
+    EXPECT_TRUE(save_is_intact(saved));
+
+    click("Button1");
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(widget<QGroupBox>("duel_box1")->isVisible());
 }
 
 // Start hides the menu and opens the duel screen; its close box ends the program.
