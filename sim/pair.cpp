@@ -112,10 +112,57 @@ void duel_pair::start_programs() {
         const bool is_a = s == &a;
         const auto& deck = is_a ? config.deck_a : config.deck_b;
         const auto& icons = is_a ? config.icons_a : config.icons_b;
-        data.save_data.deck = deck ? *deck : random_deck(r, data);
-        data.save_data.equipped_icon = icons ? *icons : random_icons(r, data);
-        data.save_data.checksum = compute_checksum(data.save_data);
+        build_deck(*s, deck ? *deck : random_deck(r, data), icons ? *icons : random_icons(r, data));
     }
+}
+
+void duel_pair::build_deck(side& s, const std::array<int32_t, 10>& deck, const std::array<int32_t, 2>& icons) {
+    // The collection receives the copies the deck and icons need; then the player builds both through
+    // the deck and icon screens, and the deck screen's BACK saves them.
+    TForm1& menu = s.menu();
+    tmy& save = s.prog->data.save_data;
+    for (int32_t card : deck) {
+        save.owned_cards[card] += 1;
+    }
+    for (int32_t icon : icons) {
+        if (icon >= 0) {
+            save.owned_icons[icon] += 1;
+        }
+    }
+    menu.Button6Click();
+    for (int32_t card : deck) {
+        menu.screen.card_list.selected = card;
+        menu.card_listMouseDown();
+        menu.Button8Click();
+    }
+    menu.Button17Click();
+    for (int32_t icon : icons) {
+        if (icon >= 0) {
+            menu.screen.icon_list.selected = icon;
+            menu.icon_listMouseDown();
+            menu.Button19Click();
+        }
+    }
+    menu.Button12Click();
+    menu.Button9Click();
+    // The icon screen keeps the filled slots together, so an icon wanted in the second slot alone
+    // ends up in the first.
+    std::array<int32_t, 2> expected_icons = icons;
+    if (expected_icons[0] == -1) {
+        std::swap(expected_icons[0], expected_icons[1]);
+    }
+    if (save.deck != deck || save.equipped_icon != expected_icons || !s.host.messages.empty()) {
+        std::string got;
+        for (int32_t card : save.deck) {
+            got += " " + std::to_string(card);
+        }
+        for (int32_t icon : save.equipped_icon) {
+            got += " /" + std::to_string(icon);
+        }
+        throw std::runtime_error("program " + s.label + " could not build its deck through the deck screen:" +
+                                 got + (s.host.messages.empty() ? "" : " (" + s.host.messages.back() + ")"));
+    }
+    s.host.sounds.clear();
 }
 
 void duel_pair::invite_and_start() {

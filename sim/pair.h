@@ -60,7 +60,8 @@ class duel_pair {
     side& other(side& s) { return &s == &a ? b : a; }
 
     // --- steps ------------------------------------------------------------------------------
-    // Program start of both, then each gets its deck and icons (saved as a valid record).
+    // Program start of both, then each builds its deck and equips its icons through the deck and
+    // icon screens from the default collection plus the copies they need, and saves.
     void start_programs();
     // A proposes and B accepts in the menu, then both press Start: the duel setups run.
     void invite_and_start();
@@ -87,6 +88,7 @@ class duel_pair {
   private:
     std::array<int32_t, 10> random_deck(rng& r, const game_data& data);
     std::array<int32_t, 2> random_icons(rng& r, const game_data& data);
+    void build_deck(side& s, const std::array<int32_t, 10>& deck, const std::array<int32_t, 2>& icons);
     bool mistake_pending_ = false;
 };
 
