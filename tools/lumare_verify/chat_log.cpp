@@ -11,11 +11,12 @@ constexpr std::string_view ideographic_space = "\u3000";
 
 // The prefixes as the program shows them, then the forms a chat or a player's keyboard may have
 // turned them into (half-width letters and colons).
-constexpr std::array<std::string_view, 4> warrior_prefixes = {"戦士No.", "戦士Ｎｏ．", "戦士Ｎｏ.", "戦士NO."};
-constexpr std::array<std::string_view, 4> verification_prefixes = {"検証ＩＤ：", "検証ID：", "検証ID:",
-                                                                   "検証ＩＤ:"};
-constexpr std::array<std::string_view, 4> set_prefixes = {"セットID：", "セットＩＤ：", "セットID:",
-                                                          "セットＩＤ:"};
+constexpr std::array<std::string_view, 4> warrior_prefixes = {"戦士No.", "戦士Ｎｏ．", "戦士Ｎｏ.",
+                                                              "戦士NO."};
+constexpr std::array<std::string_view, 4> verification_prefixes = {"検証ＩＤ：", "検証ID：",
+                                                                   "検証ID:", "検証ＩＤ:"};
+constexpr std::array<std::string_view, 4> set_prefixes = {"セットID：", "セットＩＤ：",
+                                                          "セットID:", "セットＩＤ:"};
 constexpr std::array<std::string_view, 4> bn_prefixes = {"ＢＮ：", "BN:", "ＢＮ:", "BN："};
 constexpr std::string_view turn_word = "ターン";
 constexpr std::array<std::string_view, 2> slashes = {"／", "/"};
@@ -23,7 +24,9 @@ constexpr std::string_view propose_phrase = "あたしのちかい";
 constexpr std::string_view accept_phrase = "ぼくたちのみらい";
 constexpr std::string_view refuse_phrase = "風はやんだ";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool starts_at(std::string_view s, size_t i, std::string_view p) {
     return i <= s.size() && s.size() - i >= p.size() && s.compare(i, p.size(), p) == 0;
@@ -114,6 +117,9 @@ std::optional<int32_t> as_int32(const number_read& n) {
 // A run of characters that only a timestamp or a date is made of ("12:01", "2024/05/01",
 // "12:01:33"), with at least one digit and one separator, so that a bare number is never taken.
 size_t timestamp_run(std::string_view s, size_t i) {
+    if (i >= s.size() || !is_digit(s[i])) {
+        return 0;  // "-3051" is a number
+    }
     size_t j = i;
     bool digit = false;
     bool sep = false;
@@ -347,9 +353,9 @@ void read_line(std::string_view s, int line_no, std::vector<log_token>& out) {
             continue;
         }
         bool phrase = false;
-        for (auto [p, kind] : {std::pair{propose_phrase, token_kind::propose},
-                               std::pair{accept_phrase, token_kind::accept},
-                               std::pair{refuse_phrase, token_kind::refuse}}) {
+        for (auto [p, kind] :
+             {std::pair{propose_phrase, token_kind::propose}, std::pair{accept_phrase, token_kind::accept},
+              std::pair{refuse_phrase, token_kind::refuse}}) {
             if (starts_at(s, i, p)) {
                 note(make_token(kind, line_no, s, i, i + p.size()), i);
                 i += p.size();

@@ -31,9 +31,9 @@ std::string_view token_kind_name(token_kind kind);
 
 struct log_token {
     token_kind kind = token_kind::bare_number;
-    int line = 0;          // 1-based line of the log
-    std::string speaker;   // empty when the line's format names nobody
-    std::string text;      // the token as it stands in the line (UTF-8)
+    int line = 0;         // 1-based line of the log
+    std::string speaker;  // empty when the line's format names nobody
+    std::string text;     // the token as it stands in the line (UTF-8)
     // warrior_number: c1, c2, c3, i1, i2.
     std::array<int64_t, 5> numbers{};
     // verification_id, set_id, bare_number: the number, when it fits 32 bits.

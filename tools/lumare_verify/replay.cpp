@@ -24,9 +24,13 @@ constexpr int accepter = 1;
 constexpr int highest_card = 254;
 constexpr int highest_icon = icon_count - 1;
 
-const char* role_name(int role) { return role == proposer ? "proposer" : "accepter"; }
+const char* role_name(int role) {
+    return role == proposer ? "proposer" : "accepter";
+}
 
-std::string line_ref(int line) { return "line " + std::to_string(line); }
+std::string line_ref(int line) {
+    return "line " + std::to_string(line);
+}
 
 // Who is who and with which warrior number; found once from the log, shared by every replay.
 struct duel_plan {
@@ -58,9 +62,9 @@ std::atomic<unsigned> folder_counter{0};
 // A program folder with the shipped definitions and a new player's save; the save is then given the
 // logged cards and icons in memory.
 std::optional<std::string> make_folder(const std::filesystem::path& runtime_dir, replay_side& s, int role) {
-    s.dir = std::filesystem::temp_directory_path() /
-            ("lumare_verify_" + std::to_string(::getpid()) + "_" + std::to_string(folder_counter++) + "_" +
-             role_name(role));
+    s.dir =
+        std::filesystem::temp_directory_path() / ("lumare_verify_" + std::to_string(::getpid()) + "_" +
+                                                  std::to_string(folder_counter++) + "_" + role_name(role));
     std::error_code ec;
     std::filesystem::remove_all(s.dir, ec);
     std::filesystem::create_directories(s.dir / "dat", ec);
@@ -154,7 +158,7 @@ std::string technique_caption(int32_t code) {
 
 // One replay of the whole log; `override_action` (1-based) replaces that action's digits.
 class replay {
-public:
+  public:
     replay(const parsed_log& log, const duel_plan& plan, const verify_options& options, verify_report& r)
         : log_(log), plan_(plan), options_(options), r_(r) {}
 
@@ -169,7 +173,7 @@ public:
         finish();
     }
 
-private:
+  private:
     const parsed_log& log_;
     const duel_plan& plan_;
     const verify_options& options_;
@@ -186,7 +190,9 @@ private:
         r_.errors.push_back({line, std::move(message)});
         stopped_ = true;
     }
-    void conflict(int action, int line, std::string why) { r_.conflicts.push_back({action, line, std::move(why)}); }
+    void conflict(int action, int line, std::string why) {
+        r_.conflicts.push_back({action, line, std::move(why)});
+    }
 
     std::optional<int> role_of(const log_token& t) const {
         if (t.speaker.empty()) {
@@ -213,8 +219,7 @@ private:
             s.prog->form1.seed_source = [seed] { return seed; };
             s.prog->start();
             if (!s.prog->form1.tables_loaded) {
-                error(0, "the program's data in " + options_.runtime_dir.string() +
-                             "/dat cannot be loaded" +
+                error(0, "the program's data in " + options_.runtime_dir.string() + "/dat cannot be loaded" +
                              (s.host.messages.empty() ? std::string() : ": " + s.host.messages.back()));
                 return false;
             }
@@ -280,10 +285,11 @@ private:
         for (int role : {proposer, accepter}) {
             const duel_state& st = side_[role].st();
             if (st.turn_no < 1 || st.duel_phase == phase_idle) {
-                error(plan_.number_line[1 - role],
-                      std::string("the duel cannot start: the ") + role_name(role) +
-                          "'s program refuses the " + role_name(1 - role) +
-                          "'s verification ID even as the rules make it (a card number its fields cannot take?)");
+                error(plan_.number_line[1 - role], std::string("the duel cannot start: the ") +
+                                                       role_name(role) + "'s program refuses the " +
+                                                       role_name(1 - role) +
+                                                       "'s verification ID even as the rules make it (a card "
+                                                       "number its fields cannot take?)");
                 return false;
             }
         }
@@ -480,7 +486,8 @@ private:
         b.f().screen.battle_num_l.text = digits;
         b.f().ba_bClick();
         if (b.st().duel_phase == phase_enemy_action && b.st().turn_no == ar.turn) {
-            error(t.line, std::string("the ") + role_name(1 - actor) + "'s program did not resolve " + digits);
+            error(t.line,
+                  std::string("the ") + role_name(1 - actor) + "'s program did not resolve " + digits);
             return;
         }
         const duel_state& p = side_[proposer].st();
@@ -564,7 +571,8 @@ private:
         }
         if (!f.screen.ba_b.visible || st.duel_phase != phase_own_action) {
             error(line, "the acting side's program did not show a BATTLE NUMBER for " + std::to_string(d1) +
-                            std::to_string(d2) + std::to_string(d3) + std::to_string(d4) + std::to_string(d5));
+                            std::to_string(d2) + std::to_string(d3) + std::to_string(d4) +
+                            std::to_string(d5));
             return;
         }
         // The program drew its own chance digit (and, for a pass, its own slots); the log says which
@@ -586,7 +594,9 @@ private:
         const tmy& q = side_[accepter].prog->data.save_data;
         const duel_state& st = side_[proposer].st();
         const bool own = side_wiped(st, 1), opp = side_wiped(st, 4);
-        r_.how = own && opp ? "both wiped out: draw judgement" : (own || opp) ? "wipe-out" : "turn limit judgement";
+        r_.how = own && opp     ? "both wiped out: draw judgement"
+                 : (own || opp) ? "wipe-out"
+                                : "turn limit judgement";
         if (p.last_result == q.last_result) {
             error(0, "both programs give the same result: a fault of the rules, not of the log");
         }
@@ -606,11 +616,11 @@ private:
         if (!r_.ended) {
             const duel_state& p = side_[proposer].st();
             const int turn_side = phase_own_turn(p.duel_phase) ? proposer : accepter;
-            const std::string why = "the duel does not reach its end: after " +
-                                    (r_.actions.empty() ? std::string("the verification IDs")
-                                                        : "the last BATTLE NUMBER (" + line_ref(last_line_) + ")") +
-                                    " it is turn " + std::to_string(p.turn_no) + ", the " + role_name(turn_side) +
-                                    " to act";
+            const std::string why =
+                "the duel does not reach its end: after " +
+                (r_.actions.empty() ? std::string("the verification IDs")
+                                    : "the last BATTLE NUMBER (" + line_ref(last_line_) + ")") +
+                " it is turn " + std::to_string(p.turn_no) + ", the " + role_name(turn_side) + " to act";
             error(last_line_, why);
             conflict(static_cast<int>(r_.actions.size()) + 1, last_line_, why);
             return;
@@ -630,7 +640,6 @@ private:
         }
     }
 };
-
 
 // Who proposed, who accepted, and their warrior numbers; a report with errors when the log lacks them.
 std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data, verify_report& r) {
@@ -677,7 +686,8 @@ std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data,
         if (w[0] == nullptr) {
             w[0] = &t;
         } else if (w[1] == nullptr) {
-            const bool other_speaker = !t.speaker.empty() && !w[0]->speaker.empty() && t.speaker != w[0]->speaker;
+            const bool other_speaker =
+                !t.speaker.empty() && !w[0]->speaker.empty() && t.speaker != w[0]->speaker;
             const bool same_speaker = !t.speaker.empty() && t.speaker == w[0]->speaker;
             if (other_speaker || (!same_speaker && t.numbers != w[0]->numbers)) {
                 w[1] = &t;
@@ -691,8 +701,8 @@ std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data,
     if (w[1] == nullptr) {
         const bool anonymous_twice = count >= 2 && w[0]->speaker.empty();
         if (!anonymous_twice) {
-            r.errors.push_back({w[0]->line, "only one warrior number (" + line_ref(w[0]->line) +
-                                                ", " + w[0]->text + "): the other player's is missing"});
+            r.errors.push_back({w[0]->line, "only one warrior number (" + line_ref(w[0]->line) + ", " +
+                                                w[0]->text + "): the other player's is missing"});
             return std::nullopt;
         }
         r.notes.push_back("both warrior numbers are the same; read from two lines");
@@ -782,11 +792,13 @@ std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data,
         } else {
             first_role = proposer;
             r.roles_from = "assumed: the first warrior number is the proposer's";
-            r.notes.push_back("neither the phrases nor the verification IDs tell who proposed; the first warrior "
-                              "number is taken as the proposer's");
+            r.notes.push_back(
+                "neither the phrases nor the verification IDs tell who proposed; the first warrior "
+                "number is taken as the proposer's");
         }
     }
-    const log_token* of_role[2] = {first_role == proposer ? w[0] : w[1], first_role == proposer ? w[1] : w[0]};
+    const log_token* of_role[2] = {first_role == proposer ? w[0] : w[1],
+                                   first_role == proposer ? w[1] : w[0]};
     for (int role : {proposer, accepter}) {
         plan.number[role] = numbers_of(of_role[role]);
         plan.number_line[role] = of_role[role]->line;
@@ -813,7 +825,9 @@ std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data,
 }
 
 // A replay whose log agrees with the rules everywhere.
-bool clean(const verify_report& r) { return r.errors.empty() && r.conflicts.empty() && r.ids_ok && r.ended; }
+bool clean(const verify_report& r) {
+    return r.errors.empty() && r.conflicts.empty() && r.ids_ok && r.ended;
+}
 
 }  // namespace
 
@@ -849,6 +863,7 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
         const int last = std::min<int>(first_conflict, static_cast<int>(r.actions.size()));
         for (int k = 1; k <= last; ++k) {
             const std::string original = r.actions[k - 1].digits;
+            verify_report::candidate_change found{k, r.actions[k - 1].line, original, {}};
             for (int pos = 0; pos < 5; ++pos) {
                 for (char c = '0'; c <= '9'; ++c) {
                     const bool possible = c != original[pos] && (pos != 0 || (c >= '1' && c <= '3')) &&
@@ -865,16 +880,39 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
                     alternative.override_digits = changed;
                     alternative.run();
                     if (clean(trial)) {
-                        const int line = r.actions[k - 1].line;
-                        r.first_part = part_point{
-                            k, line,
-                            "BATTLE NUMBER " + original + " is not what was played: with " + changed +
-                                " in its place the whole rest of the log follows the rules"};
-                        r.change = line_ref(line) + ": " + original + " -> " + changed;
-                        return r;
+                        found.replacements.push_back(changed);
                     }
                 }
             }
+            if (!found.replacements.empty()) {
+                r.changes.push_back(std::move(found));
+            }
+        }
+        for (const auto& c : r.changes) {
+            if (!r.change.empty()) {
+                r.change += "; or ";
+            }
+            r.change += line_ref(c.line) + ": " + c.logged + " -> " + c.replacements.front();
+            for (size_t i = 1; i < c.replacements.size(); ++i) {
+                r.change += (i == 1 ? " (or " : ", ") + c.replacements[i];
+            }
+            if (c.replacements.size() > 1) {
+                r.change += ")";
+            }
+        }
+        if (!r.changes.empty()) {
+            const auto& c = r.changes.front();
+            std::string why = "BATTLE NUMBER " + c.logged + " is not what was played: with " +
+                              c.replacements.front() +
+                              " in its place the whole rest of the log follows the rules";
+            if (r.changes.size() > 1) {
+                why += "; a change at action";
+                for (size_t i = 1; i < r.changes.size(); ++i) {
+                    why += (i == 1 ? " " : ", ") + std::to_string(r.changes[i].action);
+                }
+                why += " would also do, so the log alone cannot tell which was altered";
+            }
+            r.first_part = part_point{c.action, c.line, why};
         }
     }
     return r;

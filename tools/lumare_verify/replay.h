@@ -35,14 +35,14 @@ struct fighter_view {
 struct action_report {
     int index = 0;  // 1-based
     int line = 0;
-    std::string digits;     // the five digits as logged
-    std::string actor;      // "proposer" or "accepter"
-    int32_t turn = 0;       // the turn by the rules
+    std::string digits;  // the five digits as logged
+    std::string actor;   // "proposer" or "accepter"
+    int32_t turn = 0;    // the turn by the rules
     int32_t logged_turn = -1;
-    std::string technique;  // caption, "パス", or "" for a code that names none
+    std::string technique;             // caption, "パス", or "" for a code that names none
     int32_t attacker = 0, target = 0;  // slots on the acting side's screen
     std::array<fighter_view, 3> proposer{}, accepter{};  // each player's own slots 1..3, after the action
-    bool mirrored = true;  // both programs hold the same field
+    bool mirrored = true;                                // both programs hold the same field
 };
 
 // One ID of the log, against the one the rules give.
@@ -50,8 +50,8 @@ struct id_report {
     std::string kind;  // "verification" or "set"
     int line = 0;
     std::string speaker;
-    std::string logged;  // as written
-    std::string side;    // whose ID it is: "proposer", "accepter", or "" when it is neither's
+    std::string logged;               // as written
+    std::string side;                 // whose ID it is: "proposer", "accepter", or "" when it is neither's
     std::optional<int32_t> expected;  // the speaker's side's ID by the rules, when the side is known
     bool ok = false;
 };
@@ -94,7 +94,16 @@ struct verify_report {
     // The first action where log and rules part: the earliest action whose change would make the
     // whole log agree, when one exists; otherwise the first conflict.
     std::optional<part_point> first_part;
-    std::string change;  // the change that makes the log agree, when one was found
+    // Every single BATTLE NUMBER whose change makes the whole log agree, earliest first. More than
+    // one means the log alone cannot tell which action was altered.
+    struct candidate_change {
+        int action = 0;
+        int line = 0;
+        std::string logged;
+        std::vector<std::string> replacements;
+    };
+    std::vector<candidate_change> changes;
+    std::string change;  // the changes in one line: "line 9: 24130 -> 24100 (or 24110)"
 
     std::vector<log_problem> errors;  // why the log cannot be followed (to its end)
     std::vector<std::string> notes;

@@ -28,7 +28,9 @@ std::string side_text(const std::array<fighter_view, 3>& side) {
     return fighter_text(side[0]) + ", " + fighter_text(side[1]) + ", " + fighter_text(side[2]);
 }
 
-std::string at_line(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
+std::string at_line(int line) {
+    return line > 0 ? "line " + std::to_string(line) + ": " : std::string();
+}
 
 std::string numbers_text(const std::array<int32_t, 5>& n) {
     return std::to_string(n[0]) + " / " + std::to_string(n[1]) + " / " + std::to_string(n[2]) + " / " +
@@ -102,20 +104,22 @@ std::string report_text(const verify_report& r) {
     s += "Chat log: " + std::to_string(r.lines) + " lines, " + r.encoding + "\n";
     if (r.proposer_number_line > 0) {
         s += "Proposer" + (r.proposer_speaker.empty() ? std::string() : " " + r.proposer_speaker) +
-             ": 戦士No. " + numbers_text(r.proposer_number) + " (line " + std::to_string(r.proposer_number_line) +
-             ")\n";
+             ": 戦士No. " + numbers_text(r.proposer_number) + " (line " +
+             std::to_string(r.proposer_number_line) + ")\n";
         s += "Accepter" + (r.accepter_speaker.empty() ? std::string() : " " + r.accepter_speaker) +
-             ": 戦士No. " + numbers_text(r.accepter_number) + " (line " + std::to_string(r.accepter_number_line) +
-             ")\n";
+             ": 戦士No. " + numbers_text(r.accepter_number) + " (line " +
+             std::to_string(r.accepter_number_line) + ")\n";
         s += "Roles from " + r.roles_from + "\n";
-        s += "Verification IDs by the rules: proposer 検証ＩＤ：" + std::to_string(r.proposer_verification_id) +
-             ", accepter 検証ＩＤ：" + std::to_string(r.accepter_verification_id) + "\n";
+        s += "Verification IDs by the rules: proposer 検証ＩＤ：" +
+             std::to_string(r.proposer_verification_id) + ", accepter 検証ＩＤ：" +
+             std::to_string(r.accepter_verification_id) + "\n";
     }
     for (const action_report& a : r.actions) {
         s += "\nAction " + std::to_string(a.index) + " (line " + std::to_string(a.line) + "), turn " +
-             std::to_string(a.turn) + ", " + a.actor + ": " + a.digits + " = slot " + std::to_string(a.attacker) +
-             " on slot " + std::to_string(a.target) + ", " + (a.technique.empty() ? "no technique" : a.technique) +
-             ", chance " + a.digits.substr(3, 1) + "\n";
+             std::to_string(a.turn) + ", " + a.actor + ": " + a.digits + " = slot " +
+             std::to_string(a.attacker) + " on slot " + std::to_string(a.target) + ", " +
+             (a.technique.empty() ? "no technique" : a.technique) + ", chance " + a.digits.substr(3, 1) +
+             "\n";
         s += "  proposer: " + side_text(a.proposer) + "\n";
         s += "  accepter: " + side_text(a.accepter) + "\n";
     }
@@ -135,8 +139,9 @@ std::string report_text(const verify_report& r) {
             if (!id.side.empty()) {
                 s += " (" + id.side + ")";
             }
-            s += id.ok ? " ok" : (" WRONG" + (id.expected ? ", the rules give " + std::to_string(*id.expected)
-                                                           : std::string()));
+            s += id.ok ? " ok"
+                       : (" WRONG" +
+                          (id.expected ? ", the rules give " + std::to_string(*id.expected) : std::string()));
             s += "\n";
         }
     }
@@ -147,6 +152,9 @@ std::string report_text(const verify_report& r) {
     if (r.first_part) {
         s += "Log and rules part at action " + std::to_string(r.first_part->action) + " (line " +
              std::to_string(r.first_part->line) + "): " + r.first_part->why + "\n";
+        if (!r.change.empty()) {
+            s += "Changes that make the whole log agree: " + r.change + "\n";
+        }
     } else if (r.errors.empty()) {
         s += "Log and rules agree throughout\n";
     }
@@ -163,24 +171,26 @@ std::string report_json(const verify_report& r) {
     std::string s = "{";
     s += "\"encoding\":" + json_string(r.encoding) + ",\"lines\":" + std::to_string(r.lines);
     s += ",\"agrees\":" + std::string(r.agrees() ? "true" : "false");
-    s += ",\"proposer\":{\"speaker\":" + json_string(r.proposer_speaker) + ",\"warrior_number\":" +
-         numbers_json(r.proposer_number) + ",\"line\":" + std::to_string(r.proposer_number_line) +
+    s += ",\"proposer\":{\"speaker\":" + json_string(r.proposer_speaker) +
+         ",\"warrior_number\":" + numbers_json(r.proposer_number) +
+         ",\"line\":" + std::to_string(r.proposer_number_line) +
          ",\"verification_id\":" + std::to_string(r.proposer_verification_id) +
          ",\"set_id\":" + (r.ended ? std::to_string(r.proposer_set_id) : "null") + "}";
-    s += ",\"accepter\":{\"speaker\":" + json_string(r.accepter_speaker) + ",\"warrior_number\":" +
-         numbers_json(r.accepter_number) + ",\"line\":" + std::to_string(r.accepter_number_line) +
+    s += ",\"accepter\":{\"speaker\":" + json_string(r.accepter_speaker) +
+         ",\"warrior_number\":" + numbers_json(r.accepter_number) +
+         ",\"line\":" + std::to_string(r.accepter_number_line) +
          ",\"verification_id\":" + std::to_string(r.accepter_verification_id) +
          ",\"set_id\":" + (r.ended ? std::to_string(r.accepter_set_id) : "null") + "}";
     s += ",\"roles_from\":" + json_string(r.roles_from);
     s += ",\"actions\":" + list_json(r.actions, [](const action_report& a) {
              return "{\"index\":" + std::to_string(a.index) + ",\"line\":" + std::to_string(a.line) +
                     ",\"battle_number\":" + json_string(a.digits) + ",\"actor\":" + json_string(a.actor) +
-                    ",\"turn\":" + std::to_string(a.turn) + ",\"logged_turn\":" +
-                    (a.logged_turn >= 0 ? std::to_string(a.logged_turn) : "null") +
-                    ",\"attacker\":" + std::to_string(a.attacker) + ",\"target\":" + std::to_string(a.target) +
-                    ",\"technique\":" + json_string(a.technique) + ",\"proposer\":" + side_json(a.proposer) +
-                    ",\"accepter\":" + side_json(a.accepter) + ",\"mirrored\":" + (a.mirrored ? "true" : "false") +
-                    "}";
+                    ",\"turn\":" + std::to_string(a.turn) +
+                    ",\"logged_turn\":" + (a.logged_turn >= 0 ? std::to_string(a.logged_turn) : "null") +
+                    ",\"attacker\":" + std::to_string(a.attacker) +
+                    ",\"target\":" + std::to_string(a.target) + ",\"technique\":" + json_string(a.technique) +
+                    ",\"proposer\":" + side_json(a.proposer) + ",\"accepter\":" + side_json(a.accepter) +
+                    ",\"mirrored\":" + (a.mirrored ? "true" : "false") + "}";
          });
     s += ",\"outcome\":";
     if (r.ended) {
@@ -199,7 +209,11 @@ std::string report_json(const verify_report& r) {
     s += ",\"ids_ok\":" + std::string(r.ids_ok ? "true" : "false");
     s += ",\"conflicts\":" + list_json(r.conflicts, part_json);
     s += ",\"first_part\":" + (r.first_part ? part_json(*r.first_part) : std::string("null"));
-    s += ",\"change\":" + (r.change.empty() ? std::string("null") : json_string(r.change));
+    s += ",\"changes\":" + list_json(r.changes, [](const verify_report::candidate_change& c) {
+             return "{\"action\":" + std::to_string(c.action) + ",\"line\":" + std::to_string(c.line) +
+                    ",\"logged\":" + json_string(c.logged) + ",\"replacements\":" +
+                    list_json(c.replacements, [](const std::string& d) { return json_string(d); }) + "}";
+         });
     s += ",\"errors\":" + list_json(r.errors, [](const log_problem& e) {
              return "{\"line\":" + std::to_string(e.line) + ",\"message\":" + json_string(e.message) + "}";
          });

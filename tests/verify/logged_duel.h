@@ -1,0 +1,89 @@
+#pragma once
+// A whole duel of two programs (sim/pair.h with a random player on each own turn), and every text
+// the two players would have put into their chat, in the order they would have written it: the
+// phrases, the warrior numbers, the verification IDs, one BATTLE NUMBER per action, the set IDs.
+// What the programs themselves held after every action is kept beside it to check the verifier.
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "duel/ids.h"
+#include "sim/pair.h"
+#include "sim/random_player.h"
+
+namespace lumare {
+
+struct chat_line {
+    int who = 0;  // 0 proposer (program A), 1 accepter (program B)
+    std::string text;
+};
+
+struct logged_duel {
+    std::vector<chat_line> chat;
+    std::vector<std::array<tchar, 3>> proposer_after, accepter_after;  // own slots 1..3 after each action
+    std::vector<int> action_who;
+    int32_t proposer_last_result = -1;
+    std::array<std::string, 2> set_ids;
+    bool ended = false;
+};
+
+inline logged_duel play_logged_duel(uint32_t seed) {
+    logged_duel out;
+    pair_config cfg;
+    cfg.seed = seed;
+    cfg.runtime_dir = LUMARE_RUNTIME_DIR;
+    cfg.tag = "verify_log";
+    duel_pair p(cfg);
+    p.start_programs();
+    p.invite_and_start();
+    out.chat.push_back({0, p.a.menu().screen.duel_text.text});
+    out.chat.push_back({1, p.b.menu().screen.duel_text.text});
+    out.chat.push_back({0, p.a.duel().screen.num_l2.text});
+    out.chat.push_back({1, p.b.duel().screen.num_l2.text});
+    p.enter_warrior_numbers();
+    out.chat.push_back({0, p.a.duel().screen.kensyou_l.text});
+    out.chat.push_back({1, p.b.duel().screen.kensyou_l.text});
+    if (!p.exchange_verification_ids()) {
+        throw std::runtime_error("the pair did not start its duel");
+    }
+    random_player player(seed * 31u + 5u);
+    for (int round = 0; round < 24; ++round) {
+        duel_pair::side* acting = nullptr;
+        for (duel_pair::side* s : {&p.a, &p.b}) {
+            if (s->duel().st.duel_phase == phase_pick_attacker) {
+                acting = s;
+            }
+        }
+        if (acting == nullptr) {
+            break;
+        }
+        Tform2& mine = acting->duel();
+        Tform2& theirs = p.other(*acting).duel();
+        const std::string shown = player.play_turn(mine);
+        const int who = acting == &p.a ? 0 : 1;
+        out.chat.push_back({who, shown});
+        out.action_who.push_back(who);
+        theirs.screen.battle_num_l.text = shown.substr(shown.size() - 5);
+        mine.ba_bClick();
+        theirs.ba_bClick();
+        std::array<tchar, 3> pa{}, pb{};
+        for (int k = 0; k < 3; ++k) {
+            pa[k] = p.a.duel().st.units[k + 1];
+            pb[k] = p.b.duel().st.units[k + 1];
+        }
+        out.proposer_after.push_back(pa);
+        out.accepter_after.push_back(pb);
+    }
+    if (p.a.duel().st.duel_phase == phase_set_id && p.b.duel().st.duel_phase == phase_set_id) {
+        out.ended = true;
+        out.set_ids = {p.a.duel().screen.kensyou_l.text, p.b.duel().screen.kensyou_l.text};
+        out.chat.push_back({0, out.set_ids[0]});
+        out.chat.push_back({1, out.set_ids[1]});
+        out.proposer_last_result = p.a.prog->data.save_data.last_result;
+    }
+    return out;
+}
+
+}  // namespace lumare

@@ -1,0 +1,279 @@
+// The verifier against duels that two programs really played: logs written from pair duels in two
+// chat formats must agree with the rules action by action, with the outcome and with every ID; a
+// log with one changed BATTLE NUMBER must be caught at that action; logs that cannot be followed
+// must say which line and why.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "data/sjis.h"
+#include "tests/verify/logged_duel.h"
+#include "tools/lumare_verify/chat_log.h"
+#include "tools/lumare_verify/replay.h"
+
+namespace lumare {
+namespace {
+
+const char* const names[2] = {"alice", "bob"};
+
+// "[12:01] <alice> text", LF.
+std::string irc_format(const logged_duel& d) {
+    std::string s = "[12:00] * bob has joined\n[12:00] <bob> こんにちは、デュエルしませんか\n";
+    int minute = 1;
+    for (const chat_line& c : d.chat) {
+        s += "[12:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) + "] <" + names[c.who] +
+             "> " + c.text + "\n";
+        minute = (minute + 1) % 60;
+    }
+    s += "[12:59] <alice> ありがとうございました\n";
+    return s;
+}
+
+// "alice: text" in Shift-JIS with CR LF; IDs and BATTLE NUMBERs pasted as the bare number part, as
+// the help page tells the receiving player to type them.
+std::string colon_format_sjis(const logged_duel& d) {
+    std::string s = "bob: よろしくお願いします 3\r\n";
+    for (const chat_line& c : d.chat) {
+        std::string text = c.text;
+        for (std::string_view prefix : {verification_prefix, set_id_prefix}) {
+            if (text.rfind(prefix, 0) == 0) {
+                text = text.substr(prefix.size());
+            }
+        }
+        if (text.rfind("ターン", 0) == 0) {
+            text = text.substr(text.size() - 5);
+        }
+        s += std::string(names[c.who]) + ": " + text + "\r\n";
+    }
+    return utf8_to_sjis(s);
+}
+
+verify_options options() {
+    verify_options o;
+    o.runtime_dir = LUMARE_RUNTIME_DIR;
+    return o;
+}
+
+fighter_view view(const tchar& u) {
+    return {u.name, u.card_no, u.hp, u.mp, u.element, u.bad_st, u.good_st};
+}
+
+void expect_same_duel(const verify_report& r, const logged_duel& d) {
+    ASSERT_TRUE(r.errors.empty()) << report_text(r);
+    EXPECT_TRUE(r.conflicts.empty()) << report_text(r);
+    EXPECT_TRUE(r.agrees()) << report_text(r);
+    EXPECT_FALSE(r.first_part.has_value());
+    EXPECT_EQ(r.proposer_speaker, "alice");
+    EXPECT_EQ(r.accepter_speaker, "bob");
+    ASSERT_EQ(r.actions.size(), d.proposer_after.size());
+    for (size_t i = 0; i < r.actions.size(); ++i) {
+        EXPECT_EQ(r.actions[i].actor, d.action_who[i] == 0 ? "proposer" : "accepter") << "action " << i + 1;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(r.actions[i].proposer[k], view(d.proposer_after[i][k])) << "action " << i + 1;
+            EXPECT_EQ(r.actions[i].accepter[k], view(d.accepter_after[i][k])) << "action " << i + 1;
+        }
+    }
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.ended_after_action, static_cast<int>(r.actions.size()));
+    EXPECT_EQ(r.winner, d.proposer_last_result == 1 ? "proposer" : "accepter");
+    EXPECT_EQ(std::string(set_id_prefix) + std::to_string(r.proposer_set_id), d.set_ids[0]);
+    EXPECT_EQ(std::string(set_id_prefix) + std::to_string(r.accepter_set_id), d.set_ids[1]);
+    EXPECT_TRUE(r.ids_ok);
+    EXPECT_EQ(r.ids.size(), 4u);  // two verification IDs, two set IDs
+}
+
+constexpr uint32_t first_seed = 1;
+constexpr uint32_t seed_count = 12;
+
+TEST(Verify, PairDuelsLoggedInTwoChatFormatsAgreeWithTheRules) {
+    int ended = 0;
+    for (uint32_t seed = first_seed; seed < first_seed + seed_count; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const logged_duel d = play_logged_duel(seed);
+        if (!d.ended) {
+            continue;  // a duel the random players did not finish within their rounds
+        }
+        ++ended;
+        const parsed_log irc = parse_chat_log(irc_format(d));
+        EXPECT_EQ(irc.encoding, "UTF-8");
+        expect_same_duel(verify_log(irc, options()), d);
+        const parsed_log sjis = parse_chat_log(colon_format_sjis(d));
+        EXPECT_EQ(sjis.encoding, "Shift-JIS");
+        expect_same_duel(verify_log(sjis, options()), d);
+    }
+    EXPECT_GE(ended, static_cast<int>(seed_count) / 2);
+}
+
+// The log as bare lines with no speaker and no phrases: the verification IDs tell who proposed.
+TEST(Verify, RolesFollowFromTheVerificationIdsWhenTheLogNamesNobody) {
+    const logged_duel d = play_logged_duel(3);
+    ASSERT_TRUE(d.ended);
+    std::string s;
+    for (size_t i = 2; i < d.chat.size(); ++i) {
+        s += d.chat[i].text + "\n";
+    }
+    const verify_report r = verify_log(parse_chat_log(s), options());
+    EXPECT_TRUE(r.agrees()) << report_text(r);
+    EXPECT_EQ(r.roles_from, "the verification IDs");
+    EXPECT_EQ(r.winner, d.proposer_last_result == 1 ? "proposer" : "accepter");
+}
+
+std::string with_battle_number(const logged_duel& d, size_t action, const std::string& digits) {
+    logged_duel t = d;
+    size_t seen = 0;
+    for (chat_line& c : t.chat) {
+        if (c.text.rfind("ターン", 0) == 0 && seen++ == action) {
+            c.text = c.text.substr(0, c.text.size() - 5) + digits;
+        }
+    }
+    return irc_format(t);
+}
+
+// One BATTLE NUMBER changed to another that the receiving side still accepts and that changes the
+// rest of the log: the verifier must find the action where log and rules part.
+TEST(Verify, ATamperedBattleNumberIsFoundAtItsAction) {
+    int checked = 0;
+    int exact = 0;
+    for (uint32_t seed = 1; seed <= 12 && checked < 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const logged_duel d = play_logged_duel(seed);
+        if (!d.ended || d.proposer_after.size() < 3) {
+            continue;
+        }
+        const verify_report honest = verify_log(parse_chat_log(irc_format(d)), options());
+        ASSERT_TRUE(honest.agrees()) << report_text(honest);
+        // The second action, its chance digit or its target changed until the log no longer agrees.
+        const size_t action = 1;
+        const std::string original = honest.actions[action].digits;
+        bool found = false;
+        for (int pos : {3, 1}) {
+            for (char c = '0'; c <= '9' && !found; ++c) {
+                std::string digits = original;
+                if (c == digits[pos] || (pos == 1 && (c < '4' || c > '6'))) {
+                    continue;
+                }
+                digits[pos] = c;
+                verify_options quick = options();
+                quick.locate = false;
+                const verify_report probe =
+                    verify_log(parse_chat_log(with_battle_number(d, action, digits)), quick);
+                if (probe.actions.size() <= action) {
+                    continue;  // refused at once: not the case this test is about
+                }
+                if (probe.agrees()) {
+                    continue;  // the battle comes out the same: an honest log of another duel
+                }
+                found = true;
+                const verify_report r =
+                    verify_log(parse_chat_log(with_battle_number(d, action, digits)), options());
+                EXPECT_FALSE(r.agrees());
+                ASSERT_TRUE(r.first_part.has_value()) << report_text(r);
+                // The altered action is among the single changes that make the log agree; another,
+                // earlier one can agree too by coincidence, and then it is named first.
+                bool listed = false;
+                for (const auto& c : r.changes) {
+                    if (c.action == static_cast<int>(action) + 1) {
+                        listed = true;
+                        EXPECT_EQ(c.logged, digits);
+                        EXPECT_EQ(c.line, honest.actions[action].line);
+                        EXPECT_NE(std::find(c.replacements.begin(), c.replacements.end(), original),
+                                  c.replacements.end());
+                    }
+                }
+                EXPECT_TRUE(listed) << report_text(r);
+                ASSERT_FALSE(r.changes.empty());
+                EXPECT_EQ(r.first_part->action, r.changes.front().action);
+                EXPECT_LE(r.first_part->action, static_cast<int>(action) + 1);
+                exact += r.changes.size() == 1 ? 1 : 0;
+            }
+        }
+        if (found) {
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 3);
+    EXPECT_GE(exact, 1);  // at least one log names the altered action alone
+}
+
+TEST(Verify, ARefusedBattleNumberNamesItsLineAndWhy) {
+    const logged_duel d = play_logged_duel(2);
+    ASSERT_TRUE(d.ended);
+    const std::string log = with_battle_number(d, 0, "74100");
+    const verify_report r = verify_log(parse_chat_log(log), options());
+    ASSERT_FALSE(r.errors.empty());
+    const int line = 2 + 7;  // two lines before the chat, and the first BATTLE NUMBER is its 7th line
+    EXPECT_EQ(r.errors.front().line, line) << report_text(r);
+    EXPECT_NE(r.errors.front().message.find("would refuse BATTLE NUMBER 74100"), std::string::npos);
+    EXPECT_NE(r.errors.front().message.find("first digit"), std::string::npos);
+    ASSERT_TRUE(r.first_part.has_value());
+    EXPECT_EQ(r.first_part->action, 1);
+}
+
+TEST(Verify, LogsThatCannotBeFollowedSayWhy) {
+    const logged_duel d = play_logged_duel(2);
+    ASSERT_TRUE(d.ended);
+    // Cut after the first action: the duel does not reach its end.
+    {
+        logged_duel t = d;
+        t.chat.resize(7);
+        const verify_report r = verify_log(parse_chat_log(irc_format(t)), options());
+        ASSERT_FALSE(r.errors.empty());
+        EXPECT_NE(r.errors.front().message.find("does not reach its end"), std::string::npos)
+            << report_text(r);
+        EXPECT_EQ(r.errors.front().line, 9);
+    }
+    // The accepter's warrior number missing.
+    {
+        logged_duel t = d;
+        t.chat.erase(t.chat.begin() + 3);
+        const verify_report r = verify_log(parse_chat_log(irc_format(t)), options());
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_NE(r.errors.front().message.find("only one warrior number"), std::string::npos);
+        EXPECT_EQ(r.errors.front().line, 5);
+    }
+    // No warrior number at all.
+    {
+        const verify_report r = verify_log(parse_chat_log("<alice> あたしのちかい\n"), options());
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_NE(r.errors.front().message.find("no warrior number"), std::string::npos);
+    }
+    // A card number no program can hold.
+    {
+        const verify_report r =
+            verify_log(parse_chat_log("<a> 戦士No. 1 / 2 / 300 / -1 / -1\n<b> 戦士No. 1 / 2 / 3 / -1 / -1\n"),
+                       options());
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_EQ(r.errors.front().line, 1);
+        EXPECT_NE(r.errors.front().message.find("card 300"), std::string::npos);
+    }
+}
+
+TEST(Verify, AWrongVerificationIdIsReportedAtTheSetup) {
+    const logged_duel d = play_logged_duel(4);
+    ASSERT_TRUE(d.ended);
+    logged_duel t = d;
+    t.chat[5].text += "1";  // the accepter's verification ID with one digit more
+    const verify_report r = verify_log(parse_chat_log(irc_format(t)), options());
+    EXPECT_FALSE(r.ids_ok);
+    ASSERT_TRUE(r.first_part.has_value());
+    EXPECT_EQ(r.first_part->action, 0);
+    EXPECT_EQ(r.first_part->line, 2 + 6);
+    EXPECT_NE(r.first_part->why.find("would refuse"), std::string::npos);
+    // The duel itself is still followed to its end.
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.actions.size(), d.proposer_after.size());
+}
+
+TEST(Verify, JsonReportCarriesTheVerdict) {
+    const logged_duel d = play_logged_duel(1);
+    ASSERT_TRUE(d.ended);
+    const std::string json = report_json(verify_log(parse_chat_log(irc_format(d)), options()));
+    EXPECT_NE(json.find("\"agrees\":true"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"first_part\":null"), std::string::npos);
+    EXPECT_NE(json.find("\"actions\":[{\"index\":1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumare
