@@ -2,9 +2,12 @@
 // the main window and then the duel screen, and the event loop. Everything is found beside the executable:
 // dat/ and cg/ in its folder, 記録.txt in the folder itself.
 
+#include <time.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,6 +47,18 @@ int main(int argc, char** argv) {
         const QString file = QFile::decodeName(shot);
         QTimer::singleShot(300, &menu,
                            [&menu, file] { QCoreApplication::exit(menu.grab().save(file, "PNG") ? 0 : 1); });
+    }
+    // LUMARE_EXIT_WHEN_SHOWN=1: print the monotonic time once the main window is shown, then quit
+    // (the start-up benchmark).
+    if (const char* flag = std::getenv("LUMARE_EXIT_WHEN_SHOWN"); flag != nullptr && flag[0] == '1') {
+        QTimer::singleShot(0, &menu, [&menu] {
+            menu.repaint();  // the first picture of the window is drawn by now
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     }
     return app.exec();
 }
