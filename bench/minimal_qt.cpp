@@ -1,0 +1,28 @@
+// The yardstick of the start-up benchmark: the least a Qt Widgets program does before its window is
+// shown (an application, one window with a label). Started with LUMARE_EXIT_WHEN_SHOWN=1 like the
+// game, it prints the monotonic time at which its window was shown and quits.
+#include <time.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QLabel window(QStringLiteral("LUMARE"));
+    window.resize(640, 480);
+    window.show();
+    if (const char* flag = std::getenv("LUMARE_EXIT_WHEN_SHOWN"); flag != nullptr && flag[0] == '1') {
+        QTimer::singleShot(0, &window, [&window] {
+            window.repaint();  // the first picture of the window is drawn by now
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
+    return app.exec();
+}
