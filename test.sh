@@ -11,3 +11,4 @@ cmake -S . -B build-asan -G Ninja -DLUMARE_HEADLESS=ON -DLUMARE_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest -L headless --output-on-failure -j "$jobs")
+./fuzz.sh all 20
