@@ -163,6 +163,9 @@ sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_uniq
     if (mixer_taken.exchange(true))
         return;
     s.owns_mixer = true;
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events that this program never reads,
+    // and the program could no longer be stopped by a signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
     s.sdl_audio = true;
