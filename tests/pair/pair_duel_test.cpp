@@ -62,7 +62,8 @@ enum class close_moment { never, between_battles, during_wait, after_reward };
 struct before_duel {
     tmy record;
     copies cards;
-    std::array<int32_t, 4> drawn{};  // the three cards drawn for the duel, by slot
+    std::array<int32_t, 4> drawn{};     // the three cards drawn for the duel, by slot
+    std::array<int32_t, 4> returned{};  // the cards the fighters stood for when they went back
 };
 
 bool took_penalty(const headless_host& h) {
@@ -110,11 +111,17 @@ void play_one(uint32_t seed, tally& counts) {
         for (int k = 1; k <= 3; ++k) before[s].drawn[k] = s->duel().st.units[k].card_no;
     }
 
+    // Closing gives back the cards the fighters stand for at that moment; a battle still running
+    // may change one of them afterwards.
+    const auto close = [&](duel_pair::side& s) {
+        for (int k = 1; k <= 3; ++k) before[&s].returned[k] = s.duel().st.units[k].card_no;
+        s.duel().FormClose();
+    };
     int closer_waits = 0;
     if (moment == close_moment::during_wait) {
         closer.host.on_wait = [&] {
             if (++closer_waits == close_at_wait) {
-                closer.duel().FormClose();
+                close(closer);
             } else {
                 closer.duel().click();
             }
@@ -126,7 +133,7 @@ void play_one(uint32_t seed, tally& counts) {
         if (p.a.duel().closed || p.b.duel().closed)
             break;
         if (moment == close_moment::between_battles && round == close_after_battles) {
-            closer.duel().FormClose();
+            close(closer);
             break;
         }
         duel_pair::side* acting = nullptr;
@@ -167,7 +174,7 @@ void play_one(uint32_t seed, tally& counts) {
             if (s->duel().closed)
                 continue;
             if (moment == close_moment::after_reward && s == &closer) {
-                s->duel().FormClose();
+                close(*s);
             } else if (s->duel().screen.end_box.visible) {
                 s->duel().end_bClick();
                 EXPECT_EQ(s->host.messages.back(), "おつかれさまでした、デュエル終了です★");
@@ -178,7 +185,7 @@ void play_one(uint32_t seed, tally& counts) {
     // A player whose opponent left closes the window too, unless the duel is complete.
     for (duel_pair::side* s : {&p.a, &p.b}) {
         if (!s->duel().closed && s->duel().screen.window.visible)
-            s->duel().FormClose();
+            close(*s);
     }
 
     // Outcomes: every duel that reached its end is won on one side and lost on the other.
@@ -212,6 +219,9 @@ void play_one(uint32_t seed, tally& counts) {
         const before_duel& b = before.at(s);
         const duel_state& st = s->duel().st;
         const bool closed = s->duel().closed;
+        const std::array<int32_t, 4> back =
+            closed ? b.returned
+                   : std::array<int32_t, 4>{0, st.units[1].card_no, st.units[2].card_no, st.units[3].card_no};
         const bool both_wiped = side_wiped(st, 1) && side_wiped(st, 4);
         const bool won = r.wins == b.record.wins + 1 && !both_wiped;
         const bool lost = r.losses == b.record.losses + 1 && !both_wiped;
@@ -223,9 +233,9 @@ void play_one(uint32_t seed, tally& counts) {
         copies expected = b.cards;
         // A fighter turned into another card goes back to the deck as that card.
         for (int k = 1; k <= 3; ++k) {
-            if (st.units[k].card_no != b.drawn[k]) {
+            if (back[k] != b.drawn[k]) {
                 expected[b.drawn[k]] -= 1;
-                expected[st.units[k].card_no] += 1;
+                expected[back[k]] += 1;
                 ++counts.transformed;
             }
         }
@@ -236,6 +246,25 @@ void play_one(uint32_t seed, tally& counts) {
             expected[st.units[1].card_no] -= 1;  // a close gives it back
         }
         const auto [surplus, deficit] = surplus_and_deficit(card_copies(r), expected);
+        std::string story = std::string(won    ? "won"
+                                        : lost ? "lost"
+                                               : "no loss") +
+                            (closed ? ", closed" : "") + (both_wiped ? ", draw" : "") + "; drawn/final:";
+        for (int k = 1; k <= 6; ++k) {
+            story += " " + (k <= 3 ? std::to_string(b.drawn[k]) + "/" : std::string()) +
+                     std::to_string(st.units[k].card_no);
+        }
+        for (const auto& [t, n] : card_copies(r)) {
+            const int32_t want = expected.count(t) ? expected.at(t) : 0;
+            if (n != want)
+                story +=
+                    "; card " + std::to_string(t) + " " + std::to_string(want) + "->" + std::to_string(n);
+        }
+        for (const auto& [t, n] : expected) {
+            if (n != 0 && card_copies(r).count(t) == 0)
+                story += "; card " + std::to_string(t) + " " + std::to_string(n) + "->0";
+        }
+        SCOPED_TRACE(story);
         // The penalty may take the reward card itself.
         EXPECT_EQ(surplus - deficit, rewarded - penalty);
         EXPECT_LE(surplus, rewarded);
