@@ -79,6 +79,16 @@ std::string_view mark_of(const std::array<std::string_view, N>& marks, int32_t c
     return (code >= 0 && code < static_cast<int32_t>(N)) ? marks[code] : std::string_view{};
 }
 
+// The pause of typing step `step` (0-based): each step ends 1 ms after the one before, counted from
+// the start of the text, so that the repaint and the events of a step lie inside its millisecond
+// instead of adding to it. A text of L bytes still takes at least L ms.
+void pace_step(host& platform, int64_t start, std::size_t step) {
+    const int64_t wait = start + static_cast<int64_t>(step) + 1 - platform.now_ms();
+    if (wait > 0) {
+        platform.pause_ms(static_cast<int>(wait));
+    }
+}
+
 }  // namespace
 
 std::string Tform2::picture_of_card(int32_t card_no) const {
@@ -97,11 +107,12 @@ void Tform2::type_msg(std::string_view text) {
     const std::string t = padded(text);
     if (platform.animates()) {
         const std::size_t length = sjis_length(t);
+        const int64_t start = platform.now_ms();
         for (std::size_t i = 0; i <= length; ++i) {
             screen.moji_l.text = sjis_prefix(t, i);
             platform.repaint();
             platform.process_events();
-            platform.pause_ms(1);
+            pace_step(platform, start, i);
         }
     }
     screen.moji_l.text = t;
@@ -117,11 +128,12 @@ void Tform2::type_line(std::string_view text) {
     auto shown = [&](const std::string& part) { return old.empty() ? part : old + "\r" + part; };
     if (platform.animates()) {
         const std::size_t length = sjis_length(t);
+        const int64_t start = platform.now_ms();
         for (std::size_t i = 0; i <= length; ++i) {
             screen.moji_l.text = shown(sjis_prefix(t, i));
             platform.repaint();
             platform.process_events();
-            platform.pause_ms(1);
+            pace_step(platform, start, i);
         }
     }
     screen.moji_l.text = shown(t);
