@@ -1,0 +1,673 @@
+#include "sim/lockstep.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "battle/battle.h"
+#include "data/save.h"
+#include "data/text_file.h"
+#include "duel/ids.h"
+#include "flow/flow.h"
+#include "sim/pair.h"
+
+namespace lumare {
+namespace {
+
+constexpr int highest_enterable = 199;  // the number fields stop at 199
+constexpr int most_battle_phases = 8;   // four turns a side, then the judgement
+constexpr int latest_close_wait = 70;   // a duel has about this many waits on each side
+
+// Icons that act at the duel start or in battle; equipped more often than the rest so that their
+// rules come up in most runs.
+constexpr std::array<int32_t, 26> lively_icons = {4,  5,  19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+                                                  30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+
+constexpr std::string_view ability_mark = "＞";
+constexpr std::string_view archer_line = "魔気が弓矢に宿った!!";
+constexpr std::string_view farewell = "おつかれさまでした、デュエル終了です★";
+constexpr std::string_view penalty_notice =
+    "デュエル中断によりペナルティとしてカードを１枚ランダムに失います";
+
+// A seed per purpose from the duel's seed, so that each program's generator, each player's choices
+// and the plan of the duel are independent of one another.
+uint32_t mix(uint32_t seed, uint32_t salt) {
+    uint64_t z = (static_cast<uint64_t>(seed) << 32 | salt) + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return static_cast<uint32_t>(z ^ (z >> 31));
+}
+
+using copies = std::array<int32_t, card_count>;
+
+void add_deck(copies& c, const std::array<int32_t, 10>& deck) {
+    for (int32_t t : deck) {
+        if (t >= 0 && t < card_count) {
+            ++c[static_cast<size_t>(t)];
+        }
+    }
+}
+
+void add_card(copies& c, int32_t t, int32_t n) {
+    if (t >= 0 && t < card_count) {
+        c[static_cast<size_t>(t)] += n;
+    }
+}
+
+int holes(const std::array<int32_t, 10>& deck) {
+    return static_cast<int>(std::count(deck.begin(), deck.end(), -1));
+}
+
+// The cards that differ: "+12 -40" style, for the reports.
+std::string difference(const copies& have, const copies& want) {
+    std::string s;
+    for (int t = 0; t < card_count; ++t) {
+        const int32_t d = have[t] - want[t];
+        if (d != 0) {
+            s += (s.empty() ? "" : " ") + std::string(d > 0 ? "+" : "") + std::to_string(d) + "×card " +
+                 std::to_string(t);
+        }
+    }
+    return s.empty() ? "none" : s;
+}
+
+std::string describe(const tchar& u) {
+    return u.name + " card " + std::to_string(u.card_no) + " hp " + std::to_string(u.hp) + " mp " +
+           std::to_string(u.mp) + " el " + std::to_string(u.element) + " bad " + std::to_string(u.bad_st) +
+           " good " + std::to_string(u.good_st);
+}
+
+std::string record_line(const std::string& label, const tmy& my) {
+    std::string s = label + ": deck";
+    for (int32_t t : my.deck) {
+        s += " " + std::to_string(t);
+    }
+    s += "; icons " + std::to_string(my.equipped_icon[0]) + " " + std::to_string(my.equipped_icon[1]);
+    s += "; wins " + std::to_string(my.wins) + " losses " + std::to_string(my.losses) + " score " +
+         std::to_string(my.score);
+    return s;
+}
+
+bool started(const Tform2& f) {
+    return f.st.turn_no >= 1 && f.st.duel_phase != phase_idle;
+}
+
+bool named_card(const tables& defs, int32_t n) {
+    return n >= 0 && n < card_count - 1 && !defs.card_table[static_cast<size_t>(n)].name.empty();
+}
+
+bool named_icon(const tables& defs, int32_t n) {
+    return n >= 0 && n < icon_count && !defs.icon_table[static_cast<size_t>(n)].name.empty();
+}
+
+int32_t random_named_card(rng& r, const tables& defs, int32_t below) {
+    int32_t c = 0;
+    do {
+        c = r.below(below);
+    } while (!named_card(defs, c));
+    return c;
+}
+
+int32_t random_named_icon(rng& r, const tables& defs) {
+    int32_t i = 0;
+    do {
+        i = r.below(highest_enterable + 1);
+    } while (!named_icon(defs, i));
+    return i;
+}
+
+std::string_view without_padding(std::string_view t) {
+    while (!t.empty() && t.back() == ' ') {
+        t.remove_suffix(1);
+    }
+    return t;
+}
+
+}  // namespace
+
+struct lockstep_duels::snapshot {
+    tmy record;
+    std::array<int32_t, 4> drawn{};  // the cards drawn into slots 1..3
+    bool on_disk = false;            // the record was saved before the duel
+};
+
+lockstep_duels::lockstep_duels(lockstep_config config) : config_(std::move(config)) {
+    a_.label = "A";
+    b_.label = "B";
+    for (side* s : {&a_, &b_}) {
+        s->dir = config_.work_dir / ("lumare-sim-" + std::to_string(::getpid()) + "-" + s->label);
+        std::filesystem::remove_all(s->dir);
+        std::filesystem::create_directories(s->dir / "cg");
+        std::filesystem::copy(config_.runtime_dir / "dat", s->dir / "dat",
+                              std::filesystem::copy_options::recursive);
+        open(*s);
+    }
+    for (int i = 1; i <= technique_count; ++i) {
+        technique_lines_.push_back(std::string(ability_mark) + std::string(technique_buttons[i].caption));
+    }
+}
+
+lockstep_duels::~lockstep_duels() {
+    for (side* s : {&a_, &b_}) {
+        s->prog.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(s->dir, ignored);
+    }
+}
+
+void lockstep_duels::open(side& s) {
+    s.prog.reset();
+    s.host.record_sounds = false;
+    s.host.program_closed = false;
+    s.host.on_wait = [this, &s] { on_wait(s); };
+    s.prog = std::make_unique<program>(s.host, s.dir);
+    s.host.duel = &s.prog->form2;
+    s.prog->form1.seed_source = [] { return 1u; };  // every duel seeds again
+    s.prog->start();
+    if (!s.menu().tables_loaded) {
+        throw std::runtime_error("program " + s.label + " could not load its data from " + s.dir.string() +
+                                 (s.host.messages.empty() ? "" : ": " + s.host.messages.back()));
+    }
+    if (&s == &a_) {
+        s.duel().stats = &stats.rule_events;
+    }
+}
+
+void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
+    rng r(mix(seed, salt));
+    const tables& defs = s.prog->data.defs;
+    tmy& my = s.prog->data.save_data;
+
+    // A collection: now and then ten kinds or more, so that some closes cost the penalty card.
+    my.owned_cards.fill(0);
+    const int kinds = r.below(14) + (r.below(3) == 0 ? 10 : 0);
+    for (int i = 0; i < kinds; ++i) {
+        my.owned_cards[static_cast<size_t>(random_named_card(r, defs, card_count - 1))] += 1 + r.below(3);
+    }
+    // A deck of ten named cards the number fields can take; now and then one that can only draw
+    // three of a kind, for the fusions.
+    const int deck_kind = r.below(16);
+    for (int32_t& card : my.deck) {
+        if (deck_kind == 0 && named_card(defs, 62)) {
+            card = 62;
+        } else if (deck_kind == 1 && named_card(defs, 52)) {
+            card = 52;
+        } else {
+            card = random_named_card(r, defs, highest_enterable + 1);
+        }
+    }
+    for (int32_t& icon : my.equipped_icon) {
+        const int kind = r.below(8);
+        if (kind == 0) {
+            icon = -1;
+        } else if (kind <= 4) {
+            icon = lively_icons[static_cast<size_t>(r.below(static_cast<int32_t>(lively_icons.size())))];
+        } else {
+            icon = random_named_icon(r, defs);
+        }
+    }
+    my.owned_icons.fill(0);
+    for (int i = r.below(5); i > 0; --i) {
+        my.owned_icons[static_cast<size_t>(random_named_icon(r, defs))] += 1 + r.below(2);
+    }
+    if (r.below(10) == 0) {
+        my.owned_icons[static_cast<size_t>(random_named_icon(r, defs))] = icon_cap;  // a find that cannot add
+    }
+    my.wins = r.below(500);
+    my.losses = r.below(25) == 0 ? 99 : r.below(500);  // now and then the hundredth loss is near
+    my.score = r.below(4) == 0 ? 0 : r.below(50);
+    my.duel_count = r.below(1000);
+    my.last_result = r.below(2);
+    my.checksum = compute_checksum(my);
+
+    s.prog->random.seed(mix(seed, salt + 1));
+    s.player.choices.seed(mix(seed, salt + 2));
+    s.player.pass_percent = config_.pass_percent;
+    s.host.messages.clear();
+    s.host.confirms.clear();
+    s.host.music.clear();
+    s.waits = 0;
+    s.close_at_wait = 0;
+}
+
+void lockstep_duels::on_wait(side& s) {
+    ++s.waits;
+    if (s.waits == s.close_at_wait) {
+        s.duel().FormClose();
+        return;
+    }
+    if (&s == &a_) {
+        // Abilities announce themselves with "＞" and their name as a message of its own, like the
+        // techniques; the archer's bonus with a line of its own.
+        const std::string& text = s.duel().screen.moji_l.text;
+        if (text.compare(0, ability_mark.size(), ability_mark) == 0 && text.find('\r') == std::string::npos) {
+            const std::string_view line = without_padding(text);
+            if (std::find(technique_lines_.begin(), technique_lines_.end(), line) == technique_lines_.end()) {
+                ++stats.abilities[std::string(line.substr(ability_mark.size()))];
+            }
+        } else if (without_padding(text).ends_with(archer_line)) {
+            ++stats.abilities[std::string(archer_line)];
+        }
+    }
+    s.duel().click();
+}
+
+void lockstep_duels::say(const side& from, const std::string& text) {
+    chat_.push_back(from.label + (&from == &a_ ? "→B " : "→A ") + text);
+}
+
+std::optional<std::string> lockstep_duels::mirrored() const {
+    const duel_state& x = a_.prog->form2.st;
+    const duel_state& y = b_.prog->form2.st;
+    for (int k = 1; k <= 6; ++k) {
+        const tchar& u = x.units[k];
+        const tchar& v = y.units[mirror_slot(k)];
+        if (!(u == v)) {
+            return "A slot " + std::to_string(k) + " (" + describe(u) + ") vs B slot " +
+                   std::to_string(mirror_slot(k)) + " (" + describe(v) + ")";
+        }
+    }
+    if (x.turn_no != y.turn_no) {
+        return "turn " + std::to_string(x.turn_no) + " vs " + std::to_string(y.turn_no);
+    }
+    if (x.bgm_no != y.bgm_no) {
+        return "tune " + std::to_string(x.bgm_no) + " vs " + std::to_string(y.bgm_no);
+    }
+    // As equipped when the duel began: a loss breaks icons at the game set.
+    const auto& ia = icons_a_;
+    const auto& ib = icons_b_;
+    if (x.enemy_icon1 != ib[0] || x.enemy_icon2 != ib[1] || y.enemy_icon1 != ia[0] ||
+        y.enemy_icon2 != ia[1]) {
+        return "icons: A holds B's as " + std::to_string(x.enemy_icon1) + " " +
+               std::to_string(x.enemy_icon2) + ", B holds A's as " + std::to_string(y.enemy_icon1) + " " +
+               std::to_string(y.enemy_icon2);
+    }
+    const int32_t pa = x.duel_phase;
+    const int32_t pb = y.duel_phase;
+    const bool turns = (pa == phase_pick_attacker && pb == phase_enemy_action) ||
+                       (pa == phase_enemy_action && pb == phase_pick_attacker);
+    if (!turns && !(pa == phase_set_id && pb == phase_set_id)) {
+        return "phases " + std::to_string(pa) + " vs " + std::to_string(pb);
+    }
+    return std::nullopt;
+}
+
+// The record after a completed duel, against the record before it and the final field.
+std::optional<std::string> lockstep_duels::settled(const side& s, const snapshot& before) const {
+    const tmy& was = before.record;
+    const tmy& now = s.prog->data.save_data;
+    const duel_state& st = s.prog->form2.st;
+    const bool own_wiped = side_wiped(st, 1);
+    const bool enemy_wiped = side_wiped(st, 4);
+    const bool drawn = own_wiped && enemy_wiped;
+    const bool won = now.last_result == 1;
+    const std::string who = s.label + ": ";
+
+    // Counters.
+    if (now.duel_count != was.duel_count + 1) {
+        return who + "duel count " + std::to_string(was.duel_count) + " -> " + std::to_string(now.duel_count);
+    }
+    if (now.wins - was.wins + now.losses - was.losses != 1 || now.wins - was.wins != (won ? 1 : 0)) {
+        return who + "wins " + std::to_string(was.wins) + " -> " + std::to_string(now.wins) + ", losses " +
+               std::to_string(was.losses) + " -> " + std::to_string(now.losses) + " for a " +
+               (won ? "win" : "loss");
+    }
+    const int32_t score = drawn ? floored_dec(was.score) + 1 : (won ? was.score + 1 : floored_dec(was.score));
+    if (now.score != score) {
+        return who + "score " + std::to_string(was.score) + " -> " + std::to_string(now.score) +
+               ", expected " + std::to_string(score);
+    }
+
+    // The deck: the drawn cards come back as the fighters carry them at the end; the loser's first
+    // one is the stake.
+    copies deck_want{};
+    add_deck(deck_want, was.deck);
+    const bool lost_stake = own_wiped && !enemy_wiped;
+    for (int k = 1; k <= 3; ++k) {
+        add_card(deck_want, before.drawn[k], -1);
+        if (!(lost_stake && k == 1)) {
+            add_card(deck_want, st.units[k].card_no, 1);
+        }
+    }
+    copies deck_have{};
+    add_deck(deck_have, now.deck);
+    if (deck_have != deck_want || holes(now.deck) != (lost_stake ? 1 : 0)) {
+        return who + "deck differs by " + difference(deck_have, deck_want) + " with " +
+               std::to_string(holes(now.deck)) + " empty slots";
+    }
+
+    // The collection: the taken card for a wipe-out win, the reward card for every completed duel,
+    // and the "敗者" card set to 1 by the hundredth loss.
+    copies owned_want{};
+    for (int t = 0; t < card_count; ++t) {
+        owned_want[t] = was.owned_cards[t];
+    }
+    if (enemy_wiped && !own_wiped) {
+        add_card(owned_want, st.units[4].card_no, 1);
+    }
+    if (lost_stake && now.losses == 100) {
+        owned_want[101] = 1;
+    }
+    int rewards = 0;
+    for (int t = 0; t < card_count; ++t) {
+        const int32_t d = now.owned_cards[t] - owned_want[t];
+        if (d == 1) {
+            ++rewards;
+        } else if (d != 0) {
+            rewards = -1;
+            break;
+        }
+    }
+    if (rewards != 1) {
+        copies have{};
+        for (int t = 0; t < card_count; ++t) {
+            have[t] = now.owned_cards[t];
+        }
+        return who + "collection differs by " + difference(have, owned_want) + " beyond one reward card";
+    }
+
+    // Icons: a loss may break equipped ones; a win or a draw may find one.
+    int found = 0;
+    for (int i = 0; i < icon_count; ++i) {
+        const int32_t d = now.owned_icons[i] - was.owned_icons[i];
+        if (d < 0 || d > 1 || (d == 1 && lost_stake)) {
+            return who + "owned icon " + std::to_string(i) + " " + std::to_string(was.owned_icons[i]) +
+                   " -> " + std::to_string(now.owned_icons[i]);
+        }
+        found += d;
+    }
+    if (found > 1) {
+        return who + std::to_string(found) + " icons found";
+    }
+    for (int i = 0; i < 2; ++i) {
+        const int32_t e = now.equipped_icon[i];
+        if (e != was.equipped_icon[i] && !(lost_stake && e == -1)) {
+            return who + "equipped icon " + std::to_string(i + 1) + " " +
+                   std::to_string(was.equipped_icon[i]) + " -> " + std::to_string(e);
+        }
+    }
+    return std::nullopt;
+}
+
+// The record on disk after a closed duel window: nothing may be lost but the penalty card or the
+// stake that a loss already saved, nothing gained but the stake taken by a win.
+std::optional<std::string> lockstep_duels::closed_cleanly(const side& s, const snapshot& before) const {
+    const std::string who = s.label + " (closed): ";
+    tmy disk;
+    try {
+        text_reader in(s.prog->data.dat_path("my.dat"));
+        read_save(in, disk);
+    } catch (const std::exception& e) {
+        return who + "my.dat unreadable: " + e.what();
+    }
+    if (!save_is_intact(disk)) {
+        return who + "my.dat fails its checksum";
+    }
+    copies was{}, now{};
+    add_deck(was, before.record.deck);
+    add_deck(now, disk.deck);
+    for (int t = 0; t < card_count; ++t) {
+        was[t] += before.record.owned_cards[t];
+        now[t] += disk.owned_cards[t];
+    }
+    const bool hundredth = disk.losses == 100 && before.record.losses == 99;
+    auto fits = [&](const copies& want) {
+        int lost = 0, gained = 0;
+        for (int t = 0; t < card_count; ++t) {
+            const int32_t d = now[t] - want[t];
+            if (d < -1 || d > 1) {
+                return false;
+            }
+            lost += d < 0 ? 1 : 0;
+            gained += d > 0 ? 1 : 0;
+        }
+        return lost <= 1 && gained <= (hundredth ? 2 : 1) && holes(disk.deck) <= lost;
+    };
+    // Saved before the duel, or after it changed: then the drawn cards count as the fighters
+    // carry them at the end (a zombie goes back as card 103).
+    copies changed = was;
+    const duel_state& st = s.prog->form2.st;
+    for (int k = 1; k <= 3; ++k) {
+        add_card(changed, before.drawn[k], -1);
+        add_card(changed, st.units[k].card_no, 1);
+    }
+    if (!fits(was) && !fits(changed)) {
+        return who + "cards on disk differ by " + difference(now, was) + " with " +
+               std::to_string(holes(disk.deck)) + " empty deck slots";
+    }
+    return std::nullopt;
+}
+
+std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
+    phase_count_ = 0;
+    chat_.clear();
+    prepare(a_, seed, 10);
+    prepare(b_, seed, 20);
+    rng plan(mix(seed, 30));
+    const bool closing = plan.below(100) < config_.close_percent;
+    if (closing) {
+        side& closer = plan.below(2) == 0 ? a_ : b_;
+        closer.close_at_wait = 1 + plan.below(latest_close_wait);
+    }
+    const bool with_prefix = plan.below(2) == 0;
+
+    snapshot before_a, before_b;
+    for (side* s : {&a_, &b_}) {
+        snapshot& b = s == &a_ ? before_a : before_b;
+        b.record = s->prog->data.save_data;
+        (s == &a_ ? icons_a_ : icons_b_) = b.record.equipped_icon;
+        if (closing) {
+            // A close is judged by what reaches the disk, so the record starts there.
+            std::string ignored;
+            b.on_disk = !save_player(s->prog->data, ignored).has_value();
+        }
+    }
+    auto before = [&](const side& s) -> const snapshot& { return &s == &a_ ? before_a : before_b; };
+    auto other = [&](side& s) -> side& { return &s == &a_ ? b_ : a_; };
+
+    auto failure = [&](std::string what) {
+        lockstep_failure f;
+        f.seed = seed;
+        f.battle_phase = phase_count_;
+        f.what = std::move(what);
+        f.chat = chat_;
+        f.setup = {record_line("A", before_a.record), record_line("B", before_b.record)};
+        return std::optional<lockstep_failure>(std::move(f));
+    };
+    auto any_closed = [&] { return a_.duel().closed || b_.duel().closed; };
+    // Both players leave: the one whose window closed, then the other.
+    auto finish_closed = [&]() -> std::optional<lockstep_failure> {
+        for (side* s : {&a_, &b_}) {
+            if (!s->duel().closed) {
+                s->duel().FormClose();
+            }
+        }
+        for (side* s : {&a_, &b_}) {
+            if (!before(*s).on_disk) {
+                return failure(s->label + ": the record could not be saved before the duel");
+            }
+            if (auto why = closed_cleanly(*s, before(*s))) {
+                return failure(*why);
+            }
+            stats.penalties += std::count(s->host.messages.begin(), s->host.messages.end(), penalty_notice);
+        }
+        ++stats.closed;
+        ++stats.duels;
+        open(a_);
+        open(b_);
+        return std::nullopt;
+    };
+
+    // The menu: A proposes, B accepts, both press Start.
+    a_.menu().Button1Click();
+    b_.menu().Button2Click();
+    for (side* s : {&a_, &b_}) {
+        if (!s->host.messages.empty()) {
+            return failure(s->label + "'s menu refused the duel: " + s->host.messages.back());
+        }
+    }
+    for (side* s : {&a_, &b_}) {
+        s->menu().Button4Click();
+        snapshot& b = s == &a_ ? before_a : before_b;
+        for (int k = 1; k <= 3; ++k) {
+            b.drawn[k] = s->duel().st.units[k].card_no;
+        }
+    }
+    if (any_closed()) {
+        return finish_closed();
+    }
+
+    // Warrior numbers, then verification IDs, each typed from the other's screen.
+    for (side* s : {&a_, &b_}) {
+        side& o = other(*s);
+        const std::string& shown = o.duel().screen.num_l2.text;
+        say(o, shown);
+        const auto numbers = duel_pair::read_warrior_number(shown);
+        if (!numbers) {
+            return failure(o.label + " shows no warrior number: \"" + shown + "\"");
+        }
+        for (int i = 1; i <= 5; ++i) {
+            duel_pair::type_number(s->duel(), i, (*numbers)[i - 1]);
+        }
+        s->duel().Button1Click();
+        if (any_closed()) {
+            return finish_closed();
+        }
+    }
+    for (side* s : {&a_, &b_}) {
+        side& o = other(*s);
+        const std::string shown = o.duel().screen.kensyou_l.text;
+        say(o, shown);
+        std::string entry = shown;
+        if (!with_prefix && shown.starts_with(verification_prefix)) {
+            entry = shown.substr(verification_prefix.size());
+        }
+        s->duel().screen.kensyou_l2.text = entry;
+        s->duel().input_bClick();
+        if (any_closed()) {
+            return finish_closed();
+        }
+        if (!started(s->duel())) {
+            return failure(s->label + " refused the verification ID \"" + entry + "\"");
+        }
+    }
+    for (int first : {1, 4}) {
+        const std::string& lead = a_.duel().st.units[first].name;
+        stats.fusions += lead == "ゴッド" || lead == "ハデス";
+    }
+    if (on_check) {
+        on_check(0);
+    }
+    if (auto why = mirrored()) {
+        return failure("after the duel start: " + *why);
+    }
+
+    // Battle phases: the acting side chooses and shows its BATTLE NUMBER, both resolve it.
+    while (a_.duel().st.duel_phase != phase_set_id) {
+        side& actor = a_.duel().st.duel_phase == phase_pick_attacker ? a_ : b_;
+        side& receiver = other(actor);
+        const std::string shown = actor.player.play_turn(actor.duel());
+        if (any_closed()) {
+            return finish_closed();
+        }
+        if (shown.size() < 5) {
+            return failure(actor.label + " shows no BATTLE NUMBER");
+        }
+        say(actor, shown);
+        const int32_t code = technique_code(actor.duel().st.waza_no, actor.duel().st.waza_sub);
+        actor.duel().ba_bClick();
+        if (any_closed()) {
+            return finish_closed();
+        }
+        const int32_t turn = receiver.duel().st.turn_no;
+        receiver.duel().screen.battle_num_l.text = shown.substr(shown.size() - 5);
+        receiver.duel().ba_bClick();
+        if (any_closed()) {
+            return finish_closed();
+        }
+        if (receiver.duel().st.duel_phase == phase_enemy_action && receiver.duel().st.turn_no == turn) {
+            return failure(receiver.label + " refused the BATTLE NUMBER \"" + shown.substr(shown.size() - 5) +
+                           "\"");
+        }
+        ++phase_count_;
+        ++stats.battle_phases;
+        if (code >= 0 && code < static_cast<int32_t>(stats.techniques.size())) {
+            ++stats.techniques[static_cast<size_t>(code)];
+        }
+        if (on_check) {
+            on_check(phase_count_);
+        }
+        if (auto why = mirrored()) {
+            return failure(*why);
+        }
+        if (phase_count_ > most_battle_phases) {
+            return failure("the duel goes on after " + std::to_string(phase_count_) + " battle phases");
+        }
+    }
+
+    // The game set: set IDs both ways, then each confirms the reward card.
+    const int32_t final_turn = a_.duel().st.turn_no;
+    const bool judged = final_turn >= 9;
+    const bool drawn = side_wiped(a_.duel().st, 1) && side_wiped(a_.duel().st, 4);
+    phase_count_ = -1;
+    for (side* s : {&a_, &b_}) {
+        side& o = other(*s);
+        const std::string shown = o.duel().screen.kensyou_l.text;
+        say(o, shown);
+        std::string entry = shown;
+        if (!with_prefix && shown.starts_with(set_id_prefix)) {
+            entry = shown.substr(set_id_prefix.size());
+        }
+        s->duel().screen.kensyou_l2.text = entry;
+        s->duel().input_bClick();
+        if (any_closed()) {
+            return finish_closed();
+        }
+        if (s->duel().st.duel_phase != phase_idle || !s->duel().screen.end_box.visible) {
+            return failure(s->label + " refused the set ID \"" + entry + "\" (expects " +
+                           std::to_string(s->duel().st.aite_id) + ")");
+        }
+    }
+    const tmy& ra = a_.prog->data.save_data;
+    const tmy& rb = b_.prog->data.save_data;
+    if (ra.last_result + rb.last_result != 1) {
+        return failure(std::string("both programs count the duel as ") +
+                       (ra.last_result == 1 ? "won" : "lost"));
+    }
+    for (side* s : {&a_, &b_}) {
+        s->duel().end_bClick();
+        if (!s->menu().screen.window.visible) {
+            return failure(s->label + " did not return to the menu");
+        }
+        if (s->host.messages.empty() || s->host.messages.back() != farewell) {
+            return failure(s->label + ": " +
+                           (s->host.messages.empty() ? "no message" : s->host.messages.back()));
+        }
+    }
+    for (side* s : {&a_, &b_}) {
+        if (auto why = settled(*s, before(*s))) {
+            return failure(*why);
+        }
+    }
+
+    ++stats.duels;
+    ++stats.final_turn[static_cast<size_t>(std::clamp(final_turn, 0, 9))];
+    (ra.last_result == 1 ? stats.a_wins : stats.b_wins) += 1;
+    if (drawn) {
+        ++stats.draws;
+    } else if (judged) {
+        ++stats.judgements;
+    } else {
+        ++stats.wipe_outs;
+    }
+    for (const tmy* r : {&ra, &rb}) {
+        stats.hundredth_losses += r->losses == 100 && r->owned_cards[101] >= 1 &&
+                                  (r == &ra ? before_a : before_b).record.losses == 99;
+    }
+    return std::nullopt;
+}
+
+}  // namespace lumare

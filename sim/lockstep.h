@@ -1,0 +1,120 @@
+#pragma once
+// Many whole duels in a row between the same two headless programs, A proposing and B accepting,
+// driven through their screen models exactly as two players copy the warrior numbers, IDs, BATTLE
+// NUMBERs and set IDs through their chat. The two programs live on from duel to duel (as a player's
+// program does), so a field that one duel leaves behind reaches the next.
+//
+// What must hold, checked as the duel goes:
+//   - after the duel start and after every battle phase: both fields equal with own and opponent
+//     exchanged, the same turn, the same tune, each side's icons as the other entered them, and
+//     exactly one side choosing while the other waits for its BATTLE NUMBER;
+//   - every BATTLE NUMBER and ID that one side shows is accepted by the other;
+//   - at the end: opposite outcomes, and each record balanced: every card that left the deck is back
+//     in it, in the winner's collection or lost as the stake; besides that only the reward card
+//     appears, icons only break on a loss and are only found on a win or a draw.
+// A duel may instead end with a closed duel window at a random wait; then both programs close and
+// their records must show only what a close may do (cards back in the deck, at most the penalty).
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "duel/duel_stats.h"
+#include "menu/program.h"
+#include "sim/headless_host.h"
+#include "sim/random_player.h"
+
+namespace lumare {
+
+struct lockstep_config {
+    std::filesystem::path runtime_dir;  // the build folder holding the shipped dat/
+    std::filesystem::path work_dir;     // where the two program folders are made
+    int close_percent = 2;              // duels in which one player closes the duel window
+    int pass_percent = 6;               // the random players' passes
+};
+
+// Everything counted over the duels played.
+struct lockstep_stats {
+    int64_t duels = 0;
+    int64_t battle_phases = 0;
+    int64_t a_wins = 0, b_wins = 0;
+    int64_t wipe_outs = 0;   // a side wiped out by the battle or the ticks
+    int64_t judgements = 0;  // decided at the turn limit
+    int64_t draws = 0;       // both sides wiped out at once, decided by the draw judgement
+    int64_t closed = 0;      // ended by a closed duel window
+    int64_t penalties = 0;   // closes that cost a card
+    int64_t fusions = 0;
+    int64_t hundredth_losses = 0;
+    std::array<int64_t, 10> final_turn{};      // turn counter when the duel ended (9: the judgement)
+    std::array<int64_t, 100> techniques{};     // resolved technique codes (72 the pass)
+    std::map<std::string, int64_t> abilities;  // card abilities announced during battle phases
+    duel_stats rule_events;                    // icon effects, counted in program A
+};
+
+// Where and why the two programs stopped agreeing, with the texts exchanged in that duel.
+struct lockstep_failure {
+    uint32_t seed = 0;
+    int battle_phase = 0;  // 0: before the first battle phase; -1: at the end of the duel
+    std::string what;
+    std::vector<std::string> chat;   // "A→B ..." and "B→A ...", in the order they were typed
+    std::vector<std::string> setup;  // the records both players started the duel with
+};
+
+class lockstep_duels {
+  public:
+    explicit lockstep_duels(lockstep_config config);
+    ~lockstep_duels();
+    lockstep_duels(const lockstep_duels&) = delete;
+    lockstep_duels& operator=(const lockstep_duels&) = delete;
+
+    // Plays one whole duel from the seed (records, decks, icons, every choice and draw). Returns the
+    // failure when a check does not hold; the two programs are then left as they stood.
+    std::optional<lockstep_failure> play(uint32_t seed);
+
+    lockstep_stats stats;
+
+    // Called by play() after the duel start and after every battle phase (battle phase count as
+    // argument), e.g. to see when a deliberately injected fault first changed anything.
+    std::function<void(int)> on_check;
+
+    // Program A's tables, for naming cards and icons in reports.
+    const tables& defs() const { return a_.prog->data.defs; }
+
+  private:
+    struct side {
+        std::string label;
+        std::filesystem::path dir;
+        headless_host host;
+        std::unique_ptr<program> prog;
+        random_player player{1};
+        int waits = 0;
+        int close_at_wait = 0;  // 0: never
+        Tform2& duel() { return prog->form2; }
+        TForm1& menu() { return prog->form1; }
+    };
+    struct snapshot;
+
+    void open(side& s);
+    void prepare(side& s, uint32_t seed, uint32_t salt);
+    void on_wait(side& s);
+    std::optional<std::string> mirrored() const;
+    std::optional<std::string> settled(const side& s, const snapshot& before) const;
+    std::optional<std::string> closed_cleanly(const side& s, const snapshot& before) const;
+    void say(const side& from, const std::string& text);
+
+    lockstep_config config_;
+    side a_, b_;
+    int phase_count_ = 0;
+    std::vector<std::string> chat_;
+    std::vector<std::string> technique_lines_;
+    std::array<int32_t, 2> icons_a_{},
+        icons_b_{};  // equipped when the duel began  // "＞" + caption of every technique
+};
+
+}  // namespace lumare
