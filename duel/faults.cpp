@@ -14,7 +14,7 @@ const std::array<fault_name, 6> fault_names = {{
     {fault::battle_draw, "battle-draw", "a random draw inside the battle phase"},
     {fault::skip_tick, "skip-tick", "one side skips an ailment tick"},
     {fault::stale_status, "stale-status", "a field left from the last duel instead of cleared"},
-    {fault::wrong_icons, "wrong-icons", "a technique reads the wrong side's icons"},
+    {fault::wrong_icons, "wrong-icons", "a technique (エリス) reads the wrong side's icons"},
     {fault::stake_lost, "stake-lost", "the winner does not receive the taken card"},
     {fault::set_id_role, "set-id-role", "the expected set ID uses the own role"},
 }};
@@ -62,8 +62,9 @@ bool fault_leaves_status(Tform2& f, int k) {
     return true;
 }
 
-int fault_attacker_icons(const Tform2& f, int correct, int own) {
-    if (active_fault != fault::wrong_icons) {
+int fault_attacker_icons(const Tform2& f, int32_t n, int correct, int own) {
+    // Only "エリス" asks wrongly: whether its dead rise as themselves or as zombies always shows.
+    if (active_fault != fault::wrong_icons || n != 42) {
         return correct;
     }
     if (own != correct) {

@@ -23,7 +23,7 @@ enum class fault {
     battle_draw,   // the battle phase draws a random number (a bonus mp for the own first fighter)
     skip_tick,     // the proposer's program skips the acting side's ailment ticks
     stale_status,  // the setup leaves the opponent's ailments and blessings of the last duel in place
-    wrong_icons,   // the battle reads the own player's icons where the acting player's count
+    wrong_icons,   // "エリス" reads the own player's icons where the acting player's count
     stake_lost,    // the winner does not receive the taken card
     set_id_role,   // the expected set ID is computed with the own role code
 };
@@ -48,8 +48,8 @@ void fault_battle_draw(Tform2& f);
 bool fault_skips_tick(Tform2& f, const tchar& u);
 // draw_three: true when slot k's ailment and blessing are to be left as they are.
 bool fault_leaves_status(Tform2& f, int k);
-// attacker_icons: the count the battle uses, given the correct one and the own player's.
-int fault_attacker_icons(const Tform2& f, int correct, int own);
+// attacker_icons: the count of icon n the battle uses, given the correct one and the own player's.
+int fault_attacker_icons(const Tform2& f, int32_t n, int correct, int own);
 // Taking the stake: may take the copy of card t back again.
 void fault_stake(Tform2& f, int32_t t);
 // Set ID exchange: may replace the expected set ID.
