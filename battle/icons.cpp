@@ -30,7 +30,7 @@ int enemy_icons(const Tform2& f, int32_t n) {
 int attacker_icons(const Tform2& f, int32_t n) {
     int found = enemy_acting(f.st) ? enemy_icons(f, n) : own_icons(f, n);
 #ifdef LUMARE_FAULTS
-    found = fault_attacker_icons(f, found, own_icons(f, n));
+    found = fault_attacker_icons(f, n, found, own_icons(f, n));
 #endif
     count_icon_effect(f.stats, n, found);
     return found;
