@@ -5,9 +5,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <future>
 #include <unordered_map>
 
 namespace lumare {
@@ -87,6 +89,10 @@ struct sound_system::impl {
     int quick_ends = 0;
     int sound_volume = MIX_MAX_VOLUME;
     int music_volume = MIX_MAX_VOLUME;
+    // FluidSynth reads the whole soundfont for every tune it loads (a tenth of a second), so a tune
+    // is loaded on a worker thread and pump() starts it once it is there; the window never waits.
+    std::future<Mix_Music*> loading;
+    std::string loading_file;
 
     Mix_Chunk* wave(const std::string& file) {
         if (!open || !plain_file_name(file))
@@ -127,12 +133,33 @@ struct sound_system::impl {
     void start_music() {
         if (!open || !music_wanted || music_volume == 0 || music != nullptr)
             return;
+        if (loading.valid())
+            return;  // pump() takes the load up and then loads the tune wanted by now
         const std::filesystem::path path = dat_dir / music_file;
         if (!looks_like_midi(path))
             return;
-        music = Mix_LoadMUS(path.string().c_str());
-        if (music == nullptr)
+        loading_file = music_file;
+        loading =
+            std::async(std::launch::async, [file = path.string()] { return Mix_LoadMUS(file.c_str()); });
+    }
+
+    // A finished load: played when it is still the tune wanted, freed otherwise. `wait`: block
+    // until the load has finished.
+    void take_loaded_music(bool wait) {
+        if (!loading.valid() ||
+            (!wait && loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
             return;
+        Mix_Music* loaded = loading.get();
+        if (loaded == nullptr)
+            return;
+        if (wait || !open || !music_wanted || music_volume == 0 || music != nullptr ||
+            loading_file != music_file) {
+            Mix_FreeMusic(loaded);
+            if (!wait)
+                start_music();
+            return;
+        }
+        music = loaded;
         Mix_VolumeMusic(music_volume);
         quick_ends = 0;
         started_ms = SDL_GetTicks64();
@@ -190,6 +217,7 @@ sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_uniq
 
 sound_system::~sound_system() {
     impl& s = *impl_;
+    s.take_loaded_music(true);
     if (s.open) {
         Mix_HookMusicFinished(nullptr);
         Mix_ChannelFinished(nullptr);
@@ -245,6 +273,7 @@ void sound_system::pump() {
     impl& s = *impl_;
     if (!s.open)
         return;
+    s.take_loaded_music(false);
     const unsigned finished = finished_channels.exchange(0);
     for (int channel = 0; channel < channel_count; ++channel)
         if ((finished & (1u << channel)) != 0 || !s.queues[static_cast<size_t>(channel)].empty())
@@ -280,7 +309,8 @@ bool sound_system::channel_busy(int channel) const {
 }
 
 bool sound_system::music_playing() const {
-    return impl_->open && impl_->music != nullptr && impl_->music_wanted;
+    // A tune still being loaded counts: it starts as soon as it is there.
+    return impl_->open && impl_->music_wanted && (impl_->music != nullptr || impl_->loading.valid());
 }
 
 int sound_system::music_repeats() const {
