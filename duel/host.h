@@ -23,6 +23,9 @@ public:
     // False where typing need not be animated (fast headless runs): type_msg then shows the whole
     // text at once.
     virtual bool animates() const { return true; }
+    // False where the player's record need not reach the disk (fast headless runs): the duel then
+    // changes the record in memory as always but does not save it.
+    virtual bool keeps_records() const { return true; }
 
     virtual void message_box(const std::string& text) = 0;
     virtual bool confirm(const std::string& title, const std::string& text) = 0;
