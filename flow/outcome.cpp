@@ -78,6 +78,9 @@ void fill_ending_box(Tform2& f, int32_t t, std::string_view verb) {
 }
 
 void save_and_report(Tform2& f) {
+    if (!f.platform.keeps_records()) {
+        return;
+    }
     static std::string no_rank_line;
     std::string& rank_l = f.link.rank_l != nullptr ? *f.link.rank_l : no_rank_line;
     if (auto error = save_player(f.data, rank_l); error && !f.closed) {
