@@ -102,6 +102,10 @@ void Tform2::enemy_turn_start() {
     screen.battle_num_l.text.clear();
     type_msg("相手のターンです");
     screen.battle_num_l.read_only = false;
+    // The field the opponent's number is typed into must be on screen, also when the duel opens with
+    // the opponent's turn (the field starts hidden, and only the own turn's number would show it).
+    screen.battle_num_l.visible = true;
+    screen.battle_num_l2.visible = true;
     screen.side_l2.visible = true;
     screen.side_l.visible = false;
     screen.pass_b.visible = false;

@@ -181,6 +181,11 @@ TEST(DuelWindow, ToTheFirstTurnAndAPictureOfIt) {
     EXPECT_TRUE(st.duel_phase == phase_pick_attacker || st.duel_phase == phase_enemy_action);
     EXPECT_TRUE(g.duel.widget_for("enemy_box")->isVisible());
     EXPECT_FALSE(g.duel.widget_for("INPUT_box")->isVisible());
+    if (st.duel_phase == phase_enemy_action) {
+        // The opponent moves first: the field for their number is there and takes typing.
+        EXPECT_TRUE(g.line("battle_num_l")->isVisible());
+        EXPECT_FALSE(g.line("battle_num_l")->isReadOnly());
+    }
     QTest::qWait(120);  // two refreshes: panels and turn label
     EXPECT_EQ(static_cast<QLabel*>(g.duel.widget_for("turn_l"))->text(), QStringLiteral("＜ターン1＞"));
     EXPECT_TRUE(static_cast<QLabel*>(g.duel.widget_for("my_l1"))->text().startsWith(QStringLiteral("★")));
