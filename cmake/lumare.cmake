@@ -10,7 +10,9 @@ function(lumare_test name)
     LUMARE_RUNTIME_DIR="${LUMARE_RUNTIME_DIR}" LUMARE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(${name} lumare_runtime_files ${T_DEPENDS})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+  # A hung test fails instead of holding up the whole run.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
   if(T_HEADLESS)
     set_tests_properties(${name} PROPERTIES LABELS headless)
   endif()

@@ -353,11 +353,17 @@ TEST(qt_host_dialogs, MessageBoxAndConfirmationAsThePlayerSeesThem) {
     ui_fixture::SetUpTestSuite();
     qt_host platform(nullptr, QStringLiteral("LUMARE"));
     std::vector<QString> seen;
-    // Answers the next dialog once it is open: reads it, then presses the button with the caption.
+    // Answers the next dialog once it is open (polling, since it may not be up yet when the event
+    // loop first turns): reads it, then presses the button with the caption.
     auto answer = [&](const QString& press) {
-        QTimer::singleShot(0, [&seen, press] {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&seen, press, poll] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
             seen.push_back(box->windowTitle() + "|" + box->text());
             for (QAbstractButton* b : box->buttons()) {
                 seen.push_back(b->text());
@@ -366,6 +372,7 @@ TEST(qt_host_dialogs, MessageBoxAndConfirmationAsThePlayerSeesThem) {
                 }
             }
         });
+        poll->start(5);
     };
     answer(QStringLiteral("OK"));
     platform.message_box("一行目\r二行目");
