@@ -41,6 +41,24 @@ uint32_t mix(uint32_t seed, uint32_t salt) {
     return static_cast<uint32_t>(z ^ (z >> 31));
 }
 
+// The simulator's own draws (records, decks, the plan of a duel): a splitmix64 stream, which costs
+// nothing to seed, unlike the programs' generators.
+class plan_rng {
+  public:
+    explicit plan_rng(uint64_t seed) : state_(seed) {}
+    int32_t below(int32_t n) {
+        state_ += 0x9e3779b97f4a7c15ull;
+        uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        z ^= z >> 31;
+        return static_cast<int32_t>((z >> 32) * static_cast<uint64_t>(n) >> 32);
+    }
+
+  private:
+    uint64_t state_;
+};
+
 using copies = std::array<int32_t, card_count>;
 
 void add_deck(copies& c, const std::array<int32_t, 10>& deck) {
@@ -103,7 +121,7 @@ bool named_icon(const tables& defs, int32_t n) {
     return n >= 0 && n < icon_count && !defs.icon_table[static_cast<size_t>(n)].name.empty();
 }
 
-int32_t random_named_card(rng& r, const tables& defs, int32_t below) {
+int32_t random_named_card(plan_rng& r, const tables& defs, int32_t below) {
     int32_t c = 0;
     do {
         c = r.below(below);
@@ -111,7 +129,7 @@ int32_t random_named_card(rng& r, const tables& defs, int32_t below) {
     return c;
 }
 
-int32_t random_named_icon(rng& r, const tables& defs) {
+int32_t random_named_icon(plan_rng& r, const tables& defs) {
     int32_t i = 0;
     do {
         i = r.below(highest_enterable + 1);
@@ -164,6 +182,7 @@ void lockstep_duels::open(side& s) {
     s.host.program_closed = false;
     s.host.on_wait = [this, &s] { on_wait(s); };
     s.prog = std::make_unique<program>(s.host, s.dir);
+    s.seeded = false;
     s.host.duel = &s.prog->form2;
     s.prog->form1.seed_source = [] { return 1u; };  // every duel seeds again
     s.prog->start();
@@ -177,7 +196,7 @@ void lockstep_duels::open(side& s) {
 }
 
 void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
-    rng r(mix(seed, salt));
+    plan_rng r(mix(seed, salt));
     const tables& defs = s.prog->data.defs;
     tmy& my = s.prog->data.save_data;
 
@@ -223,8 +242,14 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
     my.last_result = r.below(2);
     my.checksum = compute_checksum(my);
 
-    s.prog->random.seed(mix(seed, salt + 1));
-    s.player.choices.seed(mix(seed, salt + 2));
+    // The program's generator and the player's choices are seeded once per program, by the first
+    // duel it plays, and run on from duel to duel like the rest of the program; seeding an
+    // mt19937 for every duel would cost more than a tenth of the run.
+    if (!s.seeded) {
+        s.prog->random.seed(mix(seed, salt + 1));
+        s.player.choices.seed(mix(seed, salt + 2));
+        s.seeded = true;
+    }
     s.player.pass_percent = config_.pass_percent;
     s.host.messages.clear();
     s.host.confirms.clear();
@@ -392,8 +417,28 @@ std::optional<std::string> lockstep_duels::settled(const side& s, const snapshot
     return std::nullopt;
 }
 
+// After the reward's OK the record on disk is the one in memory.
+std::optional<std::string> lockstep_duels::saved_as_held(const side& s) const {
+    tmy disk;
+    try {
+        text_reader in(s.prog->data.dat_path("my.dat"));
+        read_save(in, disk);
+    } catch (const std::exception& e) {
+        return s.label + ": my.dat unreadable: " + e.what();
+    }
+    const tmy& my = s.prog->data.save_data;
+    if (disk.deck != my.deck || disk.owned_cards != my.owned_cards || disk.owned_icons != my.owned_icons ||
+        disk.equipped_icon != my.equipped_icon || disk.wins != my.wins || disk.losses != my.losses ||
+        disk.score != my.score || disk.duel_count != my.duel_count || disk.last_result != my.last_result ||
+        !save_is_intact(disk)) {
+        return s.label + ": my.dat differs from the record held after the duel";
+    }
+    return std::nullopt;
+}
+
 // The record on disk after a closed duel window: nothing may be lost but the penalty card or the
-// stake that a loss already saved, nothing gained but the stake taken by a win.
+// stake that a loss already saved, nothing gained but the stake taken by a win and a reward card
+// already shown.
 std::optional<std::string> lockstep_duels::closed_cleanly(const side& s, const snapshot& before) const {
     const std::string who = s.label + " (closed): ";
     tmy disk;
@@ -414,6 +459,10 @@ std::optional<std::string> lockstep_duels::closed_cleanly(const side& s, const s
         now[t] += disk.owned_cards[t];
     }
     const bool hundredth = disk.losses == 100 && before.record.losses == 99;
+    // Closed while the reward card was shown: the reward is held, and a penalty saves it.
+    const duel_screen& screen = s.prog->form2.screen;
+    const bool rewarded = screen.end_box.visible && screen.end_b.visible;
+    const int may_gain = 1 + (hundredth ? 1 : 0) + (rewarded ? 1 : 0);
     auto fits = [&](const copies& want) {
         int lost = 0, gained = 0;
         for (int t = 0; t < card_count; ++t) {
@@ -424,7 +473,7 @@ std::optional<std::string> lockstep_duels::closed_cleanly(const side& s, const s
             lost += d < 0 ? 1 : 0;
             gained += d > 0 ? 1 : 0;
         }
-        return lost <= 1 && gained <= (hundredth ? 2 : 1) && holes(disk.deck) <= lost;
+        return lost <= 1 && gained <= may_gain && holes(disk.deck) <= lost;
     };
     // Saved before the duel, or after it changed: then the drawn cards count as the fighters
     // carry them at the end (a zombie goes back as card 103).
@@ -446,13 +495,16 @@ std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
     chat_.clear();
     prepare(a_, seed, 10);
     prepare(b_, seed, 20);
-    rng plan(mix(seed, 30));
+    plan_rng plan(mix(seed, 30));
     const bool closing = plan.below(100) < config_.close_percent;
     if (closing) {
         side& closer = plan.below(2) == 0 ? a_ : b_;
         closer.close_at_wait = 1 + plan.below(latest_close_wait);
     }
     const bool with_prefix = plan.below(2) == 0;
+    const bool saving = closing || plan.below(100) < config_.save_percent;
+    a_.host.keep = saving;
+    b_.host.keep = saving;
 
     snapshot before_a, before_b;
     for (side* s : {&a_, &b_}) {
@@ -650,6 +702,11 @@ std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
     for (side* s : {&a_, &b_}) {
         if (auto why = settled(*s, before(*s))) {
             return failure(*why);
+        }
+        if (saving) {
+            if (auto why = saved_as_held(*s)) {
+                return failure(*why);
+            }
         }
     }
 

@@ -37,6 +37,9 @@ struct lockstep_config {
     std::filesystem::path work_dir;     // where the two program folders are made
     int close_percent = 2;              // duels in which one player closes the duel window
     int pass_percent = 6;               // the random players' passes
+    // Duels whose records are saved (and read back from my.dat) besides those with a close, which
+    // are always judged by what reached the disk. 100: every duel saves, as the program does.
+    int save_percent = 3;
 };
 
 // Everything counted over the duels played.
@@ -73,8 +76,10 @@ class lockstep_duels {
     lockstep_duels(const lockstep_duels&) = delete;
     lockstep_duels& operator=(const lockstep_duels&) = delete;
 
-    // Plays one whole duel from the seed (records, decks, icons, every choice and draw). Returns the
-    // failure when a check does not hold; the two programs are then left as they stood.
+    // Plays one whole duel: the records, decks, icons and the plan (closes, pasted prefixes) follow
+    // from the seed; the programs' draws and the players' choices run on from the duels before,
+    // seeded by the first duel after each program start. Returns the failure when a check does not
+    // hold; the two programs are then left as they stood.
     std::optional<lockstep_failure> play(uint32_t seed);
 
     lockstep_stats stats;
@@ -87,12 +92,18 @@ class lockstep_duels {
     const tables& defs() const { return a_.prog->data.defs; }
 
   private:
+    // The headless host, told per duel whether records go to the disk.
+    struct sim_host : headless_host {
+        bool keep = true;
+        bool keeps_records() const override { return keep; }
+    };
     struct side {
         std::string label;
         std::filesystem::path dir;
-        headless_host host;
+        sim_host host;
         std::unique_ptr<program> prog;
         random_player player{1};
+        bool seeded = false;  // the generators have been seeded since the program started
         int waits = 0;
         int close_at_wait = 0;  // 0: never
         Tform2& duel() { return prog->form2; }
@@ -106,6 +117,7 @@ class lockstep_duels {
     std::optional<std::string> mirrored() const;
     std::optional<std::string> settled(const side& s, const snapshot& before) const;
     std::optional<std::string> closed_cleanly(const side& s, const snapshot& before) const;
+    std::optional<std::string> saved_as_held(const side& s) const;
     void say(const side& from, const std::string& text);
 
     lockstep_config config_;

@@ -2,7 +2,7 @@
 // battle phase and at every end that both still hold the same duel. Stops at the first divergence
 // with the seed and the texts the two players exchanged, and exits 1; prints a summary otherwise.
 //
-//   lumare-sim [--duels N] [--seed S] [--close-percent P] [--pass-percent P] [--quiet]
+//   lumare-sim [--duels N] [--seed S] [--close-percent P] [--pass-percent P] [--save-percent P] [--quiet]
 //              [--data DIR] [--work DIR] [--fault NAME | --list-faults]
 
 #include <unistd.h>
@@ -33,6 +33,7 @@ struct options {
     uint32_t seed = 1;
     int close_percent = 2;
     int pass_percent = 6;
+    int save_percent = 3;
     bool quiet = false;
     std::filesystem::path data_dir = LUMARE_RUNTIME_DIR;
     std::filesystem::path work_dir;
@@ -41,12 +42,14 @@ struct options {
 };
 
 constexpr std::string_view usage =
-    "usage: lumare-sim [--duels N] [--seed S] [--close-percent P] [--pass-percent P] [--quiet]\n"
+    "usage: lumare-sim [--duels N] [--seed S] [--close-percent P] [--pass-percent P] [--save-percent P]\n"
     "                  [--data DIR] [--work DIR] [--fault NAME | --list-faults]\n"
     "  --duels N          duels to play (default 1000)\n"
     "  --seed S           seed of the first duel; duel i plays seed S+i-1 (default 1)\n"
     "  --close-percent P  duels in which a player closes the duel window (default 2)\n"
     "  --pass-percent P   how often the random players pass when they may (default 6)\n"
+    "  --save-percent P   duels that save both records and read them back (default 3; duels with a\n"
+    "                     close always save; 100 saves every duel as the program does)\n"
     "  --quiet            no progress bar\n"
     "  --data DIR         folder holding the shipped dat/ (default: the build folder)\n"
     "  --work DIR         where the two programs' folders are made (default /dev/shm or the temp folder)\n"
@@ -102,6 +105,12 @@ std::optional<options> parse(int argc, char** argv) {
             if (!v)
                 return std::nullopt;
             if (!number<int>(*v, o.pass_percent, 0, 100))
+                return bad(*v);
+        } else if (arg == "--save-percent") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (!number<int>(*v, o.save_percent, 0, 100))
                 return bad(*v);
         } else if (arg == "--data") {
             auto v = value();
@@ -258,7 +267,8 @@ void print_failure(const lockstep_failure& f, int64_t index, const options& o) {
     }
     // The two programs live on from duel to duel, so the run replays from its first duel.
     std::cout << "replay: lumare-sim --seed " << o.seed << " --duels " << index << " --close-percent "
-              << o.close_percent << " --pass-percent " << o.pass_percent;
+              << o.close_percent << " --pass-percent " << o.pass_percent << " --save-percent "
+              << o.save_percent;
     if (!o.fault.empty()) {
         std::cout << " --fault " << o.fault;
     }
@@ -306,6 +316,7 @@ int main(int argc, char** argv) {
     config.work_dir = o.work_dir.empty() ? default_work_dir() : o.work_dir;
     config.close_percent = o.close_percent;
     config.pass_percent = o.pass_percent;
+    config.save_percent = o.save_percent;
 
     std::optional<lockstep_duels> sim;
     try {
