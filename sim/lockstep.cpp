@@ -261,7 +261,7 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
 void lockstep_duels::on_wait(side& s) {
     ++s.waits;
     if (s.waits == s.close_at_wait) {
-        s.duel().FormClose();
+        close(s);
         return;
     }
     if (&s == &a_) {
@@ -278,6 +278,13 @@ void lockstep_duels::on_wait(side& s) {
         }
     }
     s.duel().click();
+}
+
+void lockstep_duels::close(side& s) {
+    for (int k = 1; k <= 3; ++k) {
+        s.cards_at_close[k] = s.duel().st.units[k].card_no;
+    }
+    s.duel().FormClose();
 }
 
 void lockstep_duels::say(const side& from, const std::string& text) {
@@ -476,12 +483,12 @@ std::optional<std::string> lockstep_duels::closed_cleanly(const side& s, const s
         return lost <= 1 && gained <= may_gain && holes(disk.deck) <= lost;
     };
     // Saved before the duel, or after it changed: then the drawn cards count as the fighters
-    // carry them at the end (a zombie goes back as card 103).
+    // carried them when the window closed (a zombie goes back as card 103); what the suspended
+    // operations change after the close is never saved.
     copies changed = was;
-    const duel_state& st = s.prog->form2.st;
     for (int k = 1; k <= 3; ++k) {
         add_card(changed, before.drawn[k], -1);
-        add_card(changed, st.units[k].card_no, 1);
+        add_card(changed, s.cards_at_close[k], 1);
     }
     if (!fits(was) && !fits(changed)) {
         return who + "cards on disk differ by " + difference(now, was) + " with " +
@@ -534,7 +541,7 @@ std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
     auto finish_closed = [&]() -> std::optional<lockstep_failure> {
         for (side* s : {&a_, &b_}) {
             if (!s->duel().closed) {
-                s->duel().FormClose();
+                close(*s);
             }
         }
         for (side* s : {&a_, &b_}) {

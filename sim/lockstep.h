@@ -106,6 +106,7 @@ class lockstep_duels {
         bool seeded = false;  // the generators have been seeded since the program started
         int waits = 0;
         int close_at_wait = 0;  // 0: never
+        std::array<int32_t, 4> cards_at_close{};  // the fighters' cards when the window closed
         Tform2& duel() { return prog->form2; }
         TForm1& menu() { return prog->form1; }
     };
@@ -114,6 +115,7 @@ class lockstep_duels {
     void open(side& s);
     void prepare(side& s, uint32_t seed, uint32_t salt);
     void on_wait(side& s);
+    void close(side& s);
     std::optional<std::string> mirrored() const;
     std::optional<std::string> settled(const side& s, const snapshot& before) const;
     std::optional<std::string> closed_cleanly(const side& s, const snapshot& before) const;
