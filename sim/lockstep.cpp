@@ -155,8 +155,11 @@ struct lockstep_duels::snapshot {
 lockstep_duels::lockstep_duels(lockstep_config config) : config_(std::move(config)) {
     a_.label = "A";
     b_.label = "B";
+    // One pair of folders per driver, so that several can run at once in one process.
+    static int drivers = 0;
+    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(++drivers);
     for (side* s : {&a_, &b_}) {
-        s->dir = config_.work_dir / ("lumare-sim-" + std::to_string(::getpid()) + "-" + s->label);
+        s->dir = config_.work_dir / ("lumare-sim-" + tag + "-" + s->label);
         std::filesystem::remove_all(s->dir);
         std::filesystem::create_directories(s->dir / "cg");
         std::filesystem::copy(config_.runtime_dir / "dat", s->dir / "dat",
@@ -469,16 +472,13 @@ std::optional<std::string> lockstep_duels::closed_cleanly(const side& s, const s
     // Closed while the reward card was shown: the reward is held, and a penalty saves it.
     const duel_screen& screen = s.prog->form2.screen;
     const bool rewarded = screen.end_box.visible && screen.end_b.visible;
-    const int may_gain = 1 + (hundredth ? 1 : 0) + (rewarded ? 1 : 0);
+    const int may_gain = 1 + (rewarded ? 1 : 0);
     auto fits = [&](const copies& want) {
-        int lost = 0, gained = 0;
+        int64_t lost = 0, gained = 0;  // copies (the stake and the reward may be the same card)
         for (int t = 0; t < card_count; ++t) {
             const int32_t d = now[t] - want[t];
-            if (d < -1 || d > 1) {
-                return false;
-            }
-            lost += d < 0 ? 1 : 0;
-            gained += d > 0 ? 1 : 0;
+            lost += d < 0 ? -int64_t{d} : 0;
+            gained += d > 0 ? d : 0;
         }
         return lost <= 1 && gained <= may_gain && holes(disk.deck) <= lost;
     };
@@ -490,7 +490,14 @@ std::optional<std::string> lockstep_duels::closed_cleanly(const side& s, const s
         add_card(changed, before.drawn[k], -1);
         add_card(changed, s.cards_at_close[k], 1);
     }
-    if (!fits(was) && !fits(changed)) {
+    // The hundredth loss sets the "敗者" card to one copy, if a save came after it.
+    auto loser_card = [&](copies c) {
+        c[101] += 1 - before.record.owned_cards[101];
+        return c;
+    };
+    const bool fitting =
+        fits(was) || fits(changed) || (hundredth && (fits(loser_card(was)) || fits(loser_card(changed))));
+    if (!fitting) {
         return who + "cards on disk differ by " + difference(now, was) + " with " +
                std::to_string(holes(disk.deck)) + " empty deck slots";
     }

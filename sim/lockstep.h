@@ -90,6 +90,10 @@ class lockstep_duels {
 
     // Program A's tables, for naming cards and icons in reports.
     const tables& defs() const { return a_.prog->data.defs; }
+    // The proposer's and the accepter's program as they stand (a program closed in a duel is
+    // replaced by a new start).
+    program& proposer() { return *a_.prog; }
+    program& accepter() { return *b_.prog; }
 
   private:
     // The headless host, told per duel whether records go to the disk.
@@ -105,7 +109,7 @@ class lockstep_duels {
         random_player player{1};
         bool seeded = false;  // the generators have been seeded since the program started
         int waits = 0;
-        int close_at_wait = 0;  // 0: never
+        int close_at_wait = 0;                    // 0: never
         std::array<int32_t, 4> cards_at_close{};  // the fighters' cards when the window closed
         Tform2& duel() { return prog->form2; }
         TForm1& menu() { return prog->form1; }
