@@ -43,7 +43,7 @@ struct options {
 
 constexpr std::string_view usage =
     "usage: lumare-sim [--duels N] [--seed S] [--close-percent P] [--pass-percent P] [--save-percent P]\n"
-    "                  [--data DIR] [--work DIR] [--fault NAME | --list-faults]\n"
+    "                  [--quiet] [--data DIR] [--work DIR] [--fault NAME | --list-faults]\n"
     "  --duels N          duels to play (default 1000)\n"
     "  --seed S           seed of the first duel; duel i plays seed S+i-1 (default 1)\n"
     "  --close-percent P  duels in which a player closes the duel window (default 2)\n"
