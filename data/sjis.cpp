@@ -3,7 +3,10 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 namespace lumare {
 
@@ -104,8 +107,45 @@ std::string utf8_to_sjis(std::string_view utf8) {
     return to_sjis().run(utf8, "?", utf8_char_length);
 }
 
+namespace {
+
+// Shift-JIS bytes of the one UTF-8 character `ch`. Every message typed on the duel screen is counted
+// this way, so the width of each character of the Basic Multilingual Plane is asked of the converter
+// once and remembered (0 = not asked yet); the converter stays the one authority on it.
+std::size_t char_width(std::string_view ch) {
+    const auto lead = static_cast<unsigned char>(ch[0]);
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (ch.size() < 2 || ch.size() > 3) {
+        return utf8_to_sjis(ch).size();
+    }
+    uint32_t code = ch.size() == 2 ? (lead & 0x1Fu) : (lead & 0x0Fu);
+    for (std::size_t i = 1; i < ch.size(); ++i) {
+        code = (code << 6) | (static_cast<unsigned char>(ch[i]) & 0x3Fu);
+    }
+    if (ch.size() == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) {
+        return utf8_to_sjis(ch).size();  // not a character: never remembered under a real one
+    }
+    static std::array<std::atomic<uint8_t>, 0x10000> widths{};
+    uint8_t width = widths[code].load(std::memory_order_relaxed);
+    if (width == 0) {
+        width = static_cast<uint8_t>(utf8_to_sjis(ch).size());
+        widths[code].store(width, std::memory_order_relaxed);
+    }
+    return width;
+}
+
+}  // namespace
+
 std::size_t sjis_length(std::string_view utf8) {
-    return utf8_to_sjis(utf8).size();
+    std::size_t length = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t n = utf8_char_length(utf8.substr(pos));
+        length += char_width(utf8.substr(pos, n));
+        pos += n;
+    }
+    return length;
 }
 
 std::string sjis_prefix(std::string_view utf8, std::size_t bytes) {
@@ -113,7 +153,7 @@ std::string sjis_prefix(std::string_view utf8, std::size_t bytes) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const std::size_t n = utf8_char_length(utf8.substr(pos));
-        const std::size_t width = sjis_length(utf8.substr(pos, n));
+        const std::size_t width = char_width(utf8.substr(pos, n));
         if (used + width > bytes)
             break;
         used += width;

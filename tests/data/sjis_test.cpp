@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace lumare {
 namespace {
 
@@ -54,6 +57,29 @@ TEST(Sjis, PrefixStopsBeforeASplitCharacter) {
     for (const prefix_case& c : cases) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(sjis_prefix(text, c.bytes), c.expected);
+    }
+}
+
+// The remembered widths must always be what the converter says, for every character; a malformed
+// sequence counted first must not be remembered as a real character's width.
+TEST(Sjis, LengthAgreesWithTheConversionForEveryCharacter) {
+    EXPECT_EQ(sjis_length("\xE0\x82\xA7\xC2\xA7"), utf8_to_sjis("\xE0\x82\xA7\xC2\xA7").size());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t code = 1; code < 0x10000; ++code) {
+            if (code >= 0xD800 && code <= 0xDFFF) {
+                continue;
+            }
+            std::string ch;
+            if (code < 0x80) {
+                ch = std::string(1, static_cast<char>(code));
+            } else if (code < 0x800) {
+                ch = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+            } else {
+                ch = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                      static_cast<char>(0x80 | (code & 0x3F))};
+            }
+            ASSERT_EQ(sjis_length(ch), utf8_to_sjis(ch).size()) << std::hex << code;
+        }
     }
 }
 
