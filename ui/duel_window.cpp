@@ -10,13 +10,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 
 #include "duel/tform2.h"
+#include "ui/fixed_window.h"
 #include "ui/qt_host.h"
 
 namespace lumare {
@@ -452,7 +452,7 @@ void duel_window::sync_from_model() {
     if (windowTitle() != caption) {
         setWindowTitle(caption);
     }
-    fit_outer_size();
+    fit_outer_size(*this, form_.screen.window.geometry);
     // Once closed, the screen stays closed while the program ends.
     const bool shown = form_.screen.window.visible && !form_.closed;
     if (isVisible() != shown) {
@@ -460,31 +460,9 @@ void duel_window::sync_from_model() {
     }
 }
 
-void duel_window::fit_outer_size() {
-    const QSize outer(form_.screen.window.geometry.w, form_.screen.window.geometry.h);
-    QSize frame(0, 0);
-    if (isVisible()) {
-        frame = frameGeometry().size() - geometry().size();
-    }
-    const QSize client = (outer - frame).expandedTo(QSize(1, 1));
-    if (size() != client || minimumSize() != client || maximumSize() != client) {
-        setFixedSize(client);
-    }
-}
-
 bool duel_window::event(QEvent* e) {
     const bool handled = QWidget::event(e);
-    if (e->type() == QEvent::Show || e->type() == QEvent::Move) {
-        fit_outer_size();
-    }
-    if (e->type() == QEvent::Show && !centred_) {
-        centred_ = true;
-        if (QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    keep_fixed_and_centred(*this, form_.screen.window.geometry, e, centred_);
     return handled;
 }
 

@@ -41,7 +41,6 @@ class duel_window : public QWidget {
     // suspended in a wait, so that only the click that ends the wait and the close box get through.
     void act(const std::function<void()>& handler);
     void after_event();
-    void fit_outer_size();
 
     Tform2& form_;
     std::vector<std::unique_ptr<entry>> entries_;

@@ -11,12 +11,12 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QtMath>
 #include <map>
 
 #include "menu/tform1.h"
+#include "ui/fixed_window.h"
 #include "ui/qt_host.h"
 
 namespace lumare {
@@ -110,7 +110,7 @@ main_window::main_window(TForm1& form, QWidget* parent)
     build();
     sync_controls();
     setWindowTitle(screen_text(form_.screen.window.text));
-    fit_outer_size();
+    fit_outer_size(*this, form_.screen.window.geometry);
 }
 
 main_window::~main_window() = default;
@@ -241,7 +241,7 @@ void main_window::sync_from_model() {
     if (windowTitle() != caption) {
         setWindowTitle(caption);
     }
-    fit_outer_size();
+    fit_outer_size(*this, form_.screen.window.geometry);
     if (isVisible() != form_.screen.window.visible) {
         setVisible(form_.screen.window.visible);
     }
@@ -356,33 +356,9 @@ void main_window::sync_controls() {
     }
 }
 
-void main_window::fit_outer_size() {
-    // The model gives the outer size; the frame that the desktop adds is known once the window is
-    // shown (and is nothing on the offscreen platform).
-    const QSize outer(form_.screen.window.geometry.w, form_.screen.window.geometry.h);
-    QSize frame(0, 0);
-    if (isVisible()) {
-        frame = frameGeometry().size() - geometry().size();
-    }
-    const QSize client = (outer - frame).expandedTo(QSize(1, 1));
-    if (size() != client || minimumSize() != client || maximumSize() != client) {
-        setFixedSize(client);
-    }
-}
-
 bool main_window::event(QEvent* e) {
     const bool handled = QWidget::event(e);
-    if (e->type() == QEvent::Show || e->type() == QEvent::Move) {
-        fit_outer_size();
-    }
-    if (e->type() == QEvent::Show && !centred_) {
-        centred_ = true;
-        if (QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    keep_fixed_and_centred(*this, form_.screen.window.geometry, e, centred_);
     return handled;
 }
 

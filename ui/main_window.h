@@ -41,7 +41,6 @@ class main_window : public QWidget {
     void build();
     void sync_controls();
     void forward(void (TForm1::*handler)());
-    void fit_outer_size();
 
     TForm1& form_;
     std::vector<std::unique_ptr<entry>> entries_;

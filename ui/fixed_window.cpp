@@ -1,0 +1,33 @@
+#include "ui/fixed_window.h"
+
+#include <QScreen>
+
+namespace lumare {
+
+void fit_outer_size(QWidget& window, const rect& outer_size) {
+    const QSize outer(outer_size.w, outer_size.h);
+    QSize frame(0, 0);
+    if (window.isVisible()) {
+        frame = window.frameGeometry().size() - window.geometry().size();
+    }
+    const QSize client = (outer - frame).expandedTo(QSize(1, 1));
+    if (window.size() != client || window.minimumSize() != client || window.maximumSize() != client) {
+        window.setFixedSize(client);
+    }
+}
+
+void keep_fixed_and_centred(QWidget& window, const rect& outer, QEvent* e, bool& centred) {
+    if (e->type() == QEvent::Show || e->type() == QEvent::Move) {
+        fit_outer_size(window, outer);
+    }
+    if (e->type() == QEvent::Show && !centred) {
+        centred = true;
+        if (QScreen* screen = window.screen()) {
+            QRect frame = window.frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window.move(frame.topLeft());
+        }
+    }
+}
+
+}  // namespace lumare
