@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumare {
@@ -32,5 +33,12 @@ struct list_control : control {
     int selected = -1;
     int item_height = 13;
 };
+
+// A control at its designed place and size, with its caption and initial visibility.
+inline void place(control& c, int x, int y, int w, int h, std::string text = {}, bool visible = true) {
+    c.geometry = rect{x, y, w, h};
+    c.text = std::move(text);
+    c.visible = visible;
+}
 
 }  // namespace lumare

@@ -8,12 +8,6 @@
 namespace lumare {
 namespace {
 
-void place(control& c, int x, int y, int w, int h, std::string text = {}, bool visible = true) {
-    c.geometry = rect{x, y, w, h};
-    c.text = std::move(text);
-    c.visible = visible;
-}
-
 // Row of each technique button in the SELECT box and its place within the row (0 left, 1 right,
 // 2 third button of the last row).
 struct technique_place {

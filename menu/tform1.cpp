@@ -14,12 +14,6 @@
 namespace lumare {
 namespace {
 
-void place(control& c, int x, int y, int w, int h, std::string text = {}, bool visible = true) {
-    c.geometry = rect{x, y, w, h};
-    c.text = std::move(text);
-    c.visible = visible;
-}
-
 // The two sides of an invitation: who proposes says the first phrase, who accepts answers it.
 struct invitation {
     int32_t role;
