@@ -6,8 +6,9 @@
 // while another operation is suspended.
 //
 // The operations are spread over the layers by subject:
+//   duel/tform2.cpp        the controls' designed places, FormCreate
 //   duel/presentation.cpp  type_msg, type_line, wait_click, mark_sel, flash_unit, click, Timer1Timer
-//   duel/setup.cpp         FormCreate, duel_setup, draw_three, Button1Click, number fields
+//   duel/setup.cpp         duel_setup, draw_three, Button1Click, number fields
 //   duel/ids.cpp           verification and set IDs, input_bClick, set_id_exchange
 //   duel/duel_start.cpp    duel_start, start icons, fusions, first turn
 //   battle/*.cpp           picture clicks, techniques, BATTLE NUMBER, ba_bClick, abilities, icons
