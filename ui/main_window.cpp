@@ -17,6 +17,7 @@
 
 #include "menu/tform1.h"
 #include "ui/fixed_window.h"
+#include "ui/picture_widget.h"
 #include "ui/qt_host.h"
 
 namespace lumare {
@@ -149,7 +150,10 @@ void main_window::build() {
         }
         if (name.find("_box") != std::string_view::npos) {
             e->k = kind::box;
-            e->widget = new QGroupBox(parent);
+            // A shown box covers the others, the information texts and the picture.
+            auto* box = new QGroupBox(parent);
+            box->setAutoFillBackground(true);
+            e->widget = box;
         } else if (name == "info_panel") {
             e->k = kind::panel;
             auto* panel = new QWidget(parent);
@@ -198,12 +202,14 @@ void main_window::build() {
             e->widget = list;
         } else if (name == "pic" || name == "dekki_cg" || name == "icon_cg") {
             e->k = kind::picture;
-            auto* picture = new QLabel(parent);
-            picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             if (name == "pic") {
+                auto* picture = new QLabel(parent);
+                picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 picture->setPixmap(menu_picture());
+                e->widget = picture;
+            } else {
+                e->widget = new picture_widget(parent, {});
             }
-            e->widget = picture;
         } else {
             e->k = kind::label;
             auto* label = new QLabel(parent);
@@ -337,13 +343,7 @@ void main_window::sync_controls() {
             }
             case kind::picture:
                 if (e.name != "pic" && (e.first || c.picture != e.shown_picture)) {
-                    auto* picture = static_cast<QLabel*>(w);
-                    if (c.picture.empty()) {
-                        picture->clear();
-                    } else {
-                        // A missing picture leaves the place empty.
-                        picture->setPixmap(QPixmap(QString::fromStdString(c.picture)));
-                    }
+                    static_cast<picture_widget*>(w)->set_picture(c.picture);
                     e.shown_picture = c.picture;
                 }
                 break;
@@ -351,6 +351,9 @@ void main_window::sync_controls() {
         e.shown_text = c.text;
         if (w->isHidden() == c.visible || e.first) {
             w->setVisible(c.visible);
+            if (c.visible && e.k == kind::box) {
+                w->raise();
+            }
         }
         e.first = false;
     }

@@ -273,6 +273,10 @@ TEST_F(ui_fixture, FillingTheDeckThroughTheWidgetsSavesItAndOpensTheDuel) {
     // A deck card shows its details, marked as in the deck.
     QTest::mouseClick(deck->viewport(), Qt::LeftButton, {}, deck->visualItemRect(deck->item(0)).center());
     EXPECT_NE(widget<QLabel>("dekki_l")->text().indexOf(QStringLiteral("inデッキ")), -1);
+    EXPECT_TRUE(menu->grab().save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/deck_screen.png")));
+    click("Button17");
+    EXPECT_TRUE(menu->grab().save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/icon_screen.png")));
+    click("Button21");
 
     click("Button9");
     EXPECT_TRUE(host.messages.empty());
