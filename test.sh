@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; then the headless tests again under ASan and UBSan.
+# Builds everything and runs every test; then the headless tests again under ASan and UBSan, and
+# every fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
