@@ -9,13 +9,13 @@
 namespace lumare {
 
 class rng {
-public:
+  public:
     explicit rng(uint32_t seed = 5489u) : engine_(seed) {}
     void seed(uint32_t seed) { engine_.seed(seed); }
     // Uniform integer in 0..n-1 (n >= 1), by rejection so that every value is equally likely.
     int32_t below(int32_t n);
 
-private:
+  private:
     std::mt19937 engine_;
 };
 

@@ -17,7 +17,7 @@ struct io_error : std::runtime_error {
 };
 
 class text_reader {
-public:
+  public:
     // Reads the whole file; throws io_error when it cannot be opened or read.
     explicit text_reader(const std::filesystem::path& file);
     // A reader over bytes already in memory; `name` stands in messages where the file name would.
@@ -34,7 +34,7 @@ public:
     // 1-based number of the line the next read starts in.
     int line() const { return line_; }
 
-private:
+  private:
     std::string bytes_;
     std::string name_;
     std::size_t pos_ = 0;
@@ -45,12 +45,12 @@ private:
 
 // Builds a file's bytes: every value on its own line, CR LF line ends.
 class text_writer {
-public:
+  public:
     void add_text(std::string_view raw_bytes);
     void add_int(int32_t value);
     const std::string& bytes() const { return bytes_; }
 
-private:
+  private:
     std::string bytes_;
 };
 

@@ -15,7 +15,7 @@ struct rect {
 
 struct control {
     bool visible = true;
-    std::string text;     // caption, label text, or the text of an edit field (UTF-8)
+    std::string text;  // caption, label text, or the text of an edit field (UTF-8)
     bool read_only = false;
     std::string picture;  // full path of the picture file; empty = no picture
     rect geometry;        // position relative to the parent box (or the window's client area)

@@ -26,8 +26,8 @@ struct duel_screen {
 
     // INPUT box: warrior numbers and IDs.
     control hint_l, hint_l2, num_l2, num_l22, Button1;
-    std::array<control, 6> num;  // num[1]..num[5]: the opponent's five numbers
-    control num_title;              // "相手の戦士Ｎｏ．" above the number fields
+    std::array<control, 6> num;      // num[1]..num[5]: the opponent's five numbers
+    control num_title;               // "相手の戦士Ｎｏ．" above the number fields
     std::array<control, 5> num_sep;  // num_sep[1]..num_sep[4]: the "／" between the fields
     control kensyou_l, kensyou_l2, kensyou_lll, kensyou_lll2, kensyou_ll, aite_l, input_b;
 
@@ -47,8 +47,8 @@ struct duel_screen {
     // Every control with its name and its parent box ("" for the window itself), for the windows
     // that draw the model and for the checks that walk every control. A box is visited before its
     // children, and later controls lie above earlier ones; `window` itself is not visited.
-    void for_each_control(const std::function<void(std::string_view name, std::string_view parent,
-                                                   control& c)>& visit);
+    void for_each_control(
+        const std::function<void(std::string_view name, std::string_view parent, control& c)>& visit);
 };
 
 }  // namespace lumare

@@ -51,6 +51,8 @@ struct duel_state {
 };
 
 // Slot k of one program is slot k+3 of the other, and the other way round.
-constexpr int mirror_slot(int slot) { return slot <= 3 ? slot + 3 : slot - 3; }
+constexpr int mirror_slot(int slot) {
+    return slot <= 3 ? slot + 3 : slot - 3;
+}
 
 }  // namespace lumare

@@ -8,7 +8,7 @@
 namespace lumare {
 
 class host {
-public:
+  public:
     virtual ~host() = default;
 
     // Draw the windows from their models now (synchronous repaint).

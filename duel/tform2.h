@@ -42,13 +42,13 @@ enum class flash_colour : uint32_t {
 
 // What the duel screen may do to the main window, wired by the program.
 struct main_window_link {
-    std::string* rank_l = nullptr;         // the invitation box's rank line, refreshed by every save
-    std::function<void()> show_menu;       // show the main window with its START box
-    std::string chat_url;                  // the chat page, from the settings
+    std::string* rank_l = nullptr;    // the invitation box's rank line, refreshed by every save
+    std::function<void()> show_menu;  // show the main window with its START box
+    std::string chat_url;             // the chat page, from the settings
 };
 
 class Tform2 {
-public:
+  public:
     Tform2(game_data& data, rng& random, host& platform, main_window_link link);
 
     game_data& data;
@@ -75,12 +75,12 @@ public:
     void duel_setup();
     void draw_three();
     std::string warrior_number() const;
-    void num_changed(int field);    // a number field's value changed ("key.wav")
-    void num_exit(int field);       // a number field lost the focus: clamp to its range
+    void num_changed(int field);         // a number field's value changed ("key.wav")
+    void num_exit(int field);            // a number field lost the focus: clamp to its range
     int32_t num_value(int field) const;  // a non-number reads as the lower bound
-    void Button1Click();            // "入力完了"
-    void show_verification_ids();   // its second half: computes, shows and asks for the IDs
-    void input_bClick();            // "OK" of the ID entry
+    void Button1Click();                 // "入力完了"
+    void show_verification_ids();        // its second half: computes, shows and asks for the IDs
+    void input_bClick();                 // "OK" of the ID entry
     void set_id_exchange();
     void duel_start();
     void start_icons(int first_slot, int32_t x1, int32_t x2);
@@ -91,7 +91,7 @@ public:
     void my_cgMouseDown(int k);  // k = 1, 2, 3
     void e_cgMouseDown(int s);   // s = 4, 5, 6
     void show_techniques();
-    void mClick(int button);     // m1Click .. m25Click
+    void mClick(int button);  // m1Click .. m25Click
     void pass_bClick();
     void show_battle_number();
     bool read_battle_number();

@@ -15,9 +15,9 @@ constexpr std::string_view unknown_item = "????";
 constexpr std::string_view empty_slot_item = "･････････";
 
 std::string detail_text(const tcard& card, int32_t card_no, int32_t owned, std::string_view suffix) {
-    return "★" + card.name + " " + std::string(element_label(card_no)) + std::string(suffix) + "\rHP:" +
-           std::to_string(card.hp) + "\rMP:" + std::to_string(card.mp) + "\r所持：" + std::to_string(owned) +
-           "枚\rレア度:" + std::string(rarity_label(card.rarity));
+    return "★" + card.name + " " + std::string(element_label(card_no)) + std::string(suffix) +
+           "\rHP:" + std::to_string(card.hp) + "\rMP:" + std::to_string(card.mp) + "\r所持：" +
+           std::to_string(owned) + "枚\rレア度:" + std::string(rarity_label(card.rarity));
 }
 
 // The collection item that a list selection stands for, or -1 for none, "????" or an empty item.
@@ -36,7 +36,8 @@ void write_deck_items(list_control& list, const game_data& data) {
     list.items.resize(deck.size());
     for (std::size_t k = 0; k < deck.size(); ++k) {
         int32_t n = deck[k];
-        list.items[k] = (n >= 0 && n < card_count) ? data.defs.card_table[n].name : std::string(empty_slot_item);
+        list.items[k] =
+            (n >= 0 && n < card_count) ? data.defs.card_table[n].name : std::string(empty_slot_item);
     }
 }
 

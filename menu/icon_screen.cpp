@@ -14,18 +14,21 @@ constexpr int owned_items = 43;
 constexpr std::string_view unknown_item = "????";
 constexpr std::string_view empty_slot_item = "･････････";
 
-bool is_icon(int32_t i) { return i >= 0 && i < icon_count; }
+bool is_icon(int32_t i) {
+    return i >= 0 && i < icon_count;
+}
 
 std::string detail_text(const ticon& icon, int32_t owned, std::string_view tag) {
-    return "★" + icon.name + std::string(tag) + " \r" + icon.description + "\r所持：" + std::to_string(owned) +
-           "個";
+    return "★" + icon.name + std::string(tag) + " \r" + icon.description + "\r所持：" +
+           std::to_string(owned) + "個";
 }
 
 void write_slot_items(list_control& list, const game_data& data) {
     const auto& slots = data.save_data.equipped_icon;
     list.items.resize(slots.size());
     for (std::size_t k = 0; k < slots.size(); ++k) {
-        list.items[k] = is_icon(slots[k]) ? data.defs.icon_table[slots[k]].name : std::string(empty_slot_item);
+        list.items[k] =
+            is_icon(slots[k]) ? data.defs.icon_table[slots[k]].name : std::string(empty_slot_item);
     }
 }
 

@@ -17,13 +17,13 @@ namespace lumare {
 class Tform2;
 
 class headless_host : public host {
-public:
+  public:
     // Answers each wait for events. Unset: a click on `duel` (when set).
     std::function<void()> on_wait;
     Tform2* duel = nullptr;
 
-    bool animate = false;        // type messages step by step (tests of typing)
-    bool record_sounds = true;   // keep every play_sound in `sounds`
+    bool animate = false;              // type messages step by step (tests of typing)
+    bool record_sounds = true;         // keep every play_sound in `sounds`
     std::deque<bool> confirm_answers;  // answers to confirm(); empty: yes
 
     // What happened, for tests to read.
@@ -32,10 +32,10 @@ public:
     int repaints = 0;
     int event_passes = 0;
     int waits = 0;
-    std::vector<std::string> messages;                     // message boxes, in order
+    std::vector<std::string> messages;                          // message boxes, in order
     std::vector<std::pair<std::string, std::string>> confirms;  // (title, text)
-    std::vector<std::pair<int, std::string>> sounds;       // (channel, file)
-    std::vector<std::string> music;                        // every play_music / stop_music ("not")
+    std::vector<std::pair<int, std::string>> sounds;            // (channel, file)
+    std::vector<std::string> music;                             // every play_music / stop_music ("not")
     std::vector<std::string> opened_urls;
     bool program_closed = false;
 

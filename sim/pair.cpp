@@ -117,7 +117,8 @@ void duel_pair::start_programs() {
     }
 }
 
-void duel_pair::build_deck(side& s, const std::array<int32_t, 10>& deck, const std::array<int32_t, 2>& icons) {
+void duel_pair::build_deck(side& s, const std::array<int32_t, 10>& deck,
+                           const std::array<int32_t, 2>& icons) {
     // The collection receives the copies the deck and icons need; then the player builds both through
     // the deck and icon screens, and the deck screen's BACK saves them.
     TForm1& menu = s.menu();

@@ -10,7 +10,7 @@
 namespace lumare {
 
 class sound_system {
-public:
+  public:
     // Opens the mixer with channels 0..3 and loads "1.wav" into each channel's slot.
     explicit sound_system(std::filesystem::path dat_dir);
     // Frees every wave and closes the mixer (the main window's destruction).
@@ -37,7 +37,7 @@ public:
     bool music_playing() const;
     int music_repeats() const;
 
-private:
+  private:
     struct impl;
     std::unique_ptr<impl> impl_;
 };

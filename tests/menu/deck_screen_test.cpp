@@ -230,14 +230,33 @@ TEST_F(deck_fixture, any_sequence_of_moves_keeps_every_card_and_icon) {
     form.refresh_icon_lists();
     for (int step = 0; step < 3000; ++step) {
         switch (pick() % 8) {
-            case 0: select_card(static_cast<int>(pick() % 126) - 1); break;
-            case 1: form.Button8Click(); break;
-            case 2: form.screen.dekki_list.selected = static_cast<int>(pick() % 11) - 1; form.dekki_listMouseDown(); break;
-            case 3: form.Button7Click(); break;
-            case 4: form.screen.icon_list.selected = static_cast<int>(pick() % 44) - 1; form.icon_listMouseDown(); break;
-            case 5: form.Button19Click(); break;
-            case 6: form.screen.icon_list2.selected = static_cast<int>(pick() % 3) - 1; form.icon_list2MouseDown(); break;
-            case 7: form.Button18Click(); break;
+            case 0:
+                select_card(static_cast<int>(pick() % 126) - 1);
+                break;
+            case 1:
+                form.Button8Click();
+                break;
+            case 2:
+                form.screen.dekki_list.selected = static_cast<int>(pick() % 11) - 1;
+                form.dekki_listMouseDown();
+                break;
+            case 3:
+                form.Button7Click();
+                break;
+            case 4:
+                form.screen.icon_list.selected = static_cast<int>(pick() % 44) - 1;
+                form.icon_listMouseDown();
+                break;
+            case 5:
+                form.Button19Click();
+                break;
+            case 6:
+                form.screen.icon_list2.selected = static_cast<int>(pick() % 3) - 1;
+                form.icon_list2MouseDown();
+                break;
+            case 7:
+                form.Button18Click();
+                break;
         }
         ASSERT_EQ(card_copies(), cards) << "step " << step;
         ASSERT_EQ(icon_copies(), icons) << "step " << step;

@@ -260,7 +260,8 @@ TEST_F(ui_fixture, FillingTheDeckThroughTheWidgetsSavesItAndOpensTheDuel) {
     auto* deck = widget<QListWidget>("dekki_list");
     // Cards 0..4 are owned 5, 3, 2, 1 and 1 times: ten cards, every copy.
     for (int card : {0, 0, 0, 0, 0, 1, 1, 1, 2, 2}) {
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualItemRect(cards->item(card)).center());
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                          cards->visualItemRect(cards->item(card)).center());
         click("Button8");
     }
     EXPECT_EQ(cards->item(0)->text(), "????");
@@ -273,9 +274,11 @@ TEST_F(ui_fixture, FillingTheDeckThroughTheWidgetsSavesItAndOpensTheDuel) {
     // A deck card shows its details, marked as in the deck.
     QTest::mouseClick(deck->viewport(), Qt::LeftButton, {}, deck->visualItemRect(deck->item(0)).center());
     EXPECT_NE(widget<QLabel>("dekki_l")->text().indexOf(QStringLiteral("inデッキ")), -1);
-    EXPECT_TRUE(menu->grab().save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/deck_screen.png")));
+    EXPECT_TRUE(
+        menu->grab().save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/deck_screen.png")));
     click("Button17");
-    EXPECT_TRUE(menu->grab().save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/icon_screen.png")));
+    EXPECT_TRUE(
+        menu->grab().save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/icon_screen.png")));
     click("Button21");
 
     click("Button9");
