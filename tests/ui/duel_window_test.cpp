@@ -196,5 +196,68 @@ TEST(DuelWindow, ToTheFirstTurnAndAPictureOfIt) {
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/duel_first_turn.png")));
 }
 
+// One action each way through the widgets: the opponent's BATTLE NUMBER typed into its field, and an
+// own attack chosen by clicking the pictures and a technique button.
+TEST(DuelWindow, ActionsThroughTheWidgets) {
+    gui_program g;
+    g.start_duel();
+    const std::vector<std::string> opponent = {"20", "21", "22", "-1", "-1"};
+    for (int i = 1; i <= 5; ++i) {
+        QWidget* field = g.duel.widget_for("num" + std::to_string(i));
+        field->setFocus();
+        field->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(opponent[i - 1]));
+    }
+    g.press(g.duel.widget_for("Button1"));
+    QLineEdit* entry = g.line("kensyou_l2");
+    entry->setFocus();
+    QTest::keyClicks(entry, QString::number(g.prog.form2.st.aite_id));
+    g.press(g.duel.widget_for("input_b"));
+    auto& st = g.prog.form2.st;
+
+    if (st.duel_phase == phase_enemy_action) {
+        // The opponent's slot 1 (our slot 4) flicks our slot 1 with chance digit 0.
+        QLineEdit* bn = g.line("battle_num_l");
+        bn->setFocus();
+        QTest::keyClicks(bn, QStringLiteral("14100"));
+        g.press(g.duel.widget_for("ba_b"));
+        if (st.duel_phase != phase_pick_attacker) {
+            GTEST_SKIP() << "the first action ended the duel";
+        }
+    }
+    ASSERT_EQ(st.duel_phase, phase_pick_attacker);
+    const int before = st.turn_no;
+    int own = 1;
+    while (own <= 3 && (!st.units[own].alive() || st.units[own].bad_st == 2 || st.units[own].bad_st == 5)) {
+        ++own;
+    }
+    ASSERT_LE(own, 3);
+    int target = 4;
+    while (target <= 6 && !st.units[target].alive()) {
+        ++target;
+    }
+    ASSERT_LE(target, 6);
+    g.press(g.duel.widget_for("my_cg" + std::to_string(own)));
+    EXPECT_EQ(st.duel_phase, phase_pick_target);
+    g.press(g.duel.widget_for("e_cg" + std::to_string(target - 3)));
+    EXPECT_EQ(st.duel_phase, phase_own_action);
+    EXPECT_TRUE(g.duel.widget_for("waza_box2")->isVisible());
+    QWidget* technique = nullptr;
+    for (int i = 1; i <= 25 && technique == nullptr; ++i) {
+        QWidget* w = g.duel.widget_for("m" + std::to_string(i));
+        if (w->isVisible()) {
+            technique = w;
+        }
+    }
+    ASSERT_NE(technique, nullptr) << "a card below 124 always offers a technique";
+    g.press(technique);
+    EXPECT_TRUE(g.line("battle_num_l")->isVisible());
+    EXPECT_TRUE(g.line("battle_num_l")->isReadOnly());
+    EXPECT_TRUE(g.line("battle_num_l")->text().startsWith(QStringLiteral("ターン")));
+    EXPECT_TRUE(g.duel.widget_for("ba_b")->isVisible());
+    g.press(g.duel.widget_for("ba_b"));
+    EXPECT_GT(st.turn_no, before);
+}
+
 }  // namespace
 }  // namespace lumare
