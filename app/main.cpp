@@ -2,22 +2,66 @@
 // the main window and then the duel screen, and the event loop. Everything is found beside the executable:
 // dat/ and cg/ in its folder, 記録.txt in the folder itself.
 
+#include <dlfcn.h>
 #include <time.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "menu/program.h"
-#include "sound/sound_system.h"
+#include "sound/sound_device.h"
 #include "ui/duel_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/settings.h"
+
+namespace {
+
+// Runs `then` once, in the event loop's next turn after `window` has first been painted.
+void after_first_picture(QWidget& window, std::function<void()> then) {
+    struct first_paint : QObject {
+        std::function<void()> then;
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() == QEvent::Paint && then) {
+                QTimer::singleShot(0, watched, std::move(then));
+                then = nullptr;
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    auto* filter = new first_paint;
+    filter->then = std::move(then);
+    window.installEventFilter(filter);
+}
+
+// The sound system from its module beside the executable (never unloaded: the device it made is
+// freed at the end of main, when the main window has closed). Without the module there is no sound,
+// silently, like every other sound failure.
+std::unique_ptr<lumare::sound_device> open_sound_module(const std::filesystem::path& dir) {
+    const std::string file = (dir / lumare::sound_module_file).string();
+    void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    auto open =
+        reinterpret_cast<lumare::open_sound_device_fn>(::dlsym(module, lumare::open_sound_device_symbol));
+    if (open == nullptr) {
+        return nullptr;
+    }
+    return std::unique_ptr<lumare::sound_device>(open((dir / "dat").string().c_str()));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -29,9 +73,10 @@ int main(int argc, char** argv) {
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     const lumare::settings options = lumare::load_settings();
 
-    lumare::sound_system sound(base_dir / "dat");
-    sound.set_volumes(options.sound_volume, options.music_volume);
-    lumare::qt_host platform(&sound, title);
+    // The sound opens once the menu's first picture is on screen; the menu tune asked for at start-up
+    // waits in the host until then (a few milliseconds).
+    std::unique_ptr<lumare::sound_device> sound;
+    lumare::qt_host platform(nullptr, title);
     lumare::program prog(platform, base_dir, options.chat_url);
 
     // The main window first, so that it is the application's main window; then the duel screen.
@@ -41,6 +86,13 @@ int main(int argc, char** argv) {
 
     prog.start();
     menu.sync_from_model();  // shows the main window as its model says
+    after_first_picture(menu, [&] {
+        sound = open_sound_module(base_dir);
+        if (sound != nullptr) {
+            sound->set_volumes(options.sound_volume, options.music_volume);
+            platform.attach_sound(sound.get());
+        }
+    });
 
     // LUMARE_SCREENSHOT=<file.png>: save a picture of the main window once it is shown, then quit.
     if (const char* shot = std::getenv("LUMARE_SCREENSHOT"); shot != nullptr && *shot != '\0') {

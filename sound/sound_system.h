@@ -7,27 +7,29 @@
 #include <memory>
 #include <string>
 
+#include "sound/sound_device.h"
+
 namespace lumare {
 
-class sound_system {
+class sound_system : public sound_device {
   public:
     // Opens the mixer with channels 0..3 and loads "1.wav" into each channel's slot.
     explicit sound_system(std::filesystem::path dat_dir);
     // Frees every wave and closes the mixer (the main window's destruction).
-    ~sound_system();
+    ~sound_system() override;
     sound_system(const sound_system&) = delete;
     sound_system& operator=(const sound_system&) = delete;
 
     // Plays dat/<file> once on channel 0..3, after the waves already playing or waiting there.
-    void play_sound(int channel, const std::string& file);
+    void play_sound(int channel, const std::string& file) override;
     // Starts dat/<file>, replacing what played; "not" stops; an empty name does nothing.
-    void play_music(const std::string& file);
-    void stop_music();
+    void play_music(const std::string& file) override;
+    void stop_music() override;
     // Called often on the main thread: starts the next queued wave of every channel that finished and
     // repeats a tune that ended normally (the mixer's own callbacks only note these events).
-    void pump();
+    void pump() override;
     // 0..100 each; 0 mutes.
-    void set_volumes(int sound_percent, int music_percent);
+    void set_volumes(int sound_percent, int music_percent) override;
 
     bool audio_open() const;
 

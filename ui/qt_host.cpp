@@ -9,7 +9,7 @@
 #include <QThread>
 #include <QUrl>
 
-#include "sound/sound_system.h"
+#include "sound/sound_device.h"
 #include "ui/duel_window.h"
 #include "ui/main_window.h"
 
@@ -26,12 +26,23 @@ void install_font_substitutes() {
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
 }
 
-qt_host::qt_host(sound_system* sound, QString title) : sound_(sound), title_(std::move(title)) {
+qt_host::qt_host(sound_device* sound, QString title) : title_(std::move(title)) {
     clock_.start();
-    if (sound_ != nullptr) {
-        pump_.setInterval(10);
-        QObject::connect(&pump_, &QTimer::timeout, [this] { sound_->pump(); });
-        pump_.start();
+    pump_.setInterval(10);
+    QObject::connect(&pump_, &QTimer::timeout, [this] { sound_->pump(); });
+    attach_sound(sound);
+}
+
+void qt_host::attach_sound(sound_device* sound) {
+    sound_ = sound;
+    if (sound_ == nullptr) {
+        pump_.stop();
+        return;
+    }
+    pump_.start();
+    if (!pending_music_.empty()) {
+        sound_->play_music(pending_music_);
+        pending_music_.clear();
     }
 }
 
@@ -129,12 +140,16 @@ void qt_host::play_sound(int channel, const std::string& file) {
 void qt_host::play_music(const std::string& file) {
     if (sound_ != nullptr) {
         sound_->play_music(file);
+    } else if (!file.empty()) {
+        pending_music_ = file == "not" ? std::string() : file;
     }
 }
 
 void qt_host::stop_music() {
     if (sound_ != nullptr) {
         sound_->stop_music();
+    } else {
+        pending_music_.clear();
     }
 }
 

@@ -5,22 +5,26 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
+#include <string>
 
 #include "duel/host.h"
 
 namespace lumare {
 
-class sound_system;
+class sound_device;
 class main_window;
 class duel_window;
 
 class qt_host : public host {
   public:
-    // `sound` may be null (no audio at all); `title` is the caption of every message box.
-    qt_host(sound_system* sound, QString title);
+    // `sound` may be null (no audio, or not open yet: see attach_sound); `title` is the caption of
+    // every message box.
+    qt_host(sound_device* sound, QString title);
 
     // The windows that repaint() keeps in step with their models; set once both exist.
     void set_windows(main_window* main, duel_window* duel);
+    // The sound, once it is open; the tune asked for before then starts now.
+    void attach_sound(sound_device* sound);
 
     void repaint() override;
     void process_events() override;
@@ -40,7 +44,8 @@ class qt_host : public host {
   private:
     QWidget* dialog_parent() const;
 
-    sound_system* sound_;
+    sound_device* sound_ = nullptr;
+    std::string pending_music_;  // the tune asked for before the sound was open
     QString title_;
     main_window* main_ = nullptr;
     duel_window* duel_ = nullptr;

@@ -27,6 +27,7 @@
 #include "duel/tform2.h"
 #include "menu/help_text.h"
 #include "menu/program.h"
+#include "sound/sound_device.h"
 #include "ui/duel_window.h"
 #include "ui/qt_host.h"
 
@@ -399,6 +400,38 @@ TEST(qt_host_dialogs, MessageBoxAndConfirmationAsThePlayerSeesThem) {
 }
 
 // Only web addresses ever reach the desktop; these are refused before anything runs.
+// The sound opens after the menu's first picture: a tune asked for before then starts when it opens,
+// unless it was stopped meanwhile.
+TEST(qt_host_sound, MusicAskedForBeforeTheSoundOpensStartsWhenItDoes) {
+    ui_fixture::SetUpTestSuite();
+    struct recording_device : sound_device {
+        std::vector<std::string> calls;
+        void play_sound(int channel, const std::string& file) override {
+            calls.push_back(std::to_string(channel) + " " + file);
+        }
+        void play_music(const std::string& file) override { calls.push_back("music " + file); }
+        void stop_music() override { calls.push_back("stop"); }
+        void pump() override {}
+        void set_volumes(int, int) override {}
+    };
+    for (bool stopped_first : {false, true}) {
+        qt_host platform(nullptr, QStringLiteral("LUMARE"));
+        platform.play_sound(0, "1.wav");  // nothing to play it on yet: lost, like any sound failure
+        platform.play_music("lorpe.mid");
+        if (stopped_first) {
+            platform.stop_music();
+        }
+        recording_device device;
+        platform.attach_sound(&device);
+        platform.play_sound(1, "card.wav");
+        const std::vector<std::string> expected =
+            stopped_first ? std::vector<std::string>{"1 card.wav"}
+                          : std::vector<std::string>{"music lorpe.mid", "1 card.wav"};
+        EXPECT_EQ(device.calls, expected) << stopped_first;
+        platform.attach_sound(nullptr);
+    }
+}
+
 TEST(qt_host_dialogs, OpensNothingButWebAddresses) {
     ui_fixture::SetUpTestSuite();
     qt_host platform(nullptr, QStringLiteral("LUMARE"));

@@ -1,0 +1,26 @@
+#pragma once
+// The game's sound as the window side sees it. The program loads its implementation (sound_system
+// over SDL2_mixer) as a module once the menu is on screen, so that the many libraries SDL2_mixer
+// brings are not loaded before the first picture; the windows never link them.
+
+#include <string>
+
+namespace lumare {
+
+class sound_device {
+  public:
+    virtual ~sound_device() = default;
+    virtual void play_sound(int channel, const std::string& file) = 0;
+    virtual void play_music(const std::string& file) = 0;  // "not" stops
+    virtual void stop_music() = 0;
+    virtual void pump() = 0;
+    virtual void set_volumes(int sound_percent, int music_percent) = 0;
+};
+
+// The module's one entry point: opens the sound system over dat_dir (never null; a missing audio
+// device gives a silent one).
+using open_sound_device_fn = sound_device* (*)(const char* dat_dir);
+inline constexpr const char* open_sound_device_symbol = "lumare_open_sound_device";
+inline constexpr const char* sound_module_file = "lumare_sound.so";
+
+}  // namespace lumare
