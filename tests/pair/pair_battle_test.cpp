@@ -190,13 +190,10 @@ void play_duel(duel_pair& p, random_player& player, coverage& cov) {
         EXPECT_EQ(mine.busy, 0);
         EXPECT_EQ(theirs.busy, 0);
 
-        // Without the turn flow the turn does not pass by itself: pass it here.
-        if (mine.st.duel_phase == phase_own_action && theirs.st.duel_phase == phase_enemy_action) {
-            mine.enemy_turn_start();
-            theirs.my_turn_start();
-            if (!theirs.screen.pass_b.visible && theirs.st.duel_phase == phase_pick_attacker) {
-                theirs.screen.pass_b.visible = true;
-            }
+        // The turn passes by itself: the acting side now waits for the other's number.
+        if (!over) {
+            ASSERT_EQ(mine.st.duel_phase, phase_enemy_action) << "after " << shown;
+            ASSERT_EQ(theirs.st.duel_phase, phase_pick_attacker) << "after " << shown;
         }
     }
     if (p.a.duel().st.duel_phase == phase_set_id && p.b.duel().st.duel_phase == phase_set_id) {
