@@ -79,14 +79,18 @@ int main(int argc, char** argv) {
     lumare::qt_host platform(nullptr, title);
     lumare::program prog(platform, base_dir, options.chat_url);
 
-    // The main window first, so that it is the application's main window; then the duel screen.
+    // The main window first, so that it is the application's main window. The duel screen's rules are
+    // created with the program (its FormCreate runs in program::start); its widgets, hidden until
+    // Start, are built after the menu's first picture, like the sound.
     lumare::main_window menu(prog.form1);
-    lumare::duel_window duel(prog.form2);
-    platform.set_windows(&menu, &duel);
+    std::unique_ptr<lumare::duel_window> duel;
+    platform.set_windows(&menu, nullptr);
 
     prog.start();
     menu.sync_from_model();  // shows the main window as its model says
     after_first_picture(menu, [&] {
+        duel = std::make_unique<lumare::duel_window>(prog.form2);
+        platform.set_windows(&menu, duel.get());
         sound = open_sound_module(base_dir);
         if (sound != nullptr) {
             sound->set_volumes(options.sound_volume, options.music_volume);
