@@ -35,7 +35,7 @@ struct prompt_look {
     int font_size, x, y;
 };
 constexpr std::array<prompt_look, 6> prompt_looks{
-    {{17, 8, 383}, {13, 12, 388}, {15, 10, 387}, {17, 8, 386}, {19, 6, 385}, {21, 4, 384}}};
+    {{13, 8, 383}, {13, 12, 388}, {15, 10, 387}, {17, 8, 386}, {19, 6, 385}, {21, 4, 384}}};
 
 // The pulse runs on the clock: one cycle of 80000 waiting passes is laid over this many
 // milliseconds, 100 passes to the millisecond, so the prompt keeps the shape of its pass-counted

@@ -58,7 +58,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     }
     for (control* mark : {&s.mark_l, &s.mark_l2}) {
         place(*mark, 32, 24, 17, 17, "▼", false);
-        mark->font_size = 16;
+        mark->font_size = 12;  // 16 pixels
         mark->color = 0xFFFFFF;
     }
     for (control* frame : {&s.squea_l, &s.squea_l2}) {
@@ -79,7 +79,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     // Message area and the click prompt.
     place(s.moji_l, 8, 292, 325, 105);
     place(s.click_l, 8, 383, 19, 17, "▽", false);
-    s.click_l.font_size = 17;
+    s.click_l.font_size = 13;  // 17 pixels, the size of the pulse's smallest state
     s.click_l.color = 0xC0C0C0;
 
     // INPUT box: the own warrior number, the opponent's five numbers, the IDs.

@@ -176,7 +176,7 @@ TEST(WaitClick, ThePromptPulsesOnTheClock) {
             f.form.click();
     };
     f.form.wait_click();
-    const std::vector<int> expected = {17, 17, 13, 13, 15, 15, 17, 17, 19, 19,
+    const std::vector<int> expected = {13, 13, 13, 13, 15, 15, 17, 17, 19, 19,
                                        21, 21, 19, 19, 17, 17, 15, 15, 13, 13};
     EXPECT_EQ(sizes, expected);
     EXPECT_EQ(f.form.screen.click_l.geometry.x, 12);  // P1 is kept for the next wait
@@ -347,6 +347,10 @@ TEST(Screen, FormCreatePlacesTheBoxes) {
     EXPECT_FALSE(s.enemy_box.visible);
     EXPECT_FALSE(s.INPUT_box.visible);
     EXPECT_FALSE(s.click_l.visible);
+    // Font sizes are in points: the prompt's 17 pixels and the marks' 16 pixels at 96 dots an inch.
+    EXPECT_EQ(s.click_l.font_size, 13);
+    EXPECT_EQ(s.mark_l.font_size, 12);
+    EXPECT_EQ(s.mark_l2.font_size, 12);
     EXPECT_EQ(s.music_l.text, "ＢＧＭ　off");
 }
 
