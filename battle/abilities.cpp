@@ -187,19 +187,7 @@ void halving(Tform2& f) {
 
 void holy_prayer(Tform2& f) {
     say(f, "＞聖なる祈り");
-    const int first = attacker_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        f.flash_unit(s, flash_colour::blue);
-    }
-    f.platform.play_sound(3, "kaifuku.wav");
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (e.alive()) {
-            e.hp = plus(e.hp, 2);
-            e.mp = plus(e.mp, 2);
-        }
-    }
-    say(f, "全員のHPとMPを 2ずつ回復した！");
+    heal_attackers(f, 2, "全員のHPとMPを 2ずつ回復した！");
 }
 
 void all_or_nothing(Tform2& f) {

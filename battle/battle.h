@@ -165,6 +165,9 @@ bool counter_exempt(const tchar& a);
 void run_technique(Tform2& f, int32_t code);
 // The ordinary "いたずら" from its announcement (the full swap falls back to it).
 void prank(Tform2& f);
+// "数珠" and the holy prayer: the attacker's side flashes blue, each living fighter gains `amount` hp
+// and mp, then the closing text.
+void heal_attackers(Tform2& f, int32_t amount, std::string_view closing);
 
 // The picture of slot s for its current card.
 void reload_picture(Tform2& f, int slot);

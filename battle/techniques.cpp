@@ -189,19 +189,7 @@ void rosary(Tform2& f) {
         return;
     }
     announce(f, 80);
-    const int first = attacker_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        f.flash_unit(s, flash_colour::blue);
-    }
-    f.platform.play_sound(3, "kaifuku.wav");
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (e.alive()) {
-            e.hp = plus(e.hp, 1);
-            e.mp = plus(e.mp, 1);
-        }
-    }
-    say(f, "全員のHPとMPを 1ずつ回復した！");
+    heal_attackers(f, 1, "全員のHPとMPを 1ずつ回復した！");
 }
 
 // "タマネギ斬り"
@@ -502,6 +490,22 @@ void slaps(Tform2& f) {
 }
 
 }  // namespace
+
+void heal_attackers(Tform2& f, int32_t amount, std::string_view closing) {
+    const int first = attacker_first(f.st);
+    for (int s = first; s < first + 3; ++s) {
+        f.flash_unit(s, flash_colour::blue);
+    }
+    f.platform.play_sound(3, "kaifuku.wav");
+    for (int s = first; s < first + 3; ++s) {
+        tchar& e = f.st.units[s];
+        if (e.alive()) {
+            e.hp = plus(e.hp, amount);
+            e.mp = plus(e.mp, amount);
+        }
+    }
+    say(f, closing);
+}
 
 void prank(Tform2& f) {
     const int t = f.st.tgt_slot;
