@@ -25,8 +25,6 @@ namespace {
 
 enum class kind { box, label, panel, button, edit, number, picture, frame, square };
 
-const QColor text_grey(0x80, 0x80, 0x80);
-
 QColor rgb(uint32_t c) {
     return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 }
@@ -171,18 +169,7 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     : QWidget(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       form_(form) {
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(13);
-    f.setBold(true);
-    f.setItalic(true);
-    setFont(f);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, text_grey);
-    pal.setColor(QPalette::Text, text_grey);
-    pal.setColor(QPalette::ButtonText, text_grey);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    apply_form_look(*this, 13, true);
     setWindowTitle(screen_text(form_.screen.window.text));
     build();
     sync_from_model();

@@ -1,8 +1,30 @@
 #include "ui/fixed_window.h"
 
+#include <QFont>
+#include <QPalette>
 #include <QScreen>
 
 namespace lumare {
+
+void apply_form_look(QWidget& window, int size, bool in_pixels) {
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    if (in_pixels) {
+        f.setPixelSize(size);
+    } else {
+        f.setPointSize(size);
+    }
+    f.setBold(true);
+    f.setItalic(true);
+    window.setFont(f);
+    const QColor text_grey(0x80, 0x80, 0x80);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, text_grey);
+    pal.setColor(QPalette::Text, text_grey);
+    pal.setColor(QPalette::ButtonText, text_grey);
+    window.setPalette(pal);
+    window.setAutoFillBackground(true);
+}
 
 void fit_outer_size(QWidget& window, const rect& outer_size) {
     const QSize outer(outer_size.w, outer_size.h);

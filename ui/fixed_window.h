@@ -1,5 +1,6 @@
 #pragma once
-// What both windows do alike: keep the outer size that their model gives (the frame the desktop adds
+// What both windows do alike: the look they are designed in (white, bold italic grey "ＭＳ Ｐゴシック"),
+// keeping the outer size that their model gives (the frame the desktop adds
 // is known only once a window is shown, and is nothing on the offscreen platform), and come up
 // centred on the screen the first time they are shown.
 
@@ -9,6 +10,9 @@
 #include "duel/controls.h"
 
 namespace lumare {
+
+// `size` in pixels when `in_pixels`, else in points.
+void apply_form_look(QWidget& window, int size, bool in_pixels);
 
 void fit_outer_size(QWidget& window, const rect& outer);
 

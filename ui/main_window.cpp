@@ -25,7 +25,6 @@ namespace {
 
 enum class kind { box, panel, label, button, edit, memo, list, picture };
 
-const QColor text_grey(0x80, 0x80, 0x80);
 const QColor light_grey(0xA0, 0xA0, 0xA0);
 
 QColor rgb(uint32_t c) {
@@ -96,18 +95,7 @@ main_window::main_window(TForm1& form, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       form_(form) {
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPointSize(9);
-    f.setBold(true);
-    f.setItalic(true);
-    setFont(f);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, text_grey);
-    pal.setColor(QPalette::Text, text_grey);
-    pal.setColor(QPalette::ButtonText, text_grey);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    apply_form_look(*this, 9, false);
     build();
     sync_controls();
     setWindowTitle(screen_text(form_.screen.window.text));
