@@ -50,11 +50,37 @@ bool parse_int32(std::string_view run, int32_t& value) {
 
 }  // namespace
 
-text_reader::text_reader(const std::filesystem::path& file) : name_(file.string()) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
+    const std::string name = file.string();
+    auto refuse = [&](const std::string& why) -> void {
+        throw io_error("入出力エラー: " + name + " を読み込めません（" + why + "）");
+    };
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        throw io_error("入出力エラー: " + name_ + " を開けません（" + system_reason(errno) + "）");
-    // Read to the end by hand: a folder opens like a file, and only the read says it is none.
+        throw io_error("入出力エラー: " + name + " を開けません（" + system_reason(errno) + "）");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        refuse(system_reason(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        refuse("通常のファイルではありません");
+    }
+    if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+        ::close(fd);
+        refuse("大きすぎます。上限は " + std::to_string(max_bytes >> 20) + " MiB です");
+    }
+    std::string bytes;
+    try {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        refuse("メモリが足りません");
+    }
+    // Read to the end, not just st_size bytes: a file may grow while it is read; the limit holds.
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -65,12 +91,20 @@ text_reader::text_reader(const std::filesystem::path& file) : name_(file.string(
                 continue;
             const int error = errno;
             ::close(fd);
-            throw io_error("入出力エラー: " + name_ + " を読み込めません（" + system_reason(error) + "）");
+            refuse(system_reason(error));
         }
-        bytes_.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() + static_cast<std::size_t>(n) > max_bytes) {
+            ::close(fd);
+            refuse("大きすぎます。上限は " + std::to_string(max_bytes >> 20) + " MiB です");
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
+    return bytes;
 }
+
+text_reader::text_reader(const std::filesystem::path& file)
+    : bytes_(read_regular_file(file, data_file_limit)), name_(file.string()) {}
 
 text_reader::text_reader(std::string bytes, std::string name)
     : bytes_(std::move(bytes)), name_(std::move(name)) {}

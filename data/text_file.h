@@ -16,9 +16,21 @@ struct io_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Upper limits on what the program reads whole into memory: far above any real file of its kind,
+// low enough that a wrong file (a huge one, /dev/zero) is refused instead of exhausting memory.
+inline constexpr std::size_t data_file_limit = std::size_t{16} << 20;     // tables, my.dat
+inline constexpr std::size_t picture_file_limit = std::size_t{16} << 20;  // card pictures
+inline constexpr std::size_t media_file_limit = std::size_t{64} << 20;    // waves and tunes
+inline constexpr std::size_t chat_log_limit = std::size_t{64} << 20;      // chat logs
+
+// The whole content of `file`, which must be a regular file of at most `max_bytes` bytes. A FIFO,
+// a device or a folder is refused without blocking on it. Throws io_error naming the file.
+std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes);
+
 class text_reader {
   public:
-    // Reads the whole file; throws io_error when it cannot be opened or read.
+    // Reads the whole file (a regular file of at most data_file_limit bytes); throws io_error when
+    // it cannot be opened or read.
     explicit text_reader(const std::filesystem::path& file);
     // A reader over bytes already in memory; `name` stands in messages where the file name would.
     text_reader(std::string bytes, std::string name);
