@@ -473,39 +473,47 @@ bool is_utf8(std::string_view b) {
 
 parsed_log parse_chat_log(std::string_view bytes) {
     parsed_log log;
-    std::string text;
-    if (is_utf8(bytes)) {
-        log.encoding = "UTF-8";
-        text.assign(bytes);
-        if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
-            text.erase(0, 3);
-        }
-    } else {
-        log.encoding = "Shift-JIS";
-        text = sjis_to_utf8(bytes);
+    // A chat that changed its encoding mid-log has lines of both: each line is read in its own.
+    const bool all_utf8 = is_utf8(bytes);
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
     }
-    const std::string_view all = text;
+    std::string converted;
     size_t start = 0;
     int line_no = 0;
-    while (start < all.size()) {
-        size_t end = all.find_first_of("\r\n", start);
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            end = all.size();
+            end = bytes.size();
         }
         ++line_no;
-        read_line(all.substr(start, end - start), line_no, log.tokens);
+        std::string_view line = bytes.substr(start, end - start);
+        const bool plain = std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
+        if (!plain) {
+            if (all_utf8 || is_utf8(line)) {
+                ++log.utf8_lines;
+            } else {
+                ++log.shift_jis_lines;
+                converted = sjis_to_utf8(line);
+                line = converted;
+            }
+        }
+        read_line(line, line_no, log.tokens);
         start = end;
         // One line break: CR LF, LF or CR.
-        if (start < all.size() && all[start] == '\r') {
+        if (start < bytes.size() && bytes[start] == '\r') {
             ++start;
-            if (start < all.size() && all[start] == '\n') {
+            if (start < bytes.size() && bytes[start] == '\n') {
                 ++start;
             }
-        } else if (start < all.size()) {
+        } else if (start < bytes.size()) {
             ++start;
         }
     }
     log.line_count = line_no;
+    log.encoding = log.shift_jis_lines == 0 ? "UTF-8"
+                   : log.utf8_lines == 0    ? "Shift-JIS"
+                                            : "UTF-8 and Shift-JIS";
     return log;
 }
 

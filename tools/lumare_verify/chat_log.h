@@ -47,13 +47,15 @@ struct log_token {
 };
 
 struct parsed_log {
-    std::string encoding;  // "UTF-8" or "Shift-JIS"
+    std::string encoding;  // "UTF-8", "Shift-JIS", or "UTF-8 and Shift-JIS" when lines differ
     int line_count = 0;
-    std::vector<log_token> tokens;  // in log order
+    int utf8_lines = 0, shift_jis_lines = 0;  // lines beyond ASCII read in each encoding
+    std::vector<log_token> tokens;            // in log order
 };
 
-// Any bytes are accepted: invalid UTF-8 is read as Shift-JIS (CP932), undecodable bytes become
-// U+FFFD, and lines end in LF, CR LF or CR. Nothing throws except for lack of memory.
+// Any bytes are accepted: each line that is not well-formed UTF-8 is read as Shift-JIS (CP932),
+// undecodable bytes become U+FFFD, and lines end in LF, CR LF or CR. Nothing throws except for lack
+// of memory.
 parsed_log parse_chat_log(std::string_view bytes);
 
 // True when the bytes are well-formed UTF-8 (overlong forms and surrogates refused).

@@ -10,12 +10,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
+#include "data/text_file.h"
 #include "tools/lumare_verify/chat_log.h"
 #include "tools/lumare_verify/replay.h"
 
@@ -37,11 +35,39 @@ std::filesystem::path default_runtime_dir() {
 
 int usage() {
     std::cerr << "usage: lumare-verify [--json] [--data DIR] [--no-locate] LOG\n"
-                 "  LOG          chat log of one duel, UTF-8 or Shift-JIS; - for standard input\n"
+                 "  LOG          chat log of one or more duels, UTF-8 or Shift-JIS; - for standard input\n"
                  "  --json       machine-readable report\n"
                  "  --data DIR   folder holding the program's dat/ (default: beside this tool)\n"
                  "  --no-locate  do not search for the action whose change would make the log agree\n";
     return 2;
+}
+
+// The log's bytes: a regular file below the size limit (a FIFO, a device or a folder is refused
+// without waiting on it), or standard input up to the same limit. False after saying why.
+bool read_log(const std::string& file, std::string& bytes) {
+    if (file != "-") {
+        try {
+            bytes = lumare::read_regular_file(file, lumare::chat_log_limit);
+            return true;
+        } catch (const lumare::io_error& e) {
+            std::cerr << "lumare-verify: " << e.what() << "\n";
+            return false;
+        }
+    }
+    char buffer[65536];
+    while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+        if (bytes.size() + static_cast<size_t>(std::cin.gcount()) > lumare::chat_log_limit) {
+            std::cerr << "lumare-verify: standard input holds more than " << (lumare::chat_log_limit >> 20)
+                      << " MiB, too much for a chat log\n";
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(std::cin.gcount()));
+    }
+    if (std::cin.bad()) {
+        std::cerr << "lumare-verify: cannot read standard input\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -73,21 +99,8 @@ int main(int argc, char** argv) {
         return usage();
     }
     std::string bytes;
-    if (file == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::cerr << "lumare-verify: cannot open " << file << "\n";
-            return 2;
-        }
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (in.bad()) {
-            std::cerr << "lumare-verify: cannot read " << file << "\n";
-            return 2;
-        }
-        bytes = all.str();
+    if (!read_log(file, bytes)) {
+        return 2;
     }
     const lumare::parsed_log log = lumare::parse_chat_log(bytes);
     const lumare::verify_report report = lumare::verify_log(log, options);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "battle/battle.h"
@@ -37,8 +38,27 @@ struct duel_plan {
     std::array<std::array<int32_t, 5>, 2> number{};
     std::array<int, 2> number_line{};
     std::map<std::string, int> role_of_speaker;
-    size_t end_token = 0;  // tokens from here on belong to a later duel
+    // The duel's texts that count, in log order: its two players', and those of lines that name
+    // nobody. A bystander's are left out.
+    std::vector<const log_token*> tokens;
 };
+
+// How much of each kind a report lists; what is beyond is counted. A log of a million repeated
+// texts gives a report of the same size as one with a hundred.
+constexpr size_t listed_at_most = 100;
+
+template <typename T>
+void add_bounded(duel_report& r, std::vector<T>& list, T item) {
+    if (list.size() < listed_at_most) {
+        list.push_back(std::move(item));
+    } else {
+        ++r.left_off;
+    }
+}
+
+void add_note(duel_report& r, std::string note) {
+    add_bounded(r, r.notes, std::move(note));
+}
 
 // One program of the replay in a folder of its own, removed again afterwards.
 struct replay_side {
@@ -159,11 +179,13 @@ std::string technique_caption(int32_t code) {
 // One replay of the whole log; `override_action` (1-based) replaces that action's digits.
 class replay {
   public:
-    replay(const parsed_log& log, const duel_plan& plan, const verify_options& options, verify_report& r)
-        : log_(log), plan_(plan), options_(options), r_(r) {}
+    replay(const duel_plan& plan, const verify_options& options, duel_report& r)
+        : plan_(plan), options_(options), r_(r) {}
 
     int override_action = 0;
     std::string override_digits;
+    // A trial only asks whether the log agrees: it stops at the first place where it does not.
+    bool stop_at_first_conflict = false;
 
     void run() {
         if (!set_up()) {
@@ -174,10 +196,9 @@ class replay {
     }
 
   private:
-    const parsed_log& log_;
     const duel_plan& plan_;
     const verify_options& options_;
-    verify_report& r_;
+    duel_report& r_;
     replay_side side_[2];
     std::array<int32_t, 2> verification_{}, set_id_{};
     enum class stage { setup, duel, end } stage_ = stage::setup;
@@ -185,13 +206,17 @@ class replay {
     bool after_end_reported_ = false;
     std::array<bool, 2> id_seen_{};
     int last_line_ = 0;
+    // The last action played: its token and who played it.
+    const log_token* last_token_ = nullptr;
+    int last_actor_ = -1;
 
     void error(int line, std::string message) {
         r_.errors.push_back({line, std::move(message)});
         stopped_ = true;
     }
     void conflict(int action, int line, std::string why) {
-        r_.conflicts.push_back({action, line, std::move(why)});
+        add_bounded(r_, r_.conflicts, part_point{action, line, std::move(why)});
+        stopped_ = stopped_ || stop_at_first_conflict;
     }
 
     std::optional<int> role_of(const log_token& t) const {
@@ -264,10 +289,10 @@ class replay {
             f.Button1Click();
             for (int k = 0; k < 3; ++k) {
                 if (f.st.units[4 + k].card_no != n[k]) {
-                    r_.notes.push_back(std::string("the ") + role_name(role) + " cannot enter card " +
-                                       std::to_string(n[k]) + " of the " + role_name(other) +
-                                       "'s warrior number (its fields stop at 199); it holds card " +
-                                       std::to_string(f.st.units[4 + k].card_no));
+                    add_note(r_, std::string("the ") + role_name(role) + " cannot enter card " +
+                                     std::to_string(n[k]) + " of the " + role_name(other) +
+                                     "'s warrior number (its fields stop at 199); it holds card " +
+                                     std::to_string(f.st.units[4 + k].card_no));
                 }
             }
             const auto id = shown_number(f.screen.kensyou_l.text, verification_prefix);
@@ -300,15 +325,15 @@ class replay {
 
     void walk() {
         const int setup_line = std::max(plan_.number_line[0], plan_.number_line[1]);
-        for (size_t i = 0; i < plan_.end_token && !stopped_; ++i) {
-            const log_token& t = log_.tokens[i];
+        for (size_t i = 0; i < plan_.tokens.size() && !stopped_; ++i) {
+            const log_token& t = *plan_.tokens[i];
             switch (t.kind) {
                 case token_kind::propose:
                 case token_kind::accept:
                 case token_kind::refuse:
                     break;
                 case token_kind::unreadable:
-                    r_.notes.push_back(line_ref(t.line) + ": \"" + t.text + "\" cannot be read: " + t.why);
+                    add_note(r_, line_ref(t.line) + ": \"" + t.text + "\" cannot be read: " + t.why);
                     break;
                 case token_kind::warrior_number: {
                     bool known = false;
@@ -320,8 +345,8 @@ class replay {
                         known = known || same;
                     }
                     if (!known) {
-                        r_.notes.push_back(line_ref(t.line) + ": a third warrior number (" + t.text +
-                                           ") is not followed");
+                        add_note(r_, line_ref(t.line) + ": a third warrior number (" + t.text +
+                                         ") is not followed");
                     }
                     break;
                 }
@@ -337,6 +362,9 @@ class replay {
                     }
                     break;
                 case token_kind::battle_number:
+                    if (copy_of_last(i)) {
+                        break;
+                    }
                     if (stage_ == stage::end) {
                         after_end(t);
                     } else {
@@ -345,13 +373,13 @@ class replay {
                     }
                     break;
                 case token_kind::bare_number:
-                    bare_number(t, setup_line);
+                    bare_number(t, setup_line, i);
                     break;
             }
         }
     }
 
-    void bare_number(const log_token& t, int setup_line) {
+    void bare_number(const log_token& t, int setup_line, size_t i) {
         if (t.line <= setup_line) {
             return;  // before both warrior numbers: talk, not an ID
         }
@@ -368,14 +396,63 @@ class replay {
             }
         } else if (stage_ == stage::duel) {
             if (five) {
-                action(t);
+                if (!copy_of_last(i)) {
+                    action(t);
+                }
             } else {
-                r_.notes.push_back(line_ref(t.line) + ": the number " + t.digits +
-                                   " during the duel is no BATTLE NUMBER; not followed");
+                add_note(r_, line_ref(t.line) + ": the number " + t.digits +
+                                 " during the duel is no BATTLE NUMBER; not followed");
             }
-        } else {
+        } else if (!(five && copy_of_last(i))) {
             check_id("set", t);
         }
+    }
+
+    // The role of the next named BATTLE NUMBER after token i (one that may be an action), -1 when none.
+    int next_action_role(size_t i) const {
+        for (size_t j = i + 1; j < plan_.tokens.size(); ++j) {
+            const log_token& t = *plan_.tokens[j];
+            const bool five = t.kind == token_kind::bare_number && t.digits.size() == 5 && t.digits[0] != '-';
+            if (t.kind != token_kind::battle_number && !five) {
+                continue;
+            }
+            if (const std::optional<int> role = role_of(t)) {
+                return *role;
+            }
+        }
+        return -1;
+    }
+
+    // Whether token i, five digits, is a copy of the action just played rather than an action: the
+    // same digits from its sender again (turns alternate, so nobody acts twice in a row), or from the
+    // receiver who sends them back to confirm them, which its own action then follows. A copy is
+    // listed and never played.
+    bool copy_of_last(size_t i) {
+        const log_token& t = *plan_.tokens[i];
+        if (last_token_ == nullptr || t.digits != last_token_->digits || r_.actions.empty()) {
+            return false;
+        }
+        if (t.turn >= 0 && t.turn != r_.actions.back().turn) {
+            return false;  // written as another turn's
+        }
+        const std::optional<int> role = role_of(t);
+        std::string kind;
+        if (role ? *role == last_actor_ : t.turn >= 0) {
+            kind = "repeat";
+        } else if (role) {
+            if (t.turn >= 0 || stage_ == stage::end || next_action_role(i) == *role) {
+                kind = "echo";
+            }
+        } else if (stage_ == stage::end) {
+            kind = "repeat";  // nothing is played after the end; a line naming nobody cannot say whose
+        }
+        if (kind.empty()) {
+            return false;
+        }
+        add_bounded(r_, r_.copies,
+                    copy_report{kind, t.line, t.speaker, t.digits, static_cast<int>(r_.actions.size()),
+                                last_token_->line});
+        return true;
     }
 
     void check_id(const std::string& kind, const log_token& t) {
@@ -418,7 +495,7 @@ class replay {
             }
             conflict(set ? r_.ended_after_action : 0, t.line, why);
         }
-        r_.ids.push_back(std::move(ir));
+        add_bounded(r_, r_.ids, std::move(ir));
     }
 
     void after_end(const log_token& t) {
@@ -508,6 +585,8 @@ class replay {
             }
         }
         r_.actions.push_back(ar);
+        last_token_ = &t;
+        last_actor_ = actor;
         if (!phase_own_turn(p.duel_phase) && p.duel_phase != phase_enemy_action) {
             stage_ = stage::end;
             r_.ended = true;
@@ -594,7 +673,12 @@ class replay {
         const tmy& q = side_[accepter].prog->data.save_data;
         const duel_state& st = side_[proposer].st();
         const bool own = side_wiped(st, 1), opp = side_wiped(st, 4);
-        r_.how = own && opp     ? "both wiped out: draw judgement"
+        // The judgement at the turn limit runs in place of a turn start, so the turn counter has moved
+        // past the last action's turn; a wipe-out ends the duel within that turn. (The judgement then
+        // zeroes the loser's fighters, so the field alone looks like a wipe-out.)
+        const bool judged = !r_.actions.empty() && st.turn_no != r_.actions.back().turn;
+        r_.how = judged         ? "turn limit judgement"
+                 : own && opp   ? "both wiped out: draw judgement"
                  : (own || opp) ? "wipe-out"
                                 : "turn limit judgement";
         if (p.last_result == q.last_result) {
@@ -630,7 +714,7 @@ class replay {
             any_set = any_set || ir.kind == "set";
         }
         if (!any_set) {
-            r_.notes.push_back("the log shows no set ID");
+            add_note(r_, "the log shows no set ID");
         }
         // Both programs take each other's set ID and show the reward card, as players finish a duel.
         for (int role : {proposer, accepter}) {
@@ -641,74 +725,171 @@ class replay {
     }
 };
 
-// Who proposed, who accepted, and their warrior numbers; a report with errors when the log lacks them.
-std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data, verify_report& r) {
-    duel_plan plan;
-    const auto& tokens = log.tokens;
-    plan.end_token = tokens.size();
-    bool duel_seen = false;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const token_kind k = tokens[i].kind;
-        if (k == token_kind::battle_number || k == token_kind::set_id) {
-            duel_seen = true;
-        }
-        if (k == token_kind::propose && duel_seen) {
-            plan.end_token = i;
-            r.notes.push_back(line_ref(tokens[i].line) +
-                              ": a new duel is proposed; only the first duel of the log is checked");
+// Whether the two warrior numbers' texts are the same five numbers.
+bool same_numbers(const log_token& a, const log_token& b) {
+    return a.numbers == b.numbers;
+}
+
+// The players of the duel that begins at token `begin`: the speakers of its two warrior numbers.
+// When both phrases come from speakers who also sent a warrior number, those two are the players,
+// whoever else speaks; otherwise the first warrior number and the first after it from someone else
+// (or, in a log naming nobody, with other numbers: a player may send the own one twice).
+struct players {
+    const log_token* w[2] = {nullptr, nullptr};
+    int count = 0;                // warrior numbers seen
+    std::set<std::string> names;  // empty: the log does not name both, and every line counts
+    bool counts(const log_token& t) const {
+        return names.empty() || t.speaker.empty() || names.count(t.speaker);
+    }
+};
+
+players find_players(const std::vector<log_token>& tokens, size_t begin) {
+    players p;
+    // The warrior numbers of this duel come before its first BATTLE NUMBER or set ID.
+    size_t window = tokens.size();
+    for (size_t i = begin; i < tokens.size(); ++i) {
+        if (tokens[i].kind == token_kind::battle_number || tokens[i].kind == token_kind::set_id) {
+            window = i;
             break;
         }
     }
-
-    std::string phrase_speaker[2];
-    for (size_t i = 0; i < plan.end_token; ++i) {
+    std::map<std::string, const log_token*> first_number_of;
+    for (size_t i = begin; i < window; ++i) {
         const log_token& t = tokens[i];
-        if (t.kind == token_kind::propose && phrase_speaker[proposer].empty()) {
-            phrase_speaker[proposer] = t.speaker;
-        } else if (t.kind == token_kind::accept && phrase_speaker[accepter].empty() &&
-                   t.speaker != phrase_speaker[proposer]) {
-            phrase_speaker[accepter] = t.speaker;
-        } else if (t.kind == token_kind::refuse) {
-            r.notes.push_back(line_ref(t.line) + ": \"風はやんだ\": the duel is refused here");
+        if (t.kind == token_kind::warrior_number && !t.speaker.empty() && !first_number_of.count(t.speaker)) {
+            first_number_of[t.speaker] = &t;
         }
     }
-
-    // The two warrior numbers: the first, and the first after it from someone else or with other
-    // numbers (a player may send the own one twice).
-    const log_token* w[2] = {nullptr, nullptr};
-    int count = 0;
-    for (size_t i = 0; i < plan.end_token; ++i) {
+    // The phrases of the proposal that was not refused, from speakers who sent a warrior number.
+    std::string phrase_speaker[2];
+    for (size_t i = begin; i < window; ++i) {
         const log_token& t = tokens[i];
-        if (t.kind != token_kind::warrior_number) {
+        if (!first_number_of.count(t.speaker)) {
             continue;
         }
-        ++count;
-        if (w[0] == nullptr) {
-            w[0] = &t;
-        } else if (w[1] == nullptr) {
-            const bool other_speaker =
-                !t.speaker.empty() && !w[0]->speaker.empty() && t.speaker != w[0]->speaker;
-            const bool same_speaker = !t.speaker.empty() && t.speaker == w[0]->speaker;
-            if (other_speaker || (!same_speaker && t.numbers != w[0]->numbers)) {
-                w[1] = &t;
+        if (t.kind == token_kind::refuse) {
+            phrase_speaker[proposer].clear();
+            phrase_speaker[accepter].clear();
+        } else if (t.kind == token_kind::propose && phrase_speaker[proposer].empty()) {
+            phrase_speaker[proposer] = t.speaker;
+        } else if (t.kind == token_kind::accept && phrase_speaker[accepter].empty() &&
+                   !phrase_speaker[proposer].empty() && t.speaker != phrase_speaker[proposer]) {
+            phrase_speaker[accepter] = t.speaker;
+        }
+    }
+    for (size_t i = begin; i < window; ++i) {
+        p.count += tokens[i].kind == token_kind::warrior_number ? 1 : 0;
+    }
+    if (!phrase_speaker[proposer].empty() && !phrase_speaker[accepter].empty()) {
+        const log_token* a = first_number_of[phrase_speaker[proposer]];
+        const log_token* b = first_number_of[phrase_speaker[accepter]];
+        p.w[0] = a->line <= b->line ? a : b;
+        p.w[1] = a->line <= b->line ? b : a;
+    } else {
+        for (size_t i = begin; i < window; ++i) {
+            const log_token& t = tokens[i];
+            if (t.kind != token_kind::warrior_number) {
+                continue;
+            }
+            if (p.w[0] == nullptr) {
+                p.w[0] = &t;
+            } else if (p.w[1] == nullptr) {
+                const bool other_speaker =
+                    !t.speaker.empty() && !p.w[0]->speaker.empty() && t.speaker != p.w[0]->speaker;
+                const bool same_speaker = !t.speaker.empty() && t.speaker == p.w[0]->speaker;
+                if (other_speaker || (!same_speaker && !same_numbers(t, *p.w[0]))) {
+                    p.w[1] = &t;
+                }
             }
         }
     }
+    if (p.w[0] != nullptr && p.w[1] != nullptr && !p.w[0]->speaker.empty() && !p.w[1]->speaker.empty()) {
+        p.names = {p.w[0]->speaker, p.w[1]->speaker};
+    }
+    return p;
+}
+
+// Where the duel that begins at `begin` ends: at the first proposal, or the first warrior number
+// that is neither player's, that one of its players sends after the duel has shown a BATTLE NUMBER,
+// a set ID or a number after both warrior numbers.
+size_t duel_end(const std::vector<log_token>& tokens, size_t begin, const players& p) {
+    if (p.w[0] == nullptr) {
+        return tokens.size();
+    }
+    const int setup_line = p.w[1] ? std::max(p.w[0]->line, p.w[1]->line) : p.w[0]->line;
+    bool duel_seen = false;
+    for (size_t i = begin; i < tokens.size(); ++i) {
+        const log_token& t = tokens[i];
+        if (!p.counts(t)) {
+            continue;
+        }
+        if (duel_seen) {
+            const bool new_number = t.kind == token_kind::warrior_number && !same_numbers(t, *p.w[0]) &&
+                                    (p.w[1] == nullptr || !same_numbers(t, *p.w[1]));
+            if (t.kind == token_kind::propose || new_number) {
+                return i;
+            }
+        }
+        if (t.kind == token_kind::battle_number || t.kind == token_kind::set_id ||
+            (t.kind == token_kind::bare_number && t.line > setup_line)) {
+            duel_seen = true;
+        }
+    }
+    return tokens.size();
+}
+
+// Who proposed, who accepted, and their warrior numbers, for the duel of tokens [begin, end); a
+// report with errors when the log lacks them.
+std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t end, const players& found,
+                                   const game_data& data, duel_report& r) {
+    duel_plan plan;
+    const auto& tokens = log.tokens;
+    std::map<std::string, bystander_report> bystanders;
+    std::vector<std::string> bystander_order;
+    for (size_t i = begin; i < end; ++i) {
+        const log_token& t = tokens[i];
+        if (found.counts(t)) {
+            plan.tokens.push_back(&t);
+            continue;
+        }
+        auto [it, fresh] = bystanders.try_emplace(t.speaker, bystander_report{t.speaker, t.line, 0});
+        ++it->second.texts;
+        if (fresh) {
+            bystander_order.push_back(t.speaker);
+        }
+    }
+    for (const std::string& name : bystander_order) {
+        add_bounded(r, r.bystanders, bystanders[name]);
+    }
+
+    std::string phrase_speaker[2];
+    for (const log_token* t : plan.tokens) {
+        if (t->kind == token_kind::propose && phrase_speaker[proposer].empty()) {
+            phrase_speaker[proposer] = t->speaker;
+        } else if (t->kind == token_kind::accept && phrase_speaker[accepter].empty() &&
+                   t->speaker != phrase_speaker[proposer]) {
+            phrase_speaker[accepter] = t->speaker;
+        } else if (t->kind == token_kind::refuse) {
+            add_note(r, line_ref(t->line) + ": \"風はやんだ\": the duel is refused here");
+        }
+    }
+
+    const log_token* w[2] = {found.w[0], found.w[1]};
     if (w[0] == nullptr) {
         r.errors.push_back({0, "the log holds no warrior number (\"戦士No. \" and five numbers)"});
         return std::nullopt;
     }
     if (w[1] == nullptr) {
-        const bool anonymous_twice = count >= 2 && w[0]->speaker.empty();
+        const bool anonymous_twice = found.count >= 2 && w[0]->speaker.empty();
         if (!anonymous_twice) {
             r.errors.push_back({w[0]->line, "only one warrior number (" + line_ref(w[0]->line) + ", " +
                                                 w[0]->text + "): the other player's is missing"});
             return std::nullopt;
         }
-        r.notes.push_back("both warrior numbers are the same; read from two lines");
-        for (size_t i = 0; i < plan.end_token; ++i) {
-            if (tokens[i].kind == token_kind::warrior_number && &tokens[i] != w[0]) {
-                w[1] = &tokens[i];
+        add_note(r, "both warrior numbers are the same; read from two lines");
+        for (const log_token* t : plan.tokens) {
+            if (t->kind == token_kind::warrior_number && t != w[0]) {
+                w[1] = t;
                 break;
             }
         }
@@ -768,20 +949,19 @@ std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data,
             const int32_t role_code = role == proposer ? proposer_code : accepter_code;
             const int32_t first_id = verification_id(sum, role_code, n0[3], n0[4]);
             const int32_t second_id = verification_id(sum, other_role(role_code), n1[3], n1[4]);
-            for (size_t i = 0; i < plan.end_token; ++i) {
-                const log_token& t = tokens[i];
-                if (t.kind == token_kind::battle_number) {
+            for (const log_token* t : plan.tokens) {
+                if (t->kind == token_kind::battle_number) {
                     break;
                 }
-                const bool candidate = t.kind == token_kind::verification_id ||
-                                       (t.kind == token_kind::bare_number && t.line > first_line);
-                if (!candidate || !t.value) {
+                const bool candidate = t->kind == token_kind::verification_id ||
+                                       (t->kind == token_kind::bare_number && t->line > first_line);
+                if (!candidate || !t->value) {
                     continue;
                 }
-                if (*t.value == first_id && (t.speaker.empty() || t.speaker != w[1]->speaker)) {
+                if (*t->value == first_id && (t->speaker.empty() || t->speaker != w[1]->speaker)) {
                     ++score[role];
                 }
-                if (*t.value == second_id && (t.speaker.empty() || t.speaker != w[0]->speaker)) {
+                if (*t->value == second_id && (t->speaker.empty() || t->speaker != w[0]->speaker)) {
                     ++score[role];
                 }
             }
@@ -792,9 +972,9 @@ std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data,
         } else {
             first_role = proposer;
             r.roles_from = "assumed: the first warrior number is the proposer's";
-            r.notes.push_back(
-                "neither the phrases nor the verification IDs tell who proposed; the first warrior "
-                "number is taken as the proposer's");
+            add_note(r,
+                     "neither the phrases nor the verification IDs tell who proposed; the first warrior "
+                     "number is taken as the proposer's");
         }
     }
     const log_token* of_role[2] = {first_role == proposer ? w[0] : w[1],
@@ -824,31 +1004,11 @@ std::optional<duel_plan> make_plan(const parsed_log& log, const game_data& data,
     return plan;
 }
 
-// A replay whose log agrees with the rules everywhere.
-bool clean(const verify_report& r) {
-    return r.errors.empty() && r.conflicts.empty() && r.ids_ok && r.ended;
-}
-
-}  // namespace
-
-verify_report verify_log(const parsed_log& log, const verify_options& options) {
-    verify_report r;
-    r.encoding = log.encoding;
-    r.lines = log.line_count;
-
-    game_data data;
-    data.base_dir = options.runtime_dir;
-    if (auto failure = load_tables(data)) {
-        r.errors.push_back({0, "the program's data cannot be loaded from " + options.runtime_dir.string() +
-                                   "/dat: " + *failure});
-        return r;
-    }
-    const std::optional<duel_plan> plan = make_plan(log, data, r);
-    if (!plan) {
-        return r;
-    }
+// One duel followed on the rules, and, when it parts from them, the action whose change would make
+// it agree.
+void check_duel(const duel_plan& plan, const verify_options& options, duel_report& r) {
     {
-        replay direct(log, *plan, options, r);
+        replay direct(plan, options, r);
         direct.run();
     }
     if (!r.conflicts.empty()) {
@@ -863,7 +1023,7 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
         const int last = std::min<int>(first_conflict, static_cast<int>(r.actions.size()));
         for (int k = 1; k <= last; ++k) {
             const std::string original = r.actions[k - 1].digits;
-            verify_report::candidate_change found{k, r.actions[k - 1].line, original, {}};
+            duel_report::candidate_change found{k, r.actions[k - 1].line, original, {}};
             for (int pos = 0; pos < 5; ++pos) {
                 for (char c = '0'; c <= '9'; ++c) {
                     const bool possible = c != original[pos] && (pos != 0 || (c >= '1' && c <= '3')) &&
@@ -874,12 +1034,13 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
                     }
                     std::string changed = original;
                     changed[pos] = c;
-                    verify_report trial;
-                    replay alternative(log, *plan, options, trial);
+                    duel_report trial;
+                    replay alternative(plan, options, trial);
                     alternative.override_action = k;
                     alternative.override_digits = changed;
+                    alternative.stop_at_first_conflict = true;
                     alternative.run();
-                    if (clean(trial)) {
+                    if (trial.agrees()) {
                         found.replacements.push_back(changed);
                     }
                 }
@@ -915,6 +1076,63 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
             r.first_part = part_point{c.action, c.line, why};
         }
     }
+}
+
+// How many duels of one log are checked; the rest are counted. Each costs two programs.
+constexpr size_t checked_duels_at_most = 100;
+
+}  // namespace
+
+verify_report verify_log(const parsed_log& log, const verify_options& options) {
+    verify_report r;
+    r.encoding = log.encoding;
+    r.lines = log.line_count;
+
+    game_data data;
+    data.base_dir = options.runtime_dir;
+    if (auto failure = load_tables(data)) {
+        duel_report d;
+        d.errors.push_back({0, "the program's data cannot be loaded from " + options.runtime_dir.string() +
+                                   "/dat: " + *failure});
+        r.duels.push_back(std::move(d));
+        static_cast<duel_report&>(r) = r.duels.front();
+        return r;
+    }
+    const auto& tokens = log.tokens;
+    size_t begin = 0;
+    do {
+        const players found = find_players(tokens, begin);
+        const size_t end = duel_end(tokens, begin, found);
+        if (found.w[0] == nullptr && !r.duels.empty()) {
+            // Talk after the last duel, perhaps a proposal nobody took up: no duel to check.
+            add_note(r.duels.back(), line_ref(tokens[begin].line) + " to " + line_ref(tokens[end - 1].line) +
+                                         ": no warrior numbers follow; no further duel");
+        } else if (r.duels.size() >= checked_duels_at_most) {
+            ++r.duels_left_off;
+        } else {
+            duel_report d;
+            d.index = static_cast<int>(r.duels.size()) + 1;
+            if (end > begin) {
+                d.first_line = tokens[begin].line;
+                d.last_line = tokens[end - 1].line;
+            }
+            if (const std::optional<duel_plan> plan = make_plan(log, begin, end, found, data, d)) {
+                check_duel(*plan, options, d);
+            }
+            if (d.left_off > 0) {
+                d.notes.push_back(std::to_string(d.left_off) +
+                                  " further entries of this duel's report are "
+                                  "counted, not listed");
+            }
+            r.duels.push_back(std::move(d));
+        }
+        begin = end;
+    } while (begin < tokens.size());
+    if (r.duels_left_off > 0) {
+        r.duels.back().notes.push_back(std::to_string(r.duels_left_off) +
+                                       " further duels of the log are not checked");
+    }
+    static_cast<duel_report&>(r) = r.duels.front();
     return r;
 }
 

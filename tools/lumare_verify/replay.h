@@ -68,9 +68,28 @@ struct log_problem {
     std::string message;
 };
 
-struct verify_report {
-    std::string encoding;
-    int lines = 0;
+// A speaker of the log who is neither player of a duel: the texts are listed, never followed.
+struct bystander_report {
+    std::string speaker;
+    int first_line = 0;
+    int texts = 0;  // the program's texts (numbers, phrases) this speaker wrote during the duel
+};
+
+// A BATTLE NUMBER that is a copy of the action just played, not an action of its own: the same line
+// again from its sender ("repeat"), or the other player sending the digits back ("echo").
+struct copy_report {
+    std::string kind;  // "repeat" or "echo"
+    int line = 0;
+    std::string speaker;
+    std::string digits;
+    int action = 0;  // the action it copies
+    int of_line = 0;
+};
+
+// One duel of the log, checked on its own.
+struct duel_report {
+    int index = 1;                      // 1-based, in log order
+    int first_line = 0, last_line = 0;  // the lines of the log the duel spans
 
     // Who proposed and who accepted, and how that was found.
     std::string proposer_speaker, accepter_speaker;
@@ -105,11 +124,39 @@ struct verify_report {
     std::vector<candidate_change> changes;
     std::string change;  // the changes in one line: "line 9: 24130 -> 24100 (or 24110)"
 
+    std::vector<bystander_report> bystanders;
+    std::vector<copy_report> copies;  // repeated and echoed BATTLE NUMBERs, not played
+
     std::vector<log_problem> errors;  // why the log cannot be followed (to its end)
     std::vector<std::string> notes;
+    // Entries beyond the report's bounds (ids, conflicts, copies, bystanders, notes) that are
+    // counted, not listed; a note says how many.
+    int left_off = 0;
 
-    // The log was followed to its end and agrees with the rules everywhere.
+    // The duel was followed to its end and agrees with the rules everywhere.
     bool agrees() const { return errors.empty() && conflicts.empty() && ids_ok && ended; }
+};
+
+// The whole log. Its own fields are the first duel's, so that a reader of a one-duel log finds
+// everything at the top; `duels` holds every duel, the first included.
+struct verify_report : duel_report {
+    std::string encoding;
+    int lines = 0;
+    std::vector<duel_report> duels;
+    int duels_left_off = 0;  // duels beyond the bound, not checked
+
+    // Every duel of the log was checked, followed to its end, and agrees with the rules.
+    bool agrees() const {
+        if (duels.empty() || duels_left_off > 0) {
+            return false;
+        }
+        for (const duel_report& d : duels) {
+            if (!d.agrees()) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 verify_report verify_log(const parsed_log& log, const verify_options& options);

@@ -97,11 +97,8 @@ std::string list_json(const std::vector<T>& items, F each) {
     return s + "]";
 }
 
-}  // namespace
-
-std::string report_text(const verify_report& r) {
+std::string duel_text(const duel_report& r) {
     std::string s;
-    s += "Chat log: " + std::to_string(r.lines) + " lines, " + r.encoding + "\n";
     if (r.proposer_number_line > 0) {
         s += "Proposer" + (r.proposer_speaker.empty() ? std::string() : " " + r.proposer_speaker) +
              ": 戦士No. " + numbers_text(r.proposer_number) + " (line " +
@@ -113,6 +110,10 @@ std::string report_text(const verify_report& r) {
         s += "Verification IDs by the rules: proposer 検証ＩＤ：" +
              std::to_string(r.proposer_verification_id) + ", accepter 検証ＩＤ：" +
              std::to_string(r.accepter_verification_id) + "\n";
+    }
+    for (const bystander_report& b : r.bystanders) {
+        s += "Bystander " + b.speaker + " (from line " + std::to_string(b.first_line) +
+             "): " + std::to_string(b.texts) + (b.texts == 1 ? " text" : " texts") + " not followed\n";
     }
     for (const action_report& a : r.actions) {
         s += "\nAction " + std::to_string(a.index) + " (line " + std::to_string(a.line) + "), turn " +
@@ -131,6 +132,12 @@ std::string report_text(const verify_report& r) {
              ", accepter セットID：" + std::to_string(r.accepter_set_id) + "\n";
     } else {
         s += "Outcome: the duel did not end\n";
+    }
+    for (const copy_report& c : r.copies) {
+        s += "Not played: line " + std::to_string(c.line) + ": " + c.digits +
+             (c.speaker.empty() ? std::string() : " from " + c.speaker) +
+             (c.kind == "echo" ? " echoes" : " repeats") + " action " + std::to_string(c.action) + " (line " +
+             std::to_string(c.of_line) + ")\n";
     }
     if (!r.ids.empty()) {
         s += "IDs in the log:\n";
@@ -167,11 +174,10 @@ std::string report_text(const verify_report& r) {
     return s;
 }
 
-std::string report_json(const verify_report& r) {
-    std::string s = "{";
-    s += "\"encoding\":" + json_string(r.encoding) + ",\"lines\":" + std::to_string(r.lines);
-    s += ",\"agrees\":" + std::string(r.agrees() ? "true" : "false");
-    s += ",\"proposer\":{\"speaker\":" + json_string(r.proposer_speaker) +
+// The fields of one duel, without the braces around them.
+std::string duel_json(const duel_report& r) {
+    std::string s;
+    s += "\"proposer\":{\"speaker\":" + json_string(r.proposer_speaker) +
          ",\"warrior_number\":" + numbers_json(r.proposer_number) +
          ",\"line\":" + std::to_string(r.proposer_number_line) +
          ",\"verification_id\":" + std::to_string(r.proposer_verification_id) +
@@ -209,15 +215,60 @@ std::string report_json(const verify_report& r) {
     s += ",\"ids_ok\":" + std::string(r.ids_ok ? "true" : "false");
     s += ",\"conflicts\":" + list_json(r.conflicts, part_json);
     s += ",\"first_part\":" + (r.first_part ? part_json(*r.first_part) : std::string("null"));
-    s += ",\"changes\":" + list_json(r.changes, [](const verify_report::candidate_change& c) {
+    s += ",\"changes\":" + list_json(r.changes, [](const duel_report::candidate_change& c) {
              return "{\"action\":" + std::to_string(c.action) + ",\"line\":" + std::to_string(c.line) +
                     ",\"logged\":" + json_string(c.logged) + ",\"replacements\":" +
                     list_json(c.replacements, [](const std::string& d) { return json_string(d); }) + "}";
+         });
+    s += ",\"bystanders\":" + list_json(r.bystanders, [](const bystander_report& b) {
+             return "{\"speaker\":" + json_string(b.speaker) +
+                    ",\"first_line\":" + std::to_string(b.first_line) +
+                    ",\"texts\":" + std::to_string(b.texts) + "}";
+         });
+    s += ",\"copies\":" + list_json(r.copies, [](const copy_report& c) {
+             return "{\"kind\":" + json_string(c.kind) + ",\"line\":" + std::to_string(c.line) +
+                    ",\"speaker\":" + json_string(c.speaker) + ",\"battle_number\":" + json_string(c.digits) +
+                    ",\"action\":" + std::to_string(c.action) + ",\"of_line\":" + std::to_string(c.of_line) +
+                    "}";
          });
     s += ",\"errors\":" + list_json(r.errors, [](const log_problem& e) {
              return "{\"line\":" + std::to_string(e.line) + ",\"message\":" + json_string(e.message) + "}";
          });
     s += ",\"notes\":" + list_json(r.notes, [](const std::string& n) { return json_string(n); });
+    s += ",\"left_off\":" + std::to_string(r.left_off);
+    return s;
+}
+
+}  // namespace
+
+std::string report_text(const verify_report& r) {
+    std::string s = "Chat log: " + std::to_string(r.lines) + " lines, " + r.encoding;
+    if (r.duels.size() <= 1) {
+        return s + "\n" + duel_text(r);
+    }
+    s += ", " + std::to_string(r.duels.size()) + " duels\n";
+    for (const duel_report& d : r.duels) {
+        s += "\n=== Duel " + std::to_string(d.index) + " (lines " + std::to_string(d.first_line) + " to " +
+             std::to_string(d.last_line) + ") ===\n" + duel_text(d);
+    }
+    s += std::string("\nEvery duel of the log agrees with the rules: ") + (r.agrees() ? "yes" : "no") + "\n";
+    return s;
+}
+
+// The top level holds the first duel's fields as a one-duel report always had them; "agrees" is the
+// verdict on the whole log, and "duels" lists every duel, the first included.
+std::string report_json(const verify_report& r) {
+    std::string s = "{";
+    s += "\"encoding\":" + json_string(r.encoding) + ",\"lines\":" + std::to_string(r.lines);
+    s += ",\"agrees\":" + std::string(r.agrees() ? "true" : "false");
+    s += "," + duel_json(r);
+    s += ",\"duels\":" + list_json(r.duels, [](const duel_report& d) {
+             return "{\"index\":" + std::to_string(d.index) +
+                    ",\"first_line\":" + std::to_string(d.first_line) +
+                    ",\"last_line\":" + std::to_string(d.last_line) +
+                    ",\"agrees\":" + (d.agrees() ? "true" : "false") + "," + duel_json(d) + "}";
+         });
+    s += ",\"duels_left_off\":" + std::to_string(r.duels_left_off);
     s += "}\n";
     return s;
 }
