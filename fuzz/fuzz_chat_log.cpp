@@ -1,6 +1,7 @@
 // lumare-verify's chat log reader on any bytes: it never fails; every token lies on a line of the
 // log, in log order, and carries UTF-8 text whatever the log's encoding; a well-formed UTF-8 log is
-// read as UTF-8; the same bytes always give the same tokens.
+// read as UTF-8; the encoding named agrees with the lines counted in each; the same bytes always give
+// the same tokens.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,10 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace lumare;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const parsed_log log = parse_chat_log(bytes);
-    FUZZ_CHECK(log.encoding == "UTF-8" || log.encoding == "Shift-JIS");
+    FUZZ_CHECK(log.encoding == "UTF-8" || log.encoding == "Shift-JIS" ||
+               log.encoding == "UTF-8 and Shift-JIS");
     if (is_utf8(bytes))
-        FUZZ_CHECK(log.encoding == "UTF-8");
+        FUZZ_CHECK(log.encoding == "UTF-8" && log.shift_jis_lines == 0);
     FUZZ_CHECK(log.line_count >= 0);
+    FUZZ_CHECK(log.utf8_lines >= 0 && log.shift_jis_lines >= 0 &&
+               log.utf8_lines + log.shift_jis_lines <= log.line_count);
+    FUZZ_CHECK((log.encoding == "UTF-8") == (log.shift_jis_lines == 0));
+    FUZZ_CHECK((log.encoding == "Shift-JIS") == (log.shift_jis_lines > 0 && log.utf8_lines == 0));
     int line = 1;
     for (const log_token& t : log.tokens) {
         FUZZ_CHECK(t.line >= line && t.line <= log.line_count);

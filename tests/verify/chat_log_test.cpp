@@ -104,6 +104,25 @@ TEST(ChatLog, LineEndsAndEncodings) {
     }
 }
 
+// A chat that changed its encoding: each line is read in its own, and the log says it is mixed.
+TEST(ChatLog, EachLineIsReadInItsOwnEncoding) {
+    const std::string log = "a: あたしのちかい\n" + utf8_to_sjis("b: ぼくたちのみらい\n") + "c: 24100\n" +
+                            utf8_to_sjis("a: 戦士No. 1 / 2 / 3 / -1 / -1\n") +
+                            "b: 戦士No. 4 / 5 / 6 / -1 / -1";
+    const parsed_log parsed = parse_chat_log(log);
+    EXPECT_EQ(parsed.encoding, "UTF-8 and Shift-JIS");
+    EXPECT_EQ(parsed.utf8_lines, 2);
+    EXPECT_EQ(parsed.shift_jis_lines, 2);
+    ASSERT_EQ(parsed.tokens.size(), 5u);
+    const token_kind kinds[] = {token_kind::propose, token_kind::accept, token_kind::bare_number,
+                                token_kind::warrior_number, token_kind::warrior_number};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(parsed.tokens[i].kind, kinds[i]) << "line " << i + 1;
+        EXPECT_EQ(parsed.tokens[i].line, static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(parsed.tokens[4].numbers, (std::array<int64_t, 5>{4, 5, 6, -1, -1}));
+}
+
 TEST(ChatLog, AnyBytesAreRead) {
     std::string noise;
     for (int i = 0; i < 4096; ++i) {

@@ -24,6 +24,8 @@ struct logged_duel {
     std::vector<chat_line> chat;
     std::vector<std::array<tchar, 3>> proposer_after, accepter_after;  // own slots 1..3 after each action
     std::vector<int> action_who;
+    std::vector<int32_t> action_turn;  // the turn counter of the acting program before each action
+    int32_t final_turn = 0;            // the counter when the duel was over
     int32_t proposer_last_result = -1;
     std::array<std::string, 2> set_ids;
     bool ended = false;
@@ -65,6 +67,7 @@ inline logged_duel play_logged_duel(uint32_t seed) {
         const int who = acting == &p.a ? 0 : 1;
         out.chat.push_back({who, shown});
         out.action_who.push_back(who);
+        out.action_turn.push_back(mine.st.turn_no);
         theirs.screen.battle_num_l.text = shown.substr(shown.size() - 5);
         mine.ba_bClick();
         theirs.ba_bClick();
@@ -76,6 +79,7 @@ inline logged_duel play_logged_duel(uint32_t seed) {
         out.proposer_after.push_back(pa);
         out.accepter_after.push_back(pb);
     }
+    out.final_turn = p.a.duel().st.turn_no;
     if (p.a.duel().st.duel_phase == phase_set_id && p.b.duel().st.duel_phase == phase_set_id) {
         out.ended = true;
         out.set_ids = {p.a.duel().screen.kensyou_l.text, p.b.duel().screen.kensyou_l.text};
