@@ -8,6 +8,7 @@
 
 #include "data/save.h"
 #include "data/wrap.h"
+#include "duel/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -196,6 +197,9 @@ void Tform2::duel_start() {
         platform.play_music(std::to_string(st.bgm_no) + ".mid");
     }
 
+#ifdef LUMARE_FAULTS
+    fault_count_kept_status(*this);
+#endif
     const auto& icons = data.save_data.equipped_icon;
     start_icons(1, icons[0], icons[1]);
     start_icons(4, st.enemy_icon1, st.enemy_icon2);

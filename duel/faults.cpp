@@ -10,13 +10,14 @@
 
 namespace lumare {
 
-const std::array<fault_name, 6> fault_names = {{
-    {fault::battle_draw, "battle-draw", "a random draw inside the battle phase"},
-    {fault::skip_tick, "skip-tick", "one side skips an ailment tick"},
-    {fault::stale_status, "stale-status", "a field left from the last duel instead of cleared"},
-    {fault::wrong_icons, "wrong-icons", "a technique (エリス) reads the wrong side's icons"},
-    {fault::stake_lost, "stake-lost", "the winner does not receive the taken card"},
-    {fault::set_id_role, "set-id-role", "the expected set ID uses the own role"},
+const std::array<fault_name, 7> fault_names = {{
+    {fault::battle_draw, "battle-draw", "a random draw inside the battle phase", false},
+    {fault::skip_tick, "skip-tick", "one side skips an ailment tick", false},
+    {fault::stale_status, "stale-status", "a field left from the last duel instead of cleared", false},
+    {fault::wrong_icons, "wrong-icons", "a technique (エリス) reads the wrong side's icons", false},
+    {fault::stake_lost, "stake-lost", "the winner does not receive the taken card", false},
+    {fault::set_id_role, "set-id-role", "the expected set ID uses the own role", false},
+    {fault::every_slot_keeps_status, "every-slot-keeps-status", "every slot keeps its ailments", true},
 }};
 
 fault active_fault = fault::none;
@@ -24,9 +25,17 @@ std::array<int64_t, 2> fault_effects{};
 
 namespace {
 
-void deviated(const Tform2& f) {
-    ++fault_effects[f.data.save_data.duel_role == proposer_code ? 0 : 1];
+size_t role_index(const Tform2& f) {
+    return f.data.save_data.duel_role == proposer_code ? 0 : 1;
 }
+
+void deviated(const Tform2& f) {
+    ++fault_effects[role_index(f)];
+}
+
+// The slots (bit k for slot k) whose ailment or blessing the last setup left in place although it
+// was not the cleared value, by role.
+std::array<uint8_t, 2> kept_status{};
 
 }  // namespace
 
@@ -53,13 +62,51 @@ bool fault_skips_tick(Tform2& f, const tchar& u) {
 }
 
 bool fault_leaves_status(Tform2& f, int k) {
-    if (active_fault != fault::stale_status || k < 4) {
+    uint8_t& kept = kept_status[role_index(f)];
+    if (k == 1) {
+        kept = 0;
+    }
+    const bool leaves =
+        (active_fault == fault::stale_status && k >= 4) || active_fault == fault::every_slot_keeps_status;
+    if (!leaves) {
         return false;
     }
     if (f.st.units[k].bad_st != 0 || f.st.units[k].good_st != 0) {
-        deviated(f);
+        kept |= static_cast<uint8_t>(1u << k);
     }
     return true;
+}
+
+void fault_count_kept_status(Tform2& f) {
+    const uint8_t kept = kept_status[role_index(f)];
+    if (kept == 0) {
+        return;
+    }
+    // The start icons run once on the field as it stands and once on the field as the correct rule
+    // would have left it; a kept ailment or blessing that an icon overwrites changed nothing.
+    const auto as_kept = f.st.units;
+    auto reset = as_kept;
+    for (int k = 1; k <= 6; ++k) {
+        if (kept & (1u << k)) {
+            reset[k].bad_st = 0;
+            reset[k].good_st = 0;
+        }
+    }
+    auto after_icons = [&f](const std::array<tchar, 7>& units) {
+        f.st.units = units;
+        const auto& icons = f.data.save_data.equipped_icon;
+        f.start_icons(1, icons[0], icons[1]);
+        f.start_icons(4, f.st.enemy_icon1, f.st.enemy_icon2);
+        return f.st.units;
+    };
+    const auto faulty = after_icons(as_kept);
+    const auto correct = after_icons(reset);
+    f.st.units = as_kept;
+    for (int k = 1; k <= 6; ++k) {
+        if (faulty[k].bad_st != correct[k].bad_st || faulty[k].good_st != correct[k].good_st) {
+            deviated(f);
+        }
+    }
 }
 
 int fault_attacker_icons(const Tform2& f, int32_t n, int correct, int own) {

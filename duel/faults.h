@@ -5,7 +5,8 @@
 //
 // `fault_effects` counts, per role, every time a faulty line made its program do something the
 // correct rule would not have done, so that the simulator can tell in which duel a fault first
-// changed anything.
+// changed anything (for a fault that acts alike in both programs: in which duel begun by a fresh
+// program start).
 
 #ifdef LUMARE_FAULTS
 
@@ -26,14 +27,18 @@ enum class fault {
     wrong_icons,   // "エリス" reads the own player's icons where the acting player's count
     stake_lost,    // the winner does not receive the taken card
     set_id_role,   // the expected set ID is computed with the own role code
+    every_slot_keeps_status,  // the setup leaves the ailments and blessings of all six slots in place
 };
 
 struct fault_name {
     fault value;
     std::string_view name;
     std::string_view what;
+    // It changes both programs alike when they share their history, so only a duel against a
+    // program started afresh can show it.
+    bool alike;
 };
-extern const std::array<fault_name, 6> fault_names;
+extern const std::array<fault_name, 7> fault_names;
 
 // The fault in force; only the simulator sets it.
 extern fault active_fault;
@@ -48,6 +53,9 @@ void fault_battle_draw(Tform2& f);
 bool fault_skips_tick(Tform2& f, const tchar& u);
 // draw_three: true when slot k's ailment and blessing are to be left as they are.
 bool fault_leaves_status(Tform2& f, int k);
+// Duel start, before the start icons: counts the statuses left in place that the icons do not
+// overwrite, the ones that change the duel.
+void fault_count_kept_status(Tform2& f);
 // attacker_icons: the count of icon n the battle uses, given the correct one and the own player's.
 int fault_attacker_icons(const Tform2& f, int32_t n, int correct, int own);
 // Taking the stake: may take the copy of card t back again.

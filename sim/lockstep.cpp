@@ -137,6 +137,14 @@ int32_t random_named_icon(plan_rng& r, const tables& defs) {
     return i;
 }
 
+// What my.dat holds of a record, and intact.
+bool same_record(const tmy& x, const tmy& y) {
+    return x.deck == y.deck && x.owned_cards == y.owned_cards && x.owned_icons == y.owned_icons &&
+           x.equipped_icon == y.equipped_icon && x.wins == y.wins && x.losses == y.losses &&
+           x.score == y.score && x.duel_count == y.duel_count && x.last_result == y.last_result &&
+           save_is_intact(x);
+}
+
 std::string_view without_padding(std::string_view t) {
     while (!t.empty() && t.back() == ' ') {
         t.remove_suffix(1);
@@ -245,20 +253,43 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
     my.last_result = r.below(2);
     my.checksum = compute_checksum(my);
 
-    // The program's generator and the player's choices are seeded once per program, by the first
-    // duel it plays, and run on from duel to duel like the rest of the program; seeding an
-    // mt19937 for every duel would cost more than a tenth of the run.
-    if (!s.seeded) {
-        s.prog->random.seed(mix(seed, salt + 1));
-        s.player.choices.seed(mix(seed, salt + 2));
-        s.seeded = true;
-    }
+    seed_generators(s, seed, salt);
     s.player.pass_percent = config_.pass_percent;
     s.host.messages.clear();
     s.host.confirms.clear();
     s.host.music.clear();
     s.waits = 0;
     s.close_at_wait = 0;
+}
+
+// The program's generator and the player's choices are seeded once per program, by the first duel
+// it plays, and run on from duel to duel like the rest of the program; seeding an mt19937 for every
+// duel would cost more than a tenth of the run.
+void lockstep_duels::seed_generators(side& s, uint32_t seed, uint32_t salt) {
+    if (!s.seeded) {
+        s.prog->random.seed(mix(seed, salt + 1));
+        s.player.choices.seed(mix(seed, salt + 2));
+        s.seeded = true;
+    }
+}
+
+// The record prepared for this duel goes to the disk, the program is replaced by a new start, and
+// the new program must hold what it read back.
+std::optional<std::string> lockstep_duels::start_afresh(side& s, uint32_t seed, uint32_t salt) {
+    std::string ignored;
+    if (auto error = save_player(s.prog->data, ignored)) {
+        return s.label + ": the record could not be saved before a fresh start: " + *error;
+    }
+    const tmy held = s.prog->data.save_data;
+    open(s);
+    if (!same_record(s.prog->data.save_data, held)) {
+        return s.label + ": the fresh start read another record than the one saved before it";
+    }
+    seed_generators(s, seed, salt);
+    s.host.messages.clear();
+    s.host.music.clear();
+    ++stats.fresh_starts[&s == &a_ ? 0 : 1];
+    return std::nullopt;
 }
 
 void lockstep_duels::on_wait(side& s) {
@@ -436,11 +467,7 @@ std::optional<std::string> lockstep_duels::saved_as_held(const side& s) const {
     } catch (const std::exception& e) {
         return s.label + ": my.dat unreadable: " + e.what();
     }
-    const tmy& my = s.prog->data.save_data;
-    if (disk.deck != my.deck || disk.owned_cards != my.owned_cards || disk.owned_icons != my.owned_icons ||
-        disk.equipped_icon != my.equipped_icon || disk.wins != my.wins || disk.losses != my.losses ||
-        disk.score != my.score || disk.duel_count != my.duel_count || disk.last_result != my.last_result ||
-        !save_is_intact(disk)) {
+    if (!same_record(disk, s.prog->data.save_data)) {
         return s.label + ": my.dat differs from the record held after the duel";
     }
     return std::nullopt;
@@ -521,6 +548,27 @@ std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
     b_.host.keep = saving;
 
     snapshot before_a, before_b;
+    auto failure = [&](std::string what) {
+        lockstep_failure f;
+        f.seed = seed;
+        f.battle_phase = phase_count_;
+        f.what = std::move(what);
+        f.chat = chat_;
+        f.setup = {record_line("A", before_a.record), record_line("B", before_b.record)};
+        return std::optional<lockstep_failure>(std::move(f));
+    };
+
+    // A stream of its own, so that the plan above stays what it was for every seed.
+    plan_rng fresh(mix(seed, 40));
+    if (fresh.below(100) < config_.fresh_percent) {
+        const bool a_starts = fresh.below(2) == 0;
+        if (auto why = start_afresh(a_starts ? a_ : b_, seed, a_starts ? 10 : 20)) {
+            before_a.record = a_.prog->data.save_data;
+            before_b.record = b_.prog->data.save_data;
+            return failure(*why);
+        }
+    }
+
     for (side* s : {&a_, &b_}) {
         snapshot& b = s == &a_ ? before_a : before_b;
         b.record = s->prog->data.save_data;
@@ -534,15 +582,6 @@ std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
     auto before = [&](const side& s) -> const snapshot& { return &s == &a_ ? before_a : before_b; };
     auto other = [&](side& s) -> side& { return &s == &a_ ? b_ : a_; };
 
-    auto failure = [&](std::string what) {
-        lockstep_failure f;
-        f.seed = seed;
-        f.battle_phase = phase_count_;
-        f.what = std::move(what);
-        f.chat = chat_;
-        f.setup = {record_line("A", before_a.record), record_line("B", before_b.record)};
-        return std::optional<lockstep_failure>(std::move(f));
-    };
     auto any_closed = [&] { return a_.duel().closed || b_.duel().closed; };
     // Both players leave: the one whose window closed, then the other.
     auto finish_closed = [&]() -> std::optional<lockstep_failure> {

@@ -14,6 +14,9 @@
 //     appears, icons only break on a loss and are only found on a win or a draw.
 // A duel may instead end with a closed duel window at a random wait; then both programs close and
 // their records must show only what a close may do (cards back in the deck, at most the penalty).
+// In a share of the duels one of the two programs starts afresh before the duel, as a player who
+// just launched the game, while the other keeps its history: a field that both programs carry over
+// alike shows only against a program without one.
 
 #include <array>
 #include <cstdint>
@@ -40,6 +43,9 @@ struct lockstep_config {
     // Duels whose records are saved (and read back from my.dat) besides those with a close, which
     // are always judged by what reached the disk. 100: every duel saves, as the program does.
     int save_percent = 3;
+    // Duels before which one program, A or B as the duel's seed decides, is replaced by a new start
+    // that reads its record from the disk.
+    int fresh_percent = 4;
 };
 
 // Everything counted over the duels played.
@@ -54,6 +60,7 @@ struct lockstep_stats {
     int64_t penalties = 0;   // closes that cost a card
     int64_t fusions = 0;
     int64_t hundredth_losses = 0;
+    std::array<int64_t, 2> fresh_starts{};     // duels begun by a newly started A, B
     std::array<int64_t, 10> final_turn{};      // turn counter when the duel ended (9: the judgement)
     std::array<int64_t, 100> techniques{};     // resolved technique codes (72 the pass)
     std::map<std::string, int64_t> abilities;  // card abilities announced during battle phases
@@ -76,10 +83,10 @@ class lockstep_duels {
     lockstep_duels(const lockstep_duels&) = delete;
     lockstep_duels& operator=(const lockstep_duels&) = delete;
 
-    // Plays one whole duel: the records, decks, icons and the plan (closes, pasted prefixes) follow
-    // from the seed; the programs' draws and the players' choices run on from the duels before,
-    // seeded by the first duel after each program start. Returns the failure when a check does not
-    // hold; the two programs are then left as they stood.
+    // Plays one whole duel: the records, decks, icons and the plan (closes, pasted prefixes, a fresh
+    // start) follow from the seed; the programs' draws and the players' choices run on from the
+    // duels before, seeded by the first duel after each program start. Returns the failure when a
+    // check does not hold; the two programs are then left as they stood.
     std::optional<lockstep_failure> play(uint32_t seed);
 
     lockstep_stats stats;
@@ -118,6 +125,8 @@ class lockstep_duels {
 
     void open(side& s);
     void prepare(side& s, uint32_t seed, uint32_t salt);
+    void seed_generators(side& s, uint32_t seed, uint32_t salt);
+    std::optional<std::string> start_afresh(side& s, uint32_t seed, uint32_t salt);
     void on_wait(side& s);
     void close(side& s);
     std::optional<std::string> mirrored() const;

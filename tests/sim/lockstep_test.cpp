@@ -49,6 +49,52 @@ TEST(Lockstep, WholeDuelsPassEveryCheckAndReachEveryTechnique) {
     EXPECT_GT(s.fusions, 0);
     EXPECT_FALSE(s.abilities.empty());
     EXPECT_GT(s.rule_events.icon_effects[4] + s.rule_events.icon_effects[37], 0);
+    // In a share of the duels one program starts afresh, on either side.
+    EXPECT_GT(s.fresh_starts[0], 0);
+    EXPECT_GT(s.fresh_starts[1], 0);
+    EXPECT_LT(s.fresh_starts[0] + s.fresh_starts[1], s.duels / 5);
+}
+
+TEST(Lockstep, AFreshStartReplacesOneProgramWhileTheOtherKeepsItsHistory) {
+    lockstep_config c = config();
+    c.close_percent = 0;
+    c.fresh_percent = 50;
+    lockstep_duels sim(c);
+    constexpr int marked = 77;  // a value no duel sets, and a new start clears
+    int both_kept = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        sim.proposer().form1.selected_card = marked;
+        sim.accepter().form1.selected_card = marked;
+        const auto before = sim.stats.fresh_starts;
+        const auto failure = sim.play(seed);
+        ASSERT_FALSE(failure.has_value()) << "seed " << seed << ": " << failure->what;
+        const bool a_fresh = sim.stats.fresh_starts[0] > before[0];
+        const bool b_fresh = sim.stats.fresh_starts[1] > before[1];
+        EXPECT_FALSE(a_fresh && b_fresh) << "seed " << seed;
+        EXPECT_EQ(sim.proposer().form1.selected_card, a_fresh ? -1 : marked) << "seed " << seed;
+        EXPECT_EQ(sim.accepter().form1.selected_card, b_fresh ? -1 : marked) << "seed " << seed;
+        both_kept += !a_fresh && !b_fresh;
+    }
+    EXPECT_GT(sim.stats.fresh_starts[0], 0);
+    EXPECT_GT(sim.stats.fresh_starts[1], 0);
+    EXPECT_GT(both_kept, 0);
+    EXPECT_EQ(sim.stats.duels, 60);
+}
+
+TEST(Lockstep, ARunWithFreshStartsPlaysAgainAlikeFromItsSeeds) {
+    lockstep_config c = config();
+    c.fresh_percent = 30;
+    lockstep_duels one(c), two(c);
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        ASSERT_FALSE(one.play(seed).has_value()) << "seed " << seed;
+        ASSERT_FALSE(two.play(seed).has_value()) << "seed " << seed;
+    }
+    EXPECT_GT(one.stats.fresh_starts[0] + one.stats.fresh_starts[1], 0);
+    EXPECT_EQ(one.stats.fresh_starts, two.stats.fresh_starts);
+    EXPECT_EQ(one.stats.battle_phases, two.stats.battle_phases);
+    EXPECT_EQ(one.stats.a_wins, two.stats.a_wins);
+    EXPECT_EQ(one.stats.final_turn, two.stats.final_turn);
+    EXPECT_EQ(one.stats.techniques, two.stats.techniques);
 }
 
 TEST(Lockstep, AFieldChangedOnOneSideIsReportedAfterThatBattlePhase) {

@@ -2,8 +2,8 @@
 // battle phase and at every end that both still hold the same duel. Stops at the first divergence
 // with the seed and the texts the two players exchanged, and exits 1; prints a summary otherwise.
 //
-//   lumare-sim [--duels N] [--seed S] [--close-percent P] [--pass-percent P] [--save-percent P] [--quiet]
-//              [--data DIR] [--work DIR] [--fault NAME | --list-faults]
+//   lumare-sim [--duels N] [--seed S] [--close-percent P] [--pass-percent P] [--save-percent P]
+//              [--fresh-percent P] [--quiet] [--data DIR] [--work DIR] [--fault NAME | --list-faults]
 
 #include <unistd.h>
 
@@ -34,6 +34,7 @@ struct options {
     int close_percent = 2;
     int pass_percent = 6;
     int save_percent = 3;
+    int fresh_percent = lockstep_config{}.fresh_percent;
     bool quiet = false;
     std::filesystem::path data_dir = LUMARE_RUNTIME_DIR;
     std::filesystem::path work_dir;
@@ -41,15 +42,22 @@ struct options {
     bool list_faults = false;
 };
 
+#ifdef LUMARE_FAULTS
+bool fault_alike = false;  // the chosen fault acts alike in both programs
+#endif
+
 constexpr std::string_view usage =
     "usage: lumare-sim [--duels N] [--seed S] [--close-percent P] [--pass-percent P] [--save-percent P]\n"
-    "                  [--quiet] [--data DIR] [--work DIR] [--fault NAME | --list-faults]\n"
+    "                  [--fresh-percent P] [--quiet] [--data DIR] [--work DIR]\n"
+    "                  [--fault NAME | --list-faults]\n"
     "  --duels N          duels to play (default 1000)\n"
     "  --seed S           seed of the first duel; duel i plays seed S+i-1 (default 1)\n"
     "  --close-percent P  duels in which a player closes the duel window (default 2)\n"
     "  --pass-percent P   how often the random players pass when they may (default 6)\n"
     "  --save-percent P   duels that save both records and read them back (default 3; duels with a\n"
     "                     close always save; 100 saves every duel as the program does)\n"
+    "  --fresh-percent P  duels before which one of the two programs starts afresh from its saved\n"
+    "                     record while the other keeps its history (default 4)\n"
     "  --quiet            no progress bar\n"
     "  --data DIR         folder holding the shipped dat/ (default: the build folder)\n"
     "  --work DIR         where the two programs' folders are made (default /dev/shm or the temp folder)\n"
@@ -111,6 +119,12 @@ std::optional<options> parse(int argc, char** argv) {
             if (!v)
                 return std::nullopt;
             if (!number<int>(*v, o.save_percent, 0, 100))
+                return bad(*v);
+        } else if (arg == "--fresh-percent") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (!number<int>(*v, o.fresh_percent, 0, 100))
                 return bad(*v);
         } else if (arg == "--data") {
             auto v = value();
@@ -213,7 +227,8 @@ void print_summary(const lockstep_duels& sim, const options& o, double secs) {
     std::cout << "outcomes: A (proposer) won " << s.a_wins << ", B (accepter) won " << s.b_wins
               << "; wiped out " << s.wipe_outs << ", judged at the turn limit " << s.judgements << ", drawn "
               << s.draws << ", closed windows " << s.closed << " (penalty cards " << s.penalties
-              << "); fusions " << s.fusions << ", hundredth losses " << s.hundredth_losses << "\n";
+              << "); fresh starts A " << s.fresh_starts[0] << ", B " << s.fresh_starts[1] << "; fusions "
+              << s.fusions << ", hundredth losses " << s.hundredth_losses << "\n";
     std::cout << "turns at the end:";
     for (int t = 1; t <= 9; ++t) {
         std::cout << " " << t << ":" << s.final_turn[static_cast<size_t>(t)];
@@ -268,7 +283,7 @@ void print_failure(const lockstep_failure& f, int64_t index, const options& o) {
     // The two programs live on from duel to duel, so the run replays from its first duel.
     std::cout << "replay: lumare-sim --seed " << o.seed << " --duels " << index << " --close-percent "
               << o.close_percent << " --pass-percent " << o.pass_percent << " --save-percent "
-              << o.save_percent;
+              << o.save_percent << " --fresh-percent " << o.fresh_percent;
     if (!o.fault.empty()) {
         std::cout << " --fault " << o.fault;
     }
@@ -287,7 +302,7 @@ int main(int argc, char** argv) {
 #ifdef LUMARE_FAULTS
     if (o.list_faults) {
         for (const fault_name& f : fault_names) {
-            std::cout << f.name << "\t" << f.what << "\n";
+            std::cout << f.name << "\t" << f.what << "\t" << (f.alike ? "alike" : "apart") << "\n";
         }
         return 0;
     }
@@ -299,6 +314,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         active_fault = it->value;
+        fault_alike = it->alike;
     }
 #else
     if (o.list_faults || !o.fault.empty()) {
@@ -317,6 +333,7 @@ int main(int argc, char** argv) {
     config.close_percent = o.close_percent;
     config.pass_percent = o.pass_percent;
     config.save_percent = o.save_percent;
+    config.fresh_percent = o.fresh_percent;
 
     std::optional<lockstep_duels> sim;
     try {
@@ -327,33 +344,50 @@ int main(int argc, char** argv) {
     }
 
 #ifdef LUMARE_FAULTS
-    // When the fault first made a program do what the rules would not: the duel it must be caught in.
-    int64_t effect_duel = 0;
-    int effect_phase = 0;
+    // When the fault first made a program do what the rules would not: the duel it must be caught
+    // in. A fault that changes both programs alike can only show in a duel begun by a fresh start,
+    // so for it the first such duel that it changed counts as well.
+    struct first_effect {
+        int64_t duel = 0;
+        int phase = 0;
+    };
+    first_effect any, afresh;
     int64_t current = 0;
+    int64_t effects_before = 0;
+    int64_t fresh_before = 0;
     auto effects = [] { return fault_effects[0] + fault_effects[1]; };
-    sim->on_check = [&](int phase) {
-        if (effect_duel == 0 && effects() > 0) {
-            effect_duel = current;
-            effect_phase = phase;
+    auto fresh_starts = [&] { return sim->stats.fresh_starts[0] + sim->stats.fresh_starts[1]; };
+    auto note = [&](int phase) {
+        if (any.duel == 0 && effects() > 0) {
+            any = {current, phase};
         }
+        if (afresh.duel == 0 && fresh_starts() > fresh_before && effects() > effects_before) {
+            afresh = {current, phase};
+        }
+    };
+    sim->on_check = note;
+    auto when = [](const first_effect& e) {
+        return e.phase < 0    ? std::string("at its end")
+               : e.phase == 0 ? std::string("by its start")
+                              : "in battle phase " + std::to_string(e.phase);
     };
     auto report_effect = [&] {
         if (active_fault == fault::none) {
             return;
         }
-        if (effect_duel == 0) {
+        if (any.duel == 0) {
             std::cout << "fault " << o.fault << ": it never changed a duel\n";
-        } else {
-            std::cout << "fault " << o.fault << ": first changed duel " << effect_duel << " (";
-            if (effect_phase < 0) {
-                std::cout << "at its end";
-            } else if (effect_phase == 0) {
-                std::cout << "by its start";
+            return;
+        }
+        std::cout << "fault " << o.fault << ": first changed duel " << any.duel << " (" << when(any) << ")\n";
+        if (fault_alike) {
+            std::cout << "fault " << o.fault << ": acts alike in both programs; ";
+            if (afresh.duel == 0) {
+                std::cout << "it never changed a duel begun afresh\n";
             } else {
-                std::cout << "in battle phase " << effect_phase;
+                std::cout << "first changed a duel begun afresh: duel " << afresh.duel << " (" << when(afresh)
+                          << ")\n";
             }
-            std::cout << ")\n";
         }
     };
 #endif
@@ -364,7 +398,8 @@ int main(int argc, char** argv) {
         std::optional<lockstep_failure> failure;
 #ifdef LUMARE_FAULTS
         current = i;
-        const int64_t effects_before = effects();
+        effects_before = effects();
+        fresh_before = fresh_starts();
 #endif
         try {
             failure = sim->play(o.seed + static_cast<uint32_t>(i - 1));
@@ -375,10 +410,7 @@ int main(int argc, char** argv) {
             return 1;
         }
 #ifdef LUMARE_FAULTS
-        if (effect_duel == 0 && effects() > effects_before) {
-            effect_duel = i;
-            effect_phase = failure ? failure->battle_phase : -1;
-        }
+        note(failure ? failure->battle_phase : -1);
 #endif
         if (failure) {
             bar.clear();
