@@ -317,4 +317,8 @@ int sound_system::music_repeats() const {
     return impl_->repeats;
 }
 
+bool sound_system::music_loading() const {
+    return impl_->loading.valid();
+}
+
 }  // namespace lumare
