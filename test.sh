@@ -18,9 +18,10 @@ cmake --build build-asan -j "$jobs"
   ctest --output-on-failure -j "$jobs")
 
 # Tunes load on a worker thread while SDL's audio thread mixes: the sound tests under ThreadSanitizer,
-# in a build of only what they need.
+# in a build of only what they need. FluidSynth synthesizes on one thread here: its OpenMP helper
+# threads synchronize inside libgomp, which ThreadSanitizer cannot see, and would be reported as races.
 cmake -S . -B build-tsan -G Ninja -DLUMARE_TSAN=ON
 cmake --build build-tsan -j "$jobs" --target sound_channels_test sound_music_test
-(cd build-tsan && ctest -R '^sound_(channels|music)_test$' --output-on-failure -j "$jobs")
+(cd build-tsan && OMP_NUM_THREADS=1 ctest -R '^sound_(channels|music)_test$' --output-on-failure -j "$jobs")
 
 ./fuzz.sh all 20
