@@ -10,7 +10,7 @@ cmake -S . -B build -G Ninja
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
-# The leaks that LeakSanitizer may report from the libraries below Qt and SDL are suppressed by
+# The one library leak that LeakSanitizer would report (fontconfig's, below Qt) is suppressed by
 # tests/sanitizer/lsan.supp, which the build hands to every test.
 cmake -S . -B build-asan -G Ninja -DLUMARE_HEADLESS=OFF -DLUMARE_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
