@@ -13,6 +13,9 @@ function(lumare_test name)
   # A hung test fails instead of holding up the whole run.
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+  if(LUMARE_LSAN_SUPPRESSIONS)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=suppressions=${LUMARE_LSAN_SUPPRESSIONS}")
+  endif()
   if(T_HEADLESS)
     set_tests_properties(${name} PROPERTIES LABELS headless)
   endif()

@@ -139,8 +139,12 @@ struct sound_system::impl {
         if (!looks_like_midi(path))
             return;
         loading_file = music_file;
-        loading =
-            std::async(std::launch::async, [file = path.string()] { return Mix_LoadMUS(file.c_str()); });
+        loading = std::async(std::launch::async, [file = path.string()] {
+            Mix_Music* loaded = Mix_LoadMUS(file.c_str());
+            // SDL keeps its error text per thread and frees it by itself only for its own threads.
+            SDL_TLSCleanup();
+            return loaded;
+        });
     }
 
     // A finished load: played when it is still the tune wanted, freed otherwise. `wait`: block
@@ -315,6 +319,10 @@ bool sound_system::music_playing() const {
 
 int sound_system::music_repeats() const {
     return impl_->repeats;
+}
+
+bool sound_system::music_loading() const {
+    return impl_->loading.valid();
 }
 
 }  // namespace lumare

@@ -34,10 +34,12 @@ class sound_system : public sound_device {
     bool audio_open() const;
 
     // For tests and tools: true while channel 0..3 plays a wave or has waves waiting; true while a
-    // tune plays (or is due to be repeated); how many times a tune has been repeated after ending.
+    // tune plays (or is due to be repeated); how many times a tune has been repeated after ending;
+    // true while a tune is being loaded (until pump() has taken the load up, played or freed).
     bool channel_busy(int channel) const;
     bool music_playing() const;
     int music_repeats() const;
+    bool music_loading() const;
 
   private:
     struct impl;

@@ -183,7 +183,12 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     timer_.start();
 }
 
-duel_window::~duel_window() = default;
+duel_window::~duel_window() {
+    // The widgets go first, while the entries they point into are still there: destroying a shown
+    // window takes the focus from its focused field, whose focus-out handler reads its entry.
+    timer_.stop();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void duel_window::build() {
     duel_screen& s = form_.screen;

@@ -102,7 +102,10 @@ main_window::main_window(TForm1& form, QWidget* parent)
     fit_outer_size(*this, form_.screen.window.geometry);
 }
 
-main_window::~main_window() = default;
+main_window::~main_window() {
+    // The widgets go first, while the entries their handlers point into are still there.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void main_window::build() {
     main_screen& s = form_.screen;

@@ -97,12 +97,15 @@ QWidget* qt_host::dialog_parent() const {
 
 void qt_host::message_box(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, title_, screen_text(text), QMessageBox::Ok, dialog_parent());
+    // The texts come from the data files (card names among them): shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool qt_host::confirm(const std::string& title, const std::string& text) {
     QMessageBox box(QMessageBox::Question, screen_text(title), screen_text(text), QMessageBox::NoButton,
                     dialog_parent());
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);

@@ -102,7 +102,10 @@ TEST_F(channels, bad_requests_change_nothing) {
         SCOPED_TRACE(i);
         const auto out = run([&](sound_system& s) {
             bad[i](s);
-            test::pump_for(s, 300);
+            // Whatever the request started has settled: a tune being loaded has been taken up, and a
+            // tune that cannot be played has been given up.
+            EXPECT_TRUE(pump_until(
+                s, [&] { return !s.music_loading() && !s.music_playing() && !test::any_busy(s); }));
             EXPECT_FALSE(test::any_busy(s));
             EXPECT_FALSE(s.music_playing());
             // The game goes on: the next good wave plays as ever, whole.

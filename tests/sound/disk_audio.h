@@ -2,6 +2,9 @@
 // Test helpers: a temporary dat/ folder, constant-valued test waves, and SDL's disk audio driver,
 // which writes every mixed sample to a file, so that what the mixer played can be read back.
 
+#include <SDL_mixer.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -56,18 +59,66 @@ inline std::vector<int16_t> left_samples(const std::filesystem::path& output) {
     return all;
 }
 
-// Pumps the sound system like the main window's timer does, until `done` or a generous limit.
-inline void pump_until(sound_system& sound, const std::function<bool()>& done, int limit_ms = 10000) {
+// A generous limit for anything the tests wait for; reached only when the awaited event never comes.
+constexpr int wait_limit_ms = 60000;
+
+// Pumps the sound system like the main window's timer does, until `done` or the limit; tells which.
+// (The millisecond between two pumps only spares the processor; nothing waits on it.)
+inline bool pump_until(sound_system& sound, const std::function<bool()>& done, int limit_ms = wait_limit_ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (!done() && std::chrono::steady_clock::now() < until) {
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
         sound.pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    sound.pump();  // what the mixer noted up to the event has been acted on
+    return true;
 }
 
-inline void pump_for(sound_system& sound, int ms) {
-    pump_until(
-        sound, [] { return false; }, ms);
+// The mixer's own clock: frames it has mixed since watch_mixer(), and of those the frames with an
+// audible sample, counted on the audio thread as it mixes (SDL_mixer's post-mix hook). On a busy
+// machine the mixer runs late and this clock with it, so "half a second of sound" is the same on
+// every machine while wall-clock time is not.
+struct mixer_clock {
+    static inline std::atomic<long> frames{0};
+    static inline std::atomic<long> loud_frames{0};
+    static inline int frame_bytes = 4;
+    static inline int rate = device_rate;
+
+    static void SDLCALL count(void*, Uint8* stream, int len) {
+        long loud = 0;
+        const int samples_per_frame = frame_bytes / 2;
+        const auto* s = reinterpret_cast<const int16_t*>(stream);
+        for (int i = 0; i + samples_per_frame <= len / 2; i += samples_per_frame)
+            if (s[i] > 200 || s[i] < -200)
+                ++loud;
+        loud_frames.fetch_add(loud);
+        frames.fetch_add(len / frame_bytes);
+    }
+};
+
+// Starts the mixer clock (the sound system must have opened the mixer in 16-bit samples).
+inline void watch_mixer() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0) {
+        mixer_clock::frame_bytes = 2 * channels;
+        mixer_clock::rate = rate;
+    }
+    mixer_clock::frames.store(0);
+    mixer_clock::loud_frames.store(0);
+    Mix_SetPostMix(mixer_clock::count, nullptr);
+}
+
+inline long mixed_frames() {
+    return mixer_clock::frames.load();
+}
+
+// Pumps while the mixer mixes `ms` milliseconds more of sound; false if it never did.
+inline bool pump_while_mixing(sound_system& sound, int ms) {
+    const long until = mixed_frames() + static_cast<long>(ms) * mixer_clock::rate / 1000;
+    return pump_until(sound, [until] { return mixed_frames() >= until; });
 }
 
 inline bool any_busy(const sound_system& sound) {

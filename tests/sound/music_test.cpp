@@ -13,8 +13,8 @@
 namespace lumare {
 namespace {
 
-using test::pump_for;
 using test::pump_until;
+using test::pump_while_mixing;
 
 // A tune of `quarters` piano notes at 240 beats a minute (a quarter of a second each).
 void write_tune(const std::filesystem::path& file, int quarters) {
@@ -49,15 +49,16 @@ TEST_F(music, a_tune_that_ends_starts_again_until_stopped) {
     {
         sound_system sound(dat);
         ASSERT_TRUE(sound.audio_open());
+        test::watch_mixer();
         sound.play_music("short.mid");
         EXPECT_TRUE(sound.music_playing());
-        pump_until(sound, [&] { return sound.music_repeats() >= 2; });
+        EXPECT_TRUE(pump_until(sound, [&] { return sound.music_repeats() >= 2; }));
         EXPECT_GE(sound.music_repeats(), 2);
         EXPECT_TRUE(sound.music_playing());
 
         sound.stop_music();
         const int repeats = sound.music_repeats();
-        pump_for(sound, 1500);  // three times the tune's length
+        ASSERT_TRUE(pump_while_mixing(sound, 1500));  // three times the tune's length
         EXPECT_EQ(sound.music_repeats(), repeats);
         EXPECT_FALSE(sound.music_playing());
     }
@@ -66,20 +67,30 @@ TEST_F(music, a_tune_that_ends_starts_again_until_stopped) {
 
 TEST_F(music, not_stops_like_stop_music) {
     sound_system sound(dat);
+    ASSERT_TRUE(sound.audio_open());
+    test::watch_mixer();
     sound.play_music("short.mid");
     sound.play_music("not");
-    pump_for(sound, 1500);
+    // The load that was under way ends and is dropped; then the tune's length three times over.
+    EXPECT_TRUE(pump_until(sound, [&] { return !sound.music_loading(); }));
+    ASSERT_TRUE(pump_while_mixing(sound, 1500));
     EXPECT_EQ(sound.music_repeats(), 0);
     EXPECT_FALSE(sound.music_playing());
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
 TEST_F(music, a_replaced_tune_is_not_repeated) {
     sound_system sound(dat);
+    ASSERT_TRUE(sound.audio_open());
+    test::watch_mixer();
     sound.play_music("short.mid");
     sound.play_music("long.mid");
-    pump_for(sound, 1500);
+    // Once the long tune plays, three times the short one's length: the short one never comes back.
+    ASSERT_TRUE(pump_until(sound, [&] { return !sound.music_loading() && Mix_PlayingMusic() != 0; }));
+    ASSERT_TRUE(pump_while_mixing(sound, 1500));
     EXPECT_EQ(sound.music_repeats(), 0);
     EXPECT_TRUE(sound.music_playing());
+    EXPECT_NE(Mix_PlayingMusic(), 0);
 }
 
 TEST_F(music, muted_music_starts_when_turned_up) {
@@ -105,8 +116,10 @@ TEST_F(music, tunes_are_played_by_fluidsynth_with_timgm6mb) {
         ASSERT_TRUE(sound.audio_open());
         EXPECT_STREQ(Mix_GetSoundFonts(), "/usr/share/sounds/sf2/TimGM6mb.sf2");
         EXPECT_TRUE(Mix_HasMusicDecoder("FLUIDSYNTH"));
+        test::watch_mixer();
         sound.play_music("short.mid");
-        pump_for(sound, 300);
+        // Until the tune is heard.
+        EXPECT_TRUE(pump_until(sound, [] { return test::mixer_clock::loud_frames.load() > 0; }));
     }
     ::unsetenv("SDL_MIXER_DEBUG_MUSIC_INTERFACES");
     EXPECT_NE(std::find(sdl_log.begin(), sdl_log.end(), "Loaded music with FLUIDSYNTH"), sdl_log.end());

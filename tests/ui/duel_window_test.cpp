@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ struct gui_program {
     qt_host host{nullptr, QStringLiteral("LUMARE")};
     program prog{host, dir};
     main_window menu{prog.form1};
-    duel_window duel{prog.form2};
+    std::unique_ptr<duel_window> duel_owner = std::make_unique<duel_window>(prog.form2);
+    duel_window& duel = *duel_owner;
     QTimer clicker;
     std::vector<std::string> warrior_numbers_seen;  // the num_l2 widget's text at each wait
     std::vector<bool> number_group_seen;
@@ -186,14 +188,47 @@ TEST(DuelWindow, ToTheFirstTurnAndAPictureOfIt) {
         EXPECT_TRUE(g.line("battle_num_l")->isVisible());
         EXPECT_FALSE(g.line("battle_num_l")->isReadOnly());
     }
-    QTest::qWait(120);  // two refreshes: panels and turn label
-    EXPECT_EQ(static_cast<QLabel*>(g.duel.widget_for("turn_l"))->text(), QStringLiteral("＜ターン1＞"));
-    EXPECT_TRUE(static_cast<QLabel*>(g.duel.widget_for("my_l1"))->text().startsWith(QStringLiteral("★")));
+    // The screen's refreshes bring the panels and the turn label up to date.
+    auto* turn = static_cast<QLabel*>(g.duel.widget_for("turn_l"));
+    auto* panel = static_cast<QLabel*>(g.duel.widget_for("my_l1"));
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            return turn->text() == QStringLiteral("＜ターン1＞") &&
+                   panel->text().startsWith(QStringLiteral("★"));
+        },
+        20000));
+    EXPECT_EQ(turn->text(), QStringLiteral("＜ターン1＞"));
+    EXPECT_TRUE(panel->text().startsWith(QStringLiteral("★")));
 
     const QImage shot = g.duel.grab().toImage();
     EXPECT_EQ(g.duel.frameGeometry().size(), QSize(515, 431));
     EXPECT_EQ(shot.size(), g.duel.size());
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/duel_first_turn.png")));
+}
+
+// The program ends (the event loop stops, as at a desktop log-out) while a number field of the duel
+// screen has the focus and the duel window is still up: the window goes, and with it every widget,
+// without running a rule and without reading anything of the window already gone (AddressSanitizer
+// watches that).
+TEST(DuelWindow, EndingWithANumberFieldFocusedRunsNothing) {
+    gui_program g;
+    g.start_duel();
+    ASSERT_TRUE(g.duel.isVisible());
+    g.duel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.duel));
+    QWidget* field = g.duel.widget_for("num1");
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    field->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClicks(field, "250");
+    const control& typed = g.prog.form2.screen.num[1];
+    ASSERT_EQ(typed.text, "250");
+
+    // The duel window goes before the program, as at the end of main().
+    g.clicker.stop();
+    g.host.set_windows(&g.menu, nullptr);
+    g.duel_owner.reset();
+    EXPECT_EQ(typed.text, "250") << "the field's leaving ran the rules while the window was going";
 }
 
 // One action each way through the widgets: the opponent's BATTLE NUMBER typed into its field, and an

@@ -399,6 +399,52 @@ TEST(qt_host_dialogs, MessageBoxAndConfirmationAsThePlayerSeesThem) {
     EXPECT_TRUE(platform.confirm("確認", "よろしいですか"));
 }
 
+// Texts from the data files (a card name in the penalty box) may hold markup: every box shows it as
+// written, never as a heading or a local picture.
+TEST(qt_host_dialogs, MarkupInATextIsShownLiterally) {
+    ui_fixture::SetUpTestSuite();
+    qt_host platform(nullptr, QStringLiteral("LUMARE"));
+    const std::string markup = "<h1>カード</h1><img src=\"file:///etc/lumare.png\">";
+    struct seen_box {
+        Qt::TextFormat box_format = Qt::AutoText;
+        Qt::TextFormat label_format = Qt::AutoText;
+        QString title, text;
+    };
+    std::vector<seen_box> seen;
+    auto answer = [&seen] {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&seen, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            seen_box s;
+            s.box_format = box->textFormat();
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                s.label_format = label->textFormat();
+                s.text = label->text();
+            }
+            s.title = box->windowTitle();
+            seen.push_back(s);
+            box->buttons().front()->click();
+        });
+        poll->start(5);
+    };
+    answer();
+    platform.message_box(markup);
+    answer();
+    platform.confirm(markup, markup);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const seen_box& s : seen) {
+        EXPECT_EQ(s.box_format, Qt::PlainText);
+        EXPECT_EQ(s.label_format, Qt::PlainText);
+        EXPECT_EQ(s.text, QString::fromStdString(markup));
+    }
+    EXPECT_EQ(seen[1].title, QString::fromStdString(markup));
+}
+
 // Only web addresses ever reach the desktop; these are refused before anything runs.
 // The sound opens after the menu's first picture: a tune asked for before then starts when it opens,
 // unless it was stopped meanwhile.
