@@ -17,10 +17,17 @@ constexpr std::string_view save_file = "my.dat";
 // The file that my.dat leads to; my.dat itself when its links cannot be followed (the write that
 // comes next then reports that).
 std::filesystem::path save_target(const game_data& data) {
+    const std::filesystem::path my_dat = data.dat_path(save_file);
     try {
-        return final_target(data.dat_path(save_file));
+        const std::filesystem::path target = final_target(my_dat);
+        if (target == my_dat)
+            return my_dat;
+        // A link's target is shown to the player: its folder without the detours of "..".
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::weakly_canonical(target.parent_path(), error);
+        return error ? target : folder / target.filename();
     } catch (const io_error&) {
-        return data.dat_path(save_file);
+        return my_dat;
     }
 }
 
