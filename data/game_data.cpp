@@ -108,7 +108,6 @@ void remove_stale_save_files(const game_data& data) {
 }
 
 std::optional<std::string> load_tables(game_data& data) {
-    remove_stale_save_files(data);
     data.unreadable_save.reset();
     std::filesystem::path reading = data.dat_path(save_file);
     // A failure while my.dat is read: saving stays blocked, and the player learns of the backup.

@@ -28,7 +28,8 @@ struct game_data {
 };
 
 // Removes the temporary files that saves killed in the middle left beside my.dat, my.dat.bak and
-// 記録.txt (load_tables does it first, save_player after each save).
+// 記録.txt. The program start does it before loading, save_player after each save; load_tables
+// itself only reads, so that a tool can load a running program's folder.
 void remove_stale_save_files(const game_data& data);
 
 // Reads my.dat, name.dat, card.dat, icon.dat in this order, then writes the built-in rows. Stops at

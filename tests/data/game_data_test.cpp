@@ -396,7 +396,7 @@ TEST(SavePlayer, ThroughALinkTheLinkStaysAndTheBackupSitsBesideTheTarget) {
     EXPECT_EQ(leftover_temp_files(f.dir.path() / "elsewhere"), 0);
 }
 
-TEST(SavePlayer, StaleTemporaryFilesGoAtStartAndAfterASave) {
+TEST(SavePlayer, StaleTemporaryFilesGoBeforeLoadingAndAfterASave) {
     namespace fs = std::filesystem;
     program_folder f;
     put_loadable_files(f, my_dat_with_wins(2));
@@ -420,12 +420,13 @@ TEST(SavePlayer, StaleTemporaryFilesGoAtStartAndAfterASave) {
     };
 
     plant();
-    ASSERT_EQ(load_tables(f.data), std::nullopt);
+    remove_stale_save_files(f.data);
     EXPECT_EQ(names(dat), expected_dat) << "at start";
     EXPECT_EQ(names(f.dir.path()), expected_base) << "at start";
 
     plant();
     std::string rank_l;
+    ASSERT_EQ(load_tables(f.data), std::nullopt);
     ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
     expected_dat.insert("my.dat.bak");
     expected_base.insert("記録.txt");

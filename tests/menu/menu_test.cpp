@@ -411,6 +411,18 @@ TEST_F(menu_fixture, DeckButtonOpensTheDeckScreen) {
     EXPECT_EQ(s().dekki_list.items.size(), 10u);
 }
 
+// Temporary files that killed saves left behind go at the program start; other files stay.
+TEST_F(menu_fixture, StartRemovesStaleTemporaryFilesOfSaves) {
+    write_file(dir / "dat" / "my.dat.tmp-k1LLed", "half a save");
+    write_file(dir / "記録.txt.tmp-k1LLed", "half a record");
+    write_file(dir / "dat" / "my.dat.tmp-notes.txt", "someone else's");
+    prog->start();
+    EXPECT_FALSE(fs::exists(dir / "dat" / "my.dat.tmp-k1LLed"));
+    EXPECT_FALSE(fs::exists(dir / "記録.txt.tmp-k1LLed"));
+    EXPECT_EQ(read_file(dir / "dat" / "my.dat.tmp-notes.txt"), "someone else's");
+    EXPECT_TRUE(f().tables_loaded);
+}
+
 // A my.dat that cannot be read is never replaced by the part of it that was read: the deck screen's
 // BACK says so, leaves the file as it was, writes no record, and still takes the player back.
 TEST_F(menu_fixture, AnUnreadableSaveIsNeverOverwritten) {
