@@ -1,31 +1,136 @@
 #include "data/game_data.h"
 
+#include <sys/stat.h>
+
+#include <new>
+
 #include "data/record.h"
 #include "data/sjis.h"
 #include "data/text_file.h"
 
 namespace lumare {
 
+namespace {
+
+constexpr std::string_view save_file = "my.dat";
+
+// The file that my.dat leads to; my.dat itself when its links cannot be followed (the write that
+// comes next then reports that).
+std::filesystem::path save_target(const game_data& data) {
+    const std::filesystem::path my_dat = data.dat_path(save_file);
+    try {
+        const std::filesystem::path target = final_target(my_dat);
+        if (target == my_dat)
+            return my_dat;
+        // A link's target is shown to the player: its folder without the detours of "..".
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::weakly_canonical(target.parent_path(), error);
+        return error ? target : folder / target.filename();
+    } catch (const io_error&) {
+        return my_dat;
+    }
+}
+
+bool something_at(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0;
+}
+
+// Where the previous save is and how to put it back, on lines of their own; empty without one.
+std::string backup_hint(const game_data& data) {
+    const std::filesystem::path backup = data.backup_path();
+    struct stat st {};
+    if (::stat(backup.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    const std::string backup_name = backup.filename().string();
+    const std::string save_name = save_target(data).filename().string();
+    return "\nひとつ前のセーブの控えがあります: " + backup.string() +
+           "\n元に戻すには、このプログラムを閉じてから、" + "そのフォルダーの " + backup_name + " を " +
+           save_name + " という名前でコピーしてください（今の " + save_name + " は置き換わります）。";
+}
+
+std::string out_of_memory(const std::filesystem::path& file, const char* doing) {
+    return "入出力エラー: " + file.string() + " " + doing + "（メモリが足りません）";
+}
+
+// Keeps the save that is about to be replaced as my.dat.bak. A backup that passes its checksum is not
+// replaced by a file that fails it, so that saving over a damaged my.dat does not take the last good
+// save with it. Throws io_error when the old save cannot be read or the backup cannot be written.
+void back_up_old_save(const game_data& data) {
+    const std::filesystem::path target = save_target(data);
+    if (!something_at(target))
+        return;  // a first save: nothing to keep
+    const std::filesystem::path backup = data.backup_path();
+    std::string old_bytes = read_regular_file(target, data_file_limit);
+    if (something_at(backup)) {
+        auto intact = [](std::string bytes, const std::filesystem::path& name) {
+            try {
+                text_reader in(std::move(bytes), name.string());
+                tmy probe;
+                read_save(in, probe);
+                return save_is_intact(probe);
+            } catch (const io_error&) {
+                return false;
+            }
+        };
+        if (!intact(old_bytes, target)) {
+            try {
+                if (intact(read_regular_file(backup, data_file_limit), backup))
+                    return;
+            } catch (const io_error&) {
+                // an unreadable backup is no good save to keep: replaced below
+            }
+        }
+    }
+    write_file_atomically(backup, old_bytes);
+}
+
+}  // namespace
+
 std::filesystem::path game_data::record_path() const {
     return base_dir / std::filesystem::path(u8"記録.txt");
+}
+
+std::filesystem::path game_data::backup_path() const {
+    std::filesystem::path target = save_target(*this);
+    target += ".bak";
+    return target;
 }
 
 bool card_table_is_intact(const std::array<tcard, card_count>& card_table) {
     return card_table_total(card_table) == expected_card_table_total;
 }
 
+void remove_stale_save_files(const game_data& data) {
+    remove_stale_temp_files(data.dat_path(save_file));
+    remove_stale_temp_files(data.backup_path());
+    remove_stale_temp_files(data.record_path());
+}
+
 std::optional<std::string> load_tables(game_data& data) {
+    data.unreadable_save.reset();
+    std::filesystem::path reading = data.dat_path(save_file);
+    // A failure while my.dat is read: saving stays blocked, and the player learns of the backup.
+    auto failed = [&](std::string message) -> std::optional<std::string> {
+        if (reading == data.dat_path(save_file)) {
+            data.unreadable_save = message;
+            message += backup_hint(data);
+        }
+        return message;
+    };
     try {
         {
-            text_reader in(data.dat_path("my.dat"));
+            text_reader in(reading);
             read_save(in, data.save_data);  // spare texts stay raw so that they are written back as read
         }
         {
-            text_reader in(data.dat_path("name.dat"));
+            reading = data.dat_path("name.dat");
+            text_reader in(reading);
             for (std::string& name : data.defs.name_list) name = sjis_to_utf8(in.read_text());
         }
         {
-            text_reader in(data.dat_path("card.dat"));
+            reading = data.dat_path("card.dat");
+            text_reader in(reading);
             for (int i = 0; i < card_count - 1; ++i) {
                 tcard& card = data.defs.card_table[i];
                 card.name = sjis_to_utf8(in.read_text());
@@ -35,7 +140,8 @@ std::optional<std::string> load_tables(game_data& data) {
             }
         }
         {
-            text_reader in(data.dat_path("icon.dat"));
+            reading = data.dat_path("icon.dat");
+            text_reader in(reading);
             for (ticon& icon : data.defs.icon_table) {
                 icon.name = sjis_to_utf8(in.read_text());
                 icon.description = sjis_to_utf8(in.read_text());
@@ -43,30 +149,49 @@ std::optional<std::string> load_tables(game_data& data) {
             }
         }
     } catch (const io_error& e) {
-        return e.what();
+        return failed(e.what());
+    } catch (const std::bad_alloc&) {
+        return failed(out_of_memory(reading, "を読み込めません"));
+    } catch (const std::exception& e) {
+        return failed("入出力エラー: " + reading.string() + " を読み込めません（" + e.what() + "）");
     }
     write_builtin_rows(data.defs.card_table);
     return std::nullopt;
 }
 
 std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
-    // Worked on a copy: until my.dat is safely replaced, the record in memory (its checksum
-    // included) must still describe the file on disk.
-    tmy saved = data.save_data;
+    if (data.unreadable_save) {
+        return "セーブしていません: " + data.dat_path(save_file).string() +
+               " は起動時に読み込めなかったので、上書きせずに元のまま残しています。\n" +
+               *data.unreadable_save;
+    }
+    std::filesystem::path writing = data.dat_path(save_file);
     try {
-        write_file_atomically(data.dat_path("my.dat"), save_file_bytes(saved));
+        {
+            // Worked on a copy: until my.dat is safely replaced, the record in memory (its checksum
+            // included) must still describe the file on disk.
+            tmy saved = data.save_data;
+            const std::string bytes = save_file_bytes(saved);
+            writing = data.backup_path();
+            back_up_old_save(data);
+            writing = data.dat_path(save_file);
+            write_file_atomically(writing, bytes);
+            data.save_data.checksum = saved.checksum;
+        }
+        writing = data.record_path();
+        const int32_t collection = collection_count(data.save_data);
+        std::string line = rank_line(data.save_data);
+        const std::string record = utf8_to_sjis(record_export_text(line, collection));
+        rank_l = std::move(line);
+        write_file_atomically(writing, record);
     } catch (const io_error& e) {
         return e.what();
+    } catch (const std::bad_alloc&) {
+        return out_of_memory(writing, "に書き込めません");
+    } catch (const std::exception& e) {
+        return "入出力エラー: " + writing.string() + " に書き込めません（" + e.what() + "）";
     }
-    data.save_data.checksum = saved.checksum;
-
-    const int32_t collection = collection_count(data.save_data);
-    rank_l = rank_line(data.save_data);
-    try {
-        write_file_atomically(data.record_path(), utf8_to_sjis(record_export_text(rank_l, collection)));
-    } catch (const io_error& e) {
-        return e.what();
-    }
+    remove_stale_save_files(data);
     return std::nullopt;
 }
 
@@ -76,7 +201,7 @@ std::optional<std::string> check_before_duel(const game_data& data) {
             return "デッキが10枚に足りていません";
     }
     if (!save_is_intact(data.save_data))
-        return "データが破壊されています";
+        return "データが破壊されています" + backup_hint(data);
     if (!card_table_is_intact(data.defs.card_table))
         return "データが破壊されています";
     return std::nullopt;

@@ -15,24 +15,39 @@ struct game_data {
     std::filesystem::path base_dir;  // the program's own folder: dat/ and cg/ are beside it
     tables defs;
     tmy save_data;
+    // Set when my.dat could not be read at start: the load's message. While it is set, save_player
+    // writes nothing, so that the part that was read never replaces the player's file.
+    std::optional<std::string> unreadable_save;
 
     std::filesystem::path dat_path(std::string_view file) const { return base_dir / "dat" / file; }
     std::filesystem::path cg_path(std::string_view file) const { return base_dir / "cg" / file; }
     std::filesystem::path record_path() const;  // 記録.txt in the program's folder
+    // The previous save, kept beside the file that my.dat leads to (my.dat itself, or the end of its
+    // symbolic links) under that name + ".bak".
+    std::filesystem::path backup_path() const;
 };
+
+// Removes the temporary files that saves killed in the middle left beside my.dat, my.dat.bak and
+// 記録.txt. The program start does it before loading, save_player after each save; load_tables
+// itself only reads, so that a tool can load a running program's folder.
+void remove_stale_save_files(const game_data& data);
 
 // Reads my.dat, name.dat, card.dat, icon.dat in this order, then writes the built-in rows. Stops at
 // the first failing file: what was read stays, the rest stays empty, and the error message (naming
-// the file and line) is returned for the caller to show. nullopt when everything loaded.
+// the file and line) is returned for the caller to show. nullopt when everything loaded. When my.dat
+// fails, unreadable_save is set, and the message tells of my.dat.bak when there is one.
 std::optional<std::string> load_tables(game_data& data);
 
-// Rewrites my.dat (with a fresh checksum), then refreshes the rank line into `rank_l` and rewrites
-// 記録.txt. Both writes are atomic. On failure returns the message to show: the file that failed is
-// left as it was, save_data keeps its values, and after a failed my.dat the export is not written.
+// Keeps the my.dat being replaced as my.dat.bak, rewrites my.dat (with a fresh checksum), then
+// refreshes the rank line into `rank_l` and rewrites 記録.txt. Every write is atomic. On failure
+// returns the message to show: the file that failed is left as it was, save_data keeps its values,
+// and after a failed my.dat the export is not written. While unreadable_save is set nothing is
+// written and the message says why.
 std::optional<std::string> save_player(game_data& data, std::string& rank_l);
 
 // Check before a duel, in its order: the full deck, then the save's checksum, then the card table.
-// Returns the refusal message, or nullopt when the duel may start.
+// Returns the refusal message, or nullopt when the duel may start. A save that fails its checksum
+// is told of my.dat.bak when there is one.
 std::optional<std::string> check_before_duel(const game_data& data);
 
 }  // namespace lumare

@@ -1,6 +1,7 @@
 #include "data/text_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,17 +187,60 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void write_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
+std::filesystem::path final_target(const std::filesystem::path& file) {
+    // The kernel gives up after 40 links in a path; so does this.
+    std::filesystem::path at = file;
+    for (int links = 0; links <= 40; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+            return at;  // changed under us: the write itself then meets whatever is there
+        target.resize(static_cast<std::size_t>(n));
+        const std::filesystem::path next(target);
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    throw io_error("入出力エラー: " + file.string() + " に書き込めません（" + system_reason(ELOOP) + "）");
+}
+
+namespace {
+
+constexpr std::string_view temp_infix = ".tmp-";
+constexpr std::size_t temp_suffix_length = 6;  // the XXXXXX that mkstemp fills in
+
+bool is_temp_name_of(const std::string& name, const std::string& file_name) {
+    if (name.size() != file_name.size() + temp_infix.size() + temp_suffix_length ||
+        name.compare(0, file_name.size(), file_name) != 0 ||
+        name.compare(file_name.size(), temp_infix.size(), temp_infix) != 0)
+        return false;
+    for (std::size_t i = file_name.size() + temp_infix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void write_file_atomically(const std::filesystem::path& requested, std::string_view bytes) {
+    // Through a symbolic link the file it leads to is replaced, so the link stays as the player made it.
+    const std::filesystem::path file = final_target(requested);
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::string temp = (folder / (file.filename().string() + ".tmp-XXXXXX")).string();
+    std::string temp = (folder / (file.filename().string() + std::string(temp_infix) + "XXXXXX")).string();
     auto fail = [&](int error) -> void {
-        throw io_error("入出力エラー: " + file.string() + " に書き込めません（" + system_reason(error) +
+        throw io_error("入出力エラー: " + requested.string() + " に書き込めません（" + system_reason(error) +
                        "）");
     };
 
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         fail(errno);
+    // Held until the temporary file has its final name: remove_stale_temp_files leaves a locked
+    // one alone, and a killed writer's lock goes with it.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     auto give_up = [&](int error) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -208,22 +252,42 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
         give_up(errno);
     if (::fsync(fd) != 0)
         give_up(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail(error);
-    }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail(error);
-    }
+    if (::rename(temp.c_str(), file.c_str()) != 0)
+        give_up(errno);
+    // The bytes are synced, so an error of close cannot lose them any more.
+    ::close(fd);
     // The new file is in place now; syncing the folder only makes the rename last through a power
     // cut, and a folder that cannot be synced must not turn a finished save into a reported failure.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+    }
+}
+
+void remove_stale_temp_files(const std::filesystem::path& requested) {
+    std::filesystem::path file;
+    try {
+        file = final_target(requested);
+    } catch (const io_error&) {
+        return;  // a loop of links: no replacement of this file ever got as far as a temporary file
+    }
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    const std::string file_name = file.filename().string();
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::filesystem::path candidate = it->path();
+        if (!is_temp_name_of(candidate.filename().string(), file_name))
+            continue;
+        // Only a plain file that no running replacement holds; never what a link points to.
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(candidate.c_str());
+        ::close(fd);
     }
 }
 

@@ -66,9 +66,20 @@ class text_writer {
     std::string bytes_;
 };
 
+// The file that a write to `file` lands in: `file` itself, or, when it is a symbolic link, the end of
+// its chain of links (a dangling link gives the path it points to). Throws io_error naming `file`
+// for a loop of links.
+std::filesystem::path final_target(const std::filesystem::path& file);
+
 // Replaces `file` whole or not at all: a temporary file in the same folder, written, flushed and
-// fsynced, renamed over the old one, then the folder fsynced. Throws io_error naming `file`; on any
-// failure the previous file is untouched and no temporary file is left behind.
+// fsynced, renamed over the old one, then the folder fsynced. A symbolic link stays a link: the file
+// it leads to is replaced, in that file's folder. Throws io_error naming `file`; on any failure the
+// previous file is untouched and no temporary file is left behind.
 void write_file_atomically(const std::filesystem::path& file, std::string_view bytes);
+
+// Removes what replacements of `file` left behind when the program was killed in the middle: the
+// files named like `file` + ".tmp-" + six letters or digits beside its final target. A temporary file
+// that a running replacement still writes is left alone, and so is every other name.
+void remove_stale_temp_files(const std::filesystem::path& file);
 
 }  // namespace lumare

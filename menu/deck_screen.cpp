@@ -144,7 +144,10 @@ void TForm1::Button7Click() {
 void TForm1::Button9Click() {
     if (auto error = save_player(data, screen.rank_l.text)) {
         platform.message_box(*error);
-        return;
+        // A failed save keeps the screen so that BACK can try again; but a save refused because my.dat
+        // could not be read at start is refused every time, and the player must not be kept here.
+        if (!data.unreadable_save)
+            return;
     }
     platform.play_sound(0, "3.wav");
     screen.dekki_box2.visible = false;

@@ -205,6 +205,8 @@ void TForm1::FormCreate() {
     // The one seeding of the program: every later draw continues this sequence.
     random.seed(seed_source());
 
+    // Saves killed in the middle of an earlier run left their temporary files beside the save.
+    remove_stale_save_files(data);
     if (auto error = load_tables(data)) {
         // The window opens as designed, without music and without its layout.
         tables_loaded = false;

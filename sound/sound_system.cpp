@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <future>
+#include <memory>
 #include <unordered_map>
+
+#include "data/text_file.h"
 
 namespace lumare {
 
@@ -44,19 +46,34 @@ bool plain_file_name(const std::string& file) {
     return true;
 }
 
+// The whole of a wave or tune; nullptr when it is no plain file below the size limit or cannot be
+// read (a sound that cannot be played is silence, never an error).
+std::shared_ptr<const std::string> media_bytes(const std::filesystem::path& file) {
+    try {
+        return std::make_shared<const std::string>(read_regular_file(file, media_file_limit));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 // FluidSynth accepts any bytes when a tune is loaded and only fails when it plays, which would look
 // like a tune that ends at once; so a tune must at least look like a standard MIDI file: the header
 // chunk, then a track chunk.
-bool looks_like_midi(const std::filesystem::path& file) {
-    std::ifstream f(file, std::ios::binary);
-    unsigned char head[22] = {};
-    if (!f.read(reinterpret_cast<char*>(head), sizeof head))
+bool looks_like_midi(const std::string& bytes) {
+    if (bytes.size() < 22)
         return false;
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
     const bool header = head[0] == 'M' && head[1] == 'T' && head[2] == 'h' && head[3] == 'd' &&
                         head[4] == 0 && head[5] == 0 && head[6] == 0 && head[7] == 6 && head[8] == 0 &&
                         head[9] <= 2 && (head[10] != 0 || head[11] != 0);
     return header && head[14] == 'M' && head[15] == 'T' && head[16] == 'r' && head[17] == 'k';
 }
+
+// A tune read from memory: SDL_mixer reads its bytes while it plays, so they live as long as it.
+struct loaded_tune {
+    Mix_Music* music = nullptr;
+    std::shared_ptr<const std::string> bytes;
+};
 
 int to_mixer_volume(int percent) {
     if (percent < 0)
@@ -80,6 +97,7 @@ struct sound_system::impl {
     std::array<std::deque<Mix_Chunk*>, channel_count> queues;
 
     Mix_Music* music = nullptr;
+    std::shared_ptr<const std::string> music_bytes;  // what `music` plays from
     std::string music_file;
     bool music_wanted = false;  // repeat the tune when it ends normally
     int repeats = 0;
@@ -91,7 +109,7 @@ struct sound_system::impl {
     int music_volume = MIX_MAX_VOLUME;
     // FluidSynth reads the whole soundfont for every tune it loads (a tenth of a second), so a tune
     // is loaded on a worker thread and pump() starts it once it is there; the window never waits.
-    std::future<Mix_Music*> loading;
+    std::future<loaded_tune> loading;
     std::string loading_file;
 
     Mix_Chunk* wave(const std::string& file) {
@@ -99,7 +117,12 @@ struct sound_system::impl {
             return nullptr;
         if (auto it = waves.find(file); it != waves.end())
             return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV((dat_dir / file).string().c_str());
+        const std::shared_ptr<const std::string> bytes = media_bytes(dat_dir / file);
+        if (bytes == nullptr)
+            return nullptr;
+        // The wave is decoded into the chunk's own buffer; the bytes may go afterwards.
+        Mix_Chunk* chunk =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (chunk == nullptr)
             return nullptr;
         if (chunk->alen == 0) {
@@ -126,6 +149,7 @@ struct sound_system::impl {
             Mix_FreeMusic(music);
             music = nullptr;
         }
+        music_bytes.reset();
         // A halt reports itself through the hook, synchronously; that is not an ending to repeat.
         music_finished.store(false);
     }
@@ -135,12 +159,13 @@ struct sound_system::impl {
             return;
         if (loading.valid())
             return;  // pump() takes the load up and then loads the tune wanted by now
-        const std::filesystem::path path = dat_dir / music_file;
-        if (!looks_like_midi(path))
+        std::shared_ptr<const std::string> bytes = media_bytes(dat_dir / music_file);
+        if (bytes == nullptr || !looks_like_midi(*bytes))
             return;
         loading_file = music_file;
-        loading = std::async(std::launch::async, [file = path.string()] {
-            Mix_Music* loaded = Mix_LoadMUS(file.c_str());
+        loading = std::async(std::launch::async, [bytes = std::move(bytes)] {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            loaded_tune loaded{Mix_LoadMUS_RW(rw, 1), bytes};
             // SDL keeps its error text per thread and frees it by itself only for its own threads.
             SDL_TLSCleanup();
             return loaded;
@@ -153,23 +178,25 @@ struct sound_system::impl {
         if (!loading.valid() ||
             (!wait && loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
             return;
-        Mix_Music* loaded = loading.get();
-        if (loaded == nullptr)
+        loaded_tune loaded = loading.get();
+        if (loaded.music == nullptr)
             return;
         if (wait || !open || !music_wanted || music_volume == 0 || music != nullptr ||
             loading_file != music_file) {
-            Mix_FreeMusic(loaded);
+            Mix_FreeMusic(loaded.music);
             if (!wait)
                 start_music();
             return;
         }
-        music = loaded;
+        music = loaded.music;
+        music_bytes = std::move(loaded.bytes);
         Mix_VolumeMusic(music_volume);
         quick_ends = 0;
         started_ms = SDL_GetTicks64();
         if (Mix_PlayMusic(music, 1) != 0) {
             Mix_FreeMusic(music);
             music = nullptr;
+            music_bytes.reset();
         }
     }
 

@@ -1,15 +1,19 @@
 #pragma once
-// A card's picture: the BMP of its card, or, when the file is missing, an empty grey square with the
-// card number, so that a missing picture never stops the duel or the deck screen (no error box).
+// A card's picture: the BMP of its card, or, when the file is missing, broken or no plain file of a
+// sensible size, an empty grey square with the card number, so that a missing picture never stops the
+// duel or the deck screen (no error box).
 
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
+
+#include "data/text_file.h"
 
 namespace lumare {
 
@@ -20,7 +24,7 @@ class picture_widget : public QWidget {
 
     void set_picture(const std::string& path) {
         path_ = path;
-        pixmap_ = path.empty() ? QPixmap() : QPixmap(QString::fromStdString(path));
+        pixmap_ = path.empty() ? QPixmap() : load(path);
         label_.clear();
         if (!path.empty() && pixmap_.isNull()) {
             // "unit12.bmp" shows 12; any other name shows its stem.
@@ -52,6 +56,20 @@ class picture_widget : public QWidget {
     }
 
   private:
+    // Read whole first, so that a FIFO or a device in cg/ never blocks the window and a huge file is
+    // never read.
+    static QPixmap load(const std::string& path) {
+        QPixmap pixmap;
+        try {
+            const std::string bytes = read_regular_file(path, picture_file_limit);
+            pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                static_cast<uint>(bytes.size()));
+        } catch (const std::exception&) {
+            return QPixmap();
+        }
+        return pixmap;
+    }
+
     std::function<void()> on_press_;
     std::string path_;
     QPixmap pixmap_;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -134,19 +135,26 @@ TEST(CrashSave, KilledWhileSavingLeavesTheOldOrTheNewSave) {
         expect_whole(my_dat, saves, when);
         const std::string record = read_bytes(dir / u8"記録.txt");
         EXPECT_TRUE(records.count(record) == 1) << when << ": 記録.txt is neither record";
+        // The backup is a whole earlier save, or not there yet when no save has finished.
+        if (fs::exists(dir / "dat" / "my.dat.bak") || total_saves > 0)
+            expect_whole(dir / "dat" / "my.dat.bak", saves, when + ", my.dat.bak");
         if (HasFailure())
             break;
     }
     EXPECT_GT(total_saves, trials) << "the saver must have been killed between saves, not only before";
-    // A kill can leave a temporary file behind; the next save is not disturbed by it.
+    // A kill can leave a temporary file behind; the next save is not disturbed by it and clears it.
     RecordProperty("saves", total_saves);
-    RecordProperty("leftover_temp_files", leftover_temp_files(dir / "dat"));
+    RecordProperty("leftover_temp_files", leftover_temp_files(dir / "dat") + leftover_temp_files(dir));
+    const std::string last = read_bytes(my_dat);
     game_data data;
     data.base_dir = dir;
     data.save_data = b;
     std::string rank_l;
     EXPECT_EQ(save_player(data, rank_l), std::nullopt);
     expect_whole(my_dat, {file_of(b)}, "a save after the kills");
+    EXPECT_EQ(read_bytes(dir / "dat" / "my.dat.bak"), last) << "the save it replaced";
+    EXPECT_EQ(leftover_temp_files(dir / "dat"), 0);
+    EXPECT_EQ(leftover_temp_files(dir), 0);
 }
 
 // Runs `body` in a child process and returns what it wrote to the pipe (the child's message).
@@ -294,6 +302,57 @@ TEST(CrashSave, SaveThatCannotBeRenamedLeavesEverythingAndSaysSo) {
             expect_whole(my_dat, {file_of(crash::save_b())}, c.what);
         }
     }
+}
+
+// Under a memory limit a large save is a message, not an abort, and nothing is written over it.
+TEST(CrashSave, OutOfMemoryIsAMessageAndLeavesTheSave) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    temp_folder tmp;
+    const fs::path dir = tmp.path() / "program";
+    tmy big = crash::save_a();
+    big.spare_text[2] = std::string(data_file_limit - (1u << 20), 'm');  // under the size limit
+    make_program_folder(dir, big);
+    const fs::path my_dat = dir / "dat" / "my.dat";
+    const std::string before = read_bytes(my_dat);
+    fs::remove(dir / u8"記録.txt");
+
+    int code = -1;
+    const std::string shown = in_child(
+        [&] {
+            headless_host host;
+            program prog(host, dir);
+            host.duel = &prog.form2;
+            // Room for the file once, not for the copies that reading it makes.
+            long pages = 0, resident = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            if (pages == 0)
+                return std::string("no statm");
+            const rlim_t room =
+                static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + data_file_limit + (4u << 20);
+            const rlimit limit{room, room};
+            ::setrlimit(RLIMIT_AS, &limit);
+            prog.start();
+            prog.form1.Button6Click();
+            prog.form1.Button9Click();
+            std::string all;
+            for (const std::string& m : host.messages) all += m + "\n---\n";
+            return all;
+        },
+        code);
+    // Whether the load or the save runs out first depends on the allocator; either way the program
+    // goes on, says so naming my.dat, and leaves the save as it was.
+    EXPECT_EQ(code, 0) << shown;
+    EXPECT_NE(shown.find(my_dat.string()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("（メモリが足りません）"), std::string::npos) << shown;
+    EXPECT_EQ(read_bytes(my_dat), before);
+    EXPECT_FALSE(fs::exists(dir / u8"記録.txt"));
+#endif
 }
 
 // Records of many shapes: written by save_player, loaded by load_tables with the shipped files,

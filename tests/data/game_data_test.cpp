@@ -1,8 +1,11 @@
 #include "data/game_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
+#include <set>
 
 #include "data/record.h"
 #include "data/sjis.h"
@@ -204,6 +207,250 @@ TEST(SavePlayer, FailedRecordAfterASavedFile) {
     EXPECT_TRUE(save_is_intact(f.data.save_data));
     EXPECT_EQ(rank_l, "12戦3勝・≪ユーザー≫ 得点3点");
     EXPECT_EQ(leftover_temp_files(f.dir.path()), 0);
+}
+
+// The default save with the shipped-looking tables beside it, each file whole.
+void put_loadable_files(program_folder& f, const std::string& my_dat) {
+    f.put("my.dat", my_dat);
+    f.put("name.dat", lines({"ルマ"}));
+    f.put("card.dat", lines({"訓練生", "3", "2", "1"}));
+    f.put("icon.dat", lines({"お守り", "身を守る", "7"}));
+}
+
+std::string with_line(const std::string& bytes, int number, std::string_view value) {
+    std::string out;
+    std::size_t pos = 0;
+    for (int line = 1; pos < bytes.size(); ++line) {
+        const std::size_t end = bytes.find("\r\n", pos);
+        const std::size_t next = end == std::string::npos ? bytes.size() : end + 2;
+        out += line == number ? std::string(value) + "\r\n" : bytes.substr(pos, next - pos);
+        pos = next;
+    }
+    return out;
+}
+
+TEST(LoadTables, WhatIsNotASmallPlainFileIsRefusedWithoutWaiting) {
+    namespace fs = std::filesystem;
+    struct odd_file {
+        const char* what;
+        const char* file;
+        std::function<void(const fs::path&)> make;
+    };
+    const odd_file cases[] = {
+        {"my.dat is a FIFO", "my.dat", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"card.dat is a FIFO", "card.dat",
+         [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"my.dat leads to /dev/zero", "my.dat",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"icon.dat leads to /dev/zero", "icon.dat",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a sparse card.dat above the limit", "card.dat",
+         [](const fs::path& p) {
+             write_bytes(p, "");
+             fs::resize_file(p, data_file_limit + 1);
+         }},
+        {"a sparse my.dat of 1 GiB", "my.dat",
+         [](const fs::path& p) {
+             write_bytes(p, "");
+             fs::resize_file(p, std::uintmax_t{1} << 30);
+         }},
+        {"name.dat is a folder", "name.dat", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const odd_file& c : cases) {
+        SCOPED_TRACE(c.what);
+        program_folder f;
+        put_loadable_files(f, my_dat_with_wins(1));
+        fs::remove(f.data.dat_path(c.file));
+        c.make(f.data.dat_path(c.file));
+        const auto error = load_tables(f.data);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(
+            error->rfind("入出力エラー: " + f.data.dat_path(c.file).string() + " を読み込めません（", 0), 0u)
+            << *error;
+        EXPECT_EQ(f.data.unreadable_save.has_value(), std::string(c.file) == "my.dat");
+    }
+}
+
+TEST(LoadTables, AnUnreadableSaveTellsOfTheBackup) {
+    program_folder f;
+    const std::string good = my_dat_with_wins(6);
+    put_loadable_files(f, with_line(good, 100, "3x"));
+    const std::string first_line =
+        "入出力エラー: " + f.data.dat_path("my.dat").string() + " の 100 行目が数値ではありません";
+    {
+        game_data data;
+        data.base_dir = f.data.base_dir;
+        EXPECT_EQ(load_tables(data), first_line) << "without a backup, the message alone";
+    }
+    f.put("my.dat.bak", good);
+    const auto error = load_tables(f.data);
+    ASSERT_TRUE(error);
+    const std::string backup = f.data.dat_path("my.dat.bak").string();
+    EXPECT_EQ(*error, first_line + "\nひとつ前のセーブの控えがあります: " + backup +
+                          "\n元に戻すには、このプログラムを閉じてから、そのフォルダーの my.dat.bak を my.dat "
+                          "という名前でコピーしてください（今の my.dat は置き換わります）。");
+}
+
+TEST(SavePlayer, WritesNothingAfterTheSaveCouldNotBeRead) {
+    const std::pair<const char*, std::function<std::string(const std::string&)>> damages[] = {
+        {"not a number on line 100", [](const std::string& b) { return with_line(b, 100, "3x"); }},
+        {"a number over 2^31 on line 300",
+         [](const std::string& b) { return with_line(b, 300, "2147483648"); }},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        program_folder f;
+        tmy rich = default_save();
+        for (int i = 0; i < 124; ++i) rich.owned_cards[i] = 3;
+        for (int i = 0; i < 43; ++i) rich.owned_icons[i] = 2;
+        rich.equipped_icon = {4, 5};
+        const std::string damaged = damage(save_file_bytes(rich));
+        put_loadable_files(f, damaged);
+        f.put("my.dat.bak", "the backup");
+        ASSERT_TRUE(load_tables(f.data));
+        ASSERT_TRUE(f.data.unreadable_save);
+
+        f.data.save_data.deck[0] = 0;
+        std::string rank_l = "typed by the player";
+        const auto error = save_player(f.data, rank_l);
+        ASSERT_TRUE(error);
+        const std::string path = f.data.dat_path("my.dat").string();
+        EXPECT_EQ(error->rfind("セーブしていません: " + path +
+                                   " は起動時に読み込めなかったので、上書きせずに元のまま残しています。\n",
+                               0),
+                  0u)
+            << *error;
+        EXPECT_NE(error->find("行目"), std::string::npos) << "and why it could not be read: " << *error;
+        EXPECT_EQ(read_bytes(f.data.dat_path("my.dat")), damaged);
+        EXPECT_EQ(read_bytes(f.data.dat_path("my.dat.bak")), "the backup");
+        EXPECT_FALSE(std::filesystem::exists(f.data.record_path()));
+        EXPECT_EQ(rank_l, "typed by the player");
+        EXPECT_EQ(leftover_temp_files(f.data.base_dir / "dat"), 0);
+
+        // Mended on disk and loaded again: saving works again.
+        f.put("my.dat", save_file_bytes(rich));
+        ASSERT_EQ(load_tables(f.data), std::nullopt);
+        EXPECT_EQ(save_player(f.data, rank_l), std::nullopt);
+    }
+}
+
+TEST(SavePlayer, KeepsTheReplacedSaveAsBackup) {
+    program_folder f;
+    played_a_little(f.data);
+    std::string rank_l;
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(f.data.dat_path("my.dat.bak")))
+        << "a first save has nothing to keep";
+    EXPECT_EQ(f.data.backup_path(), f.data.dat_path("my.dat.bak"));
+
+    std::string previous = read_bytes(f.data.dat_path("my.dat"));
+    for (int round = 0; round < 3; ++round) {
+        f.data.save_data.wins += 1;
+        ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+        EXPECT_EQ(read_bytes(f.data.dat_path("my.dat.bak")), previous) << "round " << round;
+        EXPECT_NE(read_bytes(f.data.dat_path("my.dat")), previous);
+        previous = read_bytes(f.data.dat_path("my.dat"));
+    }
+    EXPECT_EQ(leftover_temp_files(f.data.base_dir / "dat"), 0);
+}
+
+TEST(SavePlayer, AGoodBackupIsNotReplacedByADamagedSave) {
+    program_folder f;
+    played_a_little(f.data);
+    tmy good = f.data.save_data;
+    good.checksum = compute_checksum(good);
+    const std::string good_bytes = save_file_bytes(good);
+    std::string damaged = with_line(good_bytes, 1, "8");  // wins edited, line 280 left alone
+    f.put("my.dat", damaged);
+    f.put("my.dat.bak", good_bytes);
+    std::string rank_l;
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    EXPECT_EQ(read_bytes(f.data.dat_path("my.dat.bak")), good_bytes);
+
+    // With no good backup to keep, the damaged file itself is kept rather than lost.
+    f.put("my.dat", damaged);
+    f.put("my.dat.bak", "no save at all");
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    EXPECT_EQ(read_bytes(f.data.dat_path("my.dat.bak")), damaged);
+}
+
+TEST(SavePlayer, ThroughALinkTheLinkStaysAndTheBackupSitsBesideTheTarget) {
+    namespace fs = std::filesystem;
+    program_folder f;
+    fs::create_directories(f.dir.path() / "elsewhere");
+    const fs::path real = f.dir.path() / "elsewhere" / "lumare-save.dat";
+    write_bytes(real, my_dat_with_wins(1));
+    fs::create_symlink("../elsewhere/lumare-save.dat", f.data.dat_path("my.dat"));
+    played_a_little(f.data);
+    std::string rank_l;
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+
+    EXPECT_TRUE(fs::is_symlink(f.data.dat_path("my.dat")));
+    EXPECT_EQ(fs::read_symlink(f.data.dat_path("my.dat")), "../elsewhere/lumare-save.dat");
+    tmy expected = f.data.save_data;
+    expected.checksum = 55;
+    EXPECT_EQ(read_bytes(real), save_file_bytes(expected));
+    EXPECT_EQ(f.data.backup_path(), f.dir.path() / "elsewhere" / "lumare-save.dat.bak");
+    EXPECT_EQ(read_bytes(f.data.backup_path()), my_dat_with_wins(1));
+    EXPECT_FALSE(fs::exists(f.data.dat_path("my.dat.bak")));
+    EXPECT_EQ(leftover_temp_files(f.dir.path() / "elsewhere"), 0);
+}
+
+TEST(SavePlayer, StaleTemporaryFilesGoBeforeLoadingAndAfterASave) {
+    namespace fs = std::filesystem;
+    program_folder f;
+    put_loadable_files(f, my_dat_with_wins(2));
+    const fs::path dat = f.dir.path() / "dat";
+    auto plant = [&] {
+        for (const char* name : {"my.dat.tmp-Ab3xYz", "my.dat.bak.tmp-000aaa"})
+            write_bytes(dat / name, "half");
+        write_bytes(f.dir.path() / "記録.txt.tmp-Q9q9Q9", "half");
+    };
+    const char* kept[] = {"my.dat.tmp-abc", "card.dat.tmp-abcdef", "my.dat.tmp-abcdefg", "notes.txt"};
+    for (const char* name : kept) write_bytes(dat / name, "keep");
+    write_bytes(f.dir.path() / "記録.txt.tmp-ab", "keep");
+
+    std::set<std::string> expected_dat, expected_base;
+    for (const auto& e : fs::directory_iterator(dat)) expected_dat.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(f.dir.path())) expected_base.insert(e.path().filename());
+    auto names = [](const fs::path& folder) {
+        std::set<std::string> found;
+        for (const auto& e : fs::directory_iterator(folder)) found.insert(e.path().filename());
+        return found;
+    };
+
+    plant();
+    remove_stale_save_files(f.data);
+    EXPECT_EQ(names(dat), expected_dat) << "at start";
+    EXPECT_EQ(names(f.dir.path()), expected_base) << "at start";
+
+    plant();
+    std::string rank_l;
+    ASSERT_EQ(load_tables(f.data), std::nullopt);
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    expected_dat.insert("my.dat.bak");
+    expected_base.insert("記録.txt");
+    EXPECT_EQ(names(dat), expected_dat) << "after a save";
+    EXPECT_EQ(names(f.dir.path()), expected_base) << "after a save";
+    for (const char* name : kept) EXPECT_EQ(read_bytes(dat / name), "keep");
+}
+
+TEST(CheckBeforeDuel, ADamagedSaveTellsOfTheBackup) {
+    program_folder f;
+    f.data.save_data = default_save();
+    f.data.save_data.deck.fill(0);
+    f.data.save_data.checksum = compute_checksum(f.data.save_data) + 1;
+    EXPECT_EQ(check_before_duel(f.data), "データが破壊されています");
+    f.put("my.dat.bak", "a backup");
+    const std::string backup = f.data.dat_path("my.dat.bak").string();
+    EXPECT_EQ(check_before_duel(f.data),
+              "データが破壊されています\nひとつ前のセーブの控えがあります: " + backup +
+                  "\n元に戻すには、このプログラムを閉じてから、そのフォルダーの my.dat.bak を my.dat "
+                  "という名前でコピーしてください（今の my.dat は置き換わります）。");
+    // A wrong card table is no fault of the save: no word of the backup.
+    f.data.save_data.checksum = compute_checksum(f.data.save_data);
+    f.data.defs.card_table[0].hp = expected_card_table_total + 1;
+    EXPECT_EQ(check_before_duel(f.data), "データが破壊されています");
 }
 
 TEST(CheckBeforeDuel, RefusalsInOrder) {

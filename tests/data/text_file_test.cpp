@@ -1,7 +1,12 @@
 #include "data/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -142,6 +147,114 @@ TEST(WriteFileAtomically, FailureLeavesNothingBehind) {
     EXPECT_EQ(test_files::read_bytes(dir.path() / "taken" / "my.dat" / "inside"), "kept");
     EXPECT_EQ(test_files::leftover_temp_files(dir.path()), 0);
     EXPECT_EQ(test_files::leftover_temp_files(dir.path() / "taken"), 0);
+}
+
+TEST(WriteFileAtomically, ThroughSymbolicLinksTheTargetIsReplaced) {
+    namespace fs = std::filesystem;
+    test_files::temp_folder dir;
+    fs::create_directories(dir.path() / "dat");
+    fs::create_directories(dir.path() / "real");
+    fs::create_directories(dir.path() / "other");
+    struct link_case {
+        const char* what;
+        std::vector<std::pair<fs::path, fs::path>> links;  // link, what it points to
+        fs::path written;                                  // the file that must get the bytes
+    };
+    const link_case cases[] = {
+        {"relative link", {{"dat/my.dat", "../real/save.dat"}}, "real/save.dat"},
+        {"absolute link", {{"dat/my.dat", dir.path() / "real" / "save.dat"}}, "real/save.dat"},
+        {"chain of links",
+         {{"dat/my.dat", "../other/step"}, {"other/step", "../real/save.dat"}},
+         "real/save.dat"},
+        {"dangling link", {{"dat/my.dat", "../real/not-yet.dat"}}, "real/not-yet.dat"},
+    };
+    for (const link_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* sub : {"dat", "real", "other"}) {
+            fs::remove_all(dir.path() / sub);
+            fs::create_directories(dir.path() / sub);
+        }
+        if (c.written.filename() == "save.dat")
+            test_files::write_bytes(dir.path() / c.written, "old\r\n");
+        for (const auto& [link, to] : c.links) fs::create_symlink(to, dir.path() / link);
+
+        write_file_atomically(dir.path() / "dat" / "my.dat", "new\r\n");
+
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir.path() / link)) << link;
+            EXPECT_EQ(fs::read_symlink(dir.path() / link), to) << link;
+        }
+        EXPECT_EQ(test_files::read_bytes(dir.path() / c.written), "new\r\n");
+        EXPECT_EQ(test_files::read_bytes(dir.path() / "dat" / "my.dat"), "new\r\n");
+        for (const char* sub : {"dat", "real", "other"})
+            EXPECT_EQ(test_files::leftover_temp_files(dir.path() / sub), 0) << sub;
+    }
+}
+
+TEST(WriteFileAtomically, LoopOfLinksIsAnErrorNamingTheFile) {
+    test_files::temp_folder dir;
+    std::filesystem::create_symlink("b", dir.path() / "a");
+    std::filesystem::create_symlink("a", dir.path() / "b");
+    try {
+        write_file_atomically(dir.path() / "a", "new");
+        ADD_FAILURE() << "no error";
+    } catch (const io_error& e) {
+        EXPECT_NE(std::string(e.what()).find((dir.path() / "a").string()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "a"));
+    EXPECT_EQ(test_files::leftover_temp_files(dir.path()), 0);
+}
+
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename());
+    return names;
+}
+
+TEST(RemoveStaleTempFiles, OnlyThePatternOfItsOwnReplacements) {
+    namespace fs = std::filesystem;
+    test_files::temp_folder dir;
+    const fs::path file = dir.path() / "my.dat";
+    test_files::write_bytes(file, "the save");
+    const char* stale[] = {"my.dat.tmp-AbC123", "my.dat.tmp-000000", "my.dat.tmp-zzzzzz"};
+    for (const char* name : stale) test_files::write_bytes(dir.path() / name, "half a save");
+    const char* look_alikes[] = {"my.dat.tmp-abc12",     "my.dat.tmp-abc1234",   "my.dat.tmp-ab_123",
+                                 "my.dat.tmp-ab.123",    "other.dat.tmp-abcdef", "xmy.dat.tmp-abcdef",
+                                 "my.dat.tmp-",          "my.dat.TMP-abcdef",    "my.dat.bak.tmp-abcdef",
+                                 "my.dat.tmp-abcdef.txt"};
+    for (const char* name : look_alikes) test_files::write_bytes(dir.path() / name, "someone else's");
+    fs::create_directory(dir.path() / "my.dat.tmp-folder");
+    test_files::write_bytes(dir.path() / "kept-target", "pointed to");
+    fs::create_symlink("kept-target", dir.path() / "my.dat.tmp-linked");
+    // A replacement still running holds its temporary file locked.
+    test_files::write_bytes(dir.path() / "my.dat.tmp-inwork", "being written");
+    const int busy = ::open((dir.path() / "my.dat.tmp-inwork").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX | LOCK_NB), 0);
+
+    std::set<std::string> expected = names_in(dir.path());
+    for (const char* name : stale) expected.erase(name);
+
+    remove_stale_temp_files(file);
+    ::close(busy);
+
+    EXPECT_EQ(names_in(dir.path()), expected);
+    EXPECT_EQ(test_files::read_bytes(file), "the save");
+    EXPECT_EQ(test_files::read_bytes(dir.path() / "kept-target"), "pointed to");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "my.dat.tmp-folder"));
+}
+
+TEST(RemoveStaleTempFiles, BesideTheTargetOfALink) {
+    namespace fs = std::filesystem;
+    test_files::temp_folder dir;
+    fs::create_directories(dir.path() / "dat");
+    fs::create_directories(dir.path() / "real");
+    test_files::write_bytes(dir.path() / "real" / "save.dat", "the save");
+    fs::create_symlink("../real/save.dat", dir.path() / "dat" / "my.dat");
+    test_files::write_bytes(dir.path() / "real" / "save.dat.tmp-q1W2e3", "half a save");
+    remove_stale_temp_files(dir.path() / "dat" / "my.dat");
+    EXPECT_EQ(names_in(dir.path() / "real"), std::set<std::string>{"save.dat"});
 }
 
 }  // namespace

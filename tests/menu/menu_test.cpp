@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -408,6 +409,120 @@ TEST_F(menu_fixture, DeckButtonOpensTheDeckScreen) {
     EXPECT_EQ(visible_boxes(), std::vector<std::string>{"dekki_box2"});
     EXPECT_EQ(s().card_list.items.size(), 124u);
     EXPECT_EQ(s().dekki_list.items.size(), 10u);
+}
+
+// Temporary files that killed saves left behind go at the program start; other files stay.
+TEST_F(menu_fixture, StartRemovesStaleTemporaryFilesOfSaves) {
+    write_file(dir / "dat" / "my.dat.tmp-k1LLed", "half a save");
+    write_file(dir / "記録.txt.tmp-k1LLed", "half a record");
+    write_file(dir / "dat" / "my.dat.tmp-notes.txt", "someone else's");
+    prog->start();
+    EXPECT_FALSE(fs::exists(dir / "dat" / "my.dat.tmp-k1LLed"));
+    EXPECT_FALSE(fs::exists(dir / "記録.txt.tmp-k1LLed"));
+    EXPECT_EQ(read_file(dir / "dat" / "my.dat.tmp-notes.txt"), "someone else's");
+    EXPECT_TRUE(f().tables_loaded);
+}
+
+// A my.dat that cannot be read is never replaced by the part of it that was read: the deck screen's
+// BACK says so, leaves the file as it was, writes no record, and still takes the player back.
+TEST_F(menu_fixture, AnUnreadableSaveIsNeverOverwritten) {
+    struct damage {
+        const char* what;
+        std::function<void(const fs::path&)> apply;
+    };
+    // A played save: many cards and icons, two icons equipped.
+    tmy played = default_save();
+    for (int i = 0; i < 124; ++i) {
+        played.owned_cards[i] = 3;
+    }
+    for (int i = 0; i < 43; ++i) {
+        played.owned_icons[i] = 2;
+    }
+    played.equipped_icon = {4, 5};
+    played.checksum = compute_checksum(played);
+    const std::string played_bytes = save_file_bytes(played);
+    const damage damages[] = {
+        {"not a number on line 100",
+         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 100, "3x")); }},
+        {"over 2^31 on line 100",
+         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 100, "2147483648")); }},
+        {"larger than any save",
+         [&](const fs::path& p) {
+             write_file(p, played_bytes);
+             fs::resize_file(p, std::uintmax_t{1} << 30);
+         }},
+    };
+    for (const damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        const fs::path my_dat = dir / "dat" / "my.dat";
+        fs::remove(my_dat);
+        fs::remove(dir / "記録.txt");
+        d.apply(my_dat);
+        const auto size_before = fs::file_size(my_dat);
+        const std::string before = size_before < (1u << 20) ? read_file(my_dat) : std::string();
+        prog = std::make_unique<program>(host, dir);
+        host.duel = &prog->form2;
+        host.events.clear();
+        host.messages.clear();
+        prog->start();
+        ASSERT_EQ(host.messages.size(), 1u) << "the load's message";
+        EXPECT_NE(host.messages[0].find(my_dat.string()), std::string::npos) << host.messages[0];
+
+        f().Button6Click();
+        f().Button9Click();
+        ASSERT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(
+            host.messages[1].rfind("セーブしていません: " + my_dat.string() +
+                                       " は起動時に読み込めなかったので、上書きせずに元のまま残しています。",
+                                   0),
+            0u)
+            << host.messages[1];
+        EXPECT_EQ(visible_boxes(), std::vector<std::string>{"start_box"})
+            << "BACK still leaves the deck screen";
+        EXPECT_EQ(fs::file_size(my_dat), size_before);
+        if (!before.empty()) {
+            EXPECT_EQ(read_file(my_dat), before);
+        }
+        EXPECT_FALSE(fs::exists(dir / "記録.txt"));
+        EXPECT_FALSE(fs::exists(dir / "dat" / "my.dat.bak"));
+
+        // The duel buttons still refuse.
+        host.messages.clear();
+        f().Button1Click();
+        EXPECT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(visible_boxes(), std::vector<std::string>{"start_box"});
+    }
+}
+
+// With my.dat.bak beside it, a save that cannot be read or fails its checksum tells where the backup
+// is and how to put it back, under the message as it always was.
+TEST_F(menu_fixture, DamagedSaveMessagesTellOfTheBackup) {
+    const fs::path my_dat = dir / "dat" / "my.dat";
+    const fs::path backup = dir / "dat" / "my.dat.bak";
+    const std::string good = read_file(my_dat);
+    write_file(backup, good);
+    const std::string hint =
+        "\nひとつ前のセーブの控えがあります: " + backup.string() +
+        "\n元に戻すには、このプログラムを閉じてから、そのフォルダーの my.dat.bak を my.dat "
+        "という名前でコピーしてください（今の my.dat は置き換わります）。";
+
+    write_file(my_dat, with_line(good, 100, "3x"));
+    prog->start();
+    EXPECT_EQ(host.messages, std::vector<std::string>{"入出力エラー: " + my_dat.string() +
+                                                      " の 100 行目が数値ではありません" + hint});
+
+    // One more win written by hand, line 280 left alone, and a full deck.
+    std::string edited = good;
+    for (int line = 14; line <= 23; ++line) {
+        edited = with_line(edited, line, std::to_string((line - 14) % 5));
+    }
+    write_file(my_dat, with_line(edited, 1, "1"));
+    prog = std::make_unique<program>(host, dir);
+    host.duel = &prog->form2;
+    prog->start();
+    host.messages.clear();
+    f().Button1Click();
+    EXPECT_EQ(host.messages, std::vector<std::string>{"データが破壊されています" + hint});
 }
 
 // Whatever the player presses, exactly one of the five boxes is shown while the main window is. The
