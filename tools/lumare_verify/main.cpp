@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/sjis.h"
 #include "tools/lumare_verify/chat_log.h"
 #include "tools/lumare_verify/replay.h"
 
@@ -47,6 +48,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto problem = lumare::sjis_converter_problem()) {
+        std::cerr << "lumare-verify: " << *problem << "\n";
+        return 2;
+    }
     bool json = false;
     lumare::verify_options options;
     options.runtime_dir = default_runtime_dir();
