@@ -124,7 +124,9 @@ void TForm1::Button8Click() {
 void TForm1::Button7Click() {
     auto& deck = data.save_data.deck;
     const int slot = screen.dekki_list.selected;
-    if (slot < 0 || slot >= static_cast<int>(deck.size()) || deck[slot] < 0 || deck[slot] >= card_count) {
+    // Only cards 0..254 have a count that is saved: a card 255 (from an edited save) taken out of
+    // the deck would be gone at the next save, so it stays where it is.
+    if (slot < 0 || slot >= static_cast<int>(deck.size()) || deck[slot] < 0 || deck[slot] >= card_count - 1) {
         platform.play_sound(0, "no.wav");
         return;
     }

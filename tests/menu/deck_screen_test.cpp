@@ -300,6 +300,21 @@ TEST_F(deck_fixture, returning_a_card_to_a_full_count_is_refused_and_keeps_the_c
     }
 }
 
+// Card 255 has no saved count: taken out of the deck it would be lost at the next save.
+TEST_F(deck_fixture, a_card_without_a_saved_count_stays_in_the_deck) {
+    data.save_data.deck = {255, 3, -1, -1, -1, -1, -1, -1, -1, -1};
+    form.refresh_deck_lists();
+    move_out(0);
+    EXPECT_EQ(last_sound(), "no.wav");
+    EXPECT_EQ(data.save_data.deck[0], 255);
+    EXPECT_EQ(data.save_data.owned_cards[255], 0);
+    form.Button9Click();
+    text_reader in(dir / "dat" / "my.dat");
+    tmy loaded;
+    read_save(in, loaded);
+    EXPECT_EQ(loaded.deck[0], 255);
+}
+
 // "→" with any count: only a count of at least one gives a copy to the deck.
 TEST_F(deck_fixture, moving_in_takes_one_copy_only_from_a_positive_count) {
     const struct {
