@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "data/sjis.h"
 #include "menu/program.h"
 #include "sound/sound_device.h"
 #include "ui/duel_window.h"
@@ -68,6 +70,15 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("lumare"));
     const QString title = QStringLiteral("LUMARE");
     lumare::install_font_substitutes();
+
+    // Without the CP932 converter the texts would be read differently from the other player's
+    // program, and the two would compute different duels: no window opens, the player is told why.
+    if (const auto problem = lumare::sjis_converter_problem()) {
+        QMessageBox box(QMessageBox::Critical, title, QString::fromStdString(*problem));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return 1;
+    }
 
     const std::filesystem::path base_dir(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());

@@ -12,10 +12,13 @@ namespace lumare {
 
 namespace {
 
-// CP932 rather than SHIFT_JIS: only the Windows table maps "～" and the NEC/IBM extensions the way
-// the game's files were written.
-constexpr const char* file_encoding = "CP932";
 constexpr std::string_view replacement_utf8 = "\xEF\xBF\xBD";  // U+FFFD
+
+constexpr const char* missing_converter_message =
+    "この環境には文字コード CP932（Shift-JIS）の変換機能がないため、LUMARE を起動できません。"
+    "この変換なしでは、カード名などの文字を相手のプログラムと同じに読めません。\n"
+    "This system's C library (iconv) has no working CP932 (Shift-JIS) converter, so LUMARE cannot "
+    "start: without it the game would read its texts differently from the other player's program.";
 
 // One open converter per direction and thread; both encodings are stateless, so a converter only
 // needs resetting between texts.
@@ -32,12 +35,13 @@ class converter {
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     // Converts `in`; a sequence that cannot be converted is replaced by `replacement` and
-    // `skip(rest)` bytes of input are dropped in its place.
+    // `skip(rest)` bytes of input are dropped in its place. Without a converter nothing is passed
+    // through unconverted: the texts would then differ from the other player's.
     template <class Skip>
     std::string run(std::string_view in, std::string_view replacement, Skip skip) {
         std::string out;
         if (!ok())
-            return std::string(in);
+            throw sjis_unavailable(missing_converter_message);
         ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(in.data());
         std::size_t src_left = in.size();
@@ -88,16 +92,41 @@ std::size_t utf8_char_length(std::string_view text) {
 }
 
 converter& to_utf8() {
-    thread_local converter c("UTF-8", file_encoding);
+    thread_local converter c("UTF-8", sjis_encoding);
     return c;
 }
 
 converter& to_sjis() {
-    thread_local converter c(file_encoding, "UTF-8");
+    thread_local converter c(sjis_encoding, "UTF-8");
     return c;
 }
 
+// Texts on which CP932 differs from other Shift-JIS tables ("～", the NEC circled digit, the NEC
+// selected IBM kanji), next to plain kana and a kanji.
+struct probe {
+    std::string_view utf8, sjis;
+};
+constexpr probe probes[] = {
+    {"～", "\x81\x60"}, {"①", "\x87\x40"}, {"髙", "\xfb\xfc"}, {"あ漢", "\x82\xa0\x8a\xbf"}, {"ｱ", "\xb1"},
+};
+
 }  // namespace
+
+std::optional<std::string> sjis_converter_problem(const char* encoding) {
+    try {
+        converter to_sjis_probe(encoding, "UTF-8");
+        converter to_utf8_probe("UTF-8", encoding);
+        auto unchanged = [](std::string_view) { return std::size_t{1}; };
+        for (const probe& p : probes) {
+            if (to_sjis_probe.run(p.utf8, "?", unchanged) != p.sjis ||
+                to_utf8_probe.run(p.sjis, replacement_utf8, unchanged) != p.utf8)
+                return std::string(missing_converter_message);
+        }
+    } catch (const sjis_unavailable&) {
+        return std::string(missing_converter_message);
+    }
+    return std::nullopt;
+}
 
 std::string sjis_to_utf8(std::string_view sjis) {
     return to_utf8().run(sjis, replacement_utf8, [](std::string_view) { return std::size_t{1}; });

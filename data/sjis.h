@@ -3,14 +3,35 @@
 // count bytes (typing, odd-length padding) count the Shift-JIS bytes through these helpers.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "data/text_file.h"
+
 namespace lumare {
 
-// Bytes that CP932 cannot decode become U+FFFD; nothing throws.
+// CP932 rather than SHIFT_JIS: only the Windows table maps "～" and the NEC/IBM extensions the way
+// the game's files were written.
+inline constexpr const char* sjis_encoding = "CP932";
+
+// The C library cannot convert CP932. An io_error, so that loading and saving report it like a file
+// they cannot read or write; every program start checks for it first (sjis_converter_problem).
+struct sjis_unavailable : io_error {
+    using io_error::io_error;
+};
+
+// Nullopt when the C library converts `encoding` both ways exactly as the game's files need (texts
+// where CP932 differs from other Shift-JIS tables are tried). Otherwise the one message, in Japanese
+// with an English line, with which the game and the tools refuse to start: without the converter
+// the two players' programs could read names differently and compute different duels.
+std::optional<std::string> sjis_converter_problem(const char* encoding = sjis_encoding);
+
+// Bytes that CP932 cannot decode become U+FFFD. Throws sjis_unavailable only when the converter
+// itself is missing; a text is never passed through unconverted.
 std::string sjis_to_utf8(std::string_view sjis);
-// Characters that CP932 cannot encode become "?"; nothing throws.
+// Characters that CP932 cannot encode become "?". Throws sjis_unavailable only when the converter
+// itself is missing.
 std::string utf8_to_sjis(std::string_view utf8);
 
 // Number of Shift-JIS bytes of a UTF-8 text.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/web_address.h"  // is_web_address: what open_url accepts
+
 namespace lumare {
 
 class host {
@@ -39,9 +41,5 @@ class host {
     virtual void play_music(const std::string& file) = 0;  // "not" stops
     virtual void stop_music() = 0;
 };
-
-// True for the addresses that may be handed to a browser: http:// or https:// and nothing else, so
-// that an address from the settings can never run a program or open a local file.
-bool is_web_address(const std::string& url);
 
 }  // namespace lumare

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/counters.h"  // saturating_inc and the caps, shared with the menu
 #include "data/rng.h"
 #include "data/save.h"
 #include "data/tables.h"
@@ -16,26 +17,6 @@
 namespace lumare {
 
 class Tform2;
-
-// --- counters ---------------------------------------------------------------------------------
-
-// One more, but never past `cap`; a value already at or above the cap is left as it is, so an
-// edited save never loses what it holds.
-constexpr int32_t saturating_inc(int32_t value, int32_t cap) {
-    return value >= cap ? value : value + 1;
-}
-// One less, but not below 0.
-constexpr int32_t floored_dec(int32_t value) {
-    return value > 0 ? value - 1 : 0;
-}
-// hp - d, stopping at 0 (d >= 0).
-constexpr int32_t hp_after_damage(int32_t hp, int32_t d) {
-    return hp > d ? hp - d : 0;
-}
-
-inline constexpr int32_t count_cap = 9999;    // wins and losses
-inline constexpr int32_t icon_cap = 99;       // owned icons gained after a duel
-inline constexpr int32_t no_cap = INT32_MAX;  // "no upper bound" within 32 bits
 
 // --- turn flow ---------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data/counters.h"
 #include "data/tables.h"
 #include "menu/tform1.h"
 
@@ -112,7 +113,7 @@ void TForm1::Button8Click() {
         if (slot == -1) {
             platform.play_sound(0, "at1.wav");
             slot = selected_card;
-            save.owned_cards[selected_card] -= 1;
+            save.owned_cards[selected_card] = floored_dec(save.owned_cards[selected_card]);
             show_card_detail();
             return;
         }
@@ -123,16 +124,24 @@ void TForm1::Button8Click() {
 void TForm1::Button7Click() {
     auto& deck = data.save_data.deck;
     const int slot = screen.dekki_list.selected;
-    if (slot < 0 || slot >= static_cast<int>(deck.size()) || deck[slot] < 0 || deck[slot] >= card_count) {
+    // Only cards 0..254 have a count that is saved: a card 255 (from an edited save) taken out of
+    // the deck would be gone at the next save, so it stays where it is.
+    if (slot < 0 || slot >= static_cast<int>(deck.size()) || deck[slot] < 0 || deck[slot] >= card_count - 1) {
         platform.play_sound(0, "no.wav");
         return;
     }
     // The card that goes back is the number the slot holds (looking it up by its shown name would swap
     // two cards that share a name).
     const int32_t card = deck[slot];
+    auto& owned = data.save_data.owned_cards[card];
+    if (!can_inc(owned, no_cap)) {
+        // The count cannot hold one more copy: the card stays in its slot rather than being lost.
+        platform.play_sound(0, "no.wav");
+        return;
+    }
     screen.card_list.selected = card < collection_items ? card : -1;
     selected_card = card;
-    data.save_data.owned_cards[card] += 1;
+    owned = saturating_inc(owned, no_cap);
     for (std::size_t k = slot; k + 1 < deck.size(); ++k) {
         deck[k] = deck[k + 1];
     }

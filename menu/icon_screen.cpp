@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data/counters.h"
 #include "data/tables.h"
 #include "menu/tform1.h"
 
@@ -115,7 +116,7 @@ void TForm1::Button19Click() {
     }
     (slots[0] == -1 ? slots[0] : slots[1]) = selected_icon;
     platform.play_sound(0, "soubi.wav");
-    save.owned_icons[selected_icon] -= 1;
+    save.owned_icons[selected_icon] = floored_dec(save.owned_icons[selected_icon]);
     show_icon_detail();
 }
 
@@ -126,11 +127,17 @@ void TForm1::Button18Click() {
         platform.play_sound(0, "no.wav");
         return;
     }
-    platform.play_sound(0, "at2.wav");
     const int32_t icon = slots[slot];
+    auto& owned = data.save_data.owned_icons[icon];
+    if (!can_inc(owned, no_cap)) {
+        // The count cannot hold one more copy: the icon stays equipped rather than being lost.
+        platform.play_sound(0, "no.wav");
+        return;
+    }
+    platform.play_sound(0, "at2.wav");
     screen.icon_list.selected = icon < owned_items ? icon : -1;
     selected_icon = icon;
-    data.save_data.owned_icons[icon] += 1;
+    owned = saturating_inc(owned, no_cap);
     if (slot == 0) {
         slots[0] = slots[1];  // the second icon moves up, so the filled slots stay together
     }

@@ -119,8 +119,7 @@ bool qt_host::open_url(const std::string& url) {
         return false;
     }
     const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
-    if (!address.isValid() ||
-        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+    if (!address.isValid()) {
         return false;
     }
     return QDesktopServices::openUrl(address);

@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <string_view>
+
+#include "data/web_address.h"
 
 namespace lumare {
 
@@ -15,28 +18,16 @@ QSettings user_file() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "lumare", "lumare");
 }
 
-// Only an http or https address without spaces or control characters is ever handed to a browser.
-bool usable_address(const QString& url) {
-    if (!url.startsWith("http://") && !url.startsWith("https://"))
-        return false;
-    for (QChar c : url)
-        if (c.isSpace() || c.category() == QChar::Other_Control)
-            return false;
-    return url.size() > 8;
-}
-
+// A volume from the file: a whole number, clamped to 0..100 however large; anything else (a word, a
+// fraction, nothing at all) is no setting and leaves the default.
 int volume(const QSettings& file, const char* key, int fallback) {
-    bool ok = false;
-    const int v = file.value(key).toInt(&ok);
-    if (!ok)
-        return fallback;
-    return v < 0 ? 0 : v > 100 ? 100 : v;
+    return parse_volume(file.value(key).toString().toStdString(), fallback);
 }
 
 settings read(const QSettings& file) {
     settings s;
     const QString url = file.value(chat_key).toString().trimmed();
-    if (usable_address(url))
+    if (is_web_address(url.toStdString()))
         s.chat_url = url.toStdString();
     s.sound_volume = volume(file, sound_key, s.sound_volume);
     s.music_volume = volume(file, music_key, s.music_volume);
@@ -44,6 +35,31 @@ settings read(const QSettings& file) {
 }
 
 }  // namespace
+
+int parse_volume(std::string_view text, int fallback) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return fallback;
+    // Digit by digit, stopping the value at 101: past the clamp the exact size no longer matters, so
+    // a number of any length can neither overflow nor wrap around to a small one.
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return fallback;
+        if (value <= 100)
+            value = value * 10 + (c - '0');
+    }
+    if (negative)
+        return 0;
+    return value > 100 ? 100 : value;
+}
 
 settings load_settings() {
     QSettings file = user_file();

@@ -4,6 +4,7 @@
 // that is missing or unusable falls back to its default.
 
 #include <string>
+#include <string_view>
 
 namespace lumare {
 
@@ -20,6 +21,9 @@ struct settings {
 settings load_settings();
 // Reads the given INI file (for tests and tools); writes nothing.
 settings load_settings(const std::string& ini_path);
+// A volume as the file writes it: a whole number (spaces around it and a sign allowed) clamped to
+// 0..100, however many digits it has; anything else gives `fallback`.
+int parse_volume(std::string_view text, int fallback);
 // Where load_settings() looks.
 std::string settings_path();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lumare {
@@ -43,6 +44,22 @@ TEST(Sjis, BadInputIsReplacedNotThrown) {
                            "b"),
               "a?b");  // not UTF-8
     EXPECT_EQ(sjis_length("\U0001F600"), 1u);
+}
+
+// The check every program start makes: this system has the converter; a missing one, or one that
+// opens but maps "～" and the NEC/IBM characters otherwise, gives the one refusal message.
+TEST(Sjis, StartsOnlyWithAWorkingCp932Converter) {
+    EXPECT_EQ(sjis_converter_problem(), std::nullopt);
+    EXPECT_EQ(sjis_converter_problem("CP932"), std::nullopt);
+    const std::optional<std::string> missing = sjis_converter_problem("NO-SUCH-ENCODING-LUMARE");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_NE(missing->find("CP932"), std::string::npos);
+    EXPECT_NE(missing->find("起動できません"), std::string::npos);
+    EXPECT_NE(missing->find("cannot start"), std::string::npos);
+    for (const char* other : {"SHIFT_JIS", "EUC-JP", "UTF-8", "ISO-8859-1"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(sjis_converter_problem(other), missing);
+    }
 }
 
 struct prefix_case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -263,6 +264,80 @@ TEST_F(deck_fixture, any_sequence_of_moves_keeps_every_card_and_icon) {
     }
 }
 
+// A count from an edited save, and what "←" does with the card coming back to it: a count that
+// cannot hold one more copy refuses the move, so the card stays in its slot and nothing is lost.
+struct return_case {
+    int32_t owned;        // the count before "←"
+    const char* sound;    // the last sound
+    int32_t owned_after;  // the count after
+    bool stays;           // the card is still in its slot
+};
+
+const return_case return_cases[] = {
+    {INT32_MAX, "no.wav", INT32_MAX, true},
+    {INT32_MAX - 1, "at2.wav", INT32_MAX, false},
+    {0, "at2.wav", 1, false},
+    {41, "at2.wav", 42, false},
+    {-5, "at2.wav", -4, false},
+    {INT32_MIN, "at2.wav", INT32_MIN + 1, false},
+};
+
+TEST_F(deck_fixture, returning_a_card_to_a_full_count_is_refused_and_keeps_the_card) {
+    for (const return_case& c : return_cases) {
+        SCOPED_TRACE(c.owned);
+        data.save_data = default_save();
+        data.save_data.deck = {0, 6, 1, -1, -1, -1, -1, -1, -1, -1};
+        data.save_data.owned_cards[6] = c.owned;
+        form.refresh_deck_lists();
+        move_out(1);
+        EXPECT_EQ(last_sound(), c.sound);
+        EXPECT_EQ(data.save_data.owned_cards[6], c.owned_after);
+        if (c.stays) {
+            EXPECT_EQ(data.save_data.deck, (std::array<int32_t, 10>{0, 6, 1, -1, -1, -1, -1, -1, -1, -1}));
+        } else {
+            EXPECT_EQ(data.save_data.deck, (std::array<int32_t, 10>{0, 1, -1, -1, -1, -1, -1, -1, -1, -1}));
+        }
+    }
+}
+
+// Card 255 has no saved count: taken out of the deck it would be lost at the next save.
+TEST_F(deck_fixture, a_card_without_a_saved_count_stays_in_the_deck) {
+    data.save_data.deck = {255, 3, -1, -1, -1, -1, -1, -1, -1, -1};
+    form.refresh_deck_lists();
+    move_out(0);
+    EXPECT_EQ(last_sound(), "no.wav");
+    EXPECT_EQ(data.save_data.deck[0], 255);
+    EXPECT_EQ(data.save_data.owned_cards[255], 0);
+    form.Button9Click();
+    text_reader in(dir / "dat" / "my.dat");
+    tmy loaded;
+    read_save(in, loaded);
+    EXPECT_EQ(loaded.deck[0], 255);
+}
+
+// "→" with any count: only a count of at least one gives a copy to the deck.
+TEST_F(deck_fixture, moving_in_takes_one_copy_only_from_a_positive_count) {
+    const struct {
+        int32_t owned;
+        const char* sound;
+        int32_t owned_after;
+    } cases[] = {
+        {INT32_MAX, "at1.wav", INT32_MAX - 1}, {1, "at1.wav", 0}, {0, "no.wav", 0}, {-1, "no.wav", -1},
+        {INT32_MIN, "no.wav", INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owned);
+        data.save_data = default_save();
+        data.save_data.owned_cards[2] = c.owned;
+        form.refresh_deck_lists();
+        form.screen.card_list.selected = 2;  // chosen while the item showed a name
+        form.Button8Click();
+        EXPECT_EQ(last_sound(), c.sound);
+        EXPECT_EQ(data.save_data.owned_cards[2], c.owned_after);
+        EXPECT_EQ(data.save_data.deck[0], std::string(c.sound) == "at1.wav" ? 2 : -1);
+    }
+}
+
 struct icon_fixture : deck_fixture {
     void select_icon(int i) {
         form.screen.icon_list.selected = i;
@@ -328,6 +403,45 @@ TEST_F(icon_fixture, two_slots_fill_in_order_and_unequipping_the_first_moves_the
     EXPECT_EQ(form.screen.icon_list2.items[1], dots);
     unequip(1);  // the empty second slot
     EXPECT_EQ(last_sound(), "no.wav");
+}
+
+TEST_F(icon_fixture, unequipping_to_a_full_count_is_refused_and_keeps_the_icon) {
+    for (const return_case& c : return_cases) {
+        for (int slot : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.owned << " slot " << slot);
+            data.save_data = default_save();
+            data.save_data.equipped_icon = {8, 8};
+            data.save_data.owned_icons[8] = c.owned;
+            form.refresh_icon_lists();
+            unequip(slot);
+            EXPECT_EQ(last_sound(), c.sound);
+            EXPECT_EQ(data.save_data.owned_icons[8], c.owned_after);
+            EXPECT_EQ(data.save_data.equipped_icon,
+                      (c.stays ? std::array<int32_t, 2>{8, 8} : std::array<int32_t, 2>{8, -1}));
+        }
+    }
+}
+
+TEST_F(icon_fixture, equipping_takes_one_copy_only_from_a_positive_count) {
+    const struct {
+        int32_t owned;
+        const char* sound;
+        int32_t owned_after;
+    } cases[] = {
+        {INT32_MAX, "soubi.wav", INT32_MAX - 1}, {1, "soubi.wav", 0}, {0, "no.wav", 0}, {-1, "no.wav", -1},
+        {INT32_MIN, "no.wav", INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owned);
+        data.save_data = default_save();
+        data.save_data.owned_icons[3] = c.owned;
+        form.refresh_icon_lists();
+        form.screen.icon_list.selected = 3;
+        form.Button19Click();
+        EXPECT_EQ(last_sound(), c.sound);
+        EXPECT_EQ(data.save_data.owned_icons[3], c.owned_after);
+        EXPECT_EQ(data.save_data.equipped_icon[0], std::string(c.sound) == "soubi.wav" ? 3 : -1);
+    }
 }
 
 TEST_F(icon_fixture, a_slot_emptied_by_a_duel_is_filled_first) {

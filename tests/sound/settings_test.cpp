@@ -3,6 +3,7 @@
 #include "ui/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,12 +32,26 @@ const settings_case cases[] = {
     {"[chat]\nurl=https://\n", standard, 100, 100},
     {"[chat]\nurl=\"https://a.example/x y\"\n", standard, 100, 100},
     {"this is not an ini file at all\n\x01\x02", standard, 100, 100},
+    // Numbers past the int range clamp like any other out-of-range number, never wrapping to a mute.
+    {"[sound]\nvolume=999999999999\n[music]\nvolume=-999999999999\n", standard, 100, 0},
+    {"[sound]\nvolume=4294967346\n[music]\nvolume=\" 7 \"\n", standard, 100, 7},
+    {"[sound]\nvolume=1e3\n[music]\nvolume=50.5\n", standard, 100, 100},
+    // The scheme is read without regard to case, as the chat button reads it.
+    {"[chat]\nurl=HTTPS://Example.org/Room\n", "HTTPS://Example.org/Room", 100, 100},
+    {"[chat]\nurl=Http://chat.example.net/\n", "Http://chat.example.net/", 100, 100},
+    {"[chat]\nurl=HTTPS://\n", standard, 100, 100},
+    {"[chat]\nurl=\"https://a.example/\xe3\x80\x80x\"\n", standard, 100, 100},  // an ideographic space
 };
 
 TEST(settings, values_with_defaults) {
-    const auto ini = std::filesystem::temp_directory_path() / "lumare_settings_test.ini";
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ini ? c.ini : "(no file)");
+        // A file of its own per case: QSettings keeps what it read of a path, and may take a rewritten
+        // file of the same size and time for the one it knows.
+        const auto ini =
+            std::filesystem::temp_directory_path() /
+            ("lumare_settings_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++) + ".ini");
         std::filesystem::remove(ini);
         if (c.ini)
             std::ofstream(ini, std::ios::binary) << c.ini;
@@ -44,8 +59,45 @@ TEST(settings, values_with_defaults) {
         EXPECT_EQ(s.chat_url, c.chat_url);
         EXPECT_EQ(s.sound_volume, c.sound);
         EXPECT_EQ(s.music_volume, c.music);
+        std::filesystem::remove(ini);
     }
-    std::filesystem::remove(ini);
+}
+
+struct volume_case {
+    const char* text;
+    int volume;  // with 63 as the default
+};
+
+const volume_case volume_cases[] = {
+    {"999999999999", 100},
+    {"-999999999999", 0},
+    {"-5", 0},
+    {"101", 100},
+    {"100", 100},
+    {"50", 50},
+    {"0", 0},
+    {"-0", 0},
+    {"+40", 40},
+    {"007", 7},
+    {" 7 ", 7},
+    {"\t12\r\n", 12},
+    {"abc", 63},
+    {"", 63},
+    {" ", 63},
+    {"1e3", 63},
+    {"50.5", 63},
+    {"4 0", 63},
+    {"-", 63},
+    {"+", 63},
+    {"0x10", 63},
+    {"１２", 63},
+    {"99999999999999999999999999999999999999", 100},
+};
+
+TEST(settings, volumes_clamp_numbers_and_ignore_the_rest) {
+    for (const volume_case& c : volume_cases) {
+        EXPECT_EQ(parse_volume(c.text, 63), c.volume) << '"' << c.text << '"';
+    }
 }
 
 TEST(settings, the_user_file_lives_in_the_configuration_folder) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "battle/battle.h"
+#include "data/sjis.h"
 #include "duel/faults.h"
 #include "sim/lockstep.h"
 
@@ -293,6 +294,12 @@ void print_failure(const lockstep_failure& f, int64_t index, const options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Both programs of the simulation would misread the texts alike, hiding what a real pair
+    // would disagree on.
+    if (const auto problem = sjis_converter_problem()) {
+        std::cerr << "lumare-sim: " << *problem << "\n";
+        return 2;
+    }
     std::optional<options> parsed = parse(argc, argv);
     if (!parsed) {
         return 2;

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "data/sjis.h"
 #include "data/text_file.h"
 #include "tools/lumare_verify/chat_log.h"
 #include "tools/lumare_verify/replay.h"
@@ -73,6 +74,10 @@ bool read_log(const std::string& file, std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto problem = lumare::sjis_converter_problem()) {
+        std::cerr << "lumare-verify: " << *problem << "\n";
+        return 2;
+    }
     bool json = false;
     lumare::verify_options options;
     options.runtime_dir = default_runtime_dir();
