@@ -1,5 +1,6 @@
 #include "data/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -210,7 +211,7 @@ namespace {
 constexpr std::string_view temp_infix = ".tmp-";
 constexpr std::size_t temp_suffix_length = 6;  // the XXXXXX that mkstemp fills in
 
-bool is_temp_name_of(const std::string& name, const std::string& file_name) {
+bool is_temp_name_of(std::string_view name, std::string_view file_name) {
     if (name.size() != file_name.size() + temp_infix.size() + temp_suffix_length ||
         name.compare(0, file_name.size(), file_name) != 0 ||
         name.compare(file_name.size(), temp_infix.size(), temp_infix) != 0)
@@ -274,12 +275,14 @@ void remove_stale_temp_files(const std::filesystem::path& requested) {
     }
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     const std::string file_name = file.filename().string();
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const std::filesystem::path candidate = it->path();
-        if (!is_temp_name_of(candidate.filename().string(), file_name))
+    // Plain readdir: this runs after every save, and the folder also holds the sounds and tunes.
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!is_temp_name_of(entry->d_name, file_name))
             continue;
+        const std::filesystem::path candidate = folder / entry->d_name;
         // Only a plain file that no running replacement holds; never what a link points to.
         const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
@@ -289,6 +292,7 @@ void remove_stale_temp_files(const std::filesystem::path& requested) {
             ::unlink(candidate.c_str());
         ::close(fd);
     }
+    ::closedir(dir);
 }
 
 }  // namespace lumare
