@@ -55,34 +55,43 @@ std::string out_of_memory(const std::filesystem::path& file, const char* doing) 
 
 // Keeps the save that is about to be replaced as my.dat.bak. A backup that passes its checksum is not
 // replaced by a file that fails it, so that saving over a damaged my.dat does not take the last good
-// save with it. Throws io_error when the old save cannot be read or the backup cannot be written.
-void back_up_old_save(const game_data& data) {
-    const std::filesystem::path target = save_target(data);
+// save with it. The old file is checked as it is on disk now: it may have been edited since it was
+// loaded. Throws io_error when the old save cannot be read or the backup cannot be written.
+void back_up_old_save(const std::filesystem::path& target, const std::filesystem::path& backup) {
     if (!something_at(target))
         return;  // a first save: nothing to keep
-    const std::filesystem::path backup = data.backup_path();
     std::string old_bytes = read_regular_file(target, data_file_limit);
-    if (something_at(backup)) {
-        auto intact = [](std::string bytes, const std::filesystem::path& name) {
-            try {
-                text_reader in(std::move(bytes), name.string());
-                tmy probe;
-                read_save(in, probe);
-                return save_is_intact(probe);
-            } catch (const io_error&) {
-                return false;
-            }
-        };
-        if (!intact(old_bytes, target)) {
-            try {
-                if (intact(read_regular_file(backup, data_file_limit), backup))
-                    return;
-            } catch (const io_error&) {
-                // an unreadable backup is no good save to keep: replaced below
-            }
+    auto intact = [](std::string bytes, const std::filesystem::path& name) {
+        try {
+            text_reader in(std::move(bytes), name.string());
+            tmy probe;
+            read_save(in, probe);
+            return save_is_intact(probe);
+        } catch (const io_error&) {
+            return false;
+        }
+    };
+    if (something_at(backup) && !intact(old_bytes, target)) {
+        try {
+            if (intact(read_regular_file(backup, data_file_limit), backup))
+                return;
+        } catch (const io_error&) {
+            // an unreadable backup is no good save to keep: replaced below
         }
     }
     write_file_atomically(backup, old_bytes);
+}
+
+std::filesystem::path backup_of(std::filesystem::path target) {
+    target += ".bak";
+    return target;
+}
+
+void remove_stale_files_of(const std::filesystem::path& target, const std::filesystem::path& backup,
+                           const std::filesystem::path& record) {
+    remove_stale_temp_files(target);
+    remove_stale_temp_files(backup);
+    remove_stale_temp_files(record);
 }
 
 }  // namespace
@@ -92,9 +101,7 @@ std::filesystem::path game_data::record_path() const {
 }
 
 std::filesystem::path game_data::backup_path() const {
-    std::filesystem::path target = save_target(*this);
-    target += ".bak";
-    return target;
+    return backup_of(save_target(*this));
 }
 
 bool card_table_is_intact(const std::array<tcard, card_count>& card_table) {
@@ -102,9 +109,8 @@ bool card_table_is_intact(const std::array<tcard, card_count>& card_table) {
 }
 
 void remove_stale_save_files(const game_data& data) {
-    remove_stale_temp_files(data.dat_path(save_file));
-    remove_stale_temp_files(data.backup_path());
-    remove_stale_temp_files(data.record_path());
+    const std::filesystem::path target = save_target(data);
+    remove_stale_files_of(target, backup_of(target), data.record_path());
 }
 
 std::optional<std::string> load_tables(game_data& data) {
@@ -166,19 +172,22 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
                *data.unreadable_save;
     }
     std::filesystem::path writing = data.dat_path(save_file);
+    const std::filesystem::path target = save_target(data);
+    const std::filesystem::path backup = backup_of(target);
+    const std::filesystem::path record = data.record_path();
     try {
         {
             // Worked on a copy: until my.dat is safely replaced, the record in memory (its checksum
             // included) must still describe the file on disk.
             tmy saved = data.save_data;
             const std::string bytes = save_file_bytes(saved);
-            writing = data.backup_path();
-            back_up_old_save(data);
+            writing = backup;
+            back_up_old_save(target, backup);
             writing = data.dat_path(save_file);
             write_file_atomically(writing, bytes);
             data.save_data.checksum = saved.checksum;
         }
-        writing = data.record_path();
+        writing = record;
         const int32_t collection = collection_count(data.save_data);
         std::string line = rank_line(data.save_data);
         const std::string record = utf8_to_sjis(record_export_text(line, collection));
@@ -191,7 +200,7 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
     } catch (const std::exception& e) {
         return "入出力エラー: " + writing.string() + " に書き込めません（" + e.what() + "）";
     }
-    remove_stale_save_files(data);
+    remove_stale_files_of(target, backup, record);
     return std::nullopt;
 }
 
