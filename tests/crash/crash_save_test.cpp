@@ -141,7 +141,11 @@ TEST(CrashSave, KilledWhileSavingLeavesTheOldOrTheNewSave) {
         if (HasFailure())
             break;
     }
-    EXPECT_GT(total_saves, trials) << "the saver must have been killed between saves, not only before";
+    // Four trials in five waited for a finished save before the kill: those kills came between saves
+    // (or in a later one), not only before the first. How many more saves fit into the random pause
+    // depends on the disk and the machine's load, so it is not asserted.
+    EXPECT_GE(total_saves, trials - trials / 5)
+        << "the saver must have been killed between saves, not only before";
     // A kill can leave a temporary file behind; the next save is not disturbed by it and clears it.
     RecordProperty("saves", total_saves);
     RecordProperty("leftover_temp_files", leftover_temp_files(dir / "dat") + leftover_temp_files(dir));
