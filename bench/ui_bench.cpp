@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
 
     // One program on the Qt host, without sound, its duel screen shown as in a duel.
     qt_host platform(nullptr, QStringLiteral("LUMARE"));
-    program prog(platform, LUMARE_RUNTIME_DIR);
+    program prog(platform, LUMARE_RUNTIME_DIR, LUMARE_RUNTIME_DIR);
     main_window menu(prog.form1);
     duel_window duel(prog.form2);
     platform.set_windows(&menu, &duel);

@@ -55,7 +55,7 @@ TEST(settings, values_with_defaults) {
         std::filesystem::remove(ini);
         if (c.ini)
             std::ofstream(ini, std::ios::binary) << c.ini;
-        const settings s = load_settings(ini.string());
+        const settings s = read_settings(ini.string());
         EXPECT_EQ(s.chat_url, c.chat_url);
         EXPECT_EQ(s.sound_volume, c.sound);
         EXPECT_EQ(s.music_volume, c.music);
