@@ -108,7 +108,10 @@ std::optional<int> read_command_line(int argc, char** argv, std::optional<std::f
         return 1;
     }
     if (parser.isSet(help_option)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        // Read before the application exists, the parser does not know the program's name yet.
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QStringLiteral("lumare"));
+        std::fputs(qPrintable(text), stdout);
         return 0;
     }
     if (parser.isSet(version_option)) {
