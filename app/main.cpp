@@ -1,11 +1,12 @@
 // The program start: the application, its fonts, the settings, the sound, the host, the one program object,
-// the main window and then the duel screen, and the event loop. Everything is found beside the executable:
-// dat/ and cg/ in its folder, 記録.txt in the folder itself.
+// the main window and then the duel screen, and the event loop. The shipped dat/ and cg/ come from the
+// data folder, the player's my.dat and 記録.txt from the player's folder (data/places.h).
 
 #include <dlfcn.h>
 #include <time.h>
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QEvent>
 #include <QFile>
 #include <QMessageBox>
@@ -16,8 +17,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "data/places.h"
 #include "data/sjis.h"
 #include "menu/program.h"
 #include "sound/sound_device.h"
@@ -49,7 +52,8 @@ void after_first_picture(QWidget& window, std::function<void()> then) {
 // The sound system from its module beside the executable (never unloaded: the device it made is
 // freed at the end of main, when the main window has closed). Without the module there is no sound,
 // silently, like every other sound failure.
-std::unique_ptr<lumare::sound_device> open_sound_module(const std::filesystem::path& dir) {
+std::unique_ptr<lumare::sound_device> open_sound_module(const std::filesystem::path& dir,
+                                                        const std::filesystem::path& dat_dir) {
     const std::string file = (dir / lumare::sound_module_file).string();
     void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
@@ -60,12 +64,78 @@ std::unique_ptr<lumare::sound_device> open_sound_module(const std::filesystem::p
     if (open == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<lumare::sound_device>(open((dir / "dat").string().c_str()));
+    return std::unique_ptr<lumare::sound_device>(open(dat_dir.string().c_str()));
+}
+
+// The command line, read before any window can open: --help and --version print and end, and so
+// does an unknown option (with status 1). nullopt: go on, with `home` set by --home.
+std::optional<int> read_command_line(int argc, char** argv, std::optional<std::filesystem::path>& home) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "LUMARE: a card battle for two players who meet in a chat.\n"
+        "ＬＵＭＡＲＥ：チャットで出会った２人で対戦するカードバトルです。\n"
+        "\n"
+        "Without --home the save (my.dat) and 記録.txt are kept in $XDG_DATA_HOME/lumare\n"
+        "(~/.local/share/lumare), or in home/ beside the program when a file named \"portable\" is there.\n"
+        "--home がなければ、セーブ（my.dat）と 記録.txt は $XDG_DATA_HOME/lumare\n"
+        "（~/.local/share/lumare）に置かれます。プログラムの横に portable というファイルがあれば、\n"
+        "その横の home/ に置かれます。"));
+    const QCommandLineOption help_option(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QStringLiteral("Show this help and end. / この説明を表示して終了します。"));
+    const QCommandLineOption version_option(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Show the version and end. / バージョンを表示して終了します。"));
+    const QCommandLineOption home_option(
+        QStringLiteral("home"),
+        QStringLiteral("Keep the save, its backup, 記録.txt and lumare.ini in DIR (portable mode; "
+                       "made if missing). / セーブとその控え、記録.txt、lumare.ini を DIR に置きます"
+                       "（ポータブルモード。なければ作ります）。"),
+        QStringLiteral("DIR"));
+    parser.addOption(help_option);
+    parser.addOption(version_option);
+    parser.addOption(home_option);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "lumare: %s\n", qPrintable(parser.errorText()));
+        std::fprintf(stderr, "Try \"lumare --help\". / 使い方は lumare --help で表示されます。\n");
+        return 1;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "lumare: unknown argument \"%s\" / 知らない引数です\n",
+                     qPrintable(parser.positionalArguments().constFirst()));
+        return 1;
+    }
+    if (parser.isSet(help_option)) {
+        // Read before the application exists, the parser does not know the program's name yet.
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QStringLiteral("lumare"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(version_option)) {
+        std::printf("lumare %s\n", LUMARE_VERSION);
+        return 0;
+    }
+    if (parser.isSet(home_option)) {
+        const QString dir = parser.value(home_option);
+        if (dir.isEmpty()) {
+            std::fprintf(stderr, "lumare: --home needs a folder / --home にはフォルダーを指定してください\n");
+            return 1;
+        }
+        home = std::filesystem::path(QFile::encodeName(dir).toStdString());
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::optional<std::filesystem::path> home_option;
+    if (const auto status = read_command_line(argc, argv, home_option)) {
+        return *status;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lumare"));
     const QString title = QStringLiteral("LUMARE");
@@ -80,15 +150,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::filesystem::path base_dir(
+    const std::filesystem::path exe_dir(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    const lumare::settings options = lumare::load_settings();
+    lumare::place_inputs inputs = lumare::this_process(home_option);
+    inputs.exe_dir = exe_dir;
+    const lumare::places where = lumare::find_places(inputs);
+    // A first start puts my.dat into the player's folder; when that fails the load below fails too,
+    // and the program opens without saving anything.
+    const lumare::home_setup first_start = lumare::prepare_home(where);
+    std::optional<std::string> settings_file;
+    if (const auto file = where.settings_file()) {
+        settings_file = file->string();
+    }
+    const lumare::settings options = lumare::load_settings(settings_file);
 
     // The sound opens once the menu's first picture is on screen; the menu tune asked for at start-up
     // waits in the host until then (a few milliseconds).
     std::unique_ptr<lumare::sound_device> sound;
     lumare::qt_host platform(nullptr, title);
-    lumare::program prog(platform, base_dir, options.chat_url);
+    lumare::program prog(platform, where.data_dir, where.home_dir, options.chat_url);
 
     // The main window first, so that it is the application's main window. The duel screen's rules are
     // created with the program (its FormCreate runs in program::start); its widgets, hidden until
@@ -97,15 +177,22 @@ int main(int argc, char** argv) {
     std::unique_ptr<lumare::duel_window> duel;
     platform.set_windows(&menu, nullptr);
 
+    if (first_start.error) {
+        platform.message_box(*first_start.error);
+    }
     prog.start();
     menu.sync_from_model();  // shows the main window as its model says
     after_first_picture(menu, [&] {
         duel = std::make_unique<lumare::duel_window>(prog.form2);
         platform.set_windows(&menu, duel.get());
-        sound = open_sound_module(base_dir);
+        sound = open_sound_module(exe_dir, where.data_dir / "dat");
         if (sound != nullptr) {
             sound->set_volumes(options.sound_volume, options.music_volume);
             platform.attach_sound(sound.get());
+        }
+        // Told once: the next start finds my.dat in its new place and says nothing.
+        if (first_start.notice) {
+            platform.message_box(*first_start.notice);
         }
     });
 

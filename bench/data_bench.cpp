@@ -26,10 +26,12 @@ class program_folder {
             return;
         path_ = pattern;
         fs::create_directories(path_ / "dat");
-        for (const char* f : {"card.dat", "icon.dat", "name.dat", "my.dat"}) {
+        for (const char* f : {"card.dat", "icon.dat", "name.dat"}) {
             fs::copy_file(fs::path(LUMARE_RUNTIME_DIR) / "dat" / f, path_ / "dat" / f,
                           fs::copy_options::overwrite_existing);
         }
+        fs::copy_file(fs::path(LUMARE_RUNTIME_DIR) / "dat" / "default.dat", path_ / "my.dat",
+                      fs::copy_options::overwrite_existing);
     }
     ~program_folder() {
         std::error_code ignored;
@@ -51,7 +53,8 @@ void BM_load_tables(benchmark::State& state) {
     program_folder dir(parent_of(state.range(0)));
     for (auto _ : state) {
         game_data data;
-        data.base_dir = dir.path();
+        data.data_dir = dir.path();
+        data.home_dir = dir.path();
         auto error = load_tables(data);
         benchmark::DoNotOptimize(error);
         if (error)
@@ -63,7 +66,8 @@ BENCHMARK(BM_load_tables)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_save_player(benchmark::State& state) {
     program_folder dir(parent_of(state.range(0)));
     game_data data;
-    data.base_dir = dir.path();
+    data.data_dir = dir.path();
+    data.home_dir = dir.path();
     if (auto error = load_tables(data)) {
         state.SkipWithError(error->c_str());
         return;

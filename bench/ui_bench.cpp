@@ -112,7 +112,20 @@ int main(int argc, char** argv) {
 
     // One program on the Qt host, without sound, its duel screen shown as in a duel.
     qt_host platform(nullptr, QStringLiteral("LUMARE"));
-    program prog(platform, LUMARE_RUNTIME_DIR);
+    // The player's folder: a fresh one with the new player's save, so the bench never touches a real one.
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("lumare_ui_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    struct remove_at_end {
+        std::filesystem::path folder;
+        ~remove_at_end() {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } cleanup{home};
+    std::filesystem::copy_file(std::filesystem::path(LUMARE_RUNTIME_DIR) / "dat" / "default.dat",
+                               home / "my.dat", std::filesystem::copy_options::overwrite_existing);
+    program prog(platform, LUMARE_RUNTIME_DIR, home);
     main_window menu(prog.form1);
     duel_window duel(prog.form2);
     platform.set_windows(&menu, &duel);

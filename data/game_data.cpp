@@ -12,12 +12,10 @@ namespace lumare {
 
 namespace {
 
-constexpr std::string_view save_file = "my.dat";
-
 // The file that my.dat leads to; my.dat itself when its links cannot be followed (the write that
 // comes next then reports that).
 std::filesystem::path save_target(const game_data& data) {
-    const std::filesystem::path my_dat = data.dat_path(save_file);
+    const std::filesystem::path my_dat = data.save_path();
     try {
         const std::filesystem::path target = final_target(my_dat);
         if (target == my_dat)
@@ -97,7 +95,7 @@ void remove_stale_files_of(const std::filesystem::path& target, const std::files
 }  // namespace
 
 std::filesystem::path game_data::record_path() const {
-    return base_dir / std::filesystem::path(u8"記録.txt");
+    return home_dir / std::filesystem::path(u8"記録.txt");
 }
 
 std::filesystem::path game_data::backup_path() const {
@@ -115,10 +113,10 @@ void remove_stale_save_files(const game_data& data) {
 
 std::optional<std::string> load_tables(game_data& data) {
     data.unreadable_save.reset();
-    std::filesystem::path reading = data.dat_path(save_file);
+    std::filesystem::path reading = data.save_path();
     // A failure while my.dat is read: saving stays blocked, and the player learns of the backup.
     auto failed = [&](std::string message) -> std::optional<std::string> {
-        if (reading == data.dat_path(save_file)) {
+        if (reading == data.save_path()) {
             data.unreadable_save = message;
             message += backup_hint(data);
         }
@@ -167,11 +165,11 @@ std::optional<std::string> load_tables(game_data& data) {
 
 std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
     if (data.unreadable_save) {
-        return "セーブしていません: " + data.dat_path(save_file).string() +
+        return "セーブしていません: " + data.save_path().string() +
                " は起動時に読み込めなかったので、上書きせずに元のまま残しています。\n" +
                *data.unreadable_save;
     }
-    std::filesystem::path writing = data.dat_path(save_file);
+    std::filesystem::path writing = data.save_path();
     const std::filesystem::path target = save_target(data);
     const std::filesystem::path backup = backup_of(target);
     const std::filesystem::path record = data.record_path();
@@ -183,7 +181,7 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
             const std::string bytes = save_file_bytes(saved);
             writing = backup;
             back_up_old_save(target, backup);
-            writing = data.dat_path(save_file);
+            writing = data.save_path();
             write_file_atomically(writing, bytes);
             data.save_data.checksum = saved.checksum;
         }

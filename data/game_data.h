@@ -12,16 +12,18 @@
 namespace lumare {
 
 struct game_data {
-    std::filesystem::path base_dir;  // the program's own folder: dat/ and cg/ are beside it
+    std::filesystem::path data_dir;  // the shipped files, read only: dat/ and cg/ are in it
+    std::filesystem::path home_dir;  // the player's files: my.dat, my.dat.bak, 記録.txt
     tables defs;
     tmy save_data;
     // Set when my.dat could not be read at start: the load's message. While it is set, save_player
     // writes nothing, so that the part that was read never replaces the player's file.
     std::optional<std::string> unreadable_save;
 
-    std::filesystem::path dat_path(std::string_view file) const { return base_dir / "dat" / file; }
-    std::filesystem::path cg_path(std::string_view file) const { return base_dir / "cg" / file; }
-    std::filesystem::path record_path() const;  // 記録.txt in the program's folder
+    std::filesystem::path dat_path(std::string_view file) const { return data_dir / "dat" / file; }
+    std::filesystem::path cg_path(std::string_view file) const { return data_dir / "cg" / file; }
+    std::filesystem::path save_path() const { return home_dir / "my.dat"; }
+    std::filesystem::path record_path() const;  // 記録.txt in the player's folder
     // The previous save, kept beside the file that my.dat leads to (my.dat itself, or the end of its
     // symbolic links) under that name + ".bak".
     std::filesystem::path backup_path() const;

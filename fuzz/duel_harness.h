@@ -39,7 +39,8 @@ struct duel_harness {
     Tform2 form;
 
     duel_harness() : form(data, random, host, main_window_link{}) {
-        data.base_dir = "/nonexistent/lumare-fuzz";
+        data.data_dir = "/nonexistent/lumare-fuzz";
+        data.home_dir = "/nonexistent/lumare-fuzz";
         fill_tables(data.defs);
         data.save_data = default_save();
         host.duel = &form;

@@ -60,7 +60,7 @@ struct program_folder {
         fs::remove_all(dir, ignored);
     }
 
-    fs::path my_dat() const { return dir / "dat" / "my.dat"; }
+    fs::path my_dat() const { return dir / "my.dat"; }
 
     // A fresh start for one input: only the shipped tables and the given my.dat.
     void reset(std::string_view my_dat_bytes) const {
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     headless_host host;
     host.record_sounds = false;
-    program prog(host, where.dir);
+    program prog(host, where.dir, where.dir);
     prog.form1.seed_source = [] { return 7u; };
     prog.start();
 

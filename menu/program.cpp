@@ -4,11 +4,13 @@
 
 namespace lumare {
 
-program::program(host& platform, std::filesystem::path base_dir, std::string chat_url)
+program::program(host& platform, std::filesystem::path data_dir, std::filesystem::path home_dir,
+                 std::string chat_url)
     : form1(data, random, platform),
       form2(data, random, platform,
             main_window_link{&form1.screen.rank_l.text, [this] { form1.show_menu(); }, std::move(chat_url)}) {
-    data.base_dir = std::move(base_dir);
+    data.data_dir = std::move(data_dir);
+    data.home_dir = std::move(home_dir);
     form1.duel = &form2;
 }
 

@@ -13,7 +13,10 @@
 namespace lumare {
 
 struct program {
-    program(host& platform, std::filesystem::path base_dir, std::string chat_url = {});
+    // `data_dir` holds the shipped dat/ and cg/, `home_dir` the player's my.dat and 記録.txt (a test may
+    // give the same folder for both).
+    program(host& platform, std::filesystem::path data_dir, std::filesystem::path home_dir,
+            std::string chat_url = {});
 
     game_data data;
     rng random;

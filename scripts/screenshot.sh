@@ -19,6 +19,5 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build_dir/lumare" "$work/"
 cp -r "$build_dir/dat" "$build_dir/cg" "$work/"
-cp "$build_dir/generated/data/my.dat" "$work/dat/my.dat"
-QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LUMARE_SCREENSHOT="$out" "$work/lumare" 2>/dev/null
+QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LUMARE_SCREENSHOT="$out" "$work/lumare" --home "$work/home" 2>/dev/null
 echo "wrote $out"

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "battle/battle.h"
+#include "data/places.h"
 #include "data/save.h"
 #include "data/text_file.h"
 #include "duel/ids.h"
@@ -172,6 +173,7 @@ lockstep_duels::lockstep_duels(lockstep_config config) : config_(std::move(confi
         std::filesystem::create_directories(s->dir / "cg");
         std::filesystem::copy(config_.runtime_dir / "dat", s->dir / "dat",
                               std::filesystem::copy_options::recursive);
+        std::filesystem::copy_file(s->dir / "dat" / default_save_file, s->dir / "my.dat");
         open(*s);
     }
     for (int i = 1; i <= technique_count; ++i) {
@@ -192,7 +194,7 @@ void lockstep_duels::open(side& s) {
     s.host.record_sounds = false;
     s.host.program_closed = false;
     s.host.on_wait = [this, &s] { on_wait(s); };
-    s.prog = std::make_unique<program>(s.host, s.dir);
+    s.prog = std::make_unique<program>(s.host, s.dir, s.dir);
     s.seeded = false;
     s.host.duel = &s.prog->form2;
     s.prog->form1.seed_source = [] { return 1u; };  // every duel seeds again
@@ -462,7 +464,7 @@ std::optional<std::string> lockstep_duels::settled(const side& s, const snapshot
 std::optional<std::string> lockstep_duels::saved_as_held(const side& s) const {
     tmy disk;
     try {
-        text_reader in(s.prog->data.dat_path("my.dat"));
+        text_reader in(s.prog->data.save_path());
         read_save(in, disk);
     } catch (const std::exception& e) {
         return s.label + ": my.dat unreadable: " + e.what();
@@ -480,7 +482,7 @@ std::optional<std::string> lockstep_duels::closed_cleanly(const side& s, const s
     const std::string who = s.label + " (closed): ";
     tmy disk;
     try {
-        text_reader in(s.prog->data.dat_path("my.dat"));
+        text_reader in(s.prog->data.save_path());
         read_save(in, disk);
     } catch (const std::exception& e) {
         return who + "my.dat unreadable: " + e.what();

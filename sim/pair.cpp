@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "data/places.h"
 #include "data/save.h"
 #include "duel/ids.h"
 
@@ -32,6 +33,7 @@ std::filesystem::path make_folder(const pair_config& config, const std::string& 
             std::filesystem::copy_file(f.path(), dir / "dat" / f.path().filename());
         }
     }
+    std::filesystem::copy_file(dir / "dat" / default_save_file, dir / "my.dat");
     return dir;
 }
 
@@ -51,7 +53,7 @@ duel_pair::duel_pair(const pair_config& cfg) : config(cfg) {
     b.seed = cfg.seed * 2246822519u + 7u;
     for (side* s : {&a, &b}) {
         s->dir = make_folder(cfg, s->label);
-        s->prog = std::make_unique<program>(s->host, s->dir);
+        s->prog = std::make_unique<program>(s->host, s->dir, s->dir);
         s->host.duel = &s->prog->form2;
         const uint32_t seed = s->seed;
         s->prog->form1.seed_source = [seed] { return seed; };

@@ -18,6 +18,12 @@ QSettings user_file() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "lumare", "lumare");
 }
 
+QSettings open_file(const std::optional<std::string>& portable_file) {
+    if (portable_file)
+        return QSettings(QString::fromStdString(*portable_file), QSettings::IniFormat);
+    return user_file();
+}
+
 // A volume from the file: a whole number, clamped to 0..100 however large; anything else (a word, a
 // fraction, nothing at all) is no setting and leaves the default.
 int volume(const QSettings& file, const char* key, int fallback) {
@@ -61,8 +67,8 @@ int parse_volume(std::string_view text, int fallback) {
     return value > 100 ? 100 : value;
 }
 
-settings load_settings() {
-    QSettings file = user_file();
+settings load_settings(const std::optional<std::string>& portable_file) {
+    QSettings file = open_file(portable_file);
     const settings s = read(file);
     if (!QFileInfo::exists(file.fileName())) {
         file.setValue(chat_key, QString::fromStdString(s.chat_url));
@@ -73,7 +79,7 @@ settings load_settings() {
     return s;
 }
 
-settings load_settings(const std::string& ini_path) {
+settings read_settings(const std::string& ini_path) {
     const QSettings file(QString::fromStdString(ini_path), QSettings::IniFormat);
     return read(file);
 }

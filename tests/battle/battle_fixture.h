@@ -78,7 +78,8 @@ struct battle_fixture {
     std::function<void()> during_wait;  // what else the player does while a wait is pending
 
     battle_fixture() : form(data, random, host, main_window_link{}) {
-        data.base_dir = "/lumare_test";
+        data.data_dir = "/lumare_test";
+        data.home_dir = "/lumare_test";
         write_builtin_rows(data.defs.card_table);
         const char* names[] = {"丙", "甲", "丁", "乙", "戊", "己"};
         const int32_t hps[] = {4, 8, 9, 5, 8, 7};

@@ -51,7 +51,8 @@ void make_program_folder(const fs::path& dir, const tmy& save) {
         fs::copy_file(fs::path(LUMARE_RUNTIME_DIR) / "dat" / f, dir / "dat" / f);
     }
     game_data data;
-    data.base_dir = dir;
+    data.data_dir = dir;
+    data.home_dir = dir;
     data.save_data = save;
     std::string rank_l;
     ASSERT_EQ(save_player(data, rank_l), std::nullopt);
@@ -107,7 +108,7 @@ TEST(CrashSave, KilledWhileSavingLeavesTheOldOrTheNewSave) {
     temp_folder tmp;
     const fs::path dir = tmp.path() / "program";
     make_program_folder(dir, crash::after(a, b));
-    const fs::path my_dat = dir / "dat" / "my.dat";
+    const fs::path my_dat = dir / "my.dat";
 
     std::mt19937 random(20240601);
     constexpr int trials = 150;
@@ -136,8 +137,8 @@ TEST(CrashSave, KilledWhileSavingLeavesTheOldOrTheNewSave) {
         const std::string record = read_bytes(dir / u8"記録.txt");
         EXPECT_TRUE(records.count(record) == 1) << when << ": 記録.txt is neither record";
         // The backup is a whole earlier save, or not there yet when no save has finished.
-        if (fs::exists(dir / "dat" / "my.dat.bak") || total_saves > 0)
-            expect_whole(dir / "dat" / "my.dat.bak", saves, when + ", my.dat.bak");
+        if (fs::exists(dir / "my.dat.bak") || total_saves > 0)
+            expect_whole(dir / "my.dat.bak", saves, when + ", my.dat.bak");
         if (HasFailure())
             break;
     }
@@ -151,12 +152,13 @@ TEST(CrashSave, KilledWhileSavingLeavesTheOldOrTheNewSave) {
     RecordProperty("leftover_temp_files", leftover_temp_files(dir / "dat") + leftover_temp_files(dir));
     const std::string last = read_bytes(my_dat);
     game_data data;
-    data.base_dir = dir;
+    data.data_dir = dir;
+    data.home_dir = dir;
     data.save_data = b;
     std::string rank_l;
     EXPECT_EQ(save_player(data, rank_l), std::nullopt);
     expect_whole(my_dat, {file_of(b)}, "a save after the kills");
-    EXPECT_EQ(read_bytes(dir / "dat" / "my.dat.bak"), last) << "the save it replaced";
+    EXPECT_EQ(read_bytes(dir / "my.dat.bak"), last) << "the save it replaced";
     EXPECT_EQ(leftover_temp_files(dir / "dat"), 0);
     EXPECT_EQ(leftover_temp_files(dir), 0);
 }
@@ -198,7 +200,7 @@ TEST(CrashSave, FileLimitLeavesTheOldSaveAndSaysSo) {
     const fs::path dir = tmp.path() / "program";
     const tmy a = crash::save_a();
     make_program_folder(dir, a);
-    const fs::path my_dat = dir / "dat" / "my.dat";
+    const fs::path my_dat = dir / "my.dat";
     const std::string before = read_bytes(my_dat);
     const std::string record_before = read_bytes(dir / u8"記録.txt");
 
@@ -207,7 +209,7 @@ TEST(CrashSave, FileLimitLeavesTheOldSaveAndSaysSo) {
     const std::string shown = in_child(
         [&] {
             headless_host host;
-            program prog(host, dir);
+            program prog(host, dir, dir);
             host.duel = &prog.form2;
             prog.start();
             prog.form1.Button6Click();
@@ -243,7 +245,7 @@ TEST(CrashSave, FullDiskLeavesTheOldSaveAndSaysSo) {
     const fs::path dir = mount_point / "program";
     const tmy a = crash::save_a();
     make_program_folder(dir, a);
-    const fs::path my_dat = dir / "dat" / "my.dat";
+    const fs::path my_dat = dir / "my.dat";
     const std::string before = read_bytes(my_dat);
     // Fill the rest of the disk.
     {
@@ -255,7 +257,8 @@ TEST(CrashSave, FullDiskLeavesTheOldSaveAndSaysSo) {
         ::close(fd);
     }
     game_data data;
-    data.base_dir = dir;
+    data.data_dir = dir;
+    data.home_dir = dir;
     data.save_data = crash::save_b();
     std::string rank_l = "old rank line";
     const auto error = save_player(data, rank_l);
@@ -274,8 +277,7 @@ TEST(CrashSave, SaveThatCannotBeRenamedLeavesEverythingAndSaysSo) {
         bool my_dat_saved;
     };
     const blocked cases[] = {
-        {"my.dat is a folder with a file in it", [](const fs::path& d) { return d / "dat" / "my.dat"; },
-         false},
+        {"my.dat is a folder with a file in it", [](const fs::path& d) { return d / "my.dat"; }, false},
         {"記録.txt is a folder with a file in it",
          [](const fs::path& d) { return d / fs::path(u8"記録.txt"); }, true},
     };
@@ -283,7 +285,7 @@ TEST(CrashSave, SaveThatCannotBeRenamedLeavesEverythingAndSaysSo) {
         temp_folder tmp;
         const fs::path dir = tmp.path() / "program";
         make_program_folder(dir, crash::save_a());
-        const fs::path my_dat = dir / "dat" / "my.dat";
+        const fs::path my_dat = dir / "my.dat";
         const fs::path target = c.in(dir);
         fs::remove(target);
         fs::create_directories(target);
@@ -291,7 +293,8 @@ TEST(CrashSave, SaveThatCannotBeRenamedLeavesEverythingAndSaysSo) {
         const std::string save_before = c.my_dat_saved ? read_bytes(my_dat) : std::string();
 
         game_data data;
-        data.base_dir = dir;
+        data.data_dir = dir;
+        data.home_dir = dir;
         data.save_data = crash::save_b();
         std::string rank_l;
         const auto error = save_player(data, rank_l);
@@ -318,7 +321,7 @@ TEST(CrashSave, OutOfMemoryIsAMessageAndLeavesTheSave) {
     tmy big = crash::save_a();
     big.spare_text[2] = std::string(data_file_limit - (1u << 20), 'm');  // under the size limit
     make_program_folder(dir, big);
-    const fs::path my_dat = dir / "dat" / "my.dat";
+    const fs::path my_dat = dir / "my.dat";
     const std::string before = read_bytes(my_dat);
     fs::remove(dir / u8"記録.txt");
 
@@ -326,7 +329,7 @@ TEST(CrashSave, OutOfMemoryIsAMessageAndLeavesTheSave) {
     const std::string shown = in_child(
         [&] {
             headless_host host;
-            program prog(host, dir);
+            program prog(host, dir, dir);
             host.duel = &prog.form2;
             // Room for the file once, not for the copies that reading it makes.
             long pages = 0, resident = 0;
@@ -394,7 +397,7 @@ TEST(CrashSave, SaveLoadSaveGivesTheSameBytes) {
         temp_folder tmp;
         const fs::path dir = tmp.path() / "program";
         make_program_folder(dir, records[i]);
-        const fs::path my_dat = dir / "dat" / "my.dat";
+        const fs::path my_dat = dir / "my.dat";
         EXPECT_EQ(read_bytes(my_dat), file_of(records[i])) << what;
         tmy fresh = records[i];
         fresh.checksum = compute_checksum(fresh);
@@ -402,7 +405,8 @@ TEST(CrashSave, SaveLoadSaveGivesTheSameBytes) {
 
         for (int round = 1; round <= 2; ++round) {
             game_data data;
-            data.base_dir = dir;
+            data.data_dir = dir;
+            data.home_dir = dir;
             ASSERT_EQ(load_tables(data), std::nullopt) << what;
             std::string rank_l;
             ASSERT_EQ(save_player(data, rank_l), std::nullopt) << what;

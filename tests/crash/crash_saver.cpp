@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     game_data data;
-    data.base_dir = argv[1];
+    data.data_dir = argv[1];
+    data.home_dir = argv[1];
     const tmy a = crash::save_a(), b = crash::save_b();
     data.save_data = crash::after(b, a);  // my.dat holds a now: b comes next
     std::string rank_l;

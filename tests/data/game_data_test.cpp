@@ -25,10 +25,15 @@ struct program_folder {
     game_data data;
 
     program_folder() {
-        data.base_dir = dir.path();
+        data.data_dir = dir.path();
+        data.home_dir = dir.path();
         std::filesystem::create_directories(dir.path() / "dat");
     }
-    void put(std::string_view file, std::string_view bytes) { write_bytes(data.dat_path(file), bytes); }
+    // my.dat and its backup in the player's folder, the tables in dat/.
+    std::filesystem::path path_of(std::string_view file) const {
+        return file.starts_with("my.dat") ? data.home_dir / file : data.dat_path(file);
+    }
+    void put(std::string_view file, std::string_view bytes) { write_bytes(path_of(file), bytes); }
 };
 
 std::string lines(std::initializer_list<std::string_view> values) {
@@ -127,22 +132,22 @@ TEST(SavePlayer, WritesTheSaveThenTheRecord) {
 
     tmy expected = f.data.save_data;
     expected.checksum = 55;
-    EXPECT_EQ(read_bytes(f.data.dat_path("my.dat")), save_file_bytes(expected));
+    EXPECT_EQ(read_bytes(f.data.save_path()), save_file_bytes(expected));
     EXPECT_EQ(f.data.save_data.checksum, compute_checksum(f.data.save_data));
     EXPECT_EQ(rank_l, "12戦3勝・≪ユーザー≫ 得点3点");
     EXPECT_EQ(read_bytes(f.data.record_path()),
               utf8_to_sjis("★ＬＵＭＡＲＥ3rdデータver1.0\r\n12戦3勝・≪ユーザー≫ 得点3点\r\n"
                            "カード所持総数：12枚\r\n"));
     EXPECT_EQ(f.data.record_path().filename().string(), "記録.txt");
-    EXPECT_EQ(leftover_temp_files(f.data.base_dir / "dat"), 0);
-    EXPECT_EQ(leftover_temp_files(f.data.base_dir), 0);
+    EXPECT_EQ(leftover_temp_files(f.data.home_dir / "dat"), 0);
+    EXPECT_EQ(leftover_temp_files(f.data.home_dir), 0);
 
     // Saved again without changes: line 3 now equals line 280.
-    const std::string first = read_bytes(f.data.dat_path("my.dat"));
+    const std::string first = read_bytes(f.data.save_path());
     EXPECT_EQ(save_player(f.data, rank_l), std::nullopt);
     tmy same = f.data.save_data;
-    EXPECT_EQ(read_bytes(f.data.dat_path("my.dat")), save_file_bytes(same));
-    EXPECT_NE(read_bytes(f.data.dat_path("my.dat")), first);
+    EXPECT_EQ(read_bytes(f.data.save_path()), save_file_bytes(same));
+    EXPECT_NE(read_bytes(f.data.save_path()), first);
 }
 
 TEST(SavePlayer, FailedSaveKeepsEverything) {
@@ -153,16 +158,16 @@ TEST(SavePlayer, FailedSaveKeepsEverything) {
     };
     // Root may write anywhere, so the failures come from the shape of the paths.
     const failure failures[] = {
-        {"dat is a file",
+        {"my.dat leads into a file",
          [](program_folder& f) {
-             std::filesystem::remove_all(f.dir.path() / "dat");
-             write_bytes(f.dir.path() / "dat", "not a folder");
+             write_bytes(f.dir.path() / "blocker", "not a folder");
+             std::filesystem::create_symlink("blocker/my.dat", f.data.save_path());
          },
          "my.dat"},
         {"my.dat is a folder",
          [](program_folder& f) {
-             std::filesystem::create_directories(f.data.dat_path("my.dat"));
-             write_bytes(f.data.dat_path("my.dat") / "inside", "not a folder");
+             std::filesystem::create_directories(f.data.save_path());
+             write_bytes(f.data.save_path() / "inside", "not a folder");
          },
          "my.dat"},
     };
@@ -184,11 +189,11 @@ TEST(SavePlayer, FailedSaveKeepsEverything) {
         EXPECT_EQ(rank_l, "typed by the player") << "the record is not refreshed";
         EXPECT_EQ(read_bytes(f.data.record_path()), "old record");
         EXPECT_EQ(leftover_temp_files(f.dir.path()), 0);
-        if (std::filesystem::is_directory(f.dir.path() / "dat")) {
-            EXPECT_EQ(leftover_temp_files(f.dir.path() / "dat"), 0);
-            EXPECT_EQ(read_bytes(f.data.dat_path("my.dat") / "inside"), "not a folder");
+        EXPECT_EQ(leftover_temp_files(f.dir.path() / "dat"), 0);
+        if (std::filesystem::is_directory(f.data.save_path())) {
+            EXPECT_EQ(read_bytes(f.data.save_path() / "inside"), "not a folder");
         } else {
-            EXPECT_EQ(read_bytes(f.dir.path() / "dat"), "not a folder");
+            EXPECT_EQ(read_bytes(f.dir.path() / "blocker"), "not a folder");
         }
     }
 }
@@ -203,7 +208,7 @@ TEST(SavePlayer, FailedRecordAfterASavedFile) {
     EXPECT_NE(error->find("記録.txt"), std::string::npos) << *error;
     tmy saved = f.data.save_data;
     saved.checksum = 55;
-    EXPECT_EQ(read_bytes(f.data.dat_path("my.dat")), save_file_bytes(saved)) << "my.dat was written first";
+    EXPECT_EQ(read_bytes(f.data.save_path()), save_file_bytes(saved)) << "my.dat was written first";
     EXPECT_TRUE(save_is_intact(f.data.save_data));
     EXPECT_EQ(rank_l, "12戦3勝・≪ユーザー≫ 得点3点");
     EXPECT_EQ(leftover_temp_files(f.dir.path()), 0);
@@ -260,12 +265,11 @@ TEST(LoadTables, WhatIsNotASmallPlainFileIsRefusedWithoutWaiting) {
         SCOPED_TRACE(c.what);
         program_folder f;
         put_loadable_files(f, my_dat_with_wins(1));
-        fs::remove(f.data.dat_path(c.file));
-        c.make(f.data.dat_path(c.file));
+        fs::remove(f.path_of(c.file));
+        c.make(f.path_of(c.file));
         const auto error = load_tables(f.data);
         ASSERT_TRUE(error);
-        EXPECT_EQ(
-            error->rfind("入出力エラー: " + f.data.dat_path(c.file).string() + " を読み込めません（", 0), 0u)
+        EXPECT_EQ(error->rfind("入出力エラー: " + f.path_of(c.file).string() + " を読み込めません（", 0), 0u)
             << *error;
         EXPECT_EQ(f.data.unreadable_save.has_value(), std::string(c.file) == "my.dat");
     }
@@ -276,16 +280,17 @@ TEST(LoadTables, AnUnreadableSaveTellsOfTheBackup) {
     const std::string good = my_dat_with_wins(6);
     put_loadable_files(f, with_line(good, 100, "3x"));
     const std::string first_line =
-        "入出力エラー: " + f.data.dat_path("my.dat").string() + " の 100 行目が数値ではありません";
+        "入出力エラー: " + f.data.save_path().string() + " の 100 行目が数値ではありません";
     {
         game_data data;
-        data.base_dir = f.data.base_dir;
+        data.data_dir = f.data.home_dir;
+        data.home_dir = f.data.home_dir;
         EXPECT_EQ(load_tables(data), first_line) << "without a backup, the message alone";
     }
     f.put("my.dat.bak", good);
     const auto error = load_tables(f.data);
     ASSERT_TRUE(error);
-    const std::string backup = f.data.dat_path("my.dat.bak").string();
+    const std::string backup = f.path_of("my.dat.bak").string();
     EXPECT_EQ(*error, first_line + "\nひとつ前のセーブの控えがあります: " + backup +
                           "\n元に戻すには、このプログラムを閉じてから、そのフォルダーの my.dat.bak を my.dat "
                           "という名前でコピーしてください（今の my.dat は置き換わります）。");
@@ -314,18 +319,18 @@ TEST(SavePlayer, WritesNothingAfterTheSaveCouldNotBeRead) {
         std::string rank_l = "typed by the player";
         const auto error = save_player(f.data, rank_l);
         ASSERT_TRUE(error);
-        const std::string path = f.data.dat_path("my.dat").string();
+        const std::string path = f.data.save_path().string();
         EXPECT_EQ(error->rfind("セーブしていません: " + path +
                                    " は起動時に読み込めなかったので、上書きせずに元のまま残しています。\n",
                                0),
                   0u)
             << *error;
         EXPECT_NE(error->find("行目"), std::string::npos) << "and why it could not be read: " << *error;
-        EXPECT_EQ(read_bytes(f.data.dat_path("my.dat")), damaged);
-        EXPECT_EQ(read_bytes(f.data.dat_path("my.dat.bak")), "the backup");
+        EXPECT_EQ(read_bytes(f.data.save_path()), damaged);
+        EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), "the backup");
         EXPECT_FALSE(std::filesystem::exists(f.data.record_path()));
         EXPECT_EQ(rank_l, "typed by the player");
-        EXPECT_EQ(leftover_temp_files(f.data.base_dir / "dat"), 0);
+        EXPECT_EQ(leftover_temp_files(f.data.home_dir / "dat"), 0);
 
         // Mended on disk and loaded again: saving works again.
         f.put("my.dat", save_file_bytes(rich));
@@ -339,19 +344,18 @@ TEST(SavePlayer, KeepsTheReplacedSaveAsBackup) {
     played_a_little(f.data);
     std::string rank_l;
     ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(f.data.dat_path("my.dat.bak")))
-        << "a first save has nothing to keep";
-    EXPECT_EQ(f.data.backup_path(), f.data.dat_path("my.dat.bak"));
+    EXPECT_FALSE(std::filesystem::exists(f.path_of("my.dat.bak"))) << "a first save has nothing to keep";
+    EXPECT_EQ(f.data.backup_path(), f.path_of("my.dat.bak"));
 
-    std::string previous = read_bytes(f.data.dat_path("my.dat"));
+    std::string previous = read_bytes(f.data.save_path());
     for (int round = 0; round < 3; ++round) {
         f.data.save_data.wins += 1;
         ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
-        EXPECT_EQ(read_bytes(f.data.dat_path("my.dat.bak")), previous) << "round " << round;
-        EXPECT_NE(read_bytes(f.data.dat_path("my.dat")), previous);
-        previous = read_bytes(f.data.dat_path("my.dat"));
+        EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), previous) << "round " << round;
+        EXPECT_NE(read_bytes(f.data.save_path()), previous);
+        previous = read_bytes(f.data.save_path());
     }
-    EXPECT_EQ(leftover_temp_files(f.data.base_dir / "dat"), 0);
+    EXPECT_EQ(leftover_temp_files(f.data.home_dir / "dat"), 0);
 }
 
 TEST(SavePlayer, AGoodBackupIsNotReplacedByADamagedSave) {
@@ -365,34 +369,35 @@ TEST(SavePlayer, AGoodBackupIsNotReplacedByADamagedSave) {
     f.put("my.dat.bak", good_bytes);
     std::string rank_l;
     ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
-    EXPECT_EQ(read_bytes(f.data.dat_path("my.dat.bak")), good_bytes);
+    EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), good_bytes);
 
     // With no good backup to keep, the damaged file itself is kept rather than lost.
     f.put("my.dat", damaged);
     f.put("my.dat.bak", "no save at all");
     ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
-    EXPECT_EQ(read_bytes(f.data.dat_path("my.dat.bak")), damaged);
+    EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), damaged);
 }
 
 TEST(SavePlayer, ThroughALinkTheLinkStaysAndTheBackupSitsBesideTheTarget) {
     namespace fs = std::filesystem;
     program_folder f;
+    f.data.home_dir = f.dir.path() / "dat";  // the link climbs out of the player's folder
     fs::create_directories(f.dir.path() / "elsewhere");
     const fs::path real = f.dir.path() / "elsewhere" / "lumare-save.dat";
     write_bytes(real, my_dat_with_wins(1));
-    fs::create_symlink("../elsewhere/lumare-save.dat", f.data.dat_path("my.dat"));
+    fs::create_symlink("../elsewhere/lumare-save.dat", f.data.save_path());
     played_a_little(f.data);
     std::string rank_l;
     ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
 
-    EXPECT_TRUE(fs::is_symlink(f.data.dat_path("my.dat")));
-    EXPECT_EQ(fs::read_symlink(f.data.dat_path("my.dat")), "../elsewhere/lumare-save.dat");
+    EXPECT_TRUE(fs::is_symlink(f.data.save_path()));
+    EXPECT_EQ(fs::read_symlink(f.data.save_path()), "../elsewhere/lumare-save.dat");
     tmy expected = f.data.save_data;
     expected.checksum = 55;
     EXPECT_EQ(read_bytes(real), save_file_bytes(expected));
     EXPECT_EQ(f.data.backup_path(), f.dir.path() / "elsewhere" / "lumare-save.dat.bak");
     EXPECT_EQ(read_bytes(f.data.backup_path()), my_dat_with_wins(1));
-    EXPECT_FALSE(fs::exists(f.data.dat_path("my.dat.bak")));
+    EXPECT_FALSE(fs::exists(f.path_of("my.dat.bak")));
     EXPECT_EQ(leftover_temp_files(f.dir.path() / "elsewhere"), 0);
 }
 
@@ -401,18 +406,20 @@ TEST(SavePlayer, StaleTemporaryFilesGoBeforeLoadingAndAfterASave) {
     program_folder f;
     put_loadable_files(f, my_dat_with_wins(2));
     const fs::path dat = f.dir.path() / "dat";
+    const fs::path home = f.data.home_dir;
     auto plant = [&] {
         for (const char* name : {"my.dat.tmp-Ab3xYz", "my.dat.bak.tmp-000aaa"})
-            write_bytes(dat / name, "half");
-        write_bytes(f.dir.path() / "記録.txt.tmp-Q9q9Q9", "half");
+            write_bytes(home / name, "half");
+        write_bytes(home / "記録.txt.tmp-Q9q9Q9", "half");
     };
-    const char* kept[] = {"my.dat.tmp-abc", "card.dat.tmp-abcdef", "my.dat.tmp-abcdefg", "notes.txt"};
-    for (const char* name : kept) write_bytes(dat / name, "keep");
-    write_bytes(f.dir.path() / "記録.txt.tmp-ab", "keep");
+    const char* kept_home[] = {"my.dat.tmp-abc", "my.dat.tmp-abcdefg", "記録.txt.tmp-ab"};
+    const char* kept_dat[] = {"card.dat.tmp-abcdef", "my.dat.tmp-abcdef", "notes.txt"};
+    for (const char* name : kept_home) write_bytes(home / name, "keep");
+    for (const char* name : kept_dat) write_bytes(dat / name, "keep");
 
     std::set<std::string> expected_dat, expected_base;
     for (const auto& e : fs::directory_iterator(dat)) expected_dat.insert(e.path().filename());
-    for (const auto& e : fs::directory_iterator(f.dir.path())) expected_base.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(home)) expected_base.insert(e.path().filename());
     auto names = [](const fs::path& folder) {
         std::set<std::string> found;
         for (const auto& e : fs::directory_iterator(folder)) found.insert(e.path().filename());
@@ -422,17 +429,18 @@ TEST(SavePlayer, StaleTemporaryFilesGoBeforeLoadingAndAfterASave) {
     plant();
     remove_stale_save_files(f.data);
     EXPECT_EQ(names(dat), expected_dat) << "at start";
-    EXPECT_EQ(names(f.dir.path()), expected_base) << "at start";
+    EXPECT_EQ(names(home), expected_base) << "at start";
 
     plant();
     std::string rank_l;
     ASSERT_EQ(load_tables(f.data), std::nullopt);
     ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
-    expected_dat.insert("my.dat.bak");
+    expected_base.insert("my.dat.bak");
     expected_base.insert("記録.txt");
     EXPECT_EQ(names(dat), expected_dat) << "after a save";
-    EXPECT_EQ(names(f.dir.path()), expected_base) << "after a save";
-    for (const char* name : kept) EXPECT_EQ(read_bytes(dat / name), "keep");
+    EXPECT_EQ(names(home), expected_base) << "after a save";
+    for (const char* name : kept_home) EXPECT_EQ(read_bytes(home / name), "keep");
+    for (const char* name : kept_dat) EXPECT_EQ(read_bytes(dat / name), "keep");
 }
 
 TEST(CheckBeforeDuel, ADamagedSaveTellsOfTheBackup) {
@@ -442,7 +450,7 @@ TEST(CheckBeforeDuel, ADamagedSaveTellsOfTheBackup) {
     f.data.save_data.checksum = compute_checksum(f.data.save_data) + 1;
     EXPECT_EQ(check_before_duel(f.data), "データが破壊されています");
     f.put("my.dat.bak", "a backup");
-    const std::string backup = f.data.dat_path("my.dat.bak").string();
+    const std::string backup = f.path_of("my.dat.bak").string();
     EXPECT_EQ(check_before_duel(f.data),
               "データが破壊されています\nひとつ前のセーブの控えがあります: " + backup +
                   "\n元に戻すには、このプログラムを閉じてから、そのフォルダーの my.dat.bak を my.dat "

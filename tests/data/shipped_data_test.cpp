@@ -22,9 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path shipped_dat = fs::path(LUMARE_RUNTIME_DIR) / "dat";
-// dat/my.dat in the build folder becomes the player's own save once the game has run there; the new
-// player's save as shipped stays in the generator's output.
-const fs::path shipped_save = fs::path(LUMARE_RUNTIME_DIR) / "generated" / "data" / "my.dat";
+// The new player's save as shipped: the template that a first start copies into the player's folder.
+const fs::path shipped_save = shipped_dat / "default.dat";
 
 // Cards 0..70 whose technique buttons include "でこぴん" (m1): those not listed in the button table
 // show m1 alone, plus the listed pairs and triples that hold m1.
@@ -50,8 +49,9 @@ struct shipped : ::testing::Test {
         fs::create_directories(folder.path() / "dat");
         for (const char* file : {"card.dat", "icon.dat", "name.dat"})
             fs::copy_file(shipped_dat / file, folder.path() / "dat" / file);
-        fs::copy_file(shipped_save, folder.path() / "dat" / "my.dat");
-        data.base_dir = folder.path();
+        fs::copy_file(shipped_save, folder.path() / "my.dat");
+        data.data_dir = folder.path();
+        data.home_dir = folder.path();
         error = load_tables(data);
     }
 

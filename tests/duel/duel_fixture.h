@@ -33,7 +33,8 @@ struct duel_fixture {
     Tform2 form;
 
     duel_fixture() : form(data, random, host, main_window_link{}) {
-        data.base_dir = "/lumare_test";
+        data.data_dir = "/lumare_test";
+        data.home_dir = "/lumare_test";
         fill_test_tables(data.defs);
         host.duel = &form;
         form.FormCreate();

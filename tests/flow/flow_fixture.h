@@ -40,6 +40,7 @@ inline std::filesystem::path fresh_program_folder(const std::string& tag) {
     std::filesystem::create_directories(dir / "cg");
     std::filesystem::copy(std::filesystem::path(LUMARE_RUNTIME_DIR) / "dat", dir / "dat",
                           std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(dir / "dat" / "default.dat", dir / "my.dat");
     return dir;
 }
 
@@ -66,7 +67,8 @@ struct duel_fixture {
           form(data, random, host,
                main_window_link{&rank_line, [this] { ++menus_shown; }, "https://example.org/chat"}) {
         dir = fresh_program_folder(tag);
-        data.base_dir = dir;
+        data.data_dir = dir;
+        data.home_dir = dir;
         auto error = load_tables(data);
         EXPECT_FALSE(error.has_value()) << *error;
         host.duel = &form;
@@ -151,7 +153,8 @@ struct duel_fixture {
     // The record as the save file holds it now.
     tmy saved_record() const {
         game_data reread;
-        reread.base_dir = dir;
+        reread.data_dir = dir;
+        reread.home_dir = dir;
         auto error = load_tables(reread);
         EXPECT_FALSE(error.has_value());
         return reread.save_data;

@@ -187,8 +187,8 @@ TEST(Loss, StakeLostRecordSavedAtOnce) {
 TEST(Loss, FailedSaveIsShownAndTheDuelEndsAnyway) {
     duel_fixture f;
     f.running_duel();
-    std::filesystem::remove(f.dir / "dat" / "my.dat");
-    std::filesystem::create_directory(f.dir / "dat" / "my.dat");  // nothing can be renamed over it
+    std::filesystem::remove(f.dir / "my.dat");
+    std::filesystem::create_directory(f.dir / "my.dat");  // nothing can be renamed over it
     for (int s = 1; s <= 3; ++s) {
         f.unit(s).hp = 0;
     }

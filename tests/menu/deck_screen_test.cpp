@@ -1,12 +1,16 @@
 // The deck and icon screens: click sequences against lists, counts and the save.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "data/game_data.h"
 #include "data/text_file.h"
@@ -31,7 +35,8 @@ struct deck_fixture : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "dat");
-        data.base_dir = dir;
+        data.data_dir = dir;
+        data.home_dir = dir;
         for (int i = 0; i < 124; ++i) {
             data.defs.card_table[i].name = "card" + std::to_string(i);
         }
@@ -199,7 +204,7 @@ TEST_F(deck_fixture, back_saves_the_deck_and_returns_to_the_menu) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_FALSE(form.screen.dekki_box2.visible);
     EXPECT_TRUE(form.screen.start_box.visible);
-    text_reader in(dir / "dat" / "my.dat");
+    text_reader in(dir / "my.dat");
     tmy loaded;
     read_save(in, loaded);
     EXPECT_EQ(loaded.deck, data.save_data.deck);
@@ -210,12 +215,54 @@ TEST_F(deck_fixture, back_saves_the_deck_and_returns_to_the_menu) {
 TEST_F(deck_fixture, a_failed_save_keeps_the_deck_screen_and_says_why) {
     std::filesystem::remove_all(dir / "dat");
     std::ofstream(dir / "dat") << "not a folder";
+    data.home_dir = dir / "dat";  // my.dat would lie inside a file
     form.screen.dekki_box2.visible = true;
     form.screen.start_box.visible = false;
     form.Button9Click();
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(form.screen.dekki_box2.visible);
     EXPECT_FALSE(form.screen.start_box.visible);
+}
+
+// Every file that BACK writes (my.dat, 記録.txt) lands in the player's folder; the shipped data folder,
+// read only when installed, is never written to.
+TEST_F(deck_fixture, back_saves_into_the_players_folder_and_never_into_the_data_folder) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = dir / "share";
+    const fs::path player = dir / "player";
+    fs::create_directories(shipped / "dat");
+    fs::create_directories(shipped / "cg");
+    fs::create_directories(player);
+    std::ofstream(shipped / "dat" / "card.dat") << "cards";
+    data.data_dir = shipped;
+    data.home_dir = player;
+    // As root the permission bits stop nothing: then the listing below is the whole check.
+    const bool enforced = ::geteuid() != 0;
+    for (const fs::path& folder : {shipped, shipped / "dat", shipped / "cg"}) {
+        fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    }
+    for (int k = 0; k < 10; ++k) {
+        move_in(0);
+    }
+    form.screen.dekki_box2.visible = true;
+    form.Button9Click();
+    for (const fs::path& folder : {shipped, shipped / "dat", shipped / "cg"}) {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    }
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front() << (enforced ? "" : " (running as root)");
+    EXPECT_FALSE(form.screen.dekki_box2.visible);
+    text_reader in(player / "my.dat");
+    tmy loaded;
+    read_save(in, loaded);
+    EXPECT_EQ(loaded.deck, data.save_data.deck);
+    EXPECT_TRUE(fs::exists(player / u8"記録.txt"));
+    std::vector<std::string> in_data_folder;
+    for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
+        in_data_folder.push_back(fs::relative(entry.path(), shipped).string());
+    }
+    std::sort(in_data_folder.begin(), in_data_folder.end());
+    EXPECT_EQ(in_data_folder, (std::vector<std::string>{"cg", "dat", "dat/card.dat"}));
 }
 
 TEST_F(deck_fixture, any_sequence_of_moves_keeps_every_card_and_icon) {
@@ -309,7 +356,7 @@ TEST_F(deck_fixture, a_card_without_a_saved_count_stays_in_the_deck) {
     EXPECT_EQ(data.save_data.deck[0], 255);
     EXPECT_EQ(data.save_data.owned_cards[255], 0);
     form.Button9Click();
-    text_reader in(dir / "dat" / "my.dat");
+    text_reader in(dir / "my.dat");
     tmy loaded;
     read_save(in, loaded);
     EXPECT_EQ(loaded.deck[0], 255);

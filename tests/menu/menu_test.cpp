@@ -63,6 +63,10 @@ std::string with_line(const std::string& bytes, int number, const std::string& v
 
 struct menu_fixture : ::testing::Test {
     fs::path dir;
+    // Where a file of the program folder lies: my.dat in the folder itself, the tables in dat/.
+    fs::path place_of(std::string_view file) const {
+        return file == "my.dat" ? dir / file : dir / "dat" / file;
+    }
     ordered_host host;
     std::unique_ptr<program> prog;
 
@@ -78,9 +82,9 @@ struct menu_fixture : ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir / "dat");
         for (const char* f : {"card.dat", "icon.dat", "name.dat", "my.dat"}) {
-            fs::copy_file(fs::path(LUMARE_GEN_DATA_DIR) / f, dir / "dat" / f);
+            fs::copy_file(fs::path(LUMARE_GEN_DATA_DIR) / f, place_of(f));
         }
-        prog = std::make_unique<program>(host, dir);
+        prog = std::make_unique<program>(host, dir, dir);
         host.duel = &prog->form2;
         prog->form1.seed_source = [] { return 1234u; };
     }
@@ -162,8 +166,8 @@ TEST_F(menu_fixture, FailedLoadShowsItsMessageAndSkipsTheRest) {
         SCOPED_TRACE(missing);
         host.messages.clear();
         host.music.clear();
-        fs::remove(dir / "dat" / missing);
-        prog = std::make_unique<program>(host, dir);
+        fs::remove(place_of(missing));
+        prog = std::make_unique<program>(host, dir, dir);
         host.duel = &prog->form2;
         prog->form2.st.bgm_on = 0;
         f().selected_card = 7;
@@ -183,7 +187,7 @@ TEST_F(menu_fixture, FailedLoadShowsItsMessageAndSkipsTheRest) {
         EXPECT_EQ(s().duel_box1.geometry.x, designed_duel_box.x);
         EXPECT_EQ(f().selected_card, 7);
         EXPECT_EQ(visible_boxes(), std::vector<std::string>{"start_box"});
-        fs::copy_file(fs::path(LUMARE_GEN_DATA_DIR) / missing, dir / "dat" / missing);
+        fs::copy_file(fs::path(LUMARE_GEN_DATA_DIR) / missing, place_of(missing));
     }
 }
 
@@ -242,7 +246,7 @@ TEST_F(menu_fixture, RefusalsPlayNoThenShowTheirMessageAndChangeNothing) {
 
 // A save edited on disk without its checksum loads quietly and is refused only at the duel buttons.
 TEST_F(menu_fixture, SaveEditedOnDiskIsRefusedAtTheDuelButtons) {
-    const std::string original = read_file(dir / "dat" / "my.dat");
+    const std::string original = read_file(dir / "my.dat");
     std::string edited = original;
     for (int line = 14; line <= 23; ++line) {
         edited = with_line(edited, line, std::to_string((line - 14) % 5));
@@ -252,16 +256,16 @@ TEST_F(menu_fixture, SaveEditedOnDiskIsRefusedAtTheDuelButtons) {
     for (int k = 0; k < 10; ++k) {
         probe.deck[k] = k % 5;
     }
-    write_file(dir / "dat" / "my.dat", with_line(edited, 280, std::to_string(compute_checksum(probe))));
+    write_file(dir / "my.dat", with_line(edited, 280, std::to_string(compute_checksum(probe))));
     prog->start();
     f().Button1Click();
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(s().duel_box1.visible);
 
     // One more win written by hand, line 280 left alone.
-    write_file(dir / "dat" / "my.dat",
+    write_file(dir / "my.dat",
                with_line(with_line(edited, 280, std::to_string(compute_checksum(probe))), 1, "1"));
-    prog = std::make_unique<program>(host, dir);
+    prog = std::make_unique<program>(host, dir, dir);
     host.duel = &prog->form2;
     prog->start();
     host.messages.clear();
@@ -413,13 +417,13 @@ TEST_F(menu_fixture, DeckButtonOpensTheDeckScreen) {
 
 // Temporary files that killed saves left behind go at the program start; other files stay.
 TEST_F(menu_fixture, StartRemovesStaleTemporaryFilesOfSaves) {
-    write_file(dir / "dat" / "my.dat.tmp-k1LLed", "half a save");
+    write_file(dir / "my.dat.tmp-k1LLed", "half a save");
     write_file(dir / "記録.txt.tmp-k1LLed", "half a record");
-    write_file(dir / "dat" / "my.dat.tmp-notes.txt", "someone else's");
+    write_file(dir / "my.dat.tmp-notes.txt", "someone else's");
     prog->start();
-    EXPECT_FALSE(fs::exists(dir / "dat" / "my.dat.tmp-k1LLed"));
+    EXPECT_FALSE(fs::exists(dir / "my.dat.tmp-k1LLed"));
     EXPECT_FALSE(fs::exists(dir / "記録.txt.tmp-k1LLed"));
-    EXPECT_EQ(read_file(dir / "dat" / "my.dat.tmp-notes.txt"), "someone else's");
+    EXPECT_EQ(read_file(dir / "my.dat.tmp-notes.txt"), "someone else's");
     EXPECT_TRUE(f().tables_loaded);
 }
 
@@ -454,13 +458,13 @@ TEST_F(menu_fixture, AnUnreadableSaveIsNeverOverwritten) {
     };
     for (const damage& d : damages) {
         SCOPED_TRACE(d.what);
-        const fs::path my_dat = dir / "dat" / "my.dat";
+        const fs::path my_dat = dir / "my.dat";
         fs::remove(my_dat);
         fs::remove(dir / "記録.txt");
         d.apply(my_dat);
         const auto size_before = fs::file_size(my_dat);
         const std::string before = size_before < (1u << 20) ? read_file(my_dat) : std::string();
-        prog = std::make_unique<program>(host, dir);
+        prog = std::make_unique<program>(host, dir, dir);
         host.duel = &prog->form2;
         host.events.clear();
         host.messages.clear();
@@ -484,7 +488,7 @@ TEST_F(menu_fixture, AnUnreadableSaveIsNeverOverwritten) {
             EXPECT_EQ(read_file(my_dat), before);
         }
         EXPECT_FALSE(fs::exists(dir / "記録.txt"));
-        EXPECT_FALSE(fs::exists(dir / "dat" / "my.dat.bak"));
+        EXPECT_FALSE(fs::exists(dir / "my.dat.bak"));
 
         // The duel buttons still refuse.
         host.messages.clear();
@@ -497,8 +501,8 @@ TEST_F(menu_fixture, AnUnreadableSaveIsNeverOverwritten) {
 // With my.dat.bak beside it, a save that cannot be read or fails its checksum tells where the backup
 // is and how to put it back, under the message as it always was.
 TEST_F(menu_fixture, DamagedSaveMessagesTellOfTheBackup) {
-    const fs::path my_dat = dir / "dat" / "my.dat";
-    const fs::path backup = dir / "dat" / "my.dat.bak";
+    const fs::path my_dat = dir / "my.dat";
+    const fs::path backup = dir / "my.dat.bak";
     const std::string good = read_file(my_dat);
     write_file(backup, good);
     const std::string hint =
@@ -517,7 +521,7 @@ TEST_F(menu_fixture, DamagedSaveMessagesTellOfTheBackup) {
         edited = with_line(edited, line, std::to_string((line - 14) % 5));
     }
     write_file(my_dat, with_line(edited, 1, "1"));
-    prog = std::make_unique<program>(host, dir);
+    prog = std::make_unique<program>(host, dir, dir);
     host.duel = &prog->form2;
     prog->start();
     host.messages.clear();

@@ -285,7 +285,8 @@ void play_one(uint32_t seed, tally& counts) {
 
         // The save file of each program, in its own folder.
         game_data reread;
-        reread.base_dir = s->dir;
+        reread.data_dir = s->dir;
+        reread.home_dir = s->dir;
         ASSERT_FALSE(load_tables(reread).has_value());
         const tmy& f = reread.save_data;
         EXPECT_TRUE(save_is_intact(f));

@@ -55,7 +55,7 @@ TEST(settings, values_with_defaults) {
         std::filesystem::remove(ini);
         if (c.ini)
             std::ofstream(ini, std::ios::binary) << c.ini;
-        const settings s = load_settings(ini.string());
+        const settings s = read_settings(ini.string());
         EXPECT_EQ(s.chat_url, c.chat_url);
         EXPECT_EQ(s.sound_volume, c.sound);
         EXPECT_EQ(s.music_volume, c.music);
@@ -104,6 +104,26 @@ TEST(settings, the_user_file_lives_in_the_configuration_folder) {
     const std::string path = settings_path();
     EXPECT_NE(path.find("lumare"), std::string::npos);
     EXPECT_EQ(path.substr(path.size() - 4), ".ini");
+}
+
+// Portable mode: the settings file named by the program start, written with the defaults when new,
+// read back as it stands.
+TEST(settings, a_portable_file_is_used_instead_of_the_users_one) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lumare_settings_portable_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string ini = (dir / "lumare.ini").string();
+    const settings fresh = load_settings(ini);
+    EXPECT_EQ(fresh.chat_url, standard);
+    ASSERT_TRUE(std::filesystem::exists(ini)) << "the defaults are written for the player to change";
+    {
+        std::ofstream out(ini, std::ios::trunc);
+        out << "[sound]\nvolume=7\n";
+    }
+    EXPECT_EQ(load_settings(ini).sound_volume, 7);
+    EXPECT_NE(settings_path(), ini);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ std::filesystem::path program_folder() {
     const std::filesystem::path runtime = LUMARE_RUNTIME_DIR;
     std::filesystem::copy(runtime / "dat", dir / "dat", std::filesystem::copy_options::recursive);
     std::filesystem::copy(runtime / "cg", dir / "cg", std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(dir / "dat" / "default.dat", dir / "my.dat");
     return dir;
 }
 
@@ -54,7 +55,7 @@ struct gui_program {
     QApplication& app = application();  // before any widget
     std::filesystem::path dir = program_folder();
     qt_host host{nullptr, QStringLiteral("LUMARE")};
-    program prog{host, dir};
+    program prog{host, dir, dir};
     main_window menu{prog.form1};
     std::unique_ptr<duel_window> duel_owner = std::make_unique<duel_window>(prog.form2);
     duel_window& duel = *duel_owner;

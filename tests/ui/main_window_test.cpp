@@ -100,7 +100,8 @@ struct ui_fixture : ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir / "dat");
         for (const char* f : {"card.dat", "icon.dat", "name.dat", "my.dat"}) {
-            fs::copy_file(fs::path(LUMARE_GEN_DATA_DIR) / f, dir / "dat" / f);
+            fs::copy_file(fs::path(LUMARE_GEN_DATA_DIR) / f,
+                          std::string_view(f) == "my.dat" ? dir / f : dir / "dat" / f);
         }
     }
     void TearDown() override {
@@ -112,7 +113,7 @@ struct ui_fixture : ::testing::Test {
 
     // The program start as app/ does it.
     void open() {
-        prog = std::make_unique<program>(host, dir);
+        prog = std::make_unique<program>(host, dir, dir);
         menu = std::make_unique<main_window>(prog->form1);
         duel = std::make_unique<duel_window>(prog->form2);
         host.set_windows(menu.get(), duel.get());
@@ -124,14 +125,14 @@ struct ui_fixture : ::testing::Test {
 
     // my.dat with a full deck of the starting cards; `fix_checksum` false leaves line 280 wrong.
     void write_full_deck_save(bool fix_checksum) {
-        std::string bytes = read_file(dir / "dat" / "my.dat");
+        std::string bytes = read_file(dir / "my.dat");
         tmy probe = default_save();
         for (int k = 0; k < 10; ++k) {
             probe.deck[k] = k % 5;
             bytes = with_line(bytes, 14 + k, std::to_string(k % 5));
         }
         bytes = with_line(bytes, 280, std::to_string(compute_checksum(probe) + (fix_checksum ? 0 : 1)));
-        std::ofstream(dir / "dat" / "my.dat", std::ios::binary | std::ios::trunc) << bytes;
+        std::ofstream(dir / "my.dat", std::ios::binary | std::ios::trunc) << bytes;
     }
 
     template <typename W>
@@ -286,7 +287,7 @@ TEST_F(ui_fixture, FillingTheDeckThroughTheWidgetsSavesItAndOpensTheDuel) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(widget<QGroupBox>("start_box")->isVisible());
     EXPECT_FALSE(widget<QGroupBox>("dekki_box2")->isVisible());
-    text_reader in(dir / "dat" / "my.dat");
+    text_reader in(dir / "my.dat");
     tmy saved;
     read_save(in, saved);
     EXPECT_EQ(saved.deck, (std::array<int32_t, 10>{0, 0, 0, 0, 0, 1, 1, 1, 2, 2}));

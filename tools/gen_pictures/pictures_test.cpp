@@ -77,7 +77,9 @@ rgb pixel(const std::string& b, int x, int y) {
 class pictures : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        data_.base_dir = LUMARE_RUNTIME_DIR;
+        data_.data_dir = LUMARE_RUNTIME_DIR;
+        // Only read: the generator's new player's save stands in for a player's my.dat.
+        data_.home_dir = std::filesystem::path(LUMARE_RUNTIME_DIR) / "generated" / "data";
         const auto error = load_tables(data_);
         ASSERT_FALSE(error.has_value()) << *error;
     }

@@ -4,7 +4,8 @@
 //   lumare-verify [--json] [--data DIR] [--no-locate] LOG
 //
 // LOG is a chat log in UTF-8 or Shift-JIS ("-" reads standard input). DIR is the folder that holds
-// the program's dat/ (by default the build folder this tool lies in). Exit status: 0 the log agrees
+// the program's dat/ (by default the program's data folder: the build folder this tool lies in, or
+// <prefix>/share/lumare when installed). Exit status: 0 the log agrees
 // with the rules, 1 it does not or cannot be followed, 2 the tool could not run.
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "data/places.h"
 #include "data/sjis.h"
 #include "data/text_file.h"
 #include "tools/lumare_verify/chat_log.h"
@@ -20,10 +22,17 @@
 
 namespace {
 
+// The program's data folder as the game finds it: beside this tool (the build folder), or
+// <prefix>/share/lumare when installed in <prefix>/bin; in the build tree, where this tool lies in
+// a folder of its own, the nearest folder above with dat/card.dat.
 std::filesystem::path default_runtime_dir() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        const std::filesystem::path data = lumare::find_data_dir(exe.parent_path());
+        if (std::filesystem::exists(data / "dat" / "card.dat", ec)) {
+            return data;
+        }
         for (std::filesystem::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
              dir = dir.parent_path()) {
             if (std::filesystem::exists(dir / "dat" / "card.dat", ec)) {
@@ -38,7 +47,8 @@ int usage() {
     std::cerr << "usage: lumare-verify [--json] [--data DIR] [--no-locate] LOG\n"
                  "  LOG          chat log of one or more duels, UTF-8 or Shift-JIS; - for standard input\n"
                  "  --json       machine-readable report\n"
-                 "  --data DIR   folder holding the program's dat/ (default: beside this tool)\n"
+                 "  --data DIR   folder holding the program's dat/ (default: the build folder or "
+                 "<prefix>/share/lumare)\n"
                  "  --no-locate  do not search for the action whose change would make the log agree\n";
     return 2;
 }

@@ -101,10 +101,10 @@ std::optional<std::string> make_folder(const std::filesystem::path& runtime_dir,
     }
     tmy save = default_save();
     const std::string bytes = save_file_bytes(save);
-    std::ofstream out(s.dir / "dat" / "my.dat", std::ios::binary);
+    std::ofstream out(s.dir / "my.dat", std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
-        return "cannot write " + (s.dir / "dat" / "my.dat").string();
+        return "cannot write " + (s.dir / "my.dat").string();
     }
     return std::nullopt;
 }
@@ -237,7 +237,7 @@ class replay {
                 error(0, *failure);
                 return false;
             }
-            s.prog = std::make_unique<program>(s.host, s.dir);
+            s.prog = std::make_unique<program>(s.host, s.dir, s.dir);
             s.host.duel = &s.prog->form2;
             s.host.record_sounds = false;
             const uint32_t seed = 20240501u + static_cast<uint32_t>(role);
@@ -1088,9 +1088,19 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
     r.encoding = log.encoding;
     r.lines = log.line_count;
 
+    // The tables, loaded as a program loads them: beside a new player's save in a folder of its own.
     game_data data;
-    data.base_dir = options.runtime_dir;
-    if (auto failure = load_tables(data)) {
+    std::optional<std::string> failure;
+    {
+        replay_side probe;
+        failure = make_folder(options.runtime_dir, probe, proposer);
+        if (!failure) {
+            data.data_dir = options.runtime_dir;
+            data.home_dir = probe.dir;
+            failure = load_tables(data);
+        }
+    }
+    if (failure) {
         duel_report d;
         d.errors.push_back({0, "the program's data cannot be loaded from " + options.runtime_dir.string() +
                                    "/dat: " + *failure});

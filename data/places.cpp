@@ -1,0 +1,143 @@
+#include "data/places.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/text_file.h"
+
+namespace lumare {
+
+namespace {
+
+constexpr std::string_view save_file = "my.dat";
+
+bool is_file(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool something_at(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0;
+}
+
+std::optional<std::string> nonempty(const char* value) {
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return std::string(value);
+}
+
+// mkdir -p: every missing folder on the way is made private to the player. Throws io_error naming
+// the folder that could not be made.
+void make_folders(const std::filesystem::path& folder) {
+    std::filesystem::path so_far;
+    for (const std::filesystem::path& part : folder) {
+        so_far /= part;
+        if (::mkdir(so_far.c_str(), 0700) == 0)
+            continue;
+        const int error = errno;
+        struct stat st {};
+        if (error == EEXIST && ::stat(so_far.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        throw io_error(
+            "入出力エラー: フォルダー " + so_far.string() + " を作れません（" +
+            (error == EEXIST ? std::string("同じ名前のファイルがあります") : std::strerror(error)) + "）");
+    }
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> places::settings_file() const {
+    if (!portable)
+        return std::nullopt;
+    return home_dir / portable_settings_file;
+}
+
+std::filesystem::path find_data_dir(const std::filesystem::path& exe_dir) {
+    if (is_file(exe_dir / "dat" / "card.dat"))
+        return exe_dir;
+    return (exe_dir.parent_path() / "share" / "lumare").lexically_normal();
+}
+
+std::optional<std::filesystem::path> user_data_dir(const std::optional<std::string>& xdg_data_home,
+                                                   const std::optional<std::string>& home) {
+    // A relative XDG_DATA_HOME is to be ignored, as if it were unset.
+    if (xdg_data_home && !xdg_data_home->empty() && xdg_data_home->front() == '/')
+        return std::filesystem::path(*xdg_data_home) / "lumare";
+    if (home && !home->empty() && home->front() == '/')
+        return std::filesystem::path(*home) / ".local" / "share" / "lumare";
+    return std::nullopt;
+}
+
+places find_places(const place_inputs& in) {
+    places where;
+    where.data_dir = find_data_dir(in.exe_dir);
+    where.old_save = in.exe_dir / "dat" / save_file;
+    if (in.home_option) {
+        where.portable = true;
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(*in.home_option, ignored);
+        where.home_dir = (absolute.empty() ? *in.home_option : absolute).lexically_normal();
+    } else if (something_at(in.exe_dir / portable_marker)) {
+        where.portable = true;
+        where.home_dir = in.exe_dir / portable_home;
+    } else if (auto user = user_data_dir(in.xdg_data_home, in.home)) {
+        where.home_dir = *user;
+    } else {
+        where.problem =
+            "ホームフォルダーが分からないので、セーブデータの置き場所が決まりません。"
+            "--home でフォルダーを指定してください。";
+    }
+    return where;
+}
+
+place_inputs this_process(std::optional<std::filesystem::path> home_option) {
+    place_inputs in;
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    in.exe_dir = error ? std::filesystem::current_path(error) : exe.parent_path();
+    in.home_option = std::move(home_option);
+    in.xdg_data_home = nonempty(std::getenv("XDG_DATA_HOME"));
+    in.home = nonempty(std::getenv("HOME"));
+    if (!in.home) {
+        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr)
+            in.home = nonempty(user->pw_dir);
+    }
+    return in;
+}
+
+home_setup prepare_home(const places& where) {
+    home_setup done;
+    if (where.problem) {
+        done.error = *where.problem;
+        return done;
+    }
+    const std::filesystem::path save = where.home_dir / save_file;
+    try {
+        make_folders(where.home_dir);
+        if (something_at(save))
+            return done;
+        if (where.old_save != save && is_file(where.old_save)) {
+            write_file_atomically(save, read_regular_file(where.old_save, data_file_limit));
+            done.notice = "セーブデータの置き場所が変わりました。これからは次のファイルに記録します:\n" +
+                          save.string() +
+                          "\n\nこれまでのファイルはそのまま残してあります（もう使われません）:\n" +
+                          where.old_save.string();
+            return done;
+        }
+        write_file_atomically(save,
+                              read_regular_file(where.data_dir / "dat" / default_save_file, data_file_limit));
+    } catch (const io_error& e) {
+        done.error = e.what();
+    } catch (const std::exception& e) {
+        done.error = "入出力エラー: " + save.string() + " を作れません（" + e.what() + "）";
+    }
+    return done;
+}
+
+}  // namespace lumare
