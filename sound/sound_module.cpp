@@ -8,7 +8,7 @@ extern "C" __attribute__((visibility("default"))) lumare::sound_device* lumare_o
     const char* dat_dir) {
     auto* sound = new lumare::sound_system(dat_dir);
     if (!sound->problem().empty())
-        std::fprintf(stderr, "lumare: %s%s\n", sound->audio_open() ? "" : "no sound: ",
-                     sound->problem().c_str());
+        std::fprintf(stderr, "lumare: %s%s\n",
+                     sound->audio_open() ? "" : "no sound: ", sound->problem().c_str());
     return sound;
 }

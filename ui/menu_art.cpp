@@ -101,7 +101,6 @@ void paint_menu_art(QPainter& p, bool framed_and_named) {
     p.restore();
 }
 
-
 QImage menu_art() {
     QImage image(menu_art_width, menu_art_height, QImage::Format_RGB32);
     image.fill(Qt::black);
