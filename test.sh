@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; then every test again under ASan and UBSan (the windows on
 # Qt's offscreen platform and the sound on SDL's dummy and disk drivers too), the sound tests under
-# ThreadSanitizer, and every fuzz target for 20 seconds.
+# ThreadSanitizer, and every fuzz target for 20 seconds. The installed tree and the Debian package are
+# checked once the main build's tests pass.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh tests
 jobs=$(nproc)
-cmake -S . -B build -G Ninja
+cmake -S . -B build -G Ninja -DLUMARE_TESTS=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+tests/install/package_check.sh build
 
 # The one library leak that LeakSanitizer would report (fontconfig's, below Qt) is suppressed by
 # tests/sanitizer/lsan.supp, which the build hands to every test.
-cmake -S . -B build-asan -G Ninja -DLUMARE_HEADLESS=OFF -DLUMARE_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja -DLUMARE_HEADLESS=OFF -DLUMARE_SANITIZE=ON -DLUMARE_TESTS=ON
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
@@ -20,7 +22,7 @@ cmake --build build-asan -j "$jobs"
 # Tunes load on a worker thread while SDL's audio thread mixes: the sound tests under ThreadSanitizer,
 # in a build of only what they need. FluidSynth synthesizes on one thread here: its OpenMP helper
 # threads synchronize inside libgomp, which ThreadSanitizer cannot see, and would be reported as races.
-cmake -S . -B build-tsan -G Ninja -DLUMARE_TSAN=ON
+cmake -S . -B build-tsan -G Ninja -DLUMARE_TSAN=ON -DLUMARE_TESTS=ON
 cmake --build build-tsan -j "$jobs" --target sound_channels_test sound_music_test
 (cd build-tsan && OMP_NUM_THREADS=1 ctest -R '^sound_(channels|music)_test$' --output-on-failure -j "$jobs")
 

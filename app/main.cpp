@@ -26,6 +26,7 @@
 #include "sound/sound_device.h"
 #include "ui/duel_window.h"
 #include "ui/main_window.h"
+#include "ui/menu_art.h"
 #include "ui/qt_host.h"
 #include "ui/settings.h"
 
@@ -49,19 +50,26 @@ void after_first_picture(QWidget& window, std::function<void()> then) {
     window.installEventFilter(filter);
 }
 
-// The sound system from its module beside the executable (never unloaded: the device it made is
-// freed at the end of main, when the main window has closed). Without the module there is no sound,
-// silently, like every other sound failure.
-std::unique_ptr<lumare::sound_device> open_sound_module(const std::filesystem::path& dir,
+// The sound system from its module (never unloaded: the device it made is freed at the end of main,
+// when the main window has closed): beside the executable in the build folder, else in the installed
+// tree's private library folder, found from the executable's own folder so that a moved tree works.
+// Without the module the game plays silently and says so once.
+std::unique_ptr<lumare::sound_device> open_sound_module(const std::filesystem::path& exe_dir,
                                                         const std::filesystem::path& dat_dir) {
-    const std::string file = (dir / lumare::sound_module_file).string();
-    void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        return nullptr;
+    void* module = nullptr;
+    for (const auto& dir : {exe_dir, exe_dir / LUMARE_MODULE_DIR}) {
+        const std::string file = (dir / lumare::sound_module_file).lexically_normal().string();
+        module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module != nullptr) {
+            break;
+        }
     }
-    auto open =
-        reinterpret_cast<lumare::open_sound_device_fn>(::dlsym(module, lumare::open_sound_device_symbol));
+    auto open = module == nullptr ? nullptr
+                                  : reinterpret_cast<lumare::open_sound_device_fn>(
+                                        ::dlsym(module, lumare::open_sound_device_symbol));
     if (open == nullptr) {
+        std::fprintf(stderr, "lumare: no sound: %s not found in %s or %s\n", lumare::sound_module_file,
+                     exe_dir.c_str(), (exe_dir / LUMARE_MODULE_DIR).lexically_normal().c_str());
         return nullptr;
     }
     return std::unique_ptr<lumare::sound_device>(open(dat_dir.string().c_str()));
@@ -138,6 +146,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lumare"));
+    QApplication::setWindowIcon(lumare::app_icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumare"));  // lumare.desktop
     const QString title = QStringLiteral("LUMARE");
     lumare::install_font_substitutes();
 

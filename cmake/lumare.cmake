@@ -2,6 +2,10 @@
 # One GoogleTest program, one CTest entry. HEADLESS marks tests that need neither Qt nor audio; the
 # sanitizer build runs exactly those.
 function(lumare_test name)
+  # A build without tests (./play.sh) has no GoogleTest.
+  if(NOT LUMARE_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(T "HEADLESS" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main lumare_options)

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the game and the tests need, and only those missing.
+# Installs the Debian packages that are missing: with no argument what building and running the game
+# needs, with "tests" also what the tests, fuzz targets, benchmarks and package checks need.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsdl2-mixer-dev libfluidsynth3 timgm6mb-soundfont
-          fonts-ipafont-gothic libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev)
+          fonts-ipafont-gothic)
+if [ "${1:-}" = tests ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+             desktop-file-utils appstream lintian dpkg-dev file)
+fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

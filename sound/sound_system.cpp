@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <unordered_map>
@@ -75,6 +77,28 @@ struct loaded_tune {
     std::shared_ptr<const std::string> bytes;
 };
 
+// SDL's log lines ("no such audio device", ...) would reach the player's terminal several at a time;
+// the one line of problem() says it instead.
+void SDLCALL no_log(void*, int, SDL_LogPriority, const char*) {}
+
+// SDL_mixer opens FluidSynth by itself with dlopen, so its logger is reached the same way, once the
+// library is loaded (Mix_Init). A FluidSynth without the function, or not loaded, is left alone.
+void silence_fluidsynth() {
+    for (const char* name : {"libfluidsynth.so.3", "libfluidsynth.so.2", "libfluidsynth.so"}) {
+        void* lib = ::dlopen(name, RTLD_NOW | RTLD_NOLOAD);
+        if (lib == nullptr)
+            continue;
+        using log_fn = void (*)(int, const char*, void*);
+        using set_log_fn = log_fn (*)(int, log_fn, void*);
+        if (auto set_log = reinterpret_cast<set_log_fn>(::dlsym(lib, "fluid_set_log_function"))) {
+            // FLUID_PANIC .. FLUID_DBG; a null function turns a level off.
+            for (int level = 0; level <= 4; ++level) set_log(level, nullptr, nullptr);
+        }
+        ::dlclose(lib);  // only drops the count that RTLD_NOLOAD added
+        return;
+    }
+}
+
 int to_mixer_volume(int percent) {
     if (percent < 0)
         percent = 0;
@@ -90,6 +114,8 @@ struct sound_system::impl {
     bool owns_mixer = false;
     bool sdl_audio = false;
     bool open = false;
+    std::string problem;
+    bool have_soundfont = false;  // without one FluidSynth would fail on every tune
 
     // Every wave is loaded once and kept until the end; the slots name the last wave of each channel.
     std::unordered_map<std::string, Mix_Chunk*> waves;
@@ -155,7 +181,7 @@ struct sound_system::impl {
     }
 
     void start_music() {
-        if (!open || !music_wanted || music_volume == 0 || music != nullptr)
+        if (!open || !have_soundfont || !music_wanted || music_volume == 0 || music != nullptr)
             return;
         if (loading.valid())
             return;  // pump() takes the load up and then loads the tune wanted by now
@@ -224,14 +250,28 @@ sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_uniq
     // SDL would otherwise turn SIGINT and SIGTERM into quit events that this program never reads,
     // and the program could no longer be stopped by a signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    SDL_LogSetOutputFunction(no_log, nullptr);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        s.problem = std::string("no audio device (") + SDL_GetError() + ")";
         return;
+    }
     s.sdl_audio = true;
     Mix_Init(MIX_INIT_MID);
+    silence_fluidsynth();
     // FluidSynth plays the tunes with this soundfont; named here rather than left to a default.
-    Mix_SetSoundFonts(LUMARE_SOUNDFONT);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
+    const std::string soundfont = pick_soundfont(default_soundfonts());
+    if (soundfont.empty()) {
+        s.problem = "no music: no General MIDI soundfont";
+        for (const std::string& file : default_soundfonts()) s.problem += " " + file;
+        s.problem += " (Debian: timgm6mb-soundfont)";
+    } else {
+        Mix_SetSoundFonts(soundfont.c_str());
+        s.have_soundfont = true;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        s.problem = std::string("no audio device (") + SDL_GetError() + ")";
         return;
+    }
     s.open = true;
     finished_channels.store(0);
     music_finished.store(false);
@@ -331,6 +371,23 @@ void sound_system::set_volumes(int sound_percent, int music_percent) {
 
 bool sound_system::audio_open() const {
     return impl_->open;
+}
+
+const std::string& sound_system::problem() const {
+    return impl_->problem;
+}
+
+std::vector<std::string> default_soundfonts() {
+    return {LUMARE_SOUNDFONTS};
+}
+
+std::string pick_soundfont(const std::vector<std::string>& candidates) {
+    for (const std::string& file : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec) && std::ifstream(file, std::ios::binary).good())
+            return file;
+    }
+    return {};
 }
 
 bool sound_system::channel_busy(int channel) const {

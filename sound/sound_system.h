@@ -1,11 +1,13 @@
 #pragma once
 // The game's sound: four mixed effect channels that queue, and MIDI music that repeats, over
-// SDL2_mixer. Every failure (no audio device, missing or broken file) is silent: nothing is heard,
-// nothing is shown, the game goes on.
+// SDL2_mixer. Every failure (no audio device, no soundfont, missing or broken file) is silent: nothing
+// is heard, the game goes on; what keeps the device or the music from opening is kept as one line of
+// text (problem()), and the audio libraries' own log messages are switched off.
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sound/sound_device.h"
 
@@ -32,6 +34,8 @@ class sound_system : public sound_device {
     void set_volumes(int sound_percent, int music_percent) override;
 
     bool audio_open() const;
+    // Why there is no sound or no music, in a few words ("" when both are there).
+    const std::string& problem() const;
 
     // For tests and tools: true while channel 0..3 plays a wave or has waves waiting; true while a
     // tune plays (or is due to be repeated); how many times a tune has been repeated after ending;
@@ -45,5 +49,11 @@ class sound_system : public sound_device {
     struct impl;
     std::unique_ptr<impl> impl_;
 };
+
+// The General MIDI soundfonts the music is played with, in order of preference: the system's
+// default (Debian's default-GM.sf2 alternative), then TimGM6mb.
+std::vector<std::string> default_soundfonts();
+// The first of `candidates` that is a readable file, or "" when there is none.
+std::string pick_soundfont(const std::vector<std::string>& candidates);
 
 }  // namespace lumare

@@ -1,9 +1,13 @@
 // The four effect channels, heard through SDL's disk audio driver: waves on different channels
 // overlap, waves on one channel follow one another whole, and bad requests change nothing.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "tests/sound/disk_audio.h"
 
@@ -140,6 +144,67 @@ TEST(sound_without_device, every_operation_is_silent) {
     sound.stop_music();
     EXPECT_FALSE(test::any_busy(sound));
     EXPECT_FALSE(sound.music_playing());
+}
+
+// Without an audio device the audio libraries say nothing themselves; the sound keeps one line why.
+TEST(sound_without_device, says_why_in_one_line_and_the_libraries_stay_quiet) {
+    ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    testing::internal::CaptureStderr();
+    {
+        sound_system sound("/nonexistent");
+        EXPECT_FALSE(sound.audio_open());
+        EXPECT_EQ(sound.problem().rfind("no audio device (", 0), 0u) << sound.problem();
+        EXPECT_EQ(sound.problem().find('\n'), std::string::npos);
+        sound.play_music("lorpe.mid");
+        sound.pump();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The module the program loads tells the player, on standard error, in exactly one line.
+TEST(sound_module, prints_one_line_when_no_device_opens) {
+    const std::string file = std::string(LUMARE_RUNTIME_DIR) + "/" + sound_module_file;
+    void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    auto open = reinterpret_cast<open_sound_device_fn>(::dlsym(module, open_sound_device_symbol));
+    ASSERT_NE(open, nullptr);
+    ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    testing::internal::CaptureStderr();
+    delete open("/nonexistent");
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(said.rfind("lumare: no sound: no audio device (", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.back(), '\n');
+}
+
+TEST(soundfont, the_first_that_exists_is_taken) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumare_soundfont_test";
+    std::filesystem::create_directories(dir);
+    const std::string present = (dir / "present.sf2").string();
+    const std::string other = (dir / "other.sf2").string();
+    std::ofstream(present) << "sf2";
+    std::ofstream(other) << "sf2";
+    const std::string missing = (dir / "missing.sf2").string();
+    const struct {
+        std::vector<std::string> candidates;
+        std::string picked;
+    } cases[] = {
+        {{present, other}, present},
+        {{missing, present, other}, present},
+        {{missing, dir.string(), other}, other},  // a folder is no soundfont
+        {{missing}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pick_soundfont(c.candidates), c.picked);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(soundfont, the_system_default_comes_before_timgm6mb) {
+    const std::vector<std::string> expected = {"/usr/share/sounds/sf2/default-GM.sf2",
+                                               "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+    EXPECT_EQ(default_soundfonts(), expected);
 }
 
 }  // namespace

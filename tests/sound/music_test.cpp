@@ -108,13 +108,16 @@ void SDLCALL keep_log(void*, int, SDL_LogPriority, const char* message) {
     sdl_log.emplace_back(message);
 }
 
-TEST_F(music, tunes_are_played_by_fluidsynth_with_timgm6mb) {
+TEST_F(music, tunes_are_played_by_fluidsynth_with_the_default_soundfont) {
     ::setenv("SDL_MIXER_DEBUG_MUSIC_INTERFACES", "1", 1);
-    SDL_LogSetOutputFunction(keep_log, nullptr);
     {
         sound_system sound(dat);
         ASSERT_TRUE(sound.audio_open());
-        EXPECT_STREQ(Mix_GetSoundFonts(), "/usr/share/sounds/sf2/TimGM6mb.sf2");
+        // The sound system turns SDL's log off; the test listens again from here.
+        SDL_LogSetOutputFunction(keep_log, nullptr);
+        const std::string soundfont = pick_soundfont(default_soundfonts());
+        ASSERT_FALSE(soundfont.empty());
+        EXPECT_STREQ(Mix_GetSoundFonts(), soundfont.c_str());
         EXPECT_TRUE(Mix_HasMusicDecoder("FLUIDSYNTH"));
         test::watch_mixer();
         sound.play_music("short.mid");

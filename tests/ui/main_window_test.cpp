@@ -29,6 +29,7 @@
 #include "menu/program.h"
 #include "sound/sound_device.h"
 #include "ui/duel_window.h"
+#include "ui/menu_art.h"
 #include "ui/qt_host.h"
 
 namespace lumare {
@@ -175,6 +176,27 @@ TEST_F(ui_fixture, MenuOpensWithItsTexts) {
     for (const char* hidden : {"duel_box1", "help_box", "dekki_box2", "icon_box"}) {
         EXPECT_FALSE(menu->widget_for(hidden)->isVisible()) << hidden;
     }
+}
+
+// The main window is a program window of its own (listed in task bars), not a dialog, and keeps the
+// size its model gives: no maximize button, minimum and maximum alike.
+TEST_F(ui_fixture, MainWindowIsAProgramWindowOfFixedSize) {
+    open();
+    EXPECT_EQ(menu->windowType(), Qt::Window);
+    EXPECT_FALSE(menu->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(menu->minimumSize(), menu->maximumSize());
+    EXPECT_EQ(menu->size(), menu->minimumSize());
+    EXPECT_EQ(menu->frameGeometry().size(), QSize(360, 440));
+}
+
+// The icon is cut from the menu's art: every size is drawn, opaque in its middle.
+TEST_F(ui_fixture, AppIconIsDrawnAtEverySize) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage icon = lumare::app_icon_image(size);
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;
+    }
+    EXPECT_FALSE(lumare::app_icon().availableSizes().isEmpty());
 }
 
 TEST_F(ui_fixture, ProposingWithAnEmptyDeckIsRefused) {
