@@ -11,6 +11,7 @@ cmake -S . -B build -G Ninja -DLUMARE_TESTS=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 tests/install/package_check.sh build
+tests/install/installed_game_check.sh build
 
 # The one library leak that LeakSanitizer would report (fontconfig's, below Qt) is suppressed by
 # tests/sanitizer/lsan.supp, which the build hands to every test.

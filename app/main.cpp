@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <time.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
@@ -203,6 +204,23 @@ int main(int argc, char** argv) {
         // Told once: the next start finds my.dat in its new place and says nothing.
         if (first_start.notice) {
             platform.message_box(*first_start.notice);
+        }
+        // LUMARE_CLICKS="Button6 Button9": press these buttons of the main window in turn, each as
+        // a player's click would, then quit (the check of an installed tree drives it this way).
+        if (const char* clicks = std::getenv("LUMARE_CLICKS"); clicks != nullptr && *clicks != '\0') {
+            const QStringList names = QString::fromUtf8(clicks).split(u' ', Qt::SkipEmptyParts);
+            QTimer::singleShot(0, &menu, [&menu, names] {
+                for (const QString& name : names) {
+                    auto* button = menu.findChild<QAbstractButton*>(name);
+                    if (button == nullptr || !button->isVisible()) {
+                        std::fprintf(stderr, "lumare: LUMARE_CLICKS: no button %s shown\n", qPrintable(name));
+                        QCoreApplication::exit(2);
+                        return;
+                    }
+                    button->click();
+                }
+                QCoreApplication::exit(0);
+            });
         }
     });
 
