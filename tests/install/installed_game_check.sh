@@ -73,11 +73,23 @@ saved_in "$stage/elsewhere" "--home"
 [ -z "$(ls -A "$home")" ] || fail "--home: something was written into HOME: $(ls -A "$home")"
 LUMARE_ARGS=()
 
+# 4. The command line: --version, --help in both languages, an unknown option refused; and the
+#    installed lumare-verify finds the installed tables by itself (an empty log then only lacks its
+#    warrior numbers).
+version=$("$prefix/bin/lumare" --version 2>&1) || fail "--version ended with status $?"
+grep -qx 'lumare [0-9.]*' <<<"$version" || fail "--version said: $version"
+help=$("$prefix/bin/lumare" --help 2>&1) || fail "--help ended with status $?"
+grep -q -- '--home' <<<"$help" && grep -q 'ポータブル' <<<"$help" || fail "--help lacks --home or its Japanese text"
+if "$prefix/bin/lumare" --no-such-option >/dev/null 2>&1; then fail "an unknown option was not refused"; fi
+: >"$stage/empty.log"
+report=$("$prefix/bin/lumare-verify" "$stage/empty.log" 2>&1 || true)
+grep -q 'holds no warrior number' <<<"$report" || fail "the installed lumare-verify did not load its tables: $report"
+
 after=$(manifest "$prefix")
 [ "$before" = "$after" ] || fail "the installed tree changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
 chmod -R u+w "$prefix"
 
-# 4. Portable: a copy of the tree with a `portable` file beside the program keeps the player's files
+# 5. Portable: a copy of the tree with a `portable` file beside the program keeps the player's files
 #    in home/ beside it.
 stick="$stage/stick"
 cp -a "$prefix" "$stick"
