@@ -5,6 +5,7 @@
 // opponent acts), so both programs apply it to the same fighters and the same player's icons; and
 // nothing here draws a random number except the choices of the acting side (the random technique
 // buttons, the pass's slots and the chance digit), which travel to the other side as digits.
+// Names: see docs/glossary.md
 
 #include <array>
 #include <cstdint>

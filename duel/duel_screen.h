@@ -1,6 +1,7 @@
 #pragma once
 // The duel screen ("LUMARE DUEL MODE") as a plain model: every control that the duel rules touch,
 // under its own name. duel_window (ui/) builds one widget per control and copies these fields.
+// Names: see docs/glossary.md
 
 #include <array>
 #include <functional>

@@ -2,6 +2,7 @@
 // The duel as each program holds it: six fighters and a few scalar variables. Both programs of a
 // duel hold the same duel mirrored (own fighters in slots 1..3, the opponent's in 4..6); every rule
 // that changes this state must give the same result in both once own and opponent are exchanged.
+// Names: see docs/glossary.md
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's logic ("LUMARE・3rd ver1.0"): the menu, the duel invitation, the help page, the
 // deck screen and the icon screen, over plain models. main_window (ui/) draws them.
+// Names: see docs/glossary.md
 
 #include <array>
 #include <functional>
