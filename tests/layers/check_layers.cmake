@@ -1,0 +1,194 @@
+# cmake -DROOT=<source folder> -P check_layers.cmake
+#
+# Reads the #include lines of every source file and fails when a folder includes what its layer must
+# not (docs/architecture.md, "Layers"): a project header from a folder above it or from a tool's
+# insides, or a Qt or SDL header where the layer has to build without them. Project headers are
+# written from the project root ("data/save.h"), so the first folder of a quoted include names the
+# layer it comes from.
+
+cmake_policy(VERSION 3.25)
+if(NOT ROOT)
+  message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P check_layers.cmake")
+endif()
+
+# The folders whose sources are checked. A source file in one of them that no rule below covers fails
+# too, so that a new folder gets its rule when it gets its first file.
+set(checked_folders data duel battle flow menu sim sound ui app tools tests bench fuzz)
+
+# ---- The rules, in one place -------------------------------------------------------------------------
+# may_<folder>: the project headers its files may include; an entry ending in / is a whole folder, any
+# other entry one header. forbid_<folder>: the external header families it must not include.
+# A file follows the rule of the longest folder that holds it.
+
+# duel/, battle/ and flow/ are one library (lumare_duel); menu/ and sim/ build on it.
+set(rules_lib data/ duel/ battle/ flow/)
+set(headless ${rules_lib} menu/ sim/)
+
+set(may_data data/)
+set(may_duel ${rules_lib})
+set(may_battle ${rules_lib})
+set(may_flow ${rules_lib})
+set(may_menu ${rules_lib} menu/)
+set(may_sim ${headless})
+# The sound library reads its files through data/.
+set(may_sound data/ sound/)
+# The windows know the rules and load the sound module through its interface only; the game never
+# holds the headless host.
+set(may_ui ${rules_lib} menu/ ui/ sound/sound_device.h)
+set(may_app ${rules_lib} menu/ ui/ sound/sound_device.h)
+
+set(may_tools/gen_data data/)
+set(may_tools/gen_media tools/gen_media/)
+set(may_tools/gen_pictures data/)
+set(may_tools/gen_icon ui/menu_art.h)
+set(may_tools/lumare_sim ${headless} tools/lumare_sim/)
+set(may_tools/lumare_verify ${headless} tools/lumare_verify/)
+
+# Each test folder reaches its layer and the layers below, its own helpers, and no tool's insides
+# except the one it tests.
+set(may_tests/data data/ tests/data/)
+set(may_tests/duel ${headless} tests/duel/)
+set(may_tests/battle ${headless} tests/battle/)
+set(may_tests/flow ${headless} tests/flow/)
+set(may_tests/menu ${headless} tests/menu/)
+set(may_tests/pair ${headless} tests/pair/)
+set(may_tests/sim ${headless} tests/sim/)
+# The killed saver shares the data tests' temporary folder.
+set(may_tests/crash ${headless} tests/crash/ tests/data/temp_folder.h)
+set(may_tests/verify ${headless} tests/verify/ tools/lumare_verify/)
+# The sound tests read the generated waves and tunes back with the generators' own file formats; the
+# settings test lives here because it needs no windows.
+set(may_tests/sound data/ sound/ tests/sound/ tools/gen_media/wave_file.h tools/gen_media/smf.h
+                    ui/settings.h)
+set(may_tests/ui ${rules_lib} menu/ ui/ sound/sound_device.h tests/ui/)
+
+set(may_bench ${headless} sound/ ui/ bench/ tools/gen_media/wave_file.h)
+set(may_fuzz ${headless} fuzz/ tools/lumare_verify/chat_log.h)
+
+# Everything below ui/ builds without Qt and without SDL (the headless build); sound/ without Qt; the
+# windows without SDL (they load the sound module instead of linking SDL2_mixer).
+foreach(folder data duel battle flow menu sim tools/gen_data tools/gen_media tools/lumare_sim
+               tools/lumare_verify tests/data tests/duel tests/battle tests/flow tests/menu tests/pair
+               tests/sim tests/crash tests/verify fuzz)
+  set(forbid_${folder} qt sdl)
+endforeach()
+set(forbid_sound qt)
+set(forbid_tests/sound qt)
+foreach(folder ui app tools/gen_pictures tools/gen_icon tests/ui)
+  set(forbid_${folder} sdl)
+endforeach()
+
+# The external header families, by the header's name.
+set(family_qt_regex "^Q")
+set(family_qt_name "Qt headers")
+set(family_sdl_regex "^SDL")
+set(family_sdl_name "SDL headers")
+# ------------------------------------------------------------------------------------------------------
+
+set(rule_folders)
+foreach(folder ${checked_folders})
+  set(subfolders)
+  if(folder STREQUAL "tools" OR folder STREQUAL "tests")
+    file(GLOB subfolders RELATIVE ${ROOT} ${ROOT}/${folder}/*)
+  endif()
+  foreach(candidate ${folder} ${subfolders})
+    if(DEFINED may_${candidate})
+      list(APPEND rule_folders ${candidate})
+    endif()
+  endforeach()
+endforeach()
+
+set(violations)
+set(file_count 0)
+
+function(report rel line_number text why)
+  set(violations ${violations} "${rel}:${line_number}: ${text}\n    ${why}" PARENT_SCOPE)
+endfunction()
+
+foreach(folder ${checked_folders})
+  file(GLOB_RECURSE sources RELATIVE ${ROOT}
+       ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.cc ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp
+       ${ROOT}/${folder}/*.inc)
+  list(SORT sources)
+  foreach(rel ${sources})
+    math(EXPR file_count "${file_count} + 1")
+    # The longest rule folder that holds the file.
+    set(rule "")
+    foreach(candidate ${rule_folders})
+      string(LENGTH "${candidate}" candidate_length)
+      string(LENGTH "${rule}" rule_length)
+      string(FIND "${rel}" "${candidate}/" at)
+      if(at EQUAL 0 AND candidate_length GREATER rule_length)
+        set(rule ${candidate})
+      endif()
+    endforeach()
+    if(rule STREQUAL "")
+      report(${rel} 1 "(whole file)"
+             "no layer rule covers this folder: give it one in tests/layers/check_layers.cmake")
+      continue()
+    endif()
+
+    # One list element per line: the characters that CMake's lists treat specially go first.
+    file(READ ${ROOT}/${rel} content)
+    string(REPLACE "\\" "/" content "${content}")
+    string(REPLACE ";" "," content "${content}")
+    string(REPLACE "[" "(" content "${content}")
+    string(REPLACE "]" ")" content "${content}")
+    string(REPLACE "\r" "" content "${content}")
+    string(REPLACE "\n" ";" lines "${content}")
+    set(line_number 0)
+    foreach(line IN LISTS lines)
+      math(EXPR line_number "${line_number} + 1")
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
+        continue()
+      endif()
+      set(kind "${CMAKE_MATCH_1}")
+      set(header "${CMAKE_MATCH_2}")
+      string(STRIP "${line}" text)
+
+      foreach(family ${forbid_${rule}})
+        if(header MATCHES "${family_${family}_regex}")
+          report(${rel} ${line_number} "${text}" "${rule}/ must not include ${family_${family}_name}")
+        endif()
+      endforeach()
+
+      if(NOT kind STREQUAL "\"")
+        continue()
+      endif()
+      string(REGEX MATCH "^[^/]*" top "${header}")
+      list(FIND checked_folders "${top}" known)
+      if(known EQUAL -1)
+        report(${rel} ${line_number} "${text}"
+               "a project header is named from the project root (folder/file.h), and \"${header}\" names no layer")
+        continue()
+      endif()
+      set(allowed FALSE)
+      foreach(entry ${may_${rule}})
+        if(entry MATCHES "/$")
+          string(FIND "${header}" "${entry}" at)
+          if(at EQUAL 0)
+            set(allowed TRUE)
+          endif()
+        elseif(header STREQUAL entry)
+          set(allowed TRUE)
+        endif()
+      endforeach()
+      if(NOT allowed)
+        list(JOIN may_${rule} " " may_text)
+        report(${rel} ${line_number} "${text}" "${rule}/ may include only: ${may_text}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+list(LENGTH violations violation_count)
+if(violation_count GREATER 0)
+  foreach(violation IN LISTS violations)
+    message(NOTICE "${violation}")
+  endforeach()
+  message(FATAL_ERROR "${violation_count} include(s) break the layers (rules: tests/layers/check_layers.cmake)")
+endif()
+if(file_count EQUAL 0)
+  message(FATAL_ERROR "no source files under ${ROOT}")
+endif()
+message(STATUS "${file_count} source files keep to their layers")
