@@ -320,6 +320,21 @@ std::string first_difference(const golden_run& now, const std::vector<std::strin
     for (size_t i = start; i < end; ++i) {
         s << (i == n ? "> " : "  ") << now.lines[i] << "\n";
     }
+    // Everything before line n is alike, so the committed duel begins where this one does.
+    size_t was_end = std::min(start + 1, was.size());
+    while (was_end < was.size() && !was[was_end].starts_with("duel ")) {
+        ++was_end;
+    }
+    s << "its lines that differ from the committed duel (- committed, + now):\n";
+    for (size_t k = n - start; start + k < std::max(end, was_end); ++k) {
+        const std::string* w = start + k < was_end ? &was[start + k] : nullptr;
+        const std::string* c = start + k < end ? &now.lines[start + k] : nullptr;
+        if (w == nullptr || c == nullptr || *w != *c) {
+            s << "  line " << k + 1 << "\n";
+            s << "  - " << (w != nullptr ? *w : "(none)") << "\n";
+            s << "  + " << (c != nullptr ? *c : "(none)") << "\n";
+        }
+    }
     return s.str();
 }
 
