@@ -95,6 +95,10 @@ class lockstep_duels {
     // argument), e.g. to see when a deliberately injected fault first changed anything.
     std::function<void(int)> on_check;
 
+    // The texts exchanged in the duel play() last played, in the order they were typed ("A→B ..."
+    // and "B→A ..."), as a failure reports them; e.g. for a transcript of every duel.
+    const std::vector<std::string>& chat() const { return chat_; }
+
     // Program A's tables, for naming cards and icons in reports.
     const tables& defs() const { return a_.prog->data.defs; }
     // The proposer's and the accepter's program as they stand (a program closed in a duel is
