@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh tests
+# Every C++ file as .clang-format lays it out (Japanese strings are never cut: BreakStringLiterals).
+git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DLUMARE_TESTS=ON
 cmake --build build -j "$jobs"

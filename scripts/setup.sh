@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsdl2-mixer-dev libflu
           fonts-ipafont-gothic)
 if [ "${1:-}" = tests ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-             desktop-file-utils appstream lintian dpkg-dev file)
+             desktop-file-utils appstream lintian dpkg-dev file clang-format)
 fi
 missing=()
 for p in "${packages[@]}"; do
