@@ -8,6 +8,7 @@
 
 #include "data/music_titles.h"
 #include "data/sjis.h"
+#include "data/tables.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -70,7 +71,6 @@ int row_of(int slot) {
 }
 constexpr std::array<int, 4> row_top{0, 20, 88, 156};
 
-constexpr std::array<std::string_view, 5> element_marks{"<無>", "<光>", "<闇>", "<火>", "<水>"};
 constexpr std::array<std::string_view, 6> ailment_marks{"", "<毒>", "<眠>", "<呪>", "<↓>", "<石>"};
 constexpr std::array<std::string_view, 6> blessing_marks{"", "<癒>", "<↑>", "<盾>", "<雲>", "<約>"};
 
@@ -241,7 +241,7 @@ void Tform2::Timer1Timer() {
     for (int slot = 1; slot <= 6; ++slot) {
         const tchar& u = st.units[slot];
         std::string text = "★" + u.name + " \r";
-        text += mark_of(element_marks, u.element);
+        text += mark_of(element_labels, u.element);
         text += "\rHP:" + std::to_string(u.hp) + "\rMP:" + std::to_string(u.mp) + "\r";
         text += mark_of(ailment_marks, u.bad_st);
         text += mark_of(blessing_marks, u.good_st);
