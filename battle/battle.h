@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/wrap.h"
+#include "duel/duel_screen.h"  // technique_count
 #include "duel/duel_state.h"
 
 namespace lumare {
@@ -23,7 +24,6 @@ class Tform2;
 
 // --- the technique table ------------------------------------------------------------------------
 
-inline constexpr int technique_count = 25;
 inline constexpr int32_t pass_code = 72;
 inline constexpr int32_t zombie_card = 103;
 

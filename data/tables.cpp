@@ -74,7 +74,6 @@ constexpr builtin_row builtin_rows[] = {
 };
 static_assert(std::size(builtin_rows) == 123 - first_builtin + 1);
 
-constexpr std::string_view element_labels[] = {"<無>", "<光>", "<闇>", "<火>", "<水>"};
 constexpr std::string_view rarity_labels[] = {"楽", "普", "中",         "上", "激", "極", "幻",
                                               "神", "無", "ファントム", "？", "魔", "未"};
 

@@ -36,7 +36,9 @@ struct tables {
 // Card numbers 71..123 are fixed by the program; written over whatever card.dat held for them.
 void write_builtin_rows(std::array<tcard, card_count>& card_table);
 
-// "<無>", "<光>", "<闇>", "<火>", "<水>" by card number (or element code) mod 5.
+// The element marks by element code 0..4; a card's element is its number mod 5.
+inline constexpr std::array<std::string_view, 5> element_labels{"<無>", "<光>", "<闇>", "<火>", "<水>"};
+// The element mark by card number (or element code) mod 5.
 std::string_view element_label(int32_t card_no_or_element);
 // "楽" .. "未"; 10 and anything outside 0..12 give "？".
 std::string_view rarity_label(int32_t rarity);

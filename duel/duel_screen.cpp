@@ -67,7 +67,7 @@ void duel_screen::for_each_control(
     visit("bn_l4", "waza_box", bn_l4);
     visit("ba_b", "waza_box", ba_b);
     visit("waza_box2", "waza_box", waza_box2);
-    for (int i = 1; i <= 25; ++i) {
+    for (int i = 1; i <= technique_count; ++i) {
         numbered("m", i, "waza_box2", m[i]);
     }
 

@@ -4,12 +4,20 @@
 // Names: see docs/glossary.md
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
 #include "duel/controls.h"
 
 namespace lumare {
+
+// The technique buttons m1..m25 of the SELECT box.
+inline constexpr int technique_count = 25;
+// The largest number the number fields take (the opponent's warriors 0..199, the icons -1..199).
+inline constexpr int32_t highest_enterable = 199;
+// Top of each fighter row (1..3; 0 unused) in the YOU and ENEMY boxes.
+inline constexpr std::array<int, 4> fighter_row_top{0, 20, 88, 156};
 
 struct duel_screen {
     control window;  // caption "LUMARE DUEL MODE", 515 × 431; visible = the duel screen is shown
@@ -33,7 +41,7 @@ struct duel_screen {
     control kensyou_l, kensyou_l2, kensyou_lll, kensyou_lll2, kensyou_ll, aite_l, input_b;
 
     // BATTLE box.
-    std::array<control, 26> m;  // technique buttons m[1]..m[25]
+    std::array<control, technique_count + 1> m;  // technique buttons m[1]..m[25]
     control battle_num_l, battle_num_l2, bn_l, bn_l2, bn_l3, bn_l4, ba_b, pass_b, pass_l;
 
     // ENDING box.

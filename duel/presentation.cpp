@@ -8,6 +8,7 @@
 
 #include "data/music_titles.h"
 #include "data/sjis.h"
+#include "data/tables.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -68,9 +69,7 @@ int prompt_stage(int64_t cycle, int64_t r) {
 int row_of(int slot) {
     return (slot - 1) % 3 + 1;
 }
-constexpr std::array<int, 4> row_top{0, 20, 88, 156};
 
-constexpr std::array<std::string_view, 5> element_marks{"<無>", "<光>", "<闇>", "<火>", "<水>"};
 constexpr std::array<std::string_view, 6> ailment_marks{"", "<毒>", "<眠>", "<呪>", "<↓>", "<石>"};
 constexpr std::array<std::string_view, 6> blessing_marks{"", "<癒>", "<↑>", "<盾>", "<雲>", "<約>"};
 
@@ -173,7 +172,7 @@ void Tform2::mark_sel(int square_slot, int arrow_slot) {
         shown.visible = true;
         hidden.visible = false;
         shown.geometry.x = 32;
-        shown.geometry.y = row_top[row_of(arrow_slot)] + 4;
+        shown.geometry.y = fighter_row_top[row_of(arrow_slot)] + 4;
     }
     if (square_slot >= 1 && square_slot <= 6) {
         control& shown = square_slot <= 3 ? s.squea_l : s.squea_l2;
@@ -181,7 +180,7 @@ void Tform2::mark_sel(int square_slot, int arrow_slot) {
         shown.visible = true;
         hidden.visible = false;
         shown.geometry.x = 8;
-        shown.geometry.y = row_top[row_of(square_slot)];
+        shown.geometry.y = fighter_row_top[row_of(square_slot)];
     }
 }
 
@@ -200,7 +199,7 @@ void Tform2::flash_unit(int slot, flash_colour colour) {
     control& square = slot <= 3 ? s.red_l : s.red_l2;
     (slot <= 3 ? s.red_l2 : s.red_l).visible = false;
     square.geometry.x = 8;
-    square.geometry.y = row_top[row_of(slot)];
+    square.geometry.y = fighter_row_top[row_of(slot)];
     // No events are handled during a flash: it only repaints.
     for (int i = 0; i < 8; ++i) {
         square.visible = true;
@@ -241,7 +240,7 @@ void Tform2::Timer1Timer() {
     for (int slot = 1; slot <= 6; ++slot) {
         const tchar& u = st.units[slot];
         std::string text = "★" + u.name + " \r";
-        text += mark_of(element_marks, u.element);
+        text += mark_of(element_labels, u.element);
         text += "\rHP:" + std::to_string(u.hp) + "\rMP:" + std::to_string(u.mp) + "\r";
         text += mark_of(ailment_marks, u.bad_st);
         text += mark_of(blessing_marks, u.good_st);

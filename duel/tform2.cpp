@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "battle/battle.h"
+
 namespace lumare {
 namespace {
 
@@ -14,22 +16,12 @@ struct technique_place {
     int row;
     int column;
 };
-constexpr technique_place technique_places[26] = {
+constexpr technique_place technique_places[technique_count + 1] = {
     {0, 0},                                                                       // unused
     {1, 0},  {2, 0},  {3, 0},  {4, 0}, {5, 0},  {6, 0},  {7, 0}, {8, 0}, {9, 0},  // m1..m9
     {10, 0}, {11, 0}, {12, 0},                                                    // m10..m12
     {2, 1},  {1, 1},  {4, 1},  {3, 1}, {5, 1},  {6, 1},  {7, 1},                  // m13..m19
     {12, 1}, {9, 1},  {10, 1}, {8, 1}, {11, 1}, {12, 2},                          // m20..m25
-};
-
-constexpr const char* technique_captions[26] = {
-    "",           "でこぴん",      "占星術",           "シルヴィア剣",
-    "吸血",       "赤い風",        "いたずら",         "Ｍ法",
-    "数珠",       "タマネギ斬り",  "弓矢狼",           "ドッペルゲンガー",
-    "自爆",       "ﾎﾟｲｽﾞﾝ･ﾊﾞﾀﾌﾗｲ", "ユージュアル",     "人魚の歌",
-    "八ノ地経文", "癒しの風",      "獣神イリューガー", "妖精王ミディール",
-    "エリス",     "パルテナ鏡",    "オールト雲",       "龍言語魔法",
-    "約束",       "ビンタ",
 };
 
 }  // namespace
@@ -49,12 +41,11 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.GroupBox1, 340, 300, 165, 113, "OPTION");
 
     // Fighter rows of the YOU and ENEMY boxes.
-    const int row_top[4] = {0, 20, 88, 156};
     for (int r = 1; r <= 3; ++r) {
-        place(s.my_cg[r], 8, row_top[r], 64, 64);
-        place(s.e_cg[r], 8, row_top[r], 64, 64);
-        place(s.my_l[r], 76, row_top[r], 81, 65);
-        place(s.e_l[r], 76, row_top[r], 81, 65);
+        place(s.my_cg[r], 8, fighter_row_top[r], 64, 64);
+        place(s.e_cg[r], 8, fighter_row_top[r], 64, 64);
+        place(s.my_l[r], 76, fighter_row_top[r], 81, 65);
+        place(s.e_l[r], 76, fighter_row_top[r], 81, 65);
     }
     for (control* mark : {&s.mark_l, &s.mark_l2}) {
         place(*mark, 32, 24, 17, 17, "▼", false);
@@ -94,7 +85,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
         control& f = s.num[i];
         place(f, 8 + (i - 1) * 62, 40, 50, 22, i <= 3 ? "0" : "-1");
         f.minimum = i <= 3 ? 0 : -1;
-        f.maximum = 199;
+        f.maximum = highest_enterable;
         f.value = f.minimum;
     }
     for (int i = 1; i <= 4; ++i) {
@@ -114,13 +105,13 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     // BATTLE box: the SELECT box with the technique buttons, the BATTLE NUMBER and its hints.
     // Rows are 16 pixels apart so that the last row stays clear of the pass button below the box.
     place(s.waza_box2, 4, 12, 157, 212, "SELECT");
-    for (int i = 1; i <= 25; ++i) {
+    for (int i = 1; i <= technique_count; ++i) {
         const technique_place p = technique_places[i];
         const int top = 14 + (p.row - 1) * 16;
         if (p.row == 12) {
-            place(s.m[i], 4 + p.column * 50, top, 49, 16, technique_captions[i], false);
+            place(s.m[i], 4 + p.column * 50, top, 49, 16, std::string(technique_buttons[i].caption), false);
         } else {
-            place(s.m[i], 4 + p.column * 75, top, 74, 16, technique_captions[i], false);
+            place(s.m[i], 4 + p.column * 75, top, 74, 16, std::string(technique_buttons[i].caption), false);
         }
         s.m[i].font_size = 9;
     }

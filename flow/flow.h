@@ -20,6 +20,9 @@ class Tform2;
 
 // --- turn flow ---------------------------------------------------------------------------------
 
+// The pause line typed before the turn-limit judgement and before the draw judgement.
+inline constexpr std::string_view twenty_dots = "・・・・・・・・・・・・・・・・・・・・";
+
 // Sum of hp over the side that starts at `first_slot` (1 own, 4 opponent's), 32-bit wrapping.
 int32_t side_hp(const duel_state& st, int first_slot);
 bool side_wiped(const duel_state& st, int first_slot);

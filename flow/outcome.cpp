@@ -11,12 +11,6 @@
 
 namespace lumare {
 
-namespace {
-
-const std::string_view twenty_dots = "・・・・・・・・・・・・・・・・・・・・";
-
-}  // namespace
-
 const tcard& card_at(const std::array<tcard, card_count>& card_table, int32_t card_no) {
     static const tcard none{};
     return card_no >= 0 && card_no < card_count ? card_table[card_no] : none;

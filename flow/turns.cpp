@@ -15,8 +15,6 @@ namespace {
 // Turn starts that bring the counter to this are replaced by the judgement: four turns a side.
 constexpr int32_t turn_limit = 9;
 
-const std::string_view twenty_dots = "・・・・・・・・・・・・・・・・・・・・";
-
 }  // namespace
 
 int32_t side_hp(const duel_state& st, int first_slot) {

@@ -18,9 +18,8 @@
 namespace lumare {
 namespace {
 
-constexpr int highest_enterable = 199;  // the number fields stop at 199
-constexpr int most_battle_phases = 8;   // four turns a side, then the judgement
-constexpr int latest_close_wait = 70;   // a duel has about this many waits on each side
+constexpr int most_battle_phases = 8;  // four turns a side, then the judgement
+constexpr int latest_close_wait = 70;  // a duel has about this many waits on each side
 
 // Icons that act at the duel start or in battle; equipped more often than the rest so that their
 // rules come up in most runs.

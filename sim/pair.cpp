@@ -14,8 +14,6 @@
 namespace lumare {
 namespace {
 
-constexpr int highest_enterable = 199;  // the number fields stop at 199
-
 bool named_card(const game_data& data, int32_t n) {
     return n >= 0 && n <= highest_enterable && !data.defs.card_table[n].name.empty();
 }

@@ -54,7 +54,7 @@ std::string random_player::play_turn(Tform2& form) {
 
     std::vector<int> buttons;
     if (form.screen.waza_box.visible && form.screen.waza_box2.visible) {
-        for (int i = 1; i <= 25; ++i) {
+        for (int i = 1; i <= technique_count; ++i) {
             if (form.screen.m[i].visible) {
                 buttons.push_back(i);
             }

@@ -200,7 +200,7 @@ void duel_window::build() {
         {"end_b", [f] { f->end_bClick(); }},     {"music_l", [f] { f->music_lClick(); }},
         {"Button3", [f] { f->Button3Click(); }},
     };
-    for (int i = 1; i <= 25; ++i) {
+    for (int i = 1; i <= technique_count; ++i) {
         buttons["m" + std::to_string(i)] = [f, i] { f->mClick(i); };
     }
     const std::set<std::string_view> edits = {"num_l2", "kensyou_l", "kensyou_l2", "battle_num_l"};

@@ -197,23 +197,23 @@ TEST(ShowTechniques, FourCardsDrawTwoButtonsAnewEachTime) {
         std::set<int> seen;
         for (int round = 0; round < 200; ++round) {
             rng copy = fx.random;
-            const std::set<int> expected = {copy.below(25) + 1, copy.below(25) + 1};
+            const std::set<int> expected = {copy.below(technique_count) + 1, copy.below(technique_count) + 1};
             fx.form.show_techniques();
             const std::set<int> shown = visible_buttons(fx.form);
             ASSERT_EQ(shown, expected);
             seen.insert(shown.begin(), shown.end());
             EXPECT_EQ(copy.below(1000), fx.random.below(1000));  // exactly two draws
         }
-        EXPECT_EQ(seen.size(), 25u) << "card " << card;
+        EXPECT_EQ(seen.size(), static_cast<std::size_t>(technique_count)) << "card " << card;
     }
 }
 
 TEST(ShowTechniques, ButtonsLieInTheirRows) {
     battle_fixture fx;
-    const int rows[26] = {0, 1, 2, 3, 4, 5, 6, 7,  8, 9,  10, 11, 12,
-                          2, 1, 4, 3, 5, 6, 7, 12, 9, 10, 8,  11, 12};
-    for (int i = 1; i <= 25; ++i) {
-        for (int j = 1; j <= 25; ++j) {
+    const int rows[technique_count + 1] = {0, 1, 2, 3, 4, 5, 6, 7,  8, 9,  10, 11, 12,
+                                           2, 1, 4, 3, 5, 6, 7, 12, 9, 10, 8,  11, 12};
+    for (int i = 1; i <= technique_count; ++i) {
+        for (int j = 1; j <= technique_count; ++j) {
             const bool same_row = fx.form.screen.m[i].geometry.y == fx.form.screen.m[j].geometry.y;
             EXPECT_EQ(same_row, rows[i] == rows[j]) << "m" << i << " and m" << j;
         }

@@ -279,7 +279,7 @@ TEST(DuelWindow, ActionsThroughTheWidgets) {
     EXPECT_EQ(st.duel_phase, phase_own_action);
     EXPECT_TRUE(g.duel.widget_for("waza_box2")->isVisible());
     QWidget* technique = nullptr;
-    for (int i = 1; i <= 25 && technique == nullptr; ++i) {
+    for (int i = 1; i <= technique_count && technique == nullptr; ++i) {
         QWidget* w = g.duel.widget_for("m" + std::to_string(i));
         if (w->isVisible()) {
             technique = w;
