@@ -1,6 +1,7 @@
 // Deaths, revivals and the end of a duel: the wipe-outs, the draw judgement, the record changes, the
 // exchange of the stake and the hand-over to the set IDs. Each program changes only its own
 // player's record; a duel won on one screen is lost on the other.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -82,163 +83,231 @@ void save_and_report(Tform2& f) {
     }
 }
 
-void Tform2::check_deaths() {
-    tmy& my = data.save_data;
-    const auto& cards = data.defs.card_table;
+namespace {
 
-    // A. Deaths and revivals, in slot order.
+// A fighter with the revival status comes back with 1 HP instead of dying.
+void revive(Tform2& f, int s, const std::string& prefix) {
+    tchar& u = f.st.units[s];
+    f.screen.cg(s).picture = f.dead_picture();
+    f.type_msg(prefix + u.name + "は息絶えた....");
+    f.wait_click();
+    f.screen.cg(s).picture = f.picture_of_card(u.card_no);
+    f.flash_unit(s, flash_colour::blue);
+    u.hp = 1;
+    u.bad_st = 0;
+    u.good_st = 0;
+    f.platform.play_sound(2, "live.wav");
+    f.type_line("しかし復活を遂げた!!");
+    f.wait_click();
+}
+
+void die(Tform2& f, int s, const std::string& prefix) {
+    tchar& u = f.st.units[s];
+    f.platform.play_sound(2, "death.wav");
+    f.type_msg(prefix + u.name + "は息絶えた....");
+    u.name = dead_name;
+    u.hp = 0;
+    u.bad_st = 0;
+    u.good_st = 0;
+    f.screen.cg(s).picture = f.dead_picture();
+    f.wait_click();
+}
+
+// A. Deaths and revivals, in slot order.
+void deaths_and_revivals(Tform2& f) {
     for (int s = 1; s <= 6; ++s) {
-        tchar& u = st.units[s];
+        const tchar& u = f.st.units[s];
         const std::string prefix = s <= 3 ? "あなたの" : "相手の";
         if (u.hp <= 0 && u.alive() && u.good_st == 5) {
-            screen.cg(s).picture = dead_picture();
-            type_msg(prefix + u.name + "は息絶えた....");
-            wait_click();
-            screen.cg(s).picture = picture_of_card(u.card_no);
-            flash_unit(s, flash_colour::blue);
-            u.hp = 1;
-            u.bad_st = 0;
-            u.good_st = 0;
-            platform.play_sound(2, "live.wav");
-            type_line("しかし復活を遂げた!!");
-            wait_click();
+            revive(f, s, prefix);
         }
         if (u.hp <= 0 && u.alive()) {
-            platform.play_sound(2, "death.wav");
-            type_msg(prefix + u.name + "は息絶えた....");
-            u.name = dead_name;
-            u.hp = 0;
-            u.bad_st = 0;
-            u.good_st = 0;
-            screen.cg(s).picture = dead_picture();
-            wait_click();
+            die(f, s, prefix);
         }
     }
+}
 
-    bool drawn = false;
-
-    // B. Own side wiped out.
-    if (side_wiped(st, 1)) {
-        platform.stop_music();
-        platform.play_sound(1, "over.wav");
-        my.score = floored_dec(my.score);
-        my.last_result = 0;
-        type_msg("あなたは全滅しました！！！");
-        if (side_wiped(st, 4)) {
-            wait_click();
-            drawn = true;
-        } else {
-            my.losses = saturating_inc(my.losses, count_cap);
-            // Slot 1's card is the lost stake and does not come back.
-            return_to_deck(my, st.units[2].card_no);
-            return_to_deck(my, st.units[3].card_no);
-            // Both rolls are always drawn; an empty slot has nothing to break.
-            int32_t broken[2] = {-1, -1};
-            for (int i = 0; i < 2; ++i) {
-                if (random.below(3) == 0 && my.equipped_icon[i] != -1) {
-                    broken[i] = my.equipped_icon[i];
-                    my.equipped_icon[i] = -1;
-                }
-            }
-            // The loss is saved at once, so that closing the window cannot undo it.
-            save_and_report(*this);
-            wait_click();
-            type_msg("【" + card_at(cards, st.units[1].card_no).name + "】のカードが奪われてしまった！");
-            wait_click();
-            platform.play_sound(3, "card.wav");
-            type_line("残りの２枚のカードがデッキへ舞い戻った。");
-            wait_click();
-            for (int i = 0; i < 2; ++i) {
-                if (broken[i] == -1) {
-                    continue;
-                }
-                platform.play_sound(i == 0 ? 2 : 1, "baki.wav");
-                type_line("アイコン【" + icon_at(data.defs.icon_table, broken[i]).name + "】が砕け散った!!");
-                wait_click();
-            }
-            if (my.losses == 100) {
-                // Set, not added: the hundredth loss grants the card once.
-                my.owned_cards[101] = 1;
-                platform.play_sound(2, "end.wav");
-                type_line("なんと【敗者】のカードを手に入れた！！");
-                wait_click();
-            }
+// Both rolls are always drawn; an empty slot has nothing to break. The icons broken, by slot.
+std::array<int32_t, 2> break_icons(Tform2& f) {
+    tmy& my = f.data.save_data;
+    std::array<int32_t, 2> broken = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        if (f.random.below(3) == 0 && my.equipped_icon[i] != -1) {
+            broken[i] = my.equipped_icon[i];
+            my.equipped_icon[i] = -1;
         }
     }
+    return broken;
+}
 
-    // C. Enemy side wiped out; tested whatever B did.
-    if (side_wiped(st, 4)) {
-        platform.stop_music();
-        platform.play_sound(1, "win.wav");
-        my.last_result = 1;
-        my.score = saturating_inc(my.score, no_cap);
-        type_msg("対戦相手は全滅しました！！！");
-        wait_click();
-        if (side_wiped(st, 1)) {
-            drawn = true;
-        } else {
-            // The stake: the opponent's first card, slot 4 on this screen.
-            const int32_t t = st.units[4].card_no;
-            my.wins = saturating_inc(my.wins, count_cap);
-            platform.play_sound(2, "end.wav");
-            fill_ending_box(*this, t, "】を相手から奪った！！");
-            if (t >= 0 && t < card_count) {
-                my.owned_cards[t] = saturating_inc(my.owned_cards[t], no_cap);
-            }
+void tell_losses(Tform2& f, const std::array<int32_t, 2>& broken) {
+    f.type_msg("【" + card_at(f.data.defs.card_table, f.st.units[1].card_no).name +
+               "】のカードが奪われてしまった！");
+    f.wait_click();
+    f.platform.play_sound(3, "card.wav");
+    f.type_line("残りの２枚のカードがデッキへ舞い戻った。");
+    f.wait_click();
+    for (int i = 0; i < 2; ++i) {
+        if (broken[i] == -1) {
+            continue;
+        }
+        f.platform.play_sound(i == 0 ? 2 : 1, "baki.wav");
+        f.type_line("アイコン【" + icon_at(f.data.defs.icon_table, broken[i]).name + "】が砕け散った!!");
+        f.wait_click();
+    }
+}
+
+void hundredth_loss(Tform2& f) {
+    tmy& my = f.data.save_data;
+    if (my.losses == 100) {
+        // Set, not added: the hundredth loss grants the card once.
+        my.owned_cards[101] = 1;
+        f.platform.play_sound(2, "end.wav");
+        f.type_line("なんと【敗者】のカードを手に入れた！！");
+        f.wait_click();
+    }
+}
+
+// The duel is lost: the stake goes, the other two cards come back, icons may break.
+void lose_the_duel(Tform2& f) {
+    tmy& my = f.data.save_data;
+    my.losses = saturating_inc(my.losses, count_cap);
+    // Slot 1's card is the lost stake and does not come back.
+    return_to_deck(my, f.st.units[2].card_no);
+    return_to_deck(my, f.st.units[3].card_no);
+    const std::array<int32_t, 2> broken = break_icons(f);
+    // The loss is saved at once, so that closing the window cannot undo it.
+    save_and_report(f);
+    f.wait_click();
+    tell_losses(f, broken);
+    hundredth_loss(f);
+}
+
+// B. Own side wiped out. Whether the enemy side is wiped out too (a draw).
+bool own_side_wiped(Tform2& f) {
+    tmy& my = f.data.save_data;
+    f.platform.stop_music();
+    f.platform.play_sound(1, "over.wav");
+    my.score = floored_dec(my.score);
+    my.last_result = 0;
+    f.type_msg("あなたは全滅しました！！！");
+    if (side_wiped(f.st, 4)) {
+        f.wait_click();
+        return true;
+    }
+    lose_the_duel(f);
+    return false;
+}
+
+// The stake: the opponent's first card, slot 4 on this screen.
+void take_stake(Tform2& f) {
+    tmy& my = f.data.save_data;
+    const int32_t t = f.st.units[4].card_no;
+    my.wins = saturating_inc(my.wins, count_cap);
+    f.platform.play_sound(2, "end.wav");
+    fill_ending_box(f, t, "】を相手から奪った！！");
+    if (t >= 0 && t < card_count) {
+        my.owned_cards[t] = saturating_inc(my.owned_cards[t], no_cap);
+    }
 #ifdef LUMARE_FAULTS
-            fault_stake(*this, t);
+    fault_stake(f, t);
 #endif
-            screen.end_b.visible = false;
-            screen.end_box.visible = true;
-            wait_click();
-            screen.end_box.visible = false;
-        }
-        for (int s = 1; s <= 3; ++s) {
-            return_to_deck(my, st.units[s].card_no);
-        }
-        platform.play_sound(3, "card.wav");
-        type_line("場の３枚のカードがデッキへ舞い戻った。");
-        wait_click();
+    f.screen.end_b.visible = false;
+    f.screen.end_box.visible = true;
+    f.wait_click();
+    f.screen.end_box.visible = false;
+}
 
-        // The icon find.
-        const int32_t t = pick_named_icon(data.defs.icon_table, random);
-        if (t != -1 && icon_roll_finds(data.defs.icon_table[t], random)) {
-            platform.play_sound(2, "icon.wav");
-            my.owned_icons[t] = saturating_inc(my.owned_icons[t], icon_cap);
-            type_msg("なんとアイコン【" + data.defs.icon_table[t].name + "】を手に入れた!!");
-            type_line("所持：" + std::to_string(my.owned_icons[t]) + "個");
-            wait_click();
-        }
+void return_field_cards(Tform2& f) {
+    for (int s = 1; s <= 3; ++s) {
+        return_to_deck(f.data.save_data, f.st.units[s].card_no);
     }
+    f.platform.play_sound(3, "card.wav");
+    f.type_line("場の３枚のカードがデッキへ舞い戻った。");
+    f.wait_click();
+}
 
-    // D. The draw judgement: the smaller printed total wins; no card changes hands.
+void find_icon(Tform2& f) {
+    tmy& my = f.data.save_data;
+    const int32_t t = pick_named_icon(f.data.defs.icon_table, f.random);
+    if (t != -1 && icon_roll_finds(f.data.defs.icon_table[t], f.random)) {
+        f.platform.play_sound(2, "icon.wav");
+        my.owned_icons[t] = saturating_inc(my.owned_icons[t], icon_cap);
+        f.type_msg("なんとアイコン【" + f.data.defs.icon_table[t].name + "】を手に入れた!!");
+        f.type_line("所持：" + std::to_string(my.owned_icons[t]) + "個");
+        f.wait_click();
+    }
+}
+
+// C. Enemy side wiped out. Whether the own side is wiped out too (a draw).
+bool enemy_side_wiped(Tform2& f) {
+    tmy& my = f.data.save_data;
+    f.platform.stop_music();
+    f.platform.play_sound(1, "win.wav");
+    my.last_result = 1;
+    my.score = saturating_inc(my.score, no_cap);
+    f.type_msg("対戦相手は全滅しました！！！");
+    f.wait_click();
+    bool both = false;
+    if (side_wiped(f.st, 1)) {
+        both = true;
+    } else {
+        take_stake(f);
+    }
+    return_field_cards(f);
+    find_icon(f);
+    return both;
+}
+
+// D. The draw judgement: the smaller printed total wins; no card changes hands.
+void draw_judgement(Tform2& f) {
+    tmy& my = f.data.save_data;
+    const auto& cards = f.data.defs.card_table;
+    f.type_msg("相討ちに、総合判定により勝敗を決めます");
+    f.wait_click();
+    f.type_line(twenty_dots);
+    f.wait_click();
+    if (own_wins_draw(draw_total(f.st, cards, 1), draw_total(f.st, cards, 4), my.duel_role)) {
+        my.wins = saturating_inc(my.wins, count_cap);
+        my.last_result = 1;
+        f.platform.play_sound(1, "win.wav");
+        f.type_line("＜あなたの勝ちです！＞");
+        f.wait_click();
+    } else {
+        my.losses = saturating_inc(my.losses, count_cap);
+        my.last_result = 0;
+        f.platform.play_sound(1, "over.wav");
+        f.type_line("＜あなたの負けです！＞");
+        f.wait_click();
+    }
+}
+
+// E. Game set.
+void game_set(Tform2& f) {
+    if (!f.closed) {
+        f.platform.message_box("＜＜＜ゲームセット！＞＞＞");
+    }
+    f.platform.play_sound(0, "turn2.wav");
+    f.set_id_exchange();
+}
+
+}  // namespace
+
+void Tform2::check_deaths() {
+    deaths_and_revivals(*this);
+    bool drawn = false;
+    if (side_wiped(st, 1)) {
+        drawn = own_side_wiped(*this);
+    }
+    // Tested whatever the own side's wipe-out did.
+    if (side_wiped(st, 4) && enemy_side_wiped(*this)) {
+        drawn = true;
+    }
     if (drawn) {
-        type_msg("相討ちに、総合判定により勝敗を決めます");
-        wait_click();
-        type_line(twenty_dots);
-        wait_click();
-        if (own_wins_draw(draw_total(st, cards, 1), draw_total(st, cards, 4), my.duel_role)) {
-            my.wins = saturating_inc(my.wins, count_cap);
-            my.last_result = 1;
-            platform.play_sound(1, "win.wav");
-            type_line("＜あなたの勝ちです！＞");
-            wait_click();
-        } else {
-            my.losses = saturating_inc(my.losses, count_cap);
-            my.last_result = 0;
-            platform.play_sound(1, "over.wav");
-            type_line("＜あなたの負けです！＞");
-            wait_click();
-        }
+        draw_judgement(*this);
     }
-
-    // E. Game set.
     if (side_wiped(st, 1) || side_wiped(st, 4)) {
-        if (!closed) {
-            platform.message_box("＜＜＜ゲームセット！＞＞＞");
-        }
-        platform.play_sound(0, "turn2.wav");
-        set_id_exchange();
+        game_set(*this);
     }
 }
 

@@ -532,132 +532,173 @@ std::optional<std::string> lockstep_duels::closed_cleanly(const side& s, const s
     return std::nullopt;
 }
 
-std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
+// What one duel carries from step to step: the plan drawn from its seed, the records both players
+// began with and, at the game set, how the duel was decided.
+struct lockstep_duels::duel_run {
+    uint32_t seed = 0;
+    bool closing = false;
+    bool with_prefix = false;
+    bool saving = false;
+    snapshot before_a, before_b;
+    int32_t final_turn = 0;
+    bool judged = false;
+    bool drawn = false;
+    bool over = false;  // ended by a closed duel window, both players gone back to the menu
+};
+
+lockstep_duels::snapshot& lockstep_duels::before(duel_run& run, const side& s) const {
+    return &s == &a_ ? run.before_a : run.before_b;
+}
+
+lockstep_duels::side& lockstep_duels::other(const side& s) {
+    return &s == &a_ ? b_ : a_;
+}
+
+bool lockstep_duels::any_closed() {
+    return a_.duel().closed || b_.duel().closed;
+}
+
+std::optional<lockstep_failure> lockstep_duels::failure(const duel_run& run, std::string what) const {
+    lockstep_failure f;
+    f.seed = run.seed;
+    f.battle_phase = phase_count_;
+    f.what = std::move(what);
+    f.chat = chat_;
+    f.setup = {record_line("A", run.before_a.record), record_line("B", run.before_b.record)};
+    return std::optional<lockstep_failure>(std::move(f));
+}
+
+lockstep_duels::duel_run lockstep_duels::plan_duel(uint32_t seed) {
+    duel_run run;
+    run.seed = seed;
     phase_count_ = 0;
     chat_.clear();
     prepare(a_, seed, 10);
     prepare(b_, seed, 20);
     plan_rng plan(mix(seed, 30));
-    const bool closing = plan.below(100) < config_.close_percent;
-    if (closing) {
+    run.closing = plan.below(100) < config_.close_percent;
+    if (run.closing) {
         side& closer = plan.below(2) == 0 ? a_ : b_;
         closer.close_at_wait = 1 + plan.below(latest_close_wait);
     }
-    const bool with_prefix = plan.below(2) == 0;
-    const bool saving = closing || plan.below(100) < config_.save_percent;
-    a_.host.keep = saving;
-    b_.host.keep = saving;
+    run.with_prefix = plan.below(2) == 0;
+    run.saving = run.closing || plan.below(100) < config_.save_percent;
+    a_.host.keep = run.saving;
+    b_.host.keep = run.saving;
+    return run;
+}
 
-    snapshot before_a, before_b;
-    auto failure = [&](std::string what) {
-        lockstep_failure f;
-        f.seed = seed;
-        f.battle_phase = phase_count_;
-        f.what = std::move(what);
-        f.chat = chat_;
-        f.setup = {record_line("A", before_a.record), record_line("B", before_b.record)};
-        return std::optional<lockstep_failure>(std::move(f));
-    };
-
+std::optional<lockstep_failure> lockstep_duels::maybe_start_afresh(duel_run& run) {
     // A stream of its own, so that the plan above stays what it was for every seed.
-    plan_rng fresh(mix(seed, 40));
+    plan_rng fresh(mix(run.seed, 40));
     if (fresh.below(100) < config_.fresh_percent) {
         const bool a_starts = fresh.below(2) == 0;
-        if (auto why = start_afresh(a_starts ? a_ : b_, seed, a_starts ? 10 : 20)) {
-            before_a.record = a_.prog->data.save_data;
-            before_b.record = b_.prog->data.save_data;
-            return failure(*why);
+        if (auto why = start_afresh(a_starts ? a_ : b_, run.seed, a_starts ? 10 : 20)) {
+            run.before_a.record = a_.prog->data.save_data;
+            run.before_b.record = b_.prog->data.save_data;
+            return failure(run, *why);
         }
     }
+    return std::nullopt;
+}
 
+void lockstep_duels::take_records(duel_run& run) {
     for (side* s : {&a_, &b_}) {
-        snapshot& b = s == &a_ ? before_a : before_b;
+        snapshot& b = before(run, *s);
         b.record = s->prog->data.save_data;
         (s == &a_ ? icons_a_ : icons_b_) = b.record.equipped_icon;
-        if (closing) {
+        if (run.closing) {
             // A close is judged by what reaches the disk, so the record starts there.
             std::string ignored;
             b.on_disk = !save_player(s->prog->data, ignored).has_value();
         }
     }
-    auto before = [&](const side& s) -> const snapshot& { return &s == &a_ ? before_a : before_b; };
-    auto other = [&](side& s) -> side& { return &s == &a_ ? b_ : a_; };
+}
 
-    auto any_closed = [&] { return a_.duel().closed || b_.duel().closed; };
-    // Both players leave: the one whose window closed, then the other.
-    auto finish_closed = [&]() -> std::optional<lockstep_failure> {
-        for (side* s : {&a_, &b_}) {
-            if (!s->duel().closed) {
-                close(*s);
-            }
+// Both players leave: the one whose window closed, then the other.
+std::optional<lockstep_failure> lockstep_duels::finish_closed(duel_run& run) {
+    run.over = true;
+    for (side* s : {&a_, &b_}) {
+        if (!s->duel().closed) {
+            close(*s);
         }
-        for (side* s : {&a_, &b_}) {
-            if (!before(*s).on_disk) {
-                return failure(s->label + ": the record could not be saved before the duel");
-            }
-            if (auto why = closed_cleanly(*s, before(*s))) {
-                return failure(*why);
-            }
-            stats.penalties += std::count(s->host.messages.begin(), s->host.messages.end(), penalty_notice);
+    }
+    for (side* s : {&a_, &b_}) {
+        if (!before(run, *s).on_disk) {
+            return failure(run, s->label + ": the record could not be saved before the duel");
         }
-        ++stats.closed;
-        ++stats.duels;
-        open(a_);
-        open(b_);
-        return std::nullopt;
-    };
+        if (auto why = closed_cleanly(*s, before(run, *s))) {
+            return failure(run, *why);
+        }
+        stats.penalties += std::count(s->host.messages.begin(), s->host.messages.end(), penalty_notice);
+    }
+    ++stats.closed;
+    ++stats.duels;
+    open(a_);
+    open(b_);
+    return std::nullopt;
+}
 
-    // The menu: A proposes, B accepts, both press Start.
+// The menu: A proposes, B accepts, both press Start.
+std::optional<lockstep_failure> lockstep_duels::start_from_menu(duel_run& run) {
     a_.menu().Button1Click();
     b_.menu().Button2Click();
     for (side* s : {&a_, &b_}) {
         if (!s->host.messages.empty()) {
-            return failure(s->label + "'s menu refused the duel: " + s->host.messages.back());
+            return failure(run, s->label + "'s menu refused the duel: " + s->host.messages.back());
         }
     }
     for (side* s : {&a_, &b_}) {
         s->menu().Button4Click();
-        snapshot& b = s == &a_ ? before_a : before_b;
+        snapshot& b = before(run, *s);
         for (int k = 1; k <= 3; ++k) {
             b.drawn[k] = s->duel().st.units[k].card_no;
         }
     }
     if (any_closed()) {
-        return finish_closed();
+        return finish_closed(run);
     }
+    return std::nullopt;
+}
 
-    // Warrior numbers, then verification IDs, each typed from the other's screen.
+// Warrior numbers, each typed from the other's screen.
+std::optional<lockstep_failure> lockstep_duels::exchange_warrior_numbers(duel_run& run) {
     for (side* s : {&a_, &b_}) {
         side& o = other(*s);
         const std::string& shown = o.duel().screen.num_l2.text;
         say(o, shown);
         const auto numbers = duel_pair::read_warrior_number(shown);
         if (!numbers) {
-            return failure(o.label + " shows no warrior number: \"" + shown + "\"");
+            return failure(run, o.label + " shows no warrior number: \"" + shown + "\"");
         }
         for (int i = 1; i <= 5; ++i) {
             duel_pair::type_number(s->duel(), i, (*numbers)[i - 1]);
         }
         s->duel().Button1Click();
         if (any_closed()) {
-            return finish_closed();
+            return finish_closed(run);
         }
     }
+    return std::nullopt;
+}
+
+// Verification IDs, each typed from the other's screen; then the duel has started on both sides.
+std::optional<lockstep_failure> lockstep_duels::exchange_verification_ids(duel_run& run) {
     for (side* s : {&a_, &b_}) {
         side& o = other(*s);
         const std::string shown = o.duel().screen.kensyou_l.text;
         say(o, shown);
         std::string entry = shown;
-        if (!with_prefix && shown.starts_with(verification_prefix)) {
+        if (!run.with_prefix && shown.starts_with(verification_prefix)) {
             entry = shown.substr(verification_prefix.size());
         }
         s->duel().screen.kensyou_l2.text = entry;
         s->duel().input_bClick();
         if (any_closed()) {
-            return finish_closed();
+            return finish_closed(run);
         }
         if (!started(s->duel())) {
-            return failure(s->label + " refused the verification ID \"" + entry + "\"");
+            return failure(run, s->label + " refused the verification ID \"" + entry + "\"");
         }
     }
     for (int first : {1, 4}) {
@@ -668,116 +709,167 @@ std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
         on_check(0);
     }
     if (auto why = mirrored()) {
-        return failure("after the duel start: " + *why);
+        return failure(run, "after the duel start: " + *why);
     }
+    return std::nullopt;
+}
 
-    // Battle phases: the acting side chooses and shows its BATTLE NUMBER, both resolve it.
+// Battle phases: the acting side chooses and shows its BATTLE NUMBER, both resolve it.
+std::optional<lockstep_failure> lockstep_duels::fight_battle_phases(duel_run& run) {
     while (a_.duel().st.duel_phase != phase_set_id) {
-        side& actor = a_.duel().st.duel_phase == phase_pick_attacker ? a_ : b_;
-        side& receiver = other(actor);
-        const std::string shown = actor.player.play_turn(actor.duel());
-        if (any_closed()) {
-            return finish_closed();
-        }
-        if (shown.size() < 5) {
-            return failure(actor.label + " shows no BATTLE NUMBER");
-        }
-        say(actor, shown);
-        const int32_t code = technique_code(actor.duel().st.waza_no, actor.duel().st.waza_sub);
-        actor.duel().ba_bClick();
-        if (any_closed()) {
-            return finish_closed();
-        }
-        const int32_t turn = receiver.duel().st.turn_no;
-        receiver.duel().screen.battle_num_l.text = shown.substr(shown.size() - 5);
-        receiver.duel().ba_bClick();
-        if (any_closed()) {
-            return finish_closed();
-        }
-        if (receiver.duel().st.duel_phase == phase_enemy_action && receiver.duel().st.turn_no == turn) {
-            return failure(receiver.label + " refused the BATTLE NUMBER \"" + shown.substr(shown.size() - 5) +
-                           "\"");
-        }
-        ++phase_count_;
-        ++stats.battle_phases;
-        if (code >= 0 && code < static_cast<int32_t>(stats.techniques.size())) {
-            ++stats.techniques[static_cast<size_t>(code)];
-        }
-        if (on_check) {
-            on_check(phase_count_);
-        }
-        if (auto why = mirrored()) {
-            return failure(*why);
-        }
-        if (phase_count_ > most_battle_phases) {
-            return failure("the duel goes on after " + std::to_string(phase_count_) + " battle phases");
+        if (auto f = play_battle_phase(run); f || run.over) {
+            return f;
         }
     }
+    return std::nullopt;
+}
 
-    // The game set: set IDs both ways, then each confirms the reward card.
-    const int32_t final_turn = a_.duel().st.turn_no;
-    const bool judged = final_turn >= 9;
-    const bool drawn = side_wiped(a_.duel().st, 1) && side_wiped(a_.duel().st, 4);
+std::optional<lockstep_failure> lockstep_duels::play_battle_phase(duel_run& run) {
+    side& actor = a_.duel().st.duel_phase == phase_pick_attacker ? a_ : b_;
+    side& receiver = other(actor);
+    const std::string shown = actor.player.play_turn(actor.duel());
+    if (any_closed()) {
+        return finish_closed(run);
+    }
+    if (shown.size() < 5) {
+        return failure(run, actor.label + " shows no BATTLE NUMBER");
+    }
+    say(actor, shown);
+    const int32_t code = technique_code(actor.duel().st.waza_no, actor.duel().st.waza_sub);
+    actor.duel().ba_bClick();
+    if (any_closed()) {
+        return finish_closed(run);
+    }
+    const int32_t turn = receiver.duel().st.turn_no;
+    receiver.duel().screen.battle_num_l.text = shown.substr(shown.size() - 5);
+    receiver.duel().ba_bClick();
+    if (any_closed()) {
+        return finish_closed(run);
+    }
+    if (receiver.duel().st.duel_phase == phase_enemy_action && receiver.duel().st.turn_no == turn) {
+        return failure(
+            run, receiver.label + " refused the BATTLE NUMBER \"" + shown.substr(shown.size() - 5) + "\"");
+    }
+    ++phase_count_;
+    ++stats.battle_phases;
+    if (code >= 0 && code < static_cast<int32_t>(stats.techniques.size())) {
+        ++stats.techniques[static_cast<size_t>(code)];
+    }
+    if (on_check) {
+        on_check(phase_count_);
+    }
+    if (auto why = mirrored()) {
+        return failure(run, *why);
+    }
+    if (phase_count_ > most_battle_phases) {
+        return failure(run, "the duel goes on after " + std::to_string(phase_count_) + " battle phases");
+    }
+    return std::nullopt;
+}
+
+// The game set: set IDs both ways.
+std::optional<lockstep_failure> lockstep_duels::exchange_set_ids(duel_run& run) {
+    run.final_turn = a_.duel().st.turn_no;
+    run.judged = run.final_turn >= 9;
+    run.drawn = side_wiped(a_.duel().st, 1) && side_wiped(a_.duel().st, 4);
     phase_count_ = -1;
     for (side* s : {&a_, &b_}) {
         side& o = other(*s);
         const std::string shown = o.duel().screen.kensyou_l.text;
         say(o, shown);
         std::string entry = shown;
-        if (!with_prefix && shown.starts_with(set_id_prefix)) {
+        if (!run.with_prefix && shown.starts_with(set_id_prefix)) {
             entry = shown.substr(set_id_prefix.size());
         }
         s->duel().screen.kensyou_l2.text = entry;
         s->duel().input_bClick();
         if (any_closed()) {
-            return finish_closed();
+            return finish_closed(run);
         }
         if (s->duel().st.duel_phase != phase_idle || !s->duel().screen.end_box.visible) {
-            return failure(s->label + " refused the set ID \"" + entry + "\" (expects " +
-                           std::to_string(s->duel().st.aite_id) + ")");
+            return failure(run, s->label + " refused the set ID \"" + entry + "\" (expects " +
+                                    std::to_string(s->duel().st.aite_id) + ")");
         }
     }
+    return std::nullopt;
+}
+
+// Each confirms the reward card and goes back to the menu with the records settled.
+std::optional<lockstep_failure> lockstep_duels::confirm_rewards(duel_run& run) {
     const tmy& ra = a_.prog->data.save_data;
     const tmy& rb = b_.prog->data.save_data;
     if (ra.last_result + rb.last_result != 1) {
-        return failure(std::string("both programs count the duel as ") +
-                       (ra.last_result == 1 ? "won" : "lost"));
+        return failure(
+            run, std::string("both programs count the duel as ") + (ra.last_result == 1 ? "won" : "lost"));
     }
     for (side* s : {&a_, &b_}) {
         s->duel().end_bClick();
         if (!s->menu().screen.window.visible) {
-            return failure(s->label + " did not return to the menu");
+            return failure(run, s->label + " did not return to the menu");
         }
         if (s->host.messages.empty() || s->host.messages.back() != farewell) {
-            return failure(s->label + ": " +
-                           (s->host.messages.empty() ? "no message" : s->host.messages.back()));
+            return failure(
+                run, s->label + ": " + (s->host.messages.empty() ? "no message" : s->host.messages.back()));
         }
     }
     for (side* s : {&a_, &b_}) {
-        if (auto why = settled(*s, before(*s))) {
-            return failure(*why);
+        if (auto why = settled(*s, before(run, *s))) {
+            return failure(run, *why);
         }
-        if (saving) {
+        if (run.saving) {
             if (auto why = saved_as_held(*s)) {
-                return failure(*why);
+                return failure(run, *why);
             }
         }
     }
+    return std::nullopt;
+}
 
+void lockstep_duels::count_result(const duel_run& run) {
+    const tmy& ra = a_.prog->data.save_data;
+    const tmy& rb = b_.prog->data.save_data;
     ++stats.duels;
-    ++stats.final_turn[static_cast<size_t>(std::clamp(final_turn, 0, 9))];
+    ++stats.final_turn[static_cast<size_t>(std::clamp(run.final_turn, 0, 9))];
     (ra.last_result == 1 ? stats.a_wins : stats.b_wins) += 1;
-    if (drawn) {
+    if (run.drawn) {
         ++stats.draws;
-    } else if (judged) {
+    } else if (run.judged) {
         ++stats.judgements;
     } else {
         ++stats.wipe_outs;
     }
     for (const tmy* r : {&ra, &rb}) {
         stats.hundredth_losses += r->losses == 100 && r->owned_cards[101] >= 1 &&
-                                  (r == &ra ? before_a : before_b).record.losses == 99;
+                                  (r == &ra ? run.before_a : run.before_b).record.losses == 99;
     }
+}
+
+std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
+    duel_run run = plan_duel(seed);
+    if (auto f = maybe_start_afresh(run)) {
+        return f;
+    }
+    take_records(run);
+    // Each step ends the duel early on a failed check or a closed duel window.
+    if (auto f = start_from_menu(run); f || run.over) {
+        return f;
+    }
+    if (auto f = exchange_warrior_numbers(run); f || run.over) {
+        return f;
+    }
+    if (auto f = exchange_verification_ids(run); f || run.over) {
+        return f;
+    }
+    if (auto f = fight_battle_phases(run); f || run.over) {
+        return f;
+    }
+    if (auto f = exchange_set_ids(run); f || run.over) {
+        return f;
+    }
+    if (auto f = confirm_rewards(run)) {
+        return f;
+    }
+    count_result(run);
     return std::nullopt;
 }
 

@@ -139,6 +139,25 @@ class lockstep_duels {
     std::optional<std::string> saved_as_held(const side& s) const;
     void say(const side& from, const std::string& text);
 
+    // The steps of play(), in the order a duel runs.
+    struct duel_run;
+    duel_run plan_duel(uint32_t seed);
+    std::optional<lockstep_failure> maybe_start_afresh(duel_run& run);
+    void take_records(duel_run& run);
+    std::optional<lockstep_failure> start_from_menu(duel_run& run);
+    std::optional<lockstep_failure> exchange_warrior_numbers(duel_run& run);
+    std::optional<lockstep_failure> exchange_verification_ids(duel_run& run);
+    std::optional<lockstep_failure> fight_battle_phases(duel_run& run);
+    std::optional<lockstep_failure> play_battle_phase(duel_run& run);
+    std::optional<lockstep_failure> exchange_set_ids(duel_run& run);
+    std::optional<lockstep_failure> confirm_rewards(duel_run& run);
+    void count_result(const duel_run& run);
+    std::optional<lockstep_failure> finish_closed(duel_run& run);
+    std::optional<lockstep_failure> failure(const duel_run& run, std::string what) const;
+    snapshot& before(duel_run& run, const side& s) const;
+    side& other(const side& s);
+    bool any_closed();
+
     lockstep_config config_;
     side a_, b_;
     int phase_count_ = 0;

@@ -243,162 +243,204 @@ log_token make_token(token_kind kind, int line, std::string_view s, size_t begin
     return t;
 }
 
+// The program's texts found in one line so far, and where the first of them begins.
+struct line_texts {
+    std::string_view s;
+    int line_no = 0;
+    std::vector<log_token> found;
+    size_t first_start = std::string_view::npos;
+
+    void note(log_token t, size_t begin) {
+        first_start = std::min(first_start, begin);
+        found.push_back(std::move(t));
+    }
+};
+
+// A warrior number at `i`: its five numbers, or an unreadable text when they are not all there.
+// Where reading goes on, or nullopt when no warrior number begins at `i`.
+std::optional<size_t> read_warrior_number(line_texts& l, size_t i) {
+    const std::string_view s = l.s;
+    const size_t n = match_any(s, i, warrior_prefixes);
+    if (n == 0) {
+        return std::nullopt;
+    }
+    size_t j = i + n;
+    std::array<int64_t, 5> numbers{};
+    bool ok = true;
+    for (int k = 0; k < 5 && ok; ++k) {
+        j = skip_spaces(s, j);
+        if (k > 0) {
+            const size_t sl = match_any(s, j, slashes);
+            if (sl == 0) {
+                ok = false;
+                break;
+            }
+            j = skip_spaces(s, j + sl);
+        }
+        const number_read r = read_number(s, j);
+        if (!r.ok || !r.fits) {
+            ok = false;
+            break;
+        }
+        numbers[k] = r.value;
+        j = r.end;
+    }
+    if (ok) {
+        log_token t = make_token(token_kind::warrior_number, l.line_no, s, i, j);
+        t.numbers = numbers;
+        l.note(std::move(t), i);
+        return j;
+    }
+    log_token t = make_token(token_kind::unreadable, l.line_no, s, i, std::min(s.size(), i + n));
+    t.why = "a warrior number needs five numbers separated by \" / \"";
+    l.note(std::move(t), i);
+    return i + n;
+}
+
+// A verification ID or a set ID at `i`, or an unreadable text when no number follows its prefix.
+std::optional<size_t> read_id(line_texts& l, size_t i) {
+    const std::string_view s = l.s;
+    const size_t vn = match_any(s, i, verification_prefixes);
+    const size_t sn = vn == 0 ? match_any(s, i, set_prefixes) : 0;
+    if (vn == 0 && sn == 0) {
+        return std::nullopt;
+    }
+    const bool verification = vn != 0;
+    const size_t j = skip_spaces(s, i + (verification ? vn : sn));
+    const number_read r = read_number(s, j);
+    if (r.ok) {
+        log_token t = make_token(verification ? token_kind::verification_id : token_kind::set_id, l.line_no,
+                                 s, i, r.end);
+        t.value = as_int32(r);
+        t.digits = std::string(s.substr(j, r.end - j));
+        l.note(std::move(t), i);
+        return r.end;
+    }
+    const size_t end = i + (verification ? vn : sn);
+    log_token t = make_token(token_kind::unreadable, l.line_no, s, i, end);
+    t.why =
+        verification ? "no number after the verification ID's prefix" : "no number after the set ID's prefix";
+    l.note(std::move(t), i);
+    return end;
+}
+
+// Where the "ＢＮ：" of a BATTLE NUMBER at `i` stands: "ターン" N "／ＢＮ：" (then `turn` is N), or the
+// "ＢＮ：" part alone; npos when there is none.
+size_t battle_number_prefix(std::string_view s, size_t i, int32_t& turn) {
+    if (starts_at(s, i, turn_word)) {
+        const number_read tn = read_number(s, i + turn_word.size());
+        if (tn.ok && tn.value >= 0) {
+            size_t j = skip_spaces(s, tn.end);
+            const size_t sl = match_any(s, j, slashes);
+            if (sl != 0) {
+                j = skip_spaces(s, j + sl);
+                if (match_any(s, j, bn_prefixes) != 0) {
+                    const std::optional<int32_t> t32 = as_int32(tn);
+                    turn = t32 ? *t32 : INT32_MAX;
+                    return j;
+                }
+            }
+        }
+    } else if (match_any(s, i, bn_prefixes) != 0) {
+        return i;
+    }
+    return std::string_view::npos;
+}
+
+// A BATTLE NUMBER at `i`, or an unreadable text when no digits follow "ＢＮ：".
+std::optional<size_t> read_battle_number(line_texts& l, size_t i) {
+    const std::string_view s = l.s;
+    int32_t turn = -1;
+    const size_t bn_at = battle_number_prefix(s, i, turn);
+    if (bn_at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const size_t j = skip_spaces(s, bn_at + match_any(s, bn_at, bn_prefixes));
+    size_t k = j;
+    while (k < s.size() && is_digit(s[k])) {
+        ++k;
+    }
+    if (k > j) {
+        log_token t = make_token(token_kind::battle_number, l.line_no, s, i, k);
+        t.digits = std::string(s.substr(j, k - j));
+        t.turn = turn;
+        l.note(std::move(t), i);
+    } else {
+        log_token t = make_token(token_kind::unreadable, l.line_no, s, i, j);
+        t.why = "no digits after \"ＢＮ：\"";
+        l.note(std::move(t), i);
+    }
+    return std::max(k, i + 1);
+}
+
+// One of the invitation phrases (propose, accept, refuse) at `i`.
+std::optional<size_t> read_phrase(line_texts& l, size_t i) {
+    for (auto [p, kind] :
+         {std::pair{propose_phrase, token_kind::propose}, std::pair{accept_phrase, token_kind::accept},
+          std::pair{refuse_phrase, token_kind::refuse}}) {
+        if (starts_at(l.s, i, p)) {
+            l.note(make_token(kind, l.line_no, l.s, i, i + p.size()), i);
+            return i + p.size();
+        }
+    }
+    return std::nullopt;
+}
+
+// A line without any of the program's texts may still hold a bare number: the whole message, or
+// "name number" in a format without a separator.
+void read_bare_number(std::string_view s, int line_no, const line_head& head, std::vector<log_token>& out) {
+    const std::string_view message = trim(s.substr(std::min(head.message, s.size())));
+    std::string speaker = head.speaker;
+    std::string_view number = message;
+    if (!is_number_text(number) && head.speaker.empty()) {
+        const size_t gap = message.find_first_of(" \t");
+        if (gap != std::string_view::npos) {
+            const std::string_view word = message.substr(0, gap);
+            const std::string_view rest = trim(message.substr(gap));
+            if (!is_number_text(word) && rest.find_first_of(" \t") == std::string_view::npos) {
+                speaker = speaker_name(word);
+                number = rest;
+            }
+        }
+    }
+    if (is_number_text(number)) {
+        const number_read r = read_number(number, 0);
+        log_token t;
+        t.kind = token_kind::bare_number;
+        t.line = line_no;
+        t.speaker = speaker;
+        t.text = std::string(number);
+        t.digits = std::string(number);
+        t.value = as_int32(r);
+        out.push_back(std::move(t));
+    }
+}
+
 // Reads the program's texts of one line into `out`, in the order they stand.
 void read_line(std::string_view s, int line_no, std::vector<log_token>& out) {
     const size_t head_from = skip_timestamps(s, 0);
-    std::vector<log_token> found;
-    size_t first_start = s.size();
-    auto note = [&](log_token t, size_t begin) {
-        first_start = std::min(first_start, begin);
-        found.push_back(std::move(t));
-    };
-
+    line_texts l{s, line_no, {}, s.size()};
     size_t i = head_from;
     while (i < s.size()) {
-        if (size_t n = match_any(s, i, warrior_prefixes)) {
-            size_t j = i + n;
-            std::array<int64_t, 5> numbers{};
-            bool ok = true;
-            for (int k = 0; k < 5 && ok; ++k) {
-                j = skip_spaces(s, j);
-                if (k > 0) {
-                    const size_t sl = match_any(s, j, slashes);
-                    if (sl == 0) {
-                        ok = false;
-                        break;
-                    }
-                    j = skip_spaces(s, j + sl);
-                }
-                const number_read r = read_number(s, j);
-                if (!r.ok || !r.fits) {
-                    ok = false;
-                    break;
-                }
-                numbers[k] = r.value;
-                j = r.end;
-            }
-            if (ok) {
-                log_token t = make_token(token_kind::warrior_number, line_no, s, i, j);
-                t.numbers = numbers;
-                note(std::move(t), i);
-                i = j;
-            } else {
-                log_token t = make_token(token_kind::unreadable, line_no, s, i, std::min(s.size(), i + n));
-                t.why = "a warrior number needs five numbers separated by \" / \"";
-                note(std::move(t), i);
-                i += n;
-            }
-            continue;
+        std::optional<size_t> next = read_warrior_number(l, i);
+        if (!next) {
+            next = read_id(l, i);
         }
-        const size_t vn = match_any(s, i, verification_prefixes);
-        const size_t sn = vn == 0 ? match_any(s, i, set_prefixes) : 0;
-        if (vn != 0 || sn != 0) {
-            const bool verification = vn != 0;
-            const size_t j = skip_spaces(s, i + (verification ? vn : sn));
-            const number_read r = read_number(s, j);
-            if (r.ok) {
-                log_token t = make_token(verification ? token_kind::verification_id : token_kind::set_id,
-                                         line_no, s, i, r.end);
-                t.value = as_int32(r);
-                t.digits = std::string(s.substr(j, r.end - j));
-                note(std::move(t), i);
-                i = r.end;
-            } else {
-                const size_t end = i + (verification ? vn : sn);
-                log_token t = make_token(token_kind::unreadable, line_no, s, i, end);
-                t.why = verification ? "no number after the verification ID's prefix"
-                                     : "no number after the set ID's prefix";
-                note(std::move(t), i);
-                i = end;
-            }
-            continue;
+        if (!next) {
+            next = read_battle_number(l, i);
         }
-        // "ターン" N "／ＢＮ：" ddddd, or the "ＢＮ：" part alone.
-        size_t bn_at = std::string_view::npos;
-        int32_t turn = -1;
-        if (starts_at(s, i, turn_word)) {
-            const number_read tn = read_number(s, i + turn_word.size());
-            if (tn.ok && tn.value >= 0) {
-                size_t j = skip_spaces(s, tn.end);
-                const size_t sl = match_any(s, j, slashes);
-                if (sl != 0) {
-                    j = skip_spaces(s, j + sl);
-                    if (match_any(s, j, bn_prefixes) != 0) {
-                        bn_at = j;
-                        const std::optional<int32_t> t32 = as_int32(tn);
-                        turn = t32 ? *t32 : INT32_MAX;
-                    }
-                }
-            }
-        } else if (match_any(s, i, bn_prefixes) != 0) {
-            bn_at = i;
+        if (!next) {
+            next = read_phrase(l, i);
         }
-        if (bn_at != std::string_view::npos) {
-            const size_t j = skip_spaces(s, bn_at + match_any(s, bn_at, bn_prefixes));
-            size_t k = j;
-            while (k < s.size() && is_digit(s[k])) {
-                ++k;
-            }
-            if (k > j) {
-                log_token t = make_token(token_kind::battle_number, line_no, s, i, k);
-                t.digits = std::string(s.substr(j, k - j));
-                t.turn = turn;
-                note(std::move(t), i);
-            } else {
-                log_token t = make_token(token_kind::unreadable, line_no, s, i, j);
-                t.why = "no digits after \"ＢＮ：\"";
-                note(std::move(t), i);
-            }
-            i = std::max(k, i + 1);
-            continue;
-        }
-        bool phrase = false;
-        for (auto [p, kind] :
-             {std::pair{propose_phrase, token_kind::propose}, std::pair{accept_phrase, token_kind::accept},
-              std::pair{refuse_phrase, token_kind::refuse}}) {
-            if (starts_at(s, i, p)) {
-                note(make_token(kind, line_no, s, i, i + p.size()), i);
-                i += p.size();
-                phrase = true;
-                break;
-            }
-        }
-        if (!phrase) {
-            ++i;
-        }
+        i = next ? *next : i + 1;
     }
 
-    const line_head head = read_head(s, head_from, first_start);
-    if (found.empty()) {
-        // A bare number: the whole message, or "name number" in a format without a separator.
-        const std::string_view message = trim(s.substr(std::min(head.message, s.size())));
-        std::string speaker = head.speaker;
-        std::string_view number = message;
-        if (!is_number_text(number) && head.speaker.empty()) {
-            const size_t gap = message.find_first_of(" \t");
-            if (gap != std::string_view::npos) {
-                const std::string_view word = message.substr(0, gap);
-                const std::string_view rest = trim(message.substr(gap));
-                if (!is_number_text(word) && rest.find_first_of(" \t") == std::string_view::npos) {
-                    speaker = speaker_name(word);
-                    number = rest;
-                }
-            }
-        }
-        if (is_number_text(number)) {
-            const number_read r = read_number(number, 0);
-            log_token t;
-            t.kind = token_kind::bare_number;
-            t.line = line_no;
-            t.speaker = speaker;
-            t.text = std::string(number);
-            t.digits = std::string(number);
-            t.value = as_int32(r);
-            out.push_back(std::move(t));
-        }
+    const line_head head = read_head(s, head_from, l.first_start);
+    if (l.found.empty()) {
+        read_bare_number(s, line_no, head, out);
         return;
     }
-    for (log_token& t : found) {
+    for (log_token& t : l.found) {
         t.speaker = head.speaker;
         out.push_back(std::move(t));
     }

@@ -838,11 +838,12 @@ size_t duel_end(const std::vector<log_token>& tokens, size_t begin, const player
     return tokens.size();
 }
 
-// Who proposed, who accepted, and their warrior numbers, for the duel of tokens [begin, end); a
-// report with errors when the log lacks them.
-std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t end, const players& found,
-                                   const game_data& data, duel_report& r) {
-    duel_plan plan;
+using phrase_speakers = std::array<std::string, 2>;
+using warrior_numbers = std::array<const log_token*, 2>;
+
+// The players' tokens of the duel go into the plan; everyone else's texts are reported as bystanders.
+void take_player_tokens(const parsed_log& log, size_t begin, size_t end, const players& found,
+                        duel_plan& plan, duel_report& r) {
     const auto& tokens = log.tokens;
     std::map<std::string, bystander_report> bystanders;
     std::vector<std::string> bystander_order;
@@ -861,8 +862,11 @@ std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t e
     for (const std::string& name : bystander_order) {
         add_bounded(r, r.bystanders, bystanders[name]);
     }
+}
 
-    std::string phrase_speaker[2];
+// Who said the invitation phrases; a refusal is noted where it stands.
+phrase_speakers invitation_speakers(const duel_plan& plan, duel_report& r) {
+    phrase_speakers phrase_speaker;
     for (const log_token* t : plan.tokens) {
         if (t->kind == token_kind::propose && phrase_speaker[proposer].empty()) {
             phrase_speaker[proposer] = t->speaker;
@@ -873,8 +877,13 @@ std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t e
             add_note(r, line_ref(t->line) + ": \"風はやんだ\": the duel is refused here");
         }
     }
+    return phrase_speaker;
+}
 
-    const log_token* w[2] = {found.w[0], found.w[1]};
+// Both warrior numbers of the duel; when the two are the same, the second is read from another line.
+std::optional<warrior_numbers> both_warrior_numbers(const duel_plan& plan, const players& found,
+                                                    duel_report& r) {
+    warrior_numbers w = {found.w[0], found.w[1]};
     if (w[0] == nullptr) {
         r.errors.push_back({0, "the log holds no warrior number (\"戦士No. \" and five numbers)"});
         return std::nullopt;
@@ -894,6 +903,11 @@ std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t e
             }
         }
     }
+    return w;
+}
+
+// Every card and icon a warrior number names exists; an error for the first that does not.
+bool names_known_cards(const warrior_numbers& w, duel_report& r) {
     for (const log_token* t : w) {
         for (int k = 0; k < 5; ++k) {
             const int64_t v = t->numbers[k];
@@ -903,20 +917,23 @@ std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t e
                                                  (card ? "card " : "icon ") + std::to_string(v) +
                                                  (card ? ", but cards are numbered 0 to 254"
                                                        : ", but icons are -1 (none) or 0 to 254")});
-                return std::nullopt;
+                return false;
             }
         }
     }
-    auto numbers_of = [](const log_token* t) {
-        std::array<int32_t, 5> n{};
-        for (int k = 0; k < 5; ++k) {
-            n[k] = static_cast<int32_t>(t->numbers[k]);
-        }
-        return n;
-    };
+    return true;
+}
 
-    // Which warrior number is the proposer's: from the phrases' speakers, else from the verification
-    // IDs of the log, else the first one.
+std::array<int32_t, 5> numbers_of(const log_token* t) {
+    std::array<int32_t, 5> n{};
+    for (int k = 0; k < 5; ++k) {
+        n[k] = static_cast<int32_t>(t->numbers[k]);
+    }
+    return n;
+}
+
+// The side of the first warrior number as its speaker said an invitation phrase; -1 when unknown.
+int first_role_from_phrases(const warrior_numbers& w, const phrase_speakers& phrase_speaker) {
     int first_role = -1;
     for (int role : {proposer, accepter}) {
         if (!phrase_speaker[role].empty()) {
@@ -930,53 +947,60 @@ std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t e
             break;
         }
     }
-    if (first_role >= 0) {
-        r.roles_from = "the invitation phrases";
-    } else {
-        std::array<tchar, 7> units{};
-        const auto n0 = numbers_of(w[0]), n1 = numbers_of(w[1]);
-        for (int k = 0; k < 3; ++k) {
-            for (auto [slot, card] : {std::pair{1 + k, n0[k]}, std::pair{4 + k, n1[k]}}) {
-                units[slot].hp = data.defs.card_table[card].hp;
-                units[slot].mp = data.defs.card_table[card].mp;
-            }
-        }
-        const int32_t sum = verification_sum(units);
-        const int first_line = std::max(w[0]->line, w[1]->line);
-        int score[2] = {0, 0};
-        for (int role : {proposer, accepter}) {
-            // role: the first warrior number's side under this assignment.
-            const int32_t role_code = role == proposer ? proposer_code : accepter_code;
-            const int32_t first_id = verification_id(sum, role_code, n0[3], n0[4]);
-            const int32_t second_id = verification_id(sum, other_role(role_code), n1[3], n1[4]);
-            for (const log_token* t : plan.tokens) {
-                if (t->kind == token_kind::battle_number) {
-                    break;
-                }
-                const bool candidate = t->kind == token_kind::verification_id ||
-                                       (t->kind == token_kind::bare_number && t->line > first_line);
-                if (!candidate || !t->value) {
-                    continue;
-                }
-                if (*t->value == first_id && (t->speaker.empty() || t->speaker != w[1]->speaker)) {
-                    ++score[role];
-                }
-                if (*t->value == second_id && (t->speaker.empty() || t->speaker != w[0]->speaker)) {
-                    ++score[role];
-                }
-            }
-        }
-        if (score[proposer] != score[accepter]) {
-            first_role = score[proposer] > score[accepter] ? proposer : accepter;
-            r.roles_from = "the verification IDs";
-        } else {
-            first_role = proposer;
-            r.roles_from = "assumed: the first warrior number is the proposer's";
-            add_note(r,
-                     "neither the phrases nor the verification IDs tell who proposed; the first warrior "
-                     "number is taken as the proposer's");
+    return first_role;
+}
+
+// The side of the first warrior number that the log's verification IDs agree with best, else the
+// proposer's.
+int first_role_from_ids(const duel_plan& plan, const warrior_numbers& w, const game_data& data,
+                        duel_report& r) {
+    std::array<tchar, 7> units{};
+    const auto n0 = numbers_of(w[0]), n1 = numbers_of(w[1]);
+    for (int k = 0; k < 3; ++k) {
+        for (auto [slot, card] : {std::pair{1 + k, n0[k]}, std::pair{4 + k, n1[k]}}) {
+            units[slot].hp = data.defs.card_table[card].hp;
+            units[slot].mp = data.defs.card_table[card].mp;
         }
     }
+    const int32_t sum = verification_sum(units);
+    const int first_line = std::max(w[0]->line, w[1]->line);
+    int score[2] = {0, 0};
+    for (int role : {proposer, accepter}) {
+        // role: the first warrior number's side under this assignment.
+        const int32_t role_code = role == proposer ? proposer_code : accepter_code;
+        const int32_t first_id = verification_id(sum, role_code, n0[3], n0[4]);
+        const int32_t second_id = verification_id(sum, other_role(role_code), n1[3], n1[4]);
+        for (const log_token* t : plan.tokens) {
+            if (t->kind == token_kind::battle_number) {
+                break;
+            }
+            const bool candidate = t->kind == token_kind::verification_id ||
+                                   (t->kind == token_kind::bare_number && t->line > first_line);
+            if (!candidate || !t->value) {
+                continue;
+            }
+            if (*t->value == first_id && (t->speaker.empty() || t->speaker != w[1]->speaker)) {
+                ++score[role];
+            }
+            if (*t->value == second_id && (t->speaker.empty() || t->speaker != w[0]->speaker)) {
+                ++score[role];
+            }
+        }
+    }
+    if (score[proposer] != score[accepter]) {
+        r.roles_from = "the verification IDs";
+        return score[proposer] > score[accepter] ? proposer : accepter;
+    }
+    r.roles_from = "assumed: the first warrior number is the proposer's";
+    add_note(r,
+             "neither the phrases nor the verification IDs tell who proposed; the first warrior "
+             "number is taken as the proposer's");
+    return proposer;
+}
+
+// Each side's warrior number and speakers into the plan and the report.
+void assign_roles(const warrior_numbers& w, int first_role, const phrase_speakers& phrase_speaker,
+                  duel_plan& plan, duel_report& r) {
     const log_token* of_role[2] = {first_role == proposer ? w[0] : w[1],
                                    first_role == proposer ? w[1] : w[0]};
     for (int role : {proposer, accepter}) {
@@ -1001,6 +1025,28 @@ std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t e
     r.accepter_number = plan.number[accepter];
     r.proposer_number_line = plan.number_line[proposer];
     r.accepter_number_line = plan.number_line[accepter];
+}
+
+// Who proposed, who accepted, and their warrior numbers, for the duel of tokens [begin, end); a
+// report with errors when the log lacks them.
+std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t end, const players& found,
+                                   const game_data& data, duel_report& r) {
+    duel_plan plan;
+    take_player_tokens(log, begin, end, found, plan, r);
+    const phrase_speakers phrase_speaker = invitation_speakers(plan, r);
+    const std::optional<warrior_numbers> w = both_warrior_numbers(plan, found, r);
+    if (!w || !names_known_cards(*w, r)) {
+        return std::nullopt;
+    }
+    // Which warrior number is the proposer's: from the phrases' speakers, else from the verification
+    // IDs of the log, else the first one.
+    int first_role = first_role_from_phrases(*w, phrase_speaker);
+    if (first_role >= 0) {
+        r.roles_from = "the invitation phrases";
+    } else {
+        first_role = first_role_from_ids(plan, *w, data, r);
+    }
+    assign_roles(*w, first_role, phrase_speaker, plan, r);
     return plan;
 }
 
