@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/battle.h"
+#include "duel/chat_texts.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -256,7 +257,7 @@ void Tform2::show_battle_number() {
     screen.waza_box2.visible = false;
     st.bn_rand = random.below(10);
     screen.battle_num_l.text =
-        battle_number_text(st.turn_no, st.atk_slot, st.tgt_slot, st.waza_no, st.bn_rand, st.waza_sub);
+        format_battle_number(st.turn_no, st.atk_slot, st.tgt_slot, st.waza_no, st.bn_rand, st.waza_sub);
     screen.battle_num_l.read_only = true;
     screen.bn_l.visible = true;
     screen.bn_l2.visible = true;

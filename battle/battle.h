@@ -48,9 +48,7 @@ bool card_has_random_buttons(int32_t card_no);
 
 // --- the BATTLE NUMBER --------------------------------------------------------------------------
 
-// The text shown to the acting player: "ターン" + turn + "／ＢＮ：" + five digits.
-std::string battle_number_text(int32_t turn_no, int32_t atk_slot, int32_t tgt_slot, int32_t waza_no,
-                               int32_t bn_rand, int32_t waza_sub);
+// The text shown to the acting player is format_battle_number (duel/chat_texts.h).
 
 // What the receiving side makes of a typed entry, checked against its own field.
 enum class entry_verdict {

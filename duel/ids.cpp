@@ -41,11 +41,6 @@ int32_t set_id(int32_t sum, int32_t role) {
     return wrap_mul(wrap_mul(wrap_add(sum, role), role), role);
 }
 
-bool id_matches(std::string_view entry, int32_t expected, std::string_view prefix) {
-    const std::string n = std::to_string(expected);
-    return entry == n || entry == std::string(prefix) + n;
-}
-
 void Tform2::show_verification_ids() {
     duel_screen& s = screen;
     s.hint_l.text = "【検証ＩＤ】を対戦相手に教えてください。";
@@ -56,8 +51,7 @@ void Tform2::show_verification_ids() {
     const int32_t opponent = other_role(role);
     const int32_t sum = verification_sum(st.units);
     const auto& icons = data.save_data.equipped_icon;
-    s.kensyou_l.text =
-        std::string(verification_prefix) + std::to_string(verification_id(sum, role, icons[0], icons[1]));
+    s.kensyou_l.text = format_verification_id(verification_id(sum, role, icons[0], icons[1]));
     st.aite_id = verification_id(sum, opponent, st.enemy_icon1, st.enemy_icon2);
     wait_click();
 
@@ -92,7 +86,7 @@ void Tform2::set_id_exchange() {
 
     const int32_t role = data.save_data.duel_role;
     const int32_t sum = set_sum(st.units);
-    s.kensyou_l.text = std::string(set_id_prefix) + std::to_string(set_id(sum, role));
+    s.kensyou_l.text = format_set_id(set_id(sum, role));
     st.aite_id = set_id(sum, other_role(role));
 #ifdef LUMARE_FAULTS
     fault_set_id(*this, sum);

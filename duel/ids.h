@@ -9,15 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "duel/chat_texts.h"
 #include "duel/duel_state.h"
 
 namespace lumare {
 
 // Added to hit points and magic points in the ID sums, so that a fighter with 0 mp still counts.
 inline constexpr int32_t id_addend = 5;
-
-inline constexpr std::string_view verification_prefix = "検証ＩＤ：";
-inline constexpr std::string_view set_id_prefix = "セットID：";
 
 // The opponent's role code: the other of the proposer's and the accepter's code.
 int32_t other_role(int32_t role);
@@ -31,8 +29,5 @@ int32_t verification_id(int32_t sum, int32_t role, int32_t icon1, int32_t icon2)
 int32_t set_sum(const std::array<tchar, 7>& units);
 // (T + role) × role × role.
 int32_t set_id(int32_t sum, int32_t role);
-
-// An entry matches when it is exactly the decimal number, or the prefix followed by it.
-bool id_matches(std::string_view entry, int32_t expected, std::string_view prefix);
 
 }  // namespace lumare

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "duel/chat_texts.h"
 #include "duel/faults.h"
 #include "duel/tform2.h"
 
@@ -143,9 +144,8 @@ void Tform2::draw_three() {
 
 std::string Tform2::warrior_number() const {
     const auto& icons = data.save_data.equipped_icon;
-    return "戦士No. " + std::to_string(st.units[1].card_no) + " / " + std::to_string(st.units[2].card_no) +
-           " / " + std::to_string(st.units[3].card_no) + " / " + std::to_string(icons[0]) + " / " +
-           std::to_string(icons[1]);
+    return format_warrior_number(
+        {st.units[1].card_no, st.units[2].card_no, st.units[3].card_no, icons[0], icons[1]});
 }
 
 void Tform2::num_changed(int field) {

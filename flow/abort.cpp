@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "flow/flow.h"
 
@@ -51,7 +52,7 @@ void Tform2::FormClose() {
         const int32_t t = pick_penalty_card(my, random);
         my.owned_cards[t] -= 1;
         save_and_report(*this);
-        platform.message_box("デュエル中断によりペナルティとしてカードを１枚ランダムに失います");
+        platform.message_box(std::string(penalty_message));
         platform.play_sound(1, "over.wav");
         platform.message_box("【" + card_at(data.defs.card_table, t).name + "】のカードを１枚失いました！" +
                              "\r" + "残り所持：" + std::to_string(my.owned_cards[t]) + "枚");

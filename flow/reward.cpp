@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "flow/flow.h"
 
@@ -119,7 +120,7 @@ void Tform2::end_bClick() {
     }
     // The one save of a completed duel: returned cards, taken card, found icon, counters, reward.
     save_and_report(*this);
-    platform.message_box("おつかれさまでした、デュエル終了です★");
+    platform.message_box(std::string(farewell_message));
 }
 
 }  // namespace lumare

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/record.h"
+#include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "menu/help_text.h"
 
@@ -18,14 +19,14 @@ namespace {
 struct invitation {
     int32_t role;
     const char* caption;
-    const char* phrase;
+    std::string_view phrase;
     const char* instruction;
 };
 
-constexpr invitation proposer_invitation{proposer_code, "デュエルを申しこむ", "あたしのちかい",
+constexpr invitation proposer_invitation{proposer_code, "デュエルを申しこむ", propose_phrase,
                                          "２、相手から【ぼくたちのみらい】という言葉が返って来ればスタートを"
                                          "、返ってこなければキャンセルを押してください"};
-constexpr invitation accepter_invitation{accepter_code, "デュエルを受ける", "ぼくたちのみらい",
+constexpr invitation accepter_invitation{accepter_code, "デュエルを受ける", accept_phrase,
                                          "上記の言葉は、相手から【あたしのちかい】という言葉を申しこまれた時"
                                          "に、デュエルを受諾する際に詠唱して下さい。"};
 
@@ -249,7 +250,7 @@ void open_invitation(TForm1& f, const invitation& inv) {
     s.start_box.visible = false;
     s.duel_box1.visible = true;
     s.duel_box1.text = inv.caption;
-    s.duel_text.text = inv.phrase;
+    s.duel_text.text = std::string(inv.phrase);
     s.rank_l.text = rank_line(f.data.save_data);
     f.data.save_data.duel_role = inv.role;
 }

@@ -661,7 +661,7 @@ class replay {
         st.waza_no = d3;
         st.waza_sub = d5;
         st.bn_rand = d4;
-        f.screen.battle_num_l.text = battle_number_text(turn, d1, d2, d3, d4, d5);
+        f.screen.battle_num_l.text = format_battle_number(turn, d1, d2, d3, d4, d5);
         f.ba_bClick();
         if (phase_own_turn(st.duel_phase) && st.turn_no == turn) {
             error(line, "the acting side's program did not resolve its action");

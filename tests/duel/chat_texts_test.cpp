@@ -1,0 +1,180 @@
+// The chat texts: each written exactly as the screens show it, and read back to the same values.
+
+#include "duel/chat_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "duel/ids.h"
+
+namespace lumare {
+namespace {
+
+TEST(ChatTexts, PhrasesPrefixesAndMessagesAreTheShownBytes) {
+    EXPECT_EQ(propose_phrase, "あたしのちかい");
+    EXPECT_EQ(accept_phrase, "ぼくたちのみらい");
+    EXPECT_EQ(refuse_phrase, "風はやんだ");
+    EXPECT_EQ(warrior_prefix, "戦士No. ");
+    EXPECT_EQ(verification_prefix, "検証ＩＤ：");
+    EXPECT_EQ(set_id_prefix, "セットID：");
+    EXPECT_EQ(farewell_message, "おつかれさまでした、デュエル終了です★");
+    EXPECT_EQ(penalty_message, "デュエル中断によりペナルティとしてカードを１枚ランダムに失います");
+}
+
+struct warrior_case {
+    warrior_numbers numbers;
+    std::string_view text;
+};
+
+TEST(ChatTexts, WarriorNumberIsWrittenAndReadBack) {
+    const warrior_case cases[] = {
+        {{12, 40, 7, 3, -1}, "戦士No. 12 / 40 / 7 / 3 / -1"},
+        {{0, 0, 0, -1, -1}, "戦士No. 0 / 0 / 0 / -1 / -1"},
+        {{199, 1, 100, 254, 0}, "戦士No. 199 / 1 / 100 / 254 / 0"},
+        {{INT32_MIN, INT32_MAX, 5, 6, 7}, "戦士No. -2147483648 / 2147483647 / 5 / 6 / 7"},
+    };
+    for (const warrior_case& c : cases) {
+        EXPECT_EQ(format_warrior_number(c.numbers), c.text);
+        const warrior_number_read r = parse_warrior_number(c.text);
+        ASSERT_TRUE(r.ok()) << c.text << ": " << refusal_text(r.refusal);
+        EXPECT_EQ(r.numbers, c.numbers) << c.text;
+    }
+}
+
+struct refused_case {
+    std::string_view text;
+    chat_refusal why;
+};
+
+TEST(ChatTexts, WarriorNumberRefusesOtherForms) {
+    const refused_case cases[] = {
+        {"", chat_refusal::empty},
+        {"12 / 40 / 7 / 3 / -1", chat_refusal::no_prefix},
+        {"戦士Ｎｏ．12 / 40 / 7 / 3 / -1", chat_refusal::no_prefix},
+        {"戦士No. 12 / 40 / 7 / 3", chat_refusal::no_separator},
+        {"戦士No. 12/40/7/3/-1", chat_refusal::no_separator},
+        {"戦士No. 12 / 40 / 7 / 3 / -1 ", chat_refusal::trailing},
+        {"戦士No. 12 / x / 7 / 3 / -1", chat_refusal::no_number},
+        {"戦士No. +12 / 40 / 7 / 3 / -1", chat_refusal::no_number},
+        {"戦士No. 2147483648 / 40 / 7 / 3 / -1", chat_refusal::too_large},
+    };
+    for (const refused_case& c : cases) {
+        EXPECT_EQ(parse_warrior_number(c.text).refusal, c.why) << c.text;
+    }
+}
+
+struct id_case {
+    int32_t id;
+    std::string_view verification;
+    std::string_view set;
+};
+
+TEST(ChatTexts, IdsAreWrittenAndReadBack) {
+    const id_case cases[] = {
+        {0, "検証ＩＤ：0", "セットID：0"},
+        {123456, "検証ＩＤ：123456", "セットID：123456"},
+        {-98765, "検証ＩＤ：-98765", "セットID：-98765"},
+        {INT32_MIN, "検証ＩＤ：-2147483648", "セットID：-2147483648"},
+    };
+    for (const id_case& c : cases) {
+        EXPECT_EQ(format_verification_id(c.id), c.verification);
+        EXPECT_EQ(format_set_id(c.id), c.set);
+        for (auto [text, prefix] :
+             {std::pair{c.verification, verification_prefix}, std::pair{c.set, set_id_prefix}}) {
+            const id_read r = parse_id(text, prefix);
+            ASSERT_TRUE(r.ok()) << text;
+            EXPECT_EQ(r.digits, std::to_string(c.id));
+            EXPECT_EQ(r.digits_at, prefix.size());
+            EXPECT_EQ(text.substr(r.digits_at), std::to_string(c.id));
+            EXPECT_TRUE(id_matches(text, c.id, prefix));
+            EXPECT_TRUE(id_matches(text.substr(r.digits_at), c.id, prefix));
+        }
+        // Each stage takes only its own prefix.
+        EXPECT_FALSE(id_matches(c.verification, c.id, set_id_prefix));
+        EXPECT_FALSE(id_matches(c.set, c.id, verification_prefix));
+    }
+}
+
+TEST(ChatTexts, IdEntriesAreComparedExactly) {
+    const refused_case cases[] = {
+        {"", chat_refusal::empty},
+        {"検証ID：5", chat_refusal::no_prefix},
+        {"検証ＩＤ：", chat_refusal::no_number},
+        {"検証ＩＤ：5 ", chat_refusal::trailing},
+        {"5\n", chat_refusal::trailing},
+        {" 5", chat_refusal::no_prefix},
+    };
+    for (const refused_case& c : cases) {
+        EXPECT_EQ(parse_id(c.text, verification_prefix).refusal, c.why) << c.text;
+        EXPECT_FALSE(id_matches(c.text, 5, verification_prefix)) << c.text;
+    }
+    // A number read is still compared as the text it is.
+    EXPECT_FALSE(id_matches("05", 5, verification_prefix));
+    EXPECT_FALSE(id_matches("+5", 5, verification_prefix));
+    EXPECT_FALSE(id_matches("-0", 0, verification_prefix));
+}
+
+struct bn_case {
+    std::array<int32_t, 6> values;  // turn, attacker, target, technique, chance, page
+    std::string_view text;
+};
+
+TEST(ChatTexts, BattleNumberIsWrittenAndReadBack) {
+    const bn_case cases[] = {
+        {{1, 2, 4, 1, 0, 0}, "ターン1／ＢＮ：24100"},
+        {{2, 2, 5, 1, 0, 0}, "ターン2／ＢＮ：25100"},
+        {{9, 3, 6, 9, 9, 2}, "ターン9／ＢＮ：36992"},
+        {{10, 1, 4, 7, 5, 2}, "ターン10／ＢＮ：14752"},
+    };
+    for (const bn_case& c : cases) {
+        const auto& v = c.values;
+        EXPECT_EQ(format_battle_number(v[0], v[1], v[2], v[3], v[4], v[5]), c.text);
+        const battle_number_read r = parse_battle_number_text(c.text);
+        ASSERT_TRUE(r.ok()) << c.text;
+        EXPECT_EQ(r.turn_no, v[0]);
+        EXPECT_EQ(c.text.substr(r.digits_at), r.digits);
+        const battle_entry_read e = parse_battle_number_entry(r.digits);
+        ASSERT_TRUE(e.ok()) << r.digits;
+        EXPECT_EQ(e.digits, (std::array<int32_t, 5>{v[1], v[2], v[3], v[4], v[5]}));
+    }
+}
+
+TEST(ChatTexts, BattleNumberTextRefusesOtherForms) {
+    const refused_case cases[] = {
+        {"", chat_refusal::empty},
+        {"24100", chat_refusal::no_prefix},
+        {"ターン／ＢＮ：24100", chat_refusal::no_number},
+        {"ターン1/BN:24100", chat_refusal::no_prefix},
+        {"ターン1／ＢＮ：2410", chat_refusal::not_digits},
+        {"ターン1／ＢＮ：241000", chat_refusal::trailing},
+    };
+    for (const refused_case& c : cases) {
+        EXPECT_EQ(parse_battle_number_text(c.text).refusal, c.why) << c.text;
+    }
+}
+
+TEST(ChatTexts, BattleNumberEntryIsCheckedAsTheReceivingSideTypesIt) {
+    const refused_case cases[] = {
+        {"", chat_refusal::empty},
+        {"24100", chat_refusal::none},
+        {"99999", chat_refusal::none},
+        {"10000", chat_refusal::none},
+        {"09999", chat_refusal::out_of_range},
+        {"241000", chat_refusal::out_of_range},
+        {"2410", chat_refusal::out_of_range},
+        {"-24100", chat_refusal::out_of_range},
+        {"+24100", chat_refusal::not_digits},
+        {" 24100", chat_refusal::not_digits},
+        {"ターン1／ＢＮ：24100", chat_refusal::not_digits},
+        {"24100 ", chat_refusal::not_digits},
+        {"2a100", chat_refusal::not_digits},
+        {"99999999999", chat_refusal::not_digits},
+    };
+    for (const refused_case& c : cases) {
+        EXPECT_EQ(parse_battle_number_entry(c.text).refusal, c.why) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace lumare
