@@ -11,6 +11,7 @@
 #include "data/places.h"
 #include "data/save.h"
 #include "data/text_file.h"
+#include "duel/chat_texts.h"
 #include "duel/ids.h"
 #include "flow/flow.h"
 #include "sim/pair.h"
@@ -28,9 +29,12 @@ constexpr std::array<int32_t, 26> lively_icons = {4,  5,  19, 20, 21, 22, 23, 24
 
 constexpr std::string_view ability_mark = "＞";
 constexpr std::string_view archer_line = "魔気が弓矢に宿った!!";
-constexpr std::string_view farewell = "おつかれさまでした、デュエル終了です★";
-constexpr std::string_view penalty_notice =
-    "デュエル中断によりペナルティとしてカードを１枚ランダムに失います";
+
+// What a player types for a shown ID: the whole text, or only its number.
+std::string typed_id(const std::string& shown, std::string_view prefix, bool with_prefix) {
+    const id_read r = parse_id(shown, prefix);
+    return with_prefix || !r.ok() ? shown : shown.substr(r.digits_at);
+}
 
 // A seed per purpose from the duel's seed, so that each program's generator, each player's choices
 // and the plan of the duel are independent of one another.
@@ -630,7 +634,7 @@ std::optional<lockstep_failure> lockstep_duels::finish_closed(duel_run& run) {
         if (auto why = closed_cleanly(*s, before(run, *s))) {
             return failure(run, *why);
         }
-        stats.penalties += std::count(s->host.messages.begin(), s->host.messages.end(), penalty_notice);
+        stats.penalties += std::count(s->host.messages.begin(), s->host.messages.end(), penalty_message);
     }
     ++stats.closed;
     ++stats.duels;
@@ -688,10 +692,7 @@ std::optional<lockstep_failure> lockstep_duels::exchange_verification_ids(duel_r
         side& o = other(*s);
         const std::string shown = o.duel().screen.kensyou_l.text;
         say(o, shown);
-        std::string entry = shown;
-        if (!run.with_prefix && shown.starts_with(verification_prefix)) {
-            entry = shown.substr(verification_prefix.size());
-        }
+        const std::string entry = typed_id(shown, verification_prefix, run.with_prefix);
         s->duel().screen.kensyou_l2.text = entry;
         s->duel().input_bClick();
         if (any_closed()) {
@@ -731,9 +732,12 @@ std::optional<lockstep_failure> lockstep_duels::play_battle_phase(duel_run& run)
     if (any_closed()) {
         return finish_closed(run);
     }
-    if (shown.size() < 5) {
-        return failure(run, actor.label + " shows no BATTLE NUMBER");
+    const battle_number_read bn = parse_battle_number_text(shown);
+    if (!bn.ok()) {
+        return failure(run, actor.label + " shows no BATTLE NUMBER: \"" + shown + "\" (" +
+                                std::string(refusal_text(bn.refusal)) + ")");
     }
+    const std::string digits(bn.digits);
     say(actor, shown);
     const int32_t code = technique_code(actor.duel().st.waza_no, actor.duel().st.waza_sub);
     actor.duel().ba_bClick();
@@ -741,14 +745,13 @@ std::optional<lockstep_failure> lockstep_duels::play_battle_phase(duel_run& run)
         return finish_closed(run);
     }
     const int32_t turn = receiver.duel().st.turn_no;
-    receiver.duel().screen.battle_num_l.text = shown.substr(shown.size() - 5);
+    receiver.duel().screen.battle_num_l.text = digits;
     receiver.duel().ba_bClick();
     if (any_closed()) {
         return finish_closed(run);
     }
     if (receiver.duel().st.duel_phase == phase_enemy_action && receiver.duel().st.turn_no == turn) {
-        return failure(
-            run, receiver.label + " refused the BATTLE NUMBER \"" + shown.substr(shown.size() - 5) + "\"");
+        return failure(run, receiver.label + " refused the BATTLE NUMBER \"" + digits + "\"");
     }
     ++phase_count_;
     ++stats.battle_phases;
@@ -777,10 +780,7 @@ std::optional<lockstep_failure> lockstep_duels::exchange_set_ids(duel_run& run) 
         side& o = other(*s);
         const std::string shown = o.duel().screen.kensyou_l.text;
         say(o, shown);
-        std::string entry = shown;
-        if (!run.with_prefix && shown.starts_with(set_id_prefix)) {
-            entry = shown.substr(set_id_prefix.size());
-        }
+        const std::string entry = typed_id(shown, set_id_prefix, run.with_prefix);
         s->duel().screen.kensyou_l2.text = entry;
         s->duel().input_bClick();
         if (any_closed()) {
@@ -807,7 +807,7 @@ std::optional<lockstep_failure> lockstep_duels::confirm_rewards(duel_run& run) {
         if (!s->menu().screen.window.visible) {
             return failure(run, s->label + " did not return to the menu");
         }
-        if (s->host.messages.empty() || s->host.messages.back() != farewell) {
+        if (s->host.messages.empty() || s->host.messages.back() != farewell_message) {
             return failure(
                 run, s->label + ": " + (s->host.messages.empty() ? "no message" : s->host.messages.back()));
         }

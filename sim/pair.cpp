@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "data/places.h"
 #include "data/save.h"
+#include "duel/chat_texts.h"
 #include "duel/ids.h"
 
 namespace lumare {
@@ -179,30 +179,11 @@ void duel_pair::invite_and_start() {
 }
 
 std::optional<std::array<int32_t, 5>> duel_pair::read_warrior_number(const std::string& text) {
-    constexpr std::string_view prefix = "戦士No. ";
-    if (text.rfind(prefix, 0) != 0) {
+    const warrior_number_read r = parse_warrior_number(text);
+    if (!r.ok()) {
         return std::nullopt;
     }
-    std::array<int32_t, 5> n{};
-    const char* p = text.data() + prefix.size();
-    const char* end = text.data() + text.size();
-    for (int i = 0; i < 5; ++i) {
-        if (i > 0) {
-            if (std::string_view(p, end - p).rfind(" / ", 0) != 0) {
-                return std::nullopt;
-            }
-            p += 3;
-        }
-        auto [next, ec] = std::from_chars(p, end, n[i]);
-        if (ec != std::errc{}) {
-            return std::nullopt;
-        }
-        p = next;
-    }
-    if (p != end) {
-        return std::nullopt;
-    }
-    return n;
+    return r.numbers;
 }
 
 void duel_pair::type_number(Tform2& form, int field, int32_t value) {
@@ -252,11 +233,9 @@ bool duel_pair::exchange_verification_ids() {
             }
             Tform2& f = s->duel();
             const std::string shown = other(*s).duel().screen.kensyou_l.text;
-            const std::string_view prefix = verification_prefix;
-            std::string entry = shown;
-            if (!config.paste_with_prefix && shown.rfind(prefix, 0) == 0) {
-                entry = shown.substr(prefix.size());
-            }
+            const id_read id = parse_id(shown, verification_prefix);
+            const std::string entry =
+                config.paste_with_prefix || !id.ok() ? shown : shown.substr(id.digits_at);
             f.screen.kensyou_l2.text = entry;
             f.input_bClick();
             if (!started(*s) && f.screen.number_box.visible) {
