@@ -23,6 +23,8 @@ inline constexpr std::string_view refuse_phrase = "風はやんだ";
 
 // The warrior number: "戦士No. " c1 " / " c2 " / " c3 " / " i1 " / " i2.
 inline constexpr std::string_view warrior_prefix = "戦士No. ";
+// The prefix without its space, for readers that take any spacing.
+inline constexpr std::string_view warrior_word = warrior_prefix.substr(0, warrior_prefix.size() - 1);
 inline constexpr std::string_view warrior_separator = " / ";
 // Full-width "ＩＤ" in the first, half-width "ID" in the second; both end in a full-width colon.
 inline constexpr std::string_view verification_prefix = "検証ＩＤ：";
@@ -30,6 +32,11 @@ inline constexpr std::string_view set_id_prefix = "セットID：";
 // The BATTLE NUMBER: "ターン" turn "／ＢＮ：" five digits.
 inline constexpr std::string_view turn_word = "ターン";
 inline constexpr std::string_view bn_prefix = "／ＢＮ：";
+// Its two parts, for readers that take spacing between them or other forms of either.
+inline constexpr std::string_view bn_slash = "／";
+inline constexpr std::string_view bn_word = "ＢＮ：";
+static_assert(bn_prefix.substr(0, bn_slash.size()) == bn_slash &&
+              bn_prefix.substr(bn_slash.size()) == bn_word);
 inline constexpr size_t bn_digit_count = 5;
 
 // --- the messages a duel ends with -------------------------------------------------------------

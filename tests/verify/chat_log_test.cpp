@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/sjis.h"
+#include "duel/chat_texts.h"
 
 namespace lumare {
 namespace {
@@ -139,6 +140,35 @@ TEST(ChatLog, Utf8Check) {
     EXPECT_FALSE(is_utf8("\xED\xA0\x80"));  // surrogate
     EXPECT_FALSE(is_utf8("\x82\xA0"));      // Shift-JIS あ
     EXPECT_FALSE(is_utf8("\xE3\x81"));      // cut short
+}
+
+// Every text as the program writes it is found by the reader, in a plain chat line, with its values.
+TEST(ChatLog, ReadsEveryTextAsTheProgramWritesIt) {
+    const warrior_numbers w = {12, 40, 7, 3, -1};
+    const std::vector<std::pair<std::string, token_kind>> lines = {
+        {std::string(propose_phrase), token_kind::propose},
+        {std::string(accept_phrase), token_kind::accept},
+        {std::string(refuse_phrase), token_kind::refuse},
+        {format_warrior_number(w), token_kind::warrior_number},
+        {format_verification_id(-2147483647), token_kind::verification_id},
+        {format_battle_number(4, 2, 5, 1, 7, 0), token_kind::battle_number},
+        {format_set_id(987654321), token_kind::set_id},
+    };
+    for (const auto& [text, kind] : lines) {
+        const parsed_log log = parse_chat_log("<alice> " + text);
+        ASSERT_EQ(log.tokens.size(), 1u) << text;
+        const log_token& t = log.tokens[0];
+        EXPECT_EQ(t.kind, kind) << text;
+        EXPECT_EQ(t.speaker, "alice");
+        EXPECT_EQ(t.text, text);
+    }
+    EXPECT_EQ(parse_chat_log(format_warrior_number(w)).tokens[0].numbers,
+              (std::array<int64_t, 5>{12, 40, 7, 3, -1}));
+    EXPECT_EQ(parse_chat_log(format_verification_id(-2147483647)).tokens[0].value, -2147483647);
+    EXPECT_EQ(parse_chat_log(format_set_id(987654321)).tokens[0].value, 987654321);
+    const log_token bn = parse_chat_log(format_battle_number(4, 2, 5, 1, 7, 0)).tokens[0];
+    EXPECT_EQ(bn.turn, 4);
+    EXPECT_EQ(bn.digits, parse_battle_number_text(format_battle_number(4, 2, 5, 1, 7, 0)).digits);
 }
 
 }  // namespace

@@ -3,26 +3,23 @@
 #include <algorithm>
 
 #include "data/sjis.h"
+#include "duel/chat_texts.h"
 
 namespace lumare {
 namespace {
 
 constexpr std::string_view ideographic_space = "\u3000";
 
-// The prefixes as the program shows them, then the forms a chat or a player's keyboard may have
-// turned them into (half-width letters and colons).
-constexpr std::array<std::string_view, 4> warrior_prefixes = {"戦士No.", "戦士Ｎｏ．", "戦士Ｎｏ.",
+// The prefixes as the program shows them (duel/chat_texts.h), then the forms a chat or a player's
+// keyboard may have turned them into (half-width letters and colons).
+constexpr std::array<std::string_view, 4> warrior_prefixes = {warrior_word, "戦士Ｎｏ．", "戦士Ｎｏ.",
                                                               "戦士NO."};
-constexpr std::array<std::string_view, 4> verification_prefixes = {"検証ＩＤ：", "検証ID：",
+constexpr std::array<std::string_view, 4> verification_prefixes = {verification_prefix, "検証ID：",
                                                                    "検証ID:", "検証ＩＤ:"};
-constexpr std::array<std::string_view, 4> set_prefixes = {"セットID：", "セットＩＤ：",
+constexpr std::array<std::string_view, 4> set_prefixes = {set_id_prefix, "セットＩＤ：",
                                                           "セットID:", "セットＩＤ:"};
-constexpr std::array<std::string_view, 4> bn_prefixes = {"ＢＮ：", "BN:", "ＢＮ:", "BN："};
-constexpr std::string_view turn_word = "ターン";
-constexpr std::array<std::string_view, 2> slashes = {"／", "/"};
-constexpr std::string_view propose_phrase = "あたしのちかい";
-constexpr std::string_view accept_phrase = "ぼくたちのみらい";
-constexpr std::string_view refuse_phrase = "風はやんだ";
+constexpr std::array<std::string_view, 4> bn_prefixes = {bn_word, "BN:", "ＢＮ:", "BN："};
+constexpr std::array<std::string_view, 2> slashes = {bn_slash, "/"};
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -292,7 +289,7 @@ std::optional<size_t> read_warrior_number(line_texts& l, size_t i) {
         return j;
     }
     log_token t = make_token(token_kind::unreadable, l.line_no, s, i, std::min(s.size(), i + n));
-    t.why = "a warrior number needs five numbers separated by \" / \"";
+    t.why = std::string(refusal_text(chat_refusal::no_separator));
     l.note(std::move(t), i);
     return i + n;
 }
