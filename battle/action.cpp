@@ -143,12 +143,12 @@ void Tform2::my_cgMouseDown(int k) {
         platform.play_sound(0, "no.wav");
         return;
     }
-    if (u.bad_st == 2) {
+    if (u.bad_st == ailment_sleep) {
         type_msg("そのキャラは眠っています。選択できるキャラがいない時はパスを選択して下さい。");
         platform.play_sound(0, "no.wav");
         return;
     }
-    if (u.bad_st == 5) {
+    if (u.bad_st == ailment_stone) {
         type_msg("そのキャラは石化しています。選択できるキャラがいない時はパスを選択して下さい。");
         platform.play_sound(0, "no.wav");
         return;

@@ -113,8 +113,8 @@ void Tform2::draw_three() {
             continue;
         }
 #endif
-        st.units[k].bad_st = 0;
-        st.units[k].good_st = 0;
+        st.units[k].bad_st = ailment_none;
+        st.units[k].good_st = blessing_none;
     }
     int a = 0, b = 0, c = 0;
     do {
@@ -134,7 +134,7 @@ void Tform2::draw_three() {
         fill_from_card(st.units[k], data);
     }
     for (int k = 1; k <= 3; ++k) {
-        st.units[k].element = st.units[k].card_no % 5;
+        st.units[k].element = element_of_card(st.units[k].card_no);
     }
     for (int k = 1; k <= 3; ++k) {
         screen.my_cg[k].picture = picture_of_card(st.units[k].card_no);
@@ -210,7 +210,7 @@ void Tform2::Button1Click() {
     st.enemy_icon1 = num_value(4);
     st.enemy_icon2 = num_value(5);
     for (int k = 4; k <= 6; ++k) {
-        st.units[k].element = st.units[k].card_no % 5;
+        st.units[k].element = element_of_card(st.units[k].card_no);
     }
     platform.play_sound(0, "1.wav");
     show_verification_ids();

@@ -94,8 +94,8 @@ void revive(Tform2& f, int s, const std::string& prefix) {
     f.screen.cg(s).picture = f.picture_of_card(u.card_no);
     f.flash_unit(s, flash_colour::blue);
     u.hp = 1;
-    u.bad_st = 0;
-    u.good_st = 0;
+    u.bad_st = ailment_none;
+    u.good_st = blessing_none;
     f.platform.play_sound(2, "live.wav");
     f.type_line("しかし復活を遂げた!!");
     f.wait_click();
@@ -107,8 +107,8 @@ void die(Tform2& f, int s, const std::string& prefix) {
     f.type_msg(prefix + u.name + "は息絶えた....");
     u.name = dead_name;
     u.hp = 0;
-    u.bad_st = 0;
-    u.good_st = 0;
+    u.bad_st = ailment_none;
+    u.good_st = blessing_none;
     f.screen.cg(s).picture = f.dead_picture();
     f.wait_click();
 }
@@ -118,7 +118,7 @@ void deaths_and_revivals(Tform2& f) {
     for (int s = 1; s <= 6; ++s) {
         const tchar& u = f.st.units[s];
         const std::string prefix = s <= 3 ? "あなたの" : "相手の";
-        if (u.hp <= 0 && u.alive() && u.good_st == 5) {
+        if (u.hp <= 0 && u.alive() && u.good_st == blessing_promise) {
             revive(f, s, prefix);
         }
         if (u.hp <= 0 && u.alive()) {
