@@ -229,8 +229,8 @@ void Tform2::pass_bClick() {
         return;
     }
     platform.play_sound(0, "2.wav");
-    st.waza_no = 7;
-    st.waza_sub = 2;
+    st.waza_no = pass_code / 10;  // technique_code(waza_no, waza_sub) == pass_code
+    st.waza_sub = pass_code % 10;
     // The slots only let the pass's BATTLE NUMBER through the other side's checks. A side without a
     // living fighter never reaches a turn start, so the draws end.
     do {

@@ -147,18 +147,11 @@ void reload_picture(Tform2& f, int slot) {
 }
 
 const std::string& card_name(const Tform2& f, int32_t card_no) {
-    static const std::string none;
-    if (card_no < 0 || card_no >= card_count) {
-        return none;
-    }
-    return f.data.defs.card_table[static_cast<size_t>(card_no)].name;
+    return card_at(f.data.defs.card_table, card_no).name;
 }
 
 int32_t card_hp(const Tform2& f, int32_t card_no) {
-    if (card_no < 0 || card_no >= card_count) {
-        return 0;
-    }
-    return f.data.defs.card_table[static_cast<size_t>(card_no)].hp;
+    return card_at(f.data.defs.card_table, card_no).hp;
 }
 
 void Tform2::ba_bClick() {

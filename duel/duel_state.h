@@ -74,10 +74,10 @@ inline constexpr int32_t icon_dragon_double = 40;      // attacker: "龍言語�
 inline constexpr int32_t icon_eris_revive = 42;        // attacker: "エリス" revives with the own card
 
 struct tchar {
-    std::string name;     // "死亡" = dead; compared by exact text with the ability names
-    int32_t bad_st = 0;   // ailment: 0 none, 1 poison, 2 sleep, 3 curse, 4 weakened, 5 stone
-    int32_t good_st = 0;  // blessing: 0 none, 1 regen, 2 strength, 3 shield, 4 cloud, 5 promise
-    int32_t element = 0;  // 0 無, 1 光, 2 闇, 3 火, 4 水
+    std::string name;                 // "死亡" = dead; compared by exact text with the ability names
+    int32_t bad_st = ailment_none;    // ailment: 0 none, 1 poison, 2 sleep, 3 curse, 4 weakened, 5 stone
+    int32_t good_st = blessing_none;  // blessing: 0 none, 1 regen, 2 strength, 3 shield, 4 cloud, 5 promise
+    int32_t element = element_none;   // 0 無, 1 光, 2 闇, 3 火, 4 水
     int32_t card_no = 0;
     int32_t hp = 0;
     int32_t mp = 0;
@@ -96,7 +96,7 @@ inline constexpr int32_t phase_set_id = 99;
 
 struct duel_state {
     std::array<tchar, 7> units{};  // slots 1..6; index 0 unused
-    int32_t duel_phase = 0;
+    int32_t duel_phase = phase_idle;
     int32_t turn_no = 0;
     int32_t click_state = 1;  // -1 duel screen closed, 0 a click is awaited, 1 none awaited
     int32_t atk_slot = 0;

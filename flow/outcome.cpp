@@ -12,16 +12,6 @@
 
 namespace lumare {
 
-const tcard& card_at(const std::array<tcard, card_count>& card_table, int32_t card_no) {
-    static const tcard none{};
-    return card_no >= 0 && card_no < card_count ? card_table[card_no] : none;
-}
-
-const ticon& icon_at(const std::array<ticon, icon_count>& icon_table, int32_t icon_no) {
-    static const ticon none{};
-    return icon_no >= 0 && icon_no < icon_count ? icon_table[icon_no] : none;
-}
-
 bool return_to_deck(tmy& save, int32_t card_no) {
     for (int i = static_cast<int>(save.deck.size()) - 1; i >= 0; --i) {
         if (save.deck[i] == -1) {
@@ -230,10 +220,10 @@ void return_field_cards(Tform2& f) {
 void find_icon(Tform2& f) {
     tmy& my = f.data.save_data;
     const int32_t t = pick_named_icon(f.data.defs.icon_table, f.random);
-    if (t != -1 && icon_roll_finds(f.data.defs.icon_table[t], f.random)) {
+    if (t != -1 && icon_roll_finds(icon_at(f.data.defs.icon_table, t), f.random)) {
         f.platform.play_sound(2, "icon.wav");
         my.owned_icons[t] = saturating_inc(my.owned_icons[t], icon_cap);
-        f.type_msg("なんとアイコン【" + f.data.defs.icon_table[t].name + "】を手に入れた!!");
+        f.type_msg("なんとアイコン【" + icon_at(f.data.defs.icon_table, t).name + "】を手に入れた!!");
         f.type_line("所持：" + std::to_string(my.owned_icons[t]) + "個");
         f.wait_click();
     }
