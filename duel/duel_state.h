@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/tables.h"
+
 namespace lumare {
 
 inline constexpr std::string_view dead_name = "死亡";
@@ -85,6 +87,18 @@ struct tchar {
     bool alive() const { return name != dead_name; }
     bool operator==(const tchar&) const = default;
 };
+
+// The one way a card is placed on a slot: the fighter takes the card's number, name, hp and mp and
+// the element of its number; a number that names no card gives an empty fighter with that number.
+// Ailment and blessing are left as they are.
+inline void place_card(tchar& u, const tables& defs, int32_t card_no) {
+    const tcard& card = card_at(defs.card_table, card_no);
+    u.card_no = card_no;
+    u.name = card.name;
+    u.hp = card.hp;
+    u.mp = card.mp;
+    u.element = element_of_card(card_no);
+}
 
 // Phases of the duel screen.
 inline constexpr int32_t phase_idle = 0;

@@ -21,6 +21,26 @@ struct icon_case {
 };
 
 // The side holds cards 3 (fire, 13 hp, 3 mp), 4 (water, 14 hp, 4 mp) and 5 (none, 15 hp, 0 mp).
+TEST(PlaceCard, TakesTheCardAndKeepsAilmentAndBlessing) {
+    tables defs;
+    defs.card_table[8] = tcard{"eight", "", 11, 7, 2};
+    struct place_case {
+        int32_t card_no;
+        const char* name;
+        int32_t element, hp, mp;
+    };
+    const place_case cases[] = {{8, "eight", element_fire, 11, 7},
+                                {9, "", element_water, 0, 0},
+                                {card_count, "", element_of_card(card_count), 0, 0},
+                                {-1, "", -1, 0, 0}};
+    for (const auto& c : cases) {
+        tchar u{"old", ailment_curse, blessing_cloud, element_light, 3, 5, 5};
+        place_card(u, defs, c.card_no);
+        EXPECT_EQ(u, (tchar{c.name, ailment_curse, blessing_cloud, c.element, c.card_no, c.hp, c.mp}))
+            << c.card_no;
+    }
+}
+
 TEST(StartIcons, EffectsOnEitherSide) {
     const std::vector<icon_case> cases = {
         {-1, -1, {{{3, 0, 13, 3}, {4, 0, 14, 4}, {0, 0, 15, 0}}}},
