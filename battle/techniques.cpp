@@ -352,35 +352,35 @@ void usual(Tform2& f) {
     say(f, "全員のステータス異状を解除した！");
 }
 
-// "人魚の歌"
-void mermaid_song(Tform2& f) {
-    if (replacing_ability(f, 61)) {
-        return;
-    }
-    const int t = f.st.tgt_slot;
-    announce(f, 61);
-    if (f.st.bn_rand == 9 || f.st.bn_rand == 7 || defender_icons(f, icon_song_guard) > 0) {
-        say_line(f, "Miss....");
-        return;
-    }
-    f.flash_unit(t, flash_colour::white);
-    f.st.units[t].bad_st = ailment_sleep;
-    f.platform.play_sound(3, "sleep.wav");
-    say_line(f, "眠らせた！");
-}
+// An ailment on the target that misses on two chance digits or when a defender's icon guards.
+struct target_ailment {
+    int32_t code;
+    std::array<int32_t, 2> miss_digits;
+    int32_t guard_icon;
+    flash_colour colour;
+    int32_t ailment;
+    const char* sound;
+    const char* message;
+};
 
-// "八ノ地経文"
-void curse_sutra(Tform2& f) {
+// "人魚の歌" and "八ノ地経文"
+constexpr target_ailment mermaid_song{
+    61, {9, 7}, icon_song_guard, flash_colour::white, ailment_sleep, "sleep.wav", "眠らせた！"};
+constexpr target_ailment curse_sutra{
+    71, {8, 6}, icon_sutra_guard, flash_colour::black, ailment_curse, "noroi.wav", "呪われた！"};
+
+void apply_target_ailment(Tform2& f, const target_ailment& s) {
     const int t = f.st.tgt_slot;
-    announce(f, 71);
-    if (f.st.bn_rand == 8 || f.st.bn_rand == 6 || defender_icons(f, icon_sutra_guard) > 0) {
+    announce(f, s.code);
+    if (f.st.bn_rand == s.miss_digits[0] || f.st.bn_rand == s.miss_digits[1] ||
+        defender_icons(f, s.guard_icon) > 0) {
         say_line(f, "Miss....");
         return;
     }
-    f.flash_unit(t, flash_colour::black);
-    f.st.units[t].bad_st = ailment_curse;
-    f.platform.play_sound(3, "noroi.wav");
-    say_line(f, "呪われた！");
+    f.flash_unit(t, s.colour);
+    f.st.units[t].bad_st = s.ailment;
+    f.platform.play_sound(3, s.sound);
+    say_line(f, s.message);
 }
 
 // "エリス": the dead of the attacker's side rise, as themselves with icon 42, else as zombies.
@@ -577,10 +577,12 @@ void run_technique(Tform2& f, int32_t code) {
             usual(f);
             break;
         case 61:
-            mermaid_song(f);
+            if (!replacing_ability(f, mermaid_song.code)) {
+                apply_target_ailment(f, mermaid_song);
+            }
             break;
         case 71:
-            curse_sutra(f);
+            apply_target_ailment(f, curse_sutra);
             break;
         case 81:
             apply_side_status(f, {false,
