@@ -58,7 +58,7 @@ void poison_blade(Tform2& f) {
             continue;
         }
         f.flash_unit(s, flash_colour::green);
-        e.bad_st = 1;
+        e.bad_st = ailment_poison;
         f.platform.play_sound(3, "do.wav");
         say_line(f, e.name + "を毒化させた!!");
     }
@@ -151,7 +151,7 @@ void bewitching_wind(Tform2& f) {
 
 void full_swap(Tform2& f) {
     say(f, "＞いたずらﾁｬﾝ");
-    if (defender_icons(f, 33) > 0) {
+    if (defender_icons(f, icon_prank_guard) > 0) {
         say_line(f, "無効化した....");
         prank(f);
         return;
@@ -215,7 +215,7 @@ void chain_of_stone(Tform2& f) {
     say(f, "＞ガニュメートの鎖");
     const int t = f.st.tgt_slot;
     f.flash_unit(t, flash_colour::black);
-    f.st.units[t].bad_st = 5;
+    f.st.units[t].bad_st = ailment_stone;
     f.platform.play_sound(3, "sleep.wav");
     say_line(f, "石化させた！");
 }

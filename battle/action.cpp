@@ -144,12 +144,12 @@ void Tform2::my_cgMouseDown(int k) {
         platform.play_sound(0, "no.wav");
         return;
     }
-    if (u.bad_st == 2) {
+    if (u.bad_st == ailment_sleep) {
         type_msg("そのキャラは眠っています。選択できるキャラがいない時はパスを選択して下さい。");
         platform.play_sound(0, "no.wav");
         return;
     }
-    if (u.bad_st == 5) {
+    if (u.bad_st == ailment_stone) {
         type_msg("そのキャラは石化しています。選択できるキャラがいない時はパスを選択して下さい。");
         platform.play_sound(0, "no.wav");
         return;
@@ -230,8 +230,8 @@ void Tform2::pass_bClick() {
         return;
     }
     platform.play_sound(0, "2.wav");
-    st.waza_no = 7;
-    st.waza_sub = 2;
+    st.waza_no = pass_code / 10;  // technique_code(waza_no, waza_sub) == pass_code
+    st.waza_sub = pass_code % 10;
     // The slots only let the pass's BATTLE NUMBER through the other side's checks. A side without a
     // living fighter never reaches a turn start, so the draws end.
     do {

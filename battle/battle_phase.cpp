@@ -15,18 +15,19 @@ std::string_view side_word(int slot) {
 }
 
 bool has_advantage(int32_t a, int32_t t) {
-    return (a == 1 && t == 2) || (a == 2 && t == 1) || (a == 3 && t == 4) || (a == 4 && t == 3);
+    return (a == element_light && t == element_dark) || (a == element_dark && t == element_light) ||
+           (a == element_fire && t == element_water) || (a == element_water && t == element_fire);
 }
 
 bool same_element(int32_t a, int32_t t) {
-    return a == t && a != 0;
+    return a == t && a != element_none;
 }
 
 int32_t physical_modifiers(const tchar& a, const tchar& t, int32_t d) {
-    if (a.good_st == 2) {
+    if (a.good_st == blessing_strength) {
         d = plus(d, 1);
     }
-    if (t.bad_st == 4) {
+    if (t.bad_st == ailment_weakened) {
         d = plus(d, 1);
     }
     if (has_advantage(a.element, t.element)) {
@@ -35,17 +36,17 @@ int32_t physical_modifiers(const tchar& a, const tchar& t, int32_t d) {
     if (same_element(a.element, t.element)) {
         d = minus(d, 1);
     }
-    if (t.good_st == 3) {
+    if (t.good_st == blessing_shield) {
         d = minus(d, 2);
     }
     return d;
 }
 
 int32_t magic_modifiers(const tchar& a, const tchar& t, int32_t p) {
-    if (a.good_st == 2) {
+    if (a.good_st == blessing_strength) {
         p = plus(p, 1);
     }
-    if (t.bad_st == 4) {
+    if (t.bad_st == ailment_weakened) {
         p = plus(p, 1);
     }
     if (has_advantage(a.element, t.element)) {
@@ -54,10 +55,10 @@ int32_t magic_modifiers(const tchar& a, const tchar& t, int32_t p) {
     if (same_element(a.element, t.element)) {
         p = minus(p, 1);
     }
-    if (t.element == 0) {
+    if (t.element == element_none) {
         p = minus(p, 1);
     }
-    if (t.good_st == 4) {
+    if (t.good_st == blessing_cloud) {
         p = minus(p, 2);
     }
     return p;
@@ -97,11 +98,11 @@ void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick) {
     tchar& A = f.st.units[a];
     const tchar& T = f.st.units[t];
     f.flash_unit(a, flash_colour::red);
-    if (T.element == 0) {
-        c = plus(c, defender_icons(f, 4));
+    if (T.element == element_none) {
+        c = plus(c, defender_icons(f, icon_plain_counter));
     }
     if (flick) {
-        c = minus(c, attacker_icons(f, 38));
+        c = minus(c, attacker_icons(f, icon_flick_counter_cut));
         if (counter_exempt(A)) {
             c = 0;
         }
@@ -116,8 +117,8 @@ void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_a
     tchar& A = f.st.units[a];
     const tchar& T = f.st.units[t];
     f.flash_unit(a, flash_colour::yellow);
-    if (T.element == 0) {
-        c = plus(c, defender_icons(f, 5));
+    if (T.element == element_none) {
+        c = plus(c, defender_icons(f, icon_plain_magic_counter));
     }
     A.mp = minus(A.mp, c);
     int32_t overflow = 0;
@@ -146,18 +147,11 @@ void reload_picture(Tform2& f, int slot) {
 }
 
 const std::string& card_name(const Tform2& f, int32_t card_no) {
-    static const std::string none;
-    if (card_no < 0 || card_no >= card_count) {
-        return none;
-    }
-    return f.data.defs.card_table[static_cast<size_t>(card_no)].name;
+    return card_at(f.data.defs.card_table, card_no).name;
 }
 
 int32_t card_hp(const Tform2& f, int32_t card_no) {
-    if (card_no < 0 || card_no >= card_count) {
-        return 0;
-    }
-    return f.data.defs.card_table[static_cast<size_t>(card_no)].hp;
+    return card_at(f.data.defs.card_table, card_no).hp;
 }
 
 void Tform2::ba_bClick() {

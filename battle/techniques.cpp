@@ -43,7 +43,7 @@ void flick(Tform2& f) {
     }
     T.hp = lowered(T.hp, d);
     say_line(f, amount_text(d, "ダメージ与えた！"));
-    if (attacker_icons(f, 37) > 0) {
+    if (attacker_icons(f, icon_flick_heal) > 0) {
         A.hp = plus(A.hp, 1);
         say_line(f, "HPが 1回復した！");
     }
@@ -109,7 +109,7 @@ void drain(Tform2& f) {
     tchar& A = f.st.units[a];
     tchar& T = f.st.units[t];
     announce(f, 40);
-    if (defender_icons(f, 34) > 0) {
+    if (defender_icons(f, icon_drain_guard) > 0) {
         say_line(f, "無効化した....");
         return;
     }
@@ -177,7 +177,7 @@ void m_method(Tform2& f) {
     announce(f, 70);
     f.flash_unit(t, flash_colour::magenta);
     f.platform.play_sound(3, "m.wav");
-    const int32_t n = 2 + attacker_icons(f, 35);
+    const int32_t n = 2 + attacker_icons(f, icon_m_divisor);
     T.hp = T.hp / n;
     T.mp = T.mp / n;
     say(f, "敵のHPとMPを 1/" + std::to_string(n) + " にさせた！");
@@ -224,7 +224,7 @@ void wolf_shot(Tform2& f, int t, bool first_shot, int32_t critical_digit, int32_
     const int32_t c = plus(half(T.hp), 1);
     int32_t d = plus(half(A.hp), 1);
     f.platform.play_sound(3, "lazer.wav");
-    d = plus(d, attacker_icons(f, 36));
+    d = plus(d, attacker_icons(f, icon_arrow_plus));
     if (first_shot) {
         archer_bonus(f, d);
     }
@@ -267,9 +267,9 @@ void doppelganger(Tform2& f) {
     f.platform.play_sound(3, "do.wav");
     T.hp = A.hp;
     say_line(f, "HPをわが身と同じ値に変化させた!!");
-    if (A.bad_st != 0) {
+    if (A.bad_st != ailment_none) {
         T.bad_st = A.bad_st;
-        A.bad_st = 0;
+        A.bad_st = ailment_none;
         say_line(f, "ステータス異状を相手に転換させた!!");
     }
 }
@@ -289,10 +289,10 @@ void self_destruct(Tform2& f) {
     A.hp = 0;
     say(f, "吹き飛んだ！");
     int32_t d = T.hp;
-    if (T.element == 1) {
+    if (T.element == element_light) {
         d = minus(d, 1);
     }
-    if (T.good_st == 3) {
+    if (T.good_st == blessing_shield) {
         d = minus(d, 2);
     }
     d = floored(d);
@@ -346,41 +346,41 @@ void usual(Tform2& f) {
             continue;
         }
         f.flash_unit(s, flash_colour::blue);
-        e.bad_st = 0;
+        e.bad_st = ailment_none;
     }
     f.platform.play_sound(3, "kaifuku.wav");
     say(f, "全員のステータス異状を解除した！");
 }
 
-// "人魚の歌"
-void mermaid_song(Tform2& f) {
-    if (replacing_ability(f, 61)) {
-        return;
-    }
-    const int t = f.st.tgt_slot;
-    announce(f, 61);
-    if (f.st.bn_rand == 9 || f.st.bn_rand == 7 || defender_icons(f, 26) > 0) {
-        say_line(f, "Miss....");
-        return;
-    }
-    f.flash_unit(t, flash_colour::white);
-    f.st.units[t].bad_st = 2;
-    f.platform.play_sound(3, "sleep.wav");
-    say_line(f, "眠らせた！");
-}
+// An ailment on the target that misses on two chance digits or when a defender's icon guards.
+struct target_ailment {
+    int32_t code;
+    std::array<int32_t, 2> miss_digits;
+    int32_t guard_icon;
+    flash_colour colour;
+    int32_t ailment;
+    const char* sound;
+    const char* message;
+};
 
-// "八ノ地経文"
-void curse_sutra(Tform2& f) {
+// "人魚の歌" and "八ノ地経文"
+constexpr target_ailment mermaid_song{
+    61, {9, 7}, icon_song_guard, flash_colour::white, ailment_sleep, "sleep.wav", "眠らせた！"};
+constexpr target_ailment curse_sutra{
+    71, {8, 6}, icon_sutra_guard, flash_colour::black, ailment_curse, "noroi.wav", "呪われた！"};
+
+void apply_target_ailment(Tform2& f, const target_ailment& s) {
     const int t = f.st.tgt_slot;
-    announce(f, 71);
-    if (f.st.bn_rand == 8 || f.st.bn_rand == 6 || defender_icons(f, 27) > 0) {
+    announce(f, s.code);
+    if (f.st.bn_rand == s.miss_digits[0] || f.st.bn_rand == s.miss_digits[1] ||
+        defender_icons(f, s.guard_icon) > 0) {
         say_line(f, "Miss....");
         return;
     }
-    f.flash_unit(t, flash_colour::black);
-    f.st.units[t].bad_st = 3;
-    f.platform.play_sound(3, "noroi.wav");
-    say_line(f, "呪われた！");
+    f.flash_unit(t, s.colour);
+    f.st.units[t].bad_st = s.ailment;
+    f.platform.play_sound(3, s.sound);
+    say_line(f, s.message);
 }
 
 // "エリス": the dead of the attacker's side rise, as themselves with icon 42, else as zombies.
@@ -402,11 +402,11 @@ void eris(Tform2& f) {
             continue;
         }
         f.flash_unit(e, flash_colour::white);
-        E.good_st = 0;
-        E.bad_st = 0;
+        E.good_st = blessing_none;
+        E.bad_st = ailment_none;
         f.platform.play_sound(3, "live.wav");
         E.name = card_name(f, E.card_no);
-        if (attacker_icons(f, 42) > 0) {
+        if (attacker_icons(f, icon_eris_revive) > 0) {
             E.hp = 1;
             E.mp = 1;
             reload_picture(f, e);
@@ -415,7 +415,7 @@ void eris(Tform2& f) {
             E.hp = 1;
             E.mp = 1;
             E.card_no = zombie_card;
-            E.element = zombie_card % 5;
+            E.element = element_of_card(zombie_card);
             reload_picture(f, e);
             say_line(f, E.name + "はゾンビとなって蘇った!!");
             E.name = "ゾンビ";
@@ -449,7 +449,7 @@ void dragon_words(Tform2& f) {
     const int32_t d = floored(minus(card_hp(f, A.card_no), A.hp));
     T.hp = lowered(T.hp, d);
     say_line(f, A.name + "のダメージ分" + amount_text(d, "を与えた！"));
-    if (attacker_icons(f, 40) > 0) {
+    if (attacker_icons(f, icon_dragon_double) > 0) {
         f.flash_unit(a, flash_colour::white);
         T.hp = lowered(T.hp, d);
         say_line(f, "追加ダメージ " + amount_text(d, "を与えた！"));
@@ -511,7 +511,7 @@ void prank(Tform2& f) {
     const int t = f.st.tgt_slot;
     tchar& T = f.st.units[t];
     announce(f, 60);
-    if (defender_icons(f, 33) > 0) {
+    if (defender_icons(f, icon_prank_guard) > 0) {
         say_line(f, "無効化した....");
         return;
     }
@@ -566,10 +566,10 @@ void run_technique(Tform2& f, int32_t code) {
         case 41:
             apply_side_status(f, {true,
                                   {{{}, {1}, {2}, {3}}},
-                                  defender_icons(f, 25) > 0,
+                                  defender_icons(f, icon_butterfly_guard) > 0,
                                   flash_colour::green,
                                   false,
-                                  1,
+                                  ailment_poison,
                                   "awa.wav",
                                   "毒化した！"});
             break;
@@ -577,10 +577,12 @@ void run_technique(Tform2& f, int32_t code) {
             usual(f);
             break;
         case 61:
-            mermaid_song(f);
+            if (!replacing_ability(f, mermaid_song.code)) {
+                apply_target_ailment(f, mermaid_song);
+            }
             break;
         case 71:
-            curse_sutra(f);
+            apply_target_ailment(f, curse_sutra);
             break;
         case 81:
             apply_side_status(f, {false,
@@ -588,7 +590,7 @@ void run_technique(Tform2& f, int32_t code) {
                                   false,
                                   flash_colour::blue,
                                   true,
-                                  1,
+                                  blessing_regen,
                                   "iyasi.wav",
                                   "癒された！"});
             break;
@@ -598,7 +600,7 @@ void run_technique(Tform2& f, int32_t code) {
                                   false,
                                   flash_colour::white,
                                   true,
-                                  2,
+                                  blessing_strength,
                                   "up.wav",
                                   "獣神が宿った！"});
             break;
@@ -608,7 +610,7 @@ void run_technique(Tform2& f, int32_t code) {
                                   false,
                                   flash_colour::white,
                                   false,
-                                  4,
+                                  ailment_weakened,
                                   "down.wav",
                                   "妖精達に見放された！"});
             break;
@@ -616,10 +618,10 @@ void run_technique(Tform2& f, int32_t code) {
             eris(f);
             break;
         case 32:
-            own_blessing(f, 32, 3, "光の壁に包まれた！");
+            own_blessing(f, 32, blessing_shield, "光の壁に包まれた！");
             break;
         case 42:
-            own_blessing(f, 42, 4, "黒い霧に包まれた！");
+            own_blessing(f, 42, blessing_cloud, "黒い霧に包まれた！");
             break;
         case 52:
             dragon_words(f);
@@ -630,7 +632,7 @@ void run_technique(Tform2& f, int32_t code) {
                                   false,
                                   flash_colour::white,
                                   true,
-                                  5,
+                                  blessing_promise,
                                   "yakusoku.wav",
                                   "復活が約束された！"});
             break;

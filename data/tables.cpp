@@ -79,6 +79,24 @@ constexpr std::string_view rarity_labels[] = {"楽", "普", "中",         "上"
 
 }  // namespace
 
+const tcard& card_at(const std::array<tcard, card_count>& card_table, int32_t card_no) {
+    static const tcard none{};
+    return card_no >= 0 && card_no < card_count ? card_table[static_cast<size_t>(card_no)] : none;
+}
+
+const ticon& icon_at(const std::array<ticon, icon_count>& icon_table, int32_t icon_no) {
+    static const ticon none{};
+    return icon_no >= 0 && icon_no < icon_count ? icon_table[static_cast<size_t>(icon_no)] : none;
+}
+
+bool named_card(const tables& defs, int32_t card_no) {
+    return !card_at(defs.card_table, card_no).name.empty();
+}
+
+bool named_icon(const tables& defs, int32_t icon_no) {
+    return !icon_at(defs.icon_table, icon_no).name.empty();
+}
+
 void write_builtin_rows(std::array<tcard, card_count>& card_table) {
     int number = first_builtin;
     for (const builtin_row& row : builtin_rows) {

@@ -33,6 +33,14 @@ struct tables {
     std::array<std::string, name_count> name_list{};
 };
 
+// The one lookup of a card or icon by number: a number outside the table gives an empty entry (no
+// name, all values 0), so a bad number from a file or the chat never reads past the table.
+const tcard& card_at(const std::array<tcard, card_count>& card_table, int32_t card_no);
+const ticon& icon_at(const std::array<ticon, icon_count>& icon_table, int32_t icon_no);
+// A number that a card (an icon) has: inside the table and named.
+bool named_card(const tables& defs, int32_t card_no);
+bool named_icon(const tables& defs, int32_t icon_no);
+
 // Card numbers 71..123 are fixed by the program; written over whatever card.dat held for them.
 void write_builtin_rows(std::array<tcard, card_count>& card_table);
 

@@ -16,62 +16,64 @@ namespace {
 
 constexpr int32_t god_card = 62;
 constexpr int32_t hades_card = 52;
-constexpr int32_t first_move_icon = 24;
 
 // Group A applies each code once, in this order, when either icon equals it: elements are set
-// before the blessings that depend on them.
-constexpr std::array<int32_t, 14> group_a{19, 20, 21, 22, 23, 28, 29, 30, 31, 32, 36, 37, 38, 40};
+// before the blessings that depend on them. 36, 37, 38 and 40 act in battle and cost 1 hp here.
+constexpr std::array<int32_t, 14> group_a{
+    icon_to_fire,       icon_to_water,    icon_to_light,          icon_to_dark,      icon_to_none,
+    icon_fire_strength, icon_water_regen, icon_light_promise,     icon_dark_cloud,   icon_none_shield,
+    icon_arrow_plus,    icon_flick_heal,  icon_flick_counter_cut, icon_dragon_double};
 
 void apply_group_a(std::array<tchar, 7>& units, int first, int32_t code) {
     for (int k = first; k < first + 3; ++k) {
         tchar& u = units[k];
         switch (code) {
-            case 19:
-                u.element = 3;
+            case icon_to_fire:
+                u.element = element_fire;
                 break;
-            case 20:
-                u.element = 4;
+            case icon_to_water:
+                u.element = element_water;
                 break;
-            case 21:
-                u.element = 1;
+            case icon_to_light:
+                u.element = element_light;
                 break;
-            case 22:
-                u.element = 2;
+            case icon_to_dark:
+                u.element = element_dark;
                 break;
-            case 23:
-                u.element = 0;
+            case icon_to_none:
+                u.element = element_none;
                 break;
-            case 28:
-                if (u.element == 3)
-                    u.good_st = 2;
+            case icon_fire_strength:
+                if (u.element == element_fire)
+                    u.good_st = blessing_strength;
                 break;
-            case 29:
-                if (u.element == 4)
-                    u.good_st = 1;
+            case icon_water_regen:
+                if (u.element == element_water)
+                    u.good_st = blessing_regen;
                 break;
-            case 30:
-                if (u.element == 1) {
-                    u.good_st = 5;
+            case icon_light_promise:
+                if (u.element == element_light) {
+                    u.good_st = blessing_promise;
                     u.hp = wrap_add(u.hp, -1);
                     u.mp = wrap_add(u.mp, -1);
                 }
                 break;
-            case 31:
-                if (u.element == 2) {
-                    u.good_st = 4;
+            case icon_dark_cloud:
+                if (u.element == element_dark) {
+                    u.good_st = blessing_cloud;
                     u.mp = wrap_add(u.mp, -1);
                 }
                 break;
-            case 32:
-                if (u.element == 0) {
-                    u.good_st = 3;
+            case icon_none_shield:
+                if (u.element == element_none) {
+                    u.good_st = blessing_shield;
                     u.hp = wrap_add(u.hp, -1);
                 }
                 break;
-            case 36:
-            case 37:
-            case 38:
-            case 40:
+            case icon_arrow_plus:
+            case icon_flick_heal:
+            case icon_flick_counter_cut:
+            case icon_dragon_double:
                 u.hp = wrap_add(u.hp, -1);
                 break;
             default:
@@ -80,80 +82,70 @@ void apply_group_a(std::array<tchar, 7>& units, int first, int32_t code) {
     }
 }
 
-// Hit points or magic points: +up for fighters of element `gain`, -down for element `lose`.
-void element_bonus(tchar& u, int32_t& field, int32_t gain, int32_t up, int32_t lose, int32_t down) {
-    if (u.element == gain) {
-        field = wrap_add(field, up);
-    } else if (u.element == lose) {
-        field = wrap_add(field, -down);
+// Group B's element bonuses: icon `code` gives +up hit points (or magic points) to fighters of
+// element `gain` and -down to fighters of element `lose` (-1: nobody loses).
+struct element_bonus_row {
+    int32_t code;
+    bool magic;  // mp, else hp
+    int32_t gain;
+    int32_t up;
+    int32_t lose;
+    int32_t down;
+};
+
+constexpr std::array<element_bonus_row, 16> element_bonuses{{
+    {0, false, element_fire, 1, -1, 0},
+    {1, false, element_water, 1, -1, 0},
+    {2, false, element_light, 1, -1, 0},
+    {3, false, element_dark, 1, -1, 0},
+    {6, true, element_fire, 1, -1, 0},
+    {7, true, element_water, 1, -1, 0},
+    {8, true, element_light, 1, -1, 0},
+    {9, true, element_dark, 1, -1, 0},
+    {11, false, element_fire, 2, element_water, 1},
+    {12, false, element_water, 2, element_fire, 1},
+    {13, false, element_light, 2, element_dark, 1},
+    {14, false, element_dark, 2, element_light, 1},
+    {15, true, element_fire, 2, element_water, 1},
+    {16, true, element_water, 2, element_fire, 1},
+    {17, true, element_light, 2, element_dark, 1},
+    {18, true, element_dark, 2, element_light, 1},
+}};
+
+void element_bonus(tchar& u, const element_bonus_row& row) {
+    int32_t& field = row.magic ? u.mp : u.hp;
+    if (u.element == row.gain) {
+        field = wrap_add(field, row.up);
+    } else if (u.element == row.lose) {
+        field = wrap_add(field, -row.down);
     }
 }
 
 void apply_group_b(std::array<tchar, 7>& units, int first, int32_t code) {
+    for (const element_bonus_row& row : element_bonuses) {
+        if (row.code == code) {
+            for (int k = first; k < first + 3; ++k) {
+                element_bonus(units[k], row);
+            }
+            return;
+        }
+    }
     const bool same_cards =
         units[first].card_no == units[first + 1].card_no && units[first].card_no == units[first + 2].card_no;
     for (int k = first; k < first + 3; ++k) {
         tchar& u = units[k];
         switch (code) {
-            case 0:
-                element_bonus(u, u.hp, 3, 1, -1, 0);
-                break;
-            case 1:
-                element_bonus(u, u.hp, 4, 1, -1, 0);
-                break;
-            case 2:
-                element_bonus(u, u.hp, 1, 1, -1, 0);
-                break;
-            case 3:
-                element_bonus(u, u.hp, 2, 1, -1, 0);
-                break;
-            case 6:
-                element_bonus(u, u.mp, 3, 1, -1, 0);
-                break;
-            case 7:
-                element_bonus(u, u.mp, 4, 1, -1, 0);
-                break;
-            case 8:
-                element_bonus(u, u.mp, 1, 1, -1, 0);
-                break;
-            case 9:
-                element_bonus(u, u.mp, 2, 1, -1, 0);
-                break;
-            case 10:
-                if (u.element == 0) {
+            case icon_none_bonus:
+                if (u.element == element_none) {
                     u.hp = wrap_add(u.hp, 1);
                     u.mp = wrap_add(u.mp, 1);
                 }
                 break;
-            case 11:
-                element_bonus(u, u.hp, 3, 2, 4, 1);
-                break;
-            case 12:
-                element_bonus(u, u.hp, 4, 2, 3, 1);
-                break;
-            case 13:
-                element_bonus(u, u.hp, 1, 2, 2, 1);
-                break;
-            case 14:
-                element_bonus(u, u.hp, 2, 2, 1, 1);
-                break;
-            case 15:
-                element_bonus(u, u.mp, 3, 2, 4, 1);
-                break;
-            case 16:
-                element_bonus(u, u.mp, 4, 2, 3, 1);
-                break;
-            case 17:
-                element_bonus(u, u.mp, 1, 2, 2, 1);
-                break;
-            case 18:
-                element_bonus(u, u.mp, 2, 2, 1, 1);
-                break;
-            case 39:
+            case icon_kakatte_bonus:
                 if (u.name == "ｶｶｯﾃｺﾝｶｲ")
                     u.hp = wrap_add(u.hp, 3);
                 break;
-            case 41:
+            case icon_same_cards_bonus:
                 if (same_cards)
                     u.hp = wrap_add(u.hp, 1);
                 break;
@@ -262,7 +254,7 @@ void Tform2::fusion(int first_slot, int32_t card_no) {
 
 void Tform2::first_turn() {
     auto count = [](int32_t a, int32_t b) {
-        return (a == first_move_icon ? 1 : 0) + (b == first_move_icon ? 1 : 0);
+        return (a == icon_first_move ? 1 : 0) + (b == icon_first_move ? 1 : 0);
     };
     const auto& icons = data.save_data.equipped_icon;
     const int own = count(icons[0], icons[1]);

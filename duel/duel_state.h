@@ -9,15 +9,77 @@
 #include <string>
 #include <string_view>
 
+#include "data/tables.h"
+
 namespace lumare {
 
 inline constexpr std::string_view dead_name = "死亡";
 
+// Ailment codes (tchar::bad_st).
+inline constexpr int32_t ailment_none = 0;
+inline constexpr int32_t ailment_poison = 1;
+inline constexpr int32_t ailment_sleep = 2;  // cannot be chosen to act
+inline constexpr int32_t ailment_curse = 3;
+inline constexpr int32_t ailment_weakened = 4;  // takes more damage
+inline constexpr int32_t ailment_stone = 5;     // cannot be chosen to act
+
+// Blessing codes (tchar::good_st).
+inline constexpr int32_t blessing_none = 0;
+inline constexpr int32_t blessing_regen = 1;     // +1 hp at each of its side's turn starts
+inline constexpr int32_t blessing_strength = 2;  // deals more damage
+inline constexpr int32_t blessing_shield = 3;    // less damage from physical strikes
+inline constexpr int32_t blessing_cloud = 4;     // less damage from magic strikes
+inline constexpr int32_t blessing_promise = 5;   // revives once with 1 hp
+
+// Element codes (tchar::element), the same codes as a card's element.
+inline constexpr int32_t element_none = 0;  // 無
+inline constexpr int32_t element_light = 1;
+inline constexpr int32_t element_dark = 2;
+inline constexpr int32_t element_fire = 3;
+inline constexpr int32_t element_water = 4;
+inline constexpr int32_t element_count = 5;
+
+// A placed fighter's element follows from its card number.
+constexpr int32_t element_of_card(int32_t card_no) {
+    return card_no % element_count;
+}
+
+// Icon numbers whose effect the rules know (the others only have a name and a description).
+// At the start of the duel:
+inline constexpr int32_t icon_first_move = 24;  // decides who moves first
+inline constexpr int32_t icon_to_fire = 19;     // 19..23 set the side's element
+inline constexpr int32_t icon_to_water = 20;
+inline constexpr int32_t icon_to_light = 21;
+inline constexpr int32_t icon_to_dark = 22;
+inline constexpr int32_t icon_to_none = 23;
+inline constexpr int32_t icon_fire_strength = 28;  // 28..32 bless the fighters of one element
+inline constexpr int32_t icon_water_regen = 29;
+inline constexpr int32_t icon_light_promise = 30;
+inline constexpr int32_t icon_dark_cloud = 31;
+inline constexpr int32_t icon_none_shield = 32;
+inline constexpr int32_t icon_none_bonus = 10;        // 無 fighters: +1 hp, +1 mp
+inline constexpr int32_t icon_kakatte_bonus = 39;     // "ｶｶｯﾃｺﾝｶｲ": +3 hp
+inline constexpr int32_t icon_same_cards_bonus = 41;  // three equal cards: +1 hp
+// In battle (36, 37, 38 and 40 also cost each fighter 1 hp at the start):
+inline constexpr int32_t icon_plain_counter = 4;        // defender: +1 physical counter on 無
+inline constexpr int32_t icon_plain_magic_counter = 5;  // defender: +1 magic counter on 無
+inline constexpr int32_t icon_butterfly_guard = 25;  // defender: "ﾎﾟｲｽﾞﾝ･ﾊﾞﾀﾌﾗｲ" misses
+inline constexpr int32_t icon_song_guard = 26;       // defender: "人魚の歌" misses
+inline constexpr int32_t icon_sutra_guard = 27;      // defender: "八ノ地経文" misses
+inline constexpr int32_t icon_prank_guard = 33;      // defender: "いたずら" and the swap nullified
+inline constexpr int32_t icon_drain_guard = 34;      // defender: "吸血" nullified
+inline constexpr int32_t icon_m_divisor = 35;        // attacker: "Ｍ法" divides by one more
+inline constexpr int32_t icon_arrow_plus = 36;       // attacker: +1 to each shot of "弓矢狼"
+inline constexpr int32_t icon_flick_heal = 37;       // attacker: "でこぴん" heals 1
+inline constexpr int32_t icon_flick_counter_cut = 38;  // attacker: -1 to the counter "でこぴん" provokes
+inline constexpr int32_t icon_dragon_double = 40;      // attacker: "龍言語魔法" strikes twice
+inline constexpr int32_t icon_eris_revive = 42;        // attacker: "エリス" revives with the own card
+
 struct tchar {
-    std::string name;     // "死亡" = dead; compared by exact text with the ability names
-    int32_t bad_st = 0;   // ailment: 0 none, 1 poison, 2 sleep, 3 curse, 4 weakened, 5 stone
-    int32_t good_st = 0;  // blessing: 0 none, 1 regen, 2 strength, 3 shield, 4 cloud, 5 promise
-    int32_t element = 0;  // 0 無, 1 光, 2 闇, 3 火, 4 水
+    std::string name;                 // "死亡" = dead; compared by exact text with the ability names
+    int32_t bad_st = ailment_none;    // ailment: 0 none, 1 poison, 2 sleep, 3 curse, 4 weakened, 5 stone
+    int32_t good_st = blessing_none;  // blessing: 0 none, 1 regen, 2 strength, 3 shield, 4 cloud, 5 promise
+    int32_t element = element_none;   // 0 無, 1 光, 2 闇, 3 火, 4 水
     int32_t card_no = 0;
     int32_t hp = 0;
     int32_t mp = 0;
@@ -25,6 +87,18 @@ struct tchar {
     bool alive() const { return name != dead_name; }
     bool operator==(const tchar&) const = default;
 };
+
+// The one way a card is placed on a slot: the fighter takes the card's number, name, hp and mp and
+// the element of its number; a number that names no card gives an empty fighter with that number.
+// Ailment and blessing are left as they are.
+inline void place_card(tchar& u, const tables& defs, int32_t card_no) {
+    const tcard& card = card_at(defs.card_table, card_no);
+    u.card_no = card_no;
+    u.name = card.name;
+    u.hp = card.hp;
+    u.mp = card.mp;
+    u.element = element_of_card(card_no);
+}
 
 // Phases of the duel screen.
 inline constexpr int32_t phase_idle = 0;
@@ -36,7 +110,7 @@ inline constexpr int32_t phase_set_id = 99;
 
 struct duel_state {
     std::array<tchar, 7> units{};  // slots 1..6; index 0 unused
-    int32_t duel_phase = 0;
+    int32_t duel_phase = phase_idle;
     int32_t turn_no = 0;
     int32_t click_state = 1;  // -1 duel screen closed, 0 a click is awaited, 1 none awaited
     int32_t atk_slot = 0;

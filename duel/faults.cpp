@@ -54,7 +54,8 @@ bool fault_skips_tick(Tform2& f, const tchar& u) {
     if (active_fault != fault::skip_tick || f.data.save_data.duel_role != proposer_code) {
         return false;
     }
-    const bool ticks = u.bad_st == 1 || u.bad_st == 2 || u.bad_st == 3 || u.bad_st == 5;
+    const bool ticks = u.bad_st == ailment_poison || u.bad_st == ailment_sleep || u.bad_st == ailment_curse ||
+                       u.bad_st == ailment_stone;
     if (ticks) {
         deviated(f);
     }
@@ -71,7 +72,7 @@ bool fault_leaves_status(Tform2& f, int k) {
     if (!leaves) {
         return false;
     }
-    if (f.st.units[k].bad_st != 0 || f.st.units[k].good_st != 0) {
+    if (f.st.units[k].bad_st != ailment_none || f.st.units[k].good_st != blessing_none) {
         kept |= static_cast<uint8_t>(1u << k);
     }
     return true;
@@ -88,8 +89,8 @@ void fault_count_kept_status(Tform2& f) {
     auto reset = as_kept;
     for (int k = 1; k <= 6; ++k) {
         if (kept & (1u << k)) {
-            reset[k].bad_st = 0;
-            reset[k].good_st = 0;
+            reset[k].bad_st = ailment_none;
+            reset[k].good_st = blessing_none;
         }
     }
     auto after_icons = [&f](const std::array<tchar, 7>& units) {

@@ -38,19 +38,6 @@ void set_field(control& f, int32_t value) {
     f.text = std::to_string(value);
 }
 
-void fill_from_card(tchar& u, const game_data& data) {
-    if (u.card_no >= 0 && u.card_no < card_count) {
-        const tcard& card = data.defs.card_table[u.card_no];
-        u.name = card.name;
-        u.hp = card.hp;
-        u.mp = card.mp;
-    } else {
-        u.name.clear();
-        u.hp = 0;
-        u.mp = 0;
-    }
-}
-
 }  // namespace
 
 void Tform2::duel_setup() {
@@ -114,8 +101,8 @@ void Tform2::draw_three() {
             continue;
         }
 #endif
-        st.units[k].bad_st = 0;
-        st.units[k].good_st = 0;
+        st.units[k].bad_st = ailment_none;
+        st.units[k].good_st = blessing_none;
     }
     int a = 0, b = 0, c = 0;
     do {
@@ -128,14 +115,8 @@ void Tform2::draw_three() {
     const int drawn[4] = {0, a, b, c};
     for (int k = 1; k <= 3; ++k) {
         // The cards leave the deck here; the end of the duel or its abort puts them back.
-        st.units[k].card_no = deck[drawn[k]];
+        place_card(st.units[k], data.defs, deck[drawn[k]]);
         deck[drawn[k]] = -1;
-    }
-    for (int k = 1; k <= 3; ++k) {
-        fill_from_card(st.units[k], data);
-    }
-    for (int k = 1; k <= 3; ++k) {
-        st.units[k].element = st.units[k].card_no % 5;
     }
     for (int k = 1; k <= 3; ++k) {
         screen.my_cg[k].picture = picture_of_card(st.units[k].card_no);
@@ -204,14 +185,10 @@ void Tform2::Button1Click() {
     s.number_box.visible = false;
 
     for (int k = 4; k <= 6; ++k) {
-        st.units[k].card_no = num_value(k - 3);
-        fill_from_card(st.units[k], data);
+        place_card(st.units[k], data.defs, num_value(k - 3));
     }
     st.enemy_icon1 = num_value(4);
     st.enemy_icon2 = num_value(5);
-    for (int k = 4; k <= 6; ++k) {
-        st.units[k].element = st.units[k].card_no % 5;
-    }
     platform.play_sound(0, "1.wav");
     show_verification_ids();
 }

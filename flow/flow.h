@@ -54,8 +54,6 @@ int owned_kinds(const tmy& save);
 int32_t pick_penalty_card(const tmy& save, rng& random);
 
 // A card definition by number, or an empty row for a number outside the table.
-const tcard& card_at(const std::array<tcard, card_count>& card_table, int32_t card_no);
-const ticon& icon_at(const std::array<ticon, icon_count>& icon_table, int32_t icon_no);
 
 // The icon find: a random named icon (-1 when no icon is named), then its roll 0..2 × value + 1,
 // found on 0.

@@ -12,16 +12,6 @@
 
 namespace lumare {
 
-const tcard& card_at(const std::array<tcard, card_count>& card_table, int32_t card_no) {
-    static const tcard none{};
-    return card_no >= 0 && card_no < card_count ? card_table[card_no] : none;
-}
-
-const ticon& icon_at(const std::array<ticon, icon_count>& icon_table, int32_t icon_no) {
-    static const ticon none{};
-    return icon_no >= 0 && icon_no < icon_count ? icon_table[icon_no] : none;
-}
-
 bool return_to_deck(tmy& save, int32_t card_no) {
     for (int i = static_cast<int>(save.deck.size()) - 1; i >= 0; --i) {
         if (save.deck[i] == -1) {
@@ -94,8 +84,8 @@ void revive(Tform2& f, int s, const std::string& prefix) {
     f.screen.cg(s).picture = f.picture_of_card(u.card_no);
     f.flash_unit(s, flash_colour::blue);
     u.hp = 1;
-    u.bad_st = 0;
-    u.good_st = 0;
+    u.bad_st = ailment_none;
+    u.good_st = blessing_none;
     f.platform.play_sound(2, "live.wav");
     f.type_line("しかし復活を遂げた!!");
     f.wait_click();
@@ -107,8 +97,8 @@ void die(Tform2& f, int s, const std::string& prefix) {
     f.type_msg(prefix + u.name + "は息絶えた....");
     u.name = dead_name;
     u.hp = 0;
-    u.bad_st = 0;
-    u.good_st = 0;
+    u.bad_st = ailment_none;
+    u.good_st = blessing_none;
     f.screen.cg(s).picture = f.dead_picture();
     f.wait_click();
 }
@@ -118,7 +108,7 @@ void deaths_and_revivals(Tform2& f) {
     for (int s = 1; s <= 6; ++s) {
         const tchar& u = f.st.units[s];
         const std::string prefix = s <= 3 ? "あなたの" : "相手の";
-        if (u.hp <= 0 && u.alive() && u.good_st == 5) {
+        if (u.hp <= 0 && u.alive() && u.good_st == blessing_promise) {
             revive(f, s, prefix);
         }
         if (u.hp <= 0 && u.alive()) {
@@ -230,10 +220,10 @@ void return_field_cards(Tform2& f) {
 void find_icon(Tform2& f) {
     tmy& my = f.data.save_data;
     const int32_t t = pick_named_icon(f.data.defs.icon_table, f.random);
-    if (t != -1 && icon_roll_finds(f.data.defs.icon_table[t], f.random)) {
+    if (t != -1 && icon_roll_finds(icon_at(f.data.defs.icon_table, t), f.random)) {
         f.platform.play_sound(2, "icon.wav");
         my.owned_icons[t] = saturating_inc(my.owned_icons[t], icon_cap);
-        f.type_msg("なんとアイコン【" + f.data.defs.icon_table[t].name + "】を手に入れた!!");
+        f.type_msg("なんとアイコン【" + icon_at(f.data.defs.icon_table, t).name + "】を手に入れた!!");
         f.type_line("所持：" + std::to_string(my.owned_icons[t]) + "個");
         f.wait_click();
     }

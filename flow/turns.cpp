@@ -59,7 +59,7 @@ bool own_wins_draw(int32_t own_total, int32_t enemy_total, int32_t duel_role) {
 static void regenerate(Tform2& f, int first_slot) {
     for (int s = first_slot; s < first_slot + 3; ++s) {
         tchar& u = f.st.units[s];
-        if (!u.alive() || u.good_st != 1) {
+        if (!u.alive() || u.good_st != blessing_regen) {
             continue;
         }
         f.flash_unit(s, flash_colour::blue);
@@ -150,18 +150,18 @@ void Tform2::after_battle() {
         }
 #endif
         switch (u.bad_st) {
-            case 1:  // poison
+            case ailment_poison:
                 flash_unit(s, flash_colour::green);
                 u.hp = hp_after_damage(u.hp, 1);
                 type_line(u.name + "は毒ダメージ 1を受けた");
                 wait_click();
                 break;
-            case 2:  // sleep
-                u.bad_st = 0;
+            case ailment_sleep:
+                u.bad_st = ailment_none;
                 type_line(prefix + u.name + "は目を覚ました!!");
                 wait_click();
                 break;
-            case 3: {  // curse
+            case ailment_curse: {
                 flash_unit(s, flash_colour::black);
                 const int32_t d = curse_damage(u.hp);
                 u.hp = hp_after_damage(u.hp, d);
@@ -169,8 +169,8 @@ void Tform2::after_battle() {
                 wait_click();
                 break;
             }
-            case 5:  // stone turns into sleep
-                u.bad_st = 2;
+            case ailment_stone:  // turns into sleep
+                u.bad_st = ailment_sleep;
                 type_line(prefix + u.name + "は、石化から解け、眠りについた。");
                 wait_click();
                 break;
@@ -194,8 +194,8 @@ void Tform2::judge_mode() {
     platform.stop_music();
     platform.play_sound(1, "turn2.wav");
     for (int s = 1; s <= 6; ++s) {
-        st.units[s].bad_st = 0;
-        st.units[s].good_st = 0;
+        st.units[s].bad_st = ailment_none;
+        st.units[s].good_st = blessing_none;
     }
     type_msg("決着がつかないため、判定モードにはいります");
     wait_click();

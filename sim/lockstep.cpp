@@ -117,14 +117,6 @@ bool started(const Tform2& f) {
     return f.st.turn_no >= 1 && f.st.duel_phase != phase_idle;
 }
 
-bool named_card(const tables& defs, int32_t n) {
-    return n >= 0 && n < card_count - 1 && !defs.card_table[static_cast<size_t>(n)].name.empty();
-}
-
-bool named_icon(const tables& defs, int32_t n) {
-    return n >= 0 && n < icon_count && !defs.icon_table[static_cast<size_t>(n)].name.empty();
-}
-
 int32_t random_named_card(plan_rng& r, const tables& defs, int32_t below) {
     int32_t c = 0;
     do {

@@ -14,10 +14,6 @@
 namespace lumare {
 namespace {
 
-bool named_card(const game_data& data, int32_t n) {
-    return n >= 0 && n <= highest_enterable && !data.defs.card_table[n].name.empty();
-}
-
 std::filesystem::path make_folder(const pair_config& config, const std::string& label) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("lumare_" + config.tag + "_" + std::to_string(::getpid()) +
@@ -71,14 +67,14 @@ std::array<int32_t, 10> duel_pair::random_deck(rng& r, const game_data& data) {
     std::array<int32_t, 10> deck{};
     const int kind = r.below(10);
     for (auto& card : deck) {
-        if (kind == 0 && named_card(data, 62)) {
+        if (kind == 0 && named_card(data.defs, 62)) {
             card = 62;  // a deck that can only draw three of a kind: the fusion
-        } else if (kind == 1 && named_card(data, 52)) {
+        } else if (kind == 1 && named_card(data.defs, 52)) {
             card = 52;
         } else {
             do {
                 card = r.below(highest_enterable + 1);
-            } while (!named_card(data, card));
+            } while (!named_card(data.defs, card));
         }
     }
     return deck;
@@ -91,11 +87,11 @@ std::array<int32_t, 2> duel_pair::random_icons(rng& r, const game_data& data) {
         if (kind == 0) {
             icon = -1;
         } else if (kind == 1) {
-            icon = 24;  // the first-move icon, so that both first-turn rules are exercised
+            icon = icon_first_move;  // the first-move icon, so that both first-turn rules are exercised
         } else {
             do {
                 icon = r.below(highest_enterable + 1);
-            } while (icon >= icon_count || data.defs.icon_table[icon].name.empty());
+            } while (!named_icon(data.defs, icon));
         }
     }
     return icons;

@@ -32,7 +32,7 @@ std::string random_player::play_turn(Tform2& form) {
     std::vector<int> attackers;
     for (int k = 1; k <= 3; ++k) {
         const tchar& u = form.st.units[k];
-        if (u.alive() && u.bad_st != 2 && u.bad_st != 5) {
+        if (u.alive() && u.bad_st != ailment_sleep && u.bad_st != ailment_stone) {
             attackers.push_back(k);
         }
     }

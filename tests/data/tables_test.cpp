@@ -14,6 +14,32 @@ TEST(Tables, ElementLabelsByNumberModFive) {
     for (auto [n, label] : cases) EXPECT_EQ(element_label(n), label) << n;
 }
 
+TEST(Tables, CardAndIconLookupsAreBoundsChecked) {
+    tables defs;
+    defs.card_table[0] = tcard{"first", "", 3, 4, 5};
+    defs.card_table[card_count - 1] = tcard{"last", "", 1, 1, 1};
+    defs.icon_table[0] = ticon{"icon0", "", 2};
+    defs.icon_table[icon_count - 1] = ticon{"iconlast", "", 1};
+    const std::pair<int32_t, bool> cards[] = {
+        {-1, false},         {0, true},          {1, false},        {card_count - 1, true},
+        {card_count, false}, {INT32_MIN, false}, {INT32_MAX, false}};
+    for (auto [n, named] : cards) {
+        EXPECT_EQ(named_card(defs, n), named) << n;
+        EXPECT_EQ(card_at(defs.card_table, n).name.empty(), !named) << n;
+    }
+    EXPECT_EQ(card_at(defs.card_table, 0).hp, 3);
+    EXPECT_EQ(card_at(defs.card_table, -1).hp, 0);
+    EXPECT_EQ(card_at(defs.card_table, card_count).rarity, 0);
+    const std::pair<int32_t, bool> icons[] = {
+        {-1, false}, {0, true}, {1, false}, {icon_count - 1, true}, {icon_count, false}, {INT32_MAX, false}};
+    for (auto [n, named] : icons) {
+        EXPECT_EQ(named_icon(defs, n), named) << n;
+        EXPECT_EQ(icon_at(defs.icon_table, n).name.empty(), !named) << n;
+    }
+    EXPECT_EQ(icon_at(defs.icon_table, 0).value, 2);
+    EXPECT_EQ(icon_at(defs.icon_table, -1).value, 0);
+}
+
 TEST(Tables, RarityLabels) {
     const char* labels[] = {"楽", "普", "中",         "上", "激", "極", "幻",
                             "神", "無", "ファントム", "？", "魔", "未"};

@@ -43,8 +43,8 @@ struct duel_fixture {
     // Places card `card_no` in `slot` as the rules do (name, hp, mp and element from the table).
     void put(int slot, int32_t card_no) {
         tchar& u = form.st.units[slot];
-        const tcard& c = data.defs.card_table[card_no];
-        u = tchar{c.name, 0, 0, card_no % 5, card_no, c.hp, c.mp};
+        u = tchar{};
+        place_card(u, data.defs, card_no);
     }
 };
 

@@ -21,6 +21,26 @@ struct icon_case {
 };
 
 // The side holds cards 3 (fire, 13 hp, 3 mp), 4 (water, 14 hp, 4 mp) and 5 (none, 15 hp, 0 mp).
+TEST(PlaceCard, TakesTheCardAndKeepsAilmentAndBlessing) {
+    tables defs;
+    defs.card_table[8] = tcard{"eight", "", 11, 7, 2};
+    struct place_case {
+        int32_t card_no;
+        const char* name;
+        int32_t element, hp, mp;
+    };
+    const place_case cases[] = {{8, "eight", element_fire, 11, 7},
+                                {9, "", element_water, 0, 0},
+                                {card_count, "", element_of_card(card_count), 0, 0},
+                                {-1, "", -1, 0, 0}};
+    for (const auto& c : cases) {
+        tchar u{"old", ailment_curse, blessing_cloud, element_light, 3, 5, 5};
+        place_card(u, defs, c.card_no);
+        EXPECT_EQ(u, (tchar{c.name, ailment_curse, blessing_cloud, c.element, c.card_no, c.hp, c.mp}))
+            << c.card_no;
+    }
+}
+
 TEST(StartIcons, EffectsOnEitherSide) {
     const std::vector<icon_case> cases = {
         {-1, -1, {{{3, 0, 13, 3}, {4, 0, 14, 4}, {0, 0, 15, 0}}}},
@@ -46,6 +66,14 @@ TEST(StartIcons, EffectsOnEitherSide) {
         {21, 13, {{{1, 0, 15, 3}, {1, 0, 16, 4}, {1, 0, 17, 0}}}},
         {22, 17, {{{2, 0, 13, 2}, {2, 0, 14, 3}, {2, 0, 15, -1}}}},
         {41, 39, {{{3, 0, 13, 3}, {4, 0, 14, 4}, {0, 0, 15, 0}}}},
+        {21, 2, {{{1, 0, 14, 3}, {1, 0, 15, 4}, {1, 0, 16, 0}}}},
+        {22, 3, {{{2, 0, 14, 3}, {2, 0, 15, 4}, {2, 0, 16, 0}}}},
+        {7, 8, {{{3, 0, 13, 3}, {4, 0, 14, 5}, {0, 0, 15, 0}}}},
+        {21, 8, {{{1, 0, 13, 4}, {1, 0, 14, 5}, {1, 0, 15, 1}}}},
+        {22, 9, {{{2, 0, 13, 4}, {2, 0, 14, 5}, {2, 0, 15, 1}}}},
+        {22, 18, {{{2, 0, 13, 5}, {2, 0, 14, 6}, {2, 0, 15, 2}}}},
+        {21, 18, {{{1, 0, 13, 2}, {1, 0, 14, 3}, {1, 0, 15, -1}}}},
+        {19, 14, {{{3, 0, 13, 3}, {3, 0, 14, 4}, {3, 0, 15, 0}}}},
         {199, 254, {{{3, 0, 13, 3}, {4, 0, 14, 4}, {0, 0, 15, 0}}}},
     };
     for (const auto& c : cases) {

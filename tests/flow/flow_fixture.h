@@ -109,8 +109,12 @@ struct duel_fixture {
 
     // A fighter of card t as the setup places it; hp overrides the card's hp.
     void put(int slot, int32_t t, int32_t hp, int32_t bad = 0, int32_t good = 0) {
-        const tcard& c = data.defs.card_table[t];
-        form.st.units[slot] = tchar{c.name, bad, good, t % 5, t, hp, c.mp};
+        tchar& u = form.st.units[slot];
+        u = tchar{};
+        place_card(u, data.defs, t);
+        u.bad_st = bad;
+        u.good_st = good;
+        u.hp = hp;
     }
     void kill(int slot) {
         tchar& u = form.st.units[slot];

@@ -607,10 +607,11 @@ class replay {
             f.pass_bClick();
         } else {
             const tchar& u = st.units[d1];
-            if (u.bad_st == 2 || u.bad_st == 5) {
+            if (u.bad_st == ailment_sleep || u.bad_st == ailment_stone) {
                 conflict(index, line,
                          std::string("the acting side cannot choose its slot ") + std::to_string(d1) + ", " +
-                             u.name + ": it is " + (u.bad_st == 2 ? "asleep" : "turned to stone"));
+                             u.name + ": it is " +
+                             (u.bad_st == ailment_sleep ? "asleep" : "turned to stone"));
             }
             const int button = button_of_code(code);
             if (button == 0) {
