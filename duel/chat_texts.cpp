@@ -154,6 +154,20 @@ id_read parse_id(std::string_view text, std::string_view prefix) {
     return r;
 }
 
+std::optional<int32_t> parse_shown_id(std::string_view text, std::string_view prefix) {
+    if (!text.starts_with(prefix)) {
+        return std::nullopt;
+    }
+    const char* p = text.data() + prefix.size();
+    const char* end = text.data() + text.size();
+    int32_t value = 0;
+    auto [next, ec] = std::from_chars(p, end, value);
+    if (ec != std::errc{} || next != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 bool id_matches(std::string_view entry, int32_t expected, std::string_view prefix) {
     const id_read r = parse_id(entry, prefix);
     return r.ok() && r.digits == std::to_string(expected);

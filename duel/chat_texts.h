@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,10 @@ struct id_read {
 // An ID as typed or shown: the prefix followed by the number, or the number alone. The number part
 // is taken as it stands (an optional minus sign and decimal digits), not converted.
 id_read parse_id(std::string_view text, std::string_view prefix);
+
+// An ID as this program shows it, exactly as format_verification_id or format_set_id writes it: the
+// prefix, then a 32-bit decimal number and nothing else. nullopt for anything else.
+std::optional<int32_t> parse_shown_id(std::string_view text, std::string_view prefix);
 
 // An entry matches when it is exactly the decimal number, or the prefix followed by it: no
 // trimming, no conversion between full-width and half-width characters.
