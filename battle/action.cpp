@@ -29,6 +29,13 @@ int button_of_code(int32_t code) {
     return 0;
 }
 
+std::string_view technique_caption(int32_t code) {
+    if (code == pass_code) {
+        return pass_caption;
+    }
+    return technique_buttons[button_of_code(code)].caption;  // button 0's caption is empty
+}
+
 namespace {
 
 // Which buttons each card offers. Cards 0..123 that no row names offer m1 alone; cards above 123
@@ -115,23 +122,43 @@ const std::vector<card_buttons>& card_button_table() {
 
 }  // namespace
 
-bool card_has_random_buttons(int32_t card_no) {
-    return card_no == 82 || card_no == 90 || card_no == 91 || card_no == 105;
+bool button_offer::offers(int button) const {
+    if (button < 1 || button > technique_count) {
+        return false;
+    }
+    return random || std::find(fixed.begin(), fixed.end(), button) != fixed.end();
 }
 
-std::optional<std::vector<int>> fixed_buttons_of_card(int32_t card_no) {
-    if (card_has_random_buttons(card_no)) {
-        return std::nullopt;
+button_offer buttons_of_card(int32_t card_no) {
+    button_offer offer;
+    if (card_no == 82 || card_no == 90 || card_no == 91 || card_no == 105) {
+        offer.random = true;
+        return offer;
     }
     if (card_no < 0 || card_no > 123) {
-        return std::vector<int>{};
+        return offer;
     }
     for (const card_buttons& row : card_button_table()) {
         if (std::find(row.cards.begin(), row.cards.end(), card_no) != row.cards.end()) {
-            return row.buttons;
+            offer.fixed = row.buttons;
+            return offer;
         }
     }
-    return std::vector<int>{1};
+    offer.fixed = {1};
+    return offer;
+}
+
+act_refusal why_cannot_act(const tchar& u) {
+    if (!u.alive()) {
+        return act_refusal::dead;
+    }
+    if (u.bad_st == ailment_sleep) {
+        return act_refusal::asleep;
+    }
+    if (u.bad_st == ailment_stone) {
+        return act_refusal::stone;
+    }
+    return act_refusal::none;
 }
 
 void Tform2::my_cgMouseDown(int k) {
@@ -140,19 +167,20 @@ void Tform2::my_cgMouseDown(int k) {
     }
     const tchar& u = st.units[k];
     // The refusals show in every phase, also while another operation waits.
-    if (!u.alive()) {
-        platform.play_sound(0, "no.wav");
-        return;
-    }
-    if (u.bad_st == ailment_sleep) {
-        type_msg("そのキャラは眠っています。選択できるキャラがいない時はパスを選択して下さい。");
-        platform.play_sound(0, "no.wav");
-        return;
-    }
-    if (u.bad_st == ailment_stone) {
-        type_msg("そのキャラは石化しています。選択できるキャラがいない時はパスを選択して下さい。");
-        platform.play_sound(0, "no.wav");
-        return;
+    switch (why_cannot_act(u)) {
+        case act_refusal::none:
+            break;
+        case act_refusal::dead:
+            platform.play_sound(0, "no.wav");
+            return;
+        case act_refusal::asleep:
+            type_msg("そのキャラは眠っています。選択できるキャラがいない時はパスを選択して下さい。");
+            platform.play_sound(0, "no.wav");
+            return;
+        case act_refusal::stone:
+            type_msg("そのキャラは石化しています。選択できるキャラがいない時はパスを選択して下さい。");
+            platform.play_sound(0, "no.wav");
+            return;
     }
     if (st.duel_phase != phase_pick_attacker || busy > 0) {
         return;
@@ -194,14 +222,14 @@ void Tform2::show_techniques() {
         screen.m[i].visible = false;
     }
     const int32_t card_no = st.atk_slot >= 1 && st.atk_slot <= 6 ? st.units[st.atk_slot].card_no : -1;
-    if (card_has_random_buttons(card_no)) {
+    const button_offer offer = buttons_of_card(card_no);
+    if (offer.random) {
         // Drawn anew every time; two equal draws give one button.
         for (int draw = 0; draw < 2; ++draw) {
             screen.m[random.below(technique_count) + 1].visible = true;
         }
     } else {
-        const std::vector<int> buttons = fixed_buttons_of_card(card_no).value_or(std::vector<int>{});
-        for (int b : buttons) {
+        for (int b : offer.fixed) {
             screen.m[b].visible = true;
         }
     }
@@ -224,9 +252,7 @@ void Tform2::mClick(int button) {
 }
 
 void Tform2::pass_bClick() {
-    const bool own_turn = st.duel_phase == phase_pick_attacker || st.duel_phase == phase_pick_target ||
-                          st.duel_phase == phase_own_action;
-    if (!own_turn || busy > 0 || !screen.pass_b.visible) {
+    if (!own_turn(st.duel_phase) || busy > 0 || !screen.pass_b.visible) {
         return;
     }
     platform.play_sound(0, "2.wav");

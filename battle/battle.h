@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/choices.h"
 #include "data/wrap.h"
 #include "duel/duel_screen.h"  // technique_count
 #include "duel/duel_state.h"
@@ -41,27 +42,13 @@ constexpr int32_t technique_code(int32_t waza_no, int32_t waza_sub) {
 // The button of a code, 0 for the pass and for codes that name no technique.
 int button_of_code(int32_t code);
 
-// The buttons a fighter carrying this card may use, when the card has a fixed set; the four cards
-// with random buttons give nullopt.
-std::optional<std::vector<int>> fixed_buttons_of_card(int32_t card_no);
-bool card_has_random_buttons(int32_t card_no);
+// The caption of a code: its button's, "パス" for the pass, empty for codes that name nothing.
+inline constexpr std::string_view pass_caption = "パス";
+std::string_view technique_caption(int32_t code);
 
-// --- the BATTLE NUMBER --------------------------------------------------------------------------
-
-// The text shown to the acting player is format_battle_number (duel/chat_texts.h).
-
-// What the receiving side makes of a typed entry, checked against its own field.
-enum class entry_verdict {
-    empty,       // nothing typed: refused with a sound only
-    not_digits,  // not a number, or its first five characters are not all digits
-    wrong,       // a number, but out of range or naming a dead or impossible fighter or code
-    accepted,
-};
-struct read_entry {
-    entry_verdict verdict = entry_verdict::empty;
-    int32_t atk_slot = 0, tgt_slot = 0, waza_no = 0, waza_sub = 0, bn_rand = 0;
-};
-read_entry parse_battle_number(std::string_view text, const duel_state& st);
+// Which buttons a card offers (buttons_of_card), which fighter may act, and the receiving side's
+// checks of a BATTLE NUMBER (parse_battle_number) are in battle/choices.h; the text shown to the
+// acting player is format_battle_number (duel/chat_texts.h).
 
 // --- sides, icons, modifiers --------------------------------------------------------------------
 

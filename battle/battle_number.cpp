@@ -10,6 +10,33 @@
 
 namespace lumare {
 
+namespace {
+
+// The first of the receiving side's checks that the action fails, none when it passes them all.
+entry_reason first_failed_check(const read_entry& r, const duel_state& st) {
+    if (r.tgt_slot < 1 || r.tgt_slot > 3) {
+        return entry_reason::target_not_own;
+    }
+    if (!st.units[r.tgt_slot].alive()) {
+        return entry_reason::target_dead;
+    }
+    if (r.atk_slot < 4 || r.atk_slot > 6) {
+        return entry_reason::attacker_not_opponent;
+    }
+    if (!st.units[r.atk_slot].alive()) {
+        return entry_reason::attacker_dead;
+    }
+    if (r.waza_no < 1) {
+        return entry_reason::no_technique;
+    }
+    if (r.waza_sub > 2) {
+        return entry_reason::page_too_high;
+    }
+    return entry_reason::none;  // the chance digit is a digit, 0..9
+}
+
+}  // namespace
+
 read_entry parse_battle_number(std::string_view text, const duel_state& st) {
     read_entry r;
     const battle_entry_read e = parse_battle_number_entry(text);
@@ -18,12 +45,15 @@ read_entry parse_battle_number(std::string_view text, const duel_state& st) {
             break;
         case chat_refusal::empty:
             r.verdict = entry_verdict::empty;
+            r.reason = entry_reason::empty;
             return r;
         case chat_refusal::out_of_range:
             r.verdict = entry_verdict::wrong;
+            r.reason = entry_reason::out_of_range;
             return r;
         default:
             r.verdict = entry_verdict::not_digits;
+            r.reason = entry_reason::not_digits;
             return r;
     }
     r.atk_slot = e.digits[0] + 3;
@@ -31,12 +61,10 @@ read_entry parse_battle_number(std::string_view text, const duel_state& st) {
     r.waza_no = e.digits[2];
     r.bn_rand = e.digits[3];
     r.waza_sub = e.digits[4];
-    const bool ok = r.tgt_slot >= 1 && r.tgt_slot <= 3 && st.units[r.tgt_slot].alive() &&  //
-                    r.atk_slot >= 4 && r.atk_slot <= 6 && st.units[r.atk_slot].alive() &&  //
-                    r.waza_no >= 1 && r.waza_no <= 9 &&                                    //
-                    r.waza_sub >= 0 && r.waza_sub <= 2 &&                                  //
-                    r.bn_rand >= 0 && r.bn_rand <= 9;
-    r.verdict = ok ? entry_verdict::accepted : entry_verdict::wrong;
+    // A longer entry in range has leading zeros ("024100"): not a five-digit number. Its first digit
+    // 0 names no opponent's fighter, so the checks below would refuse it as well.
+    r.reason = text.size() != bn_digit_count ? entry_reason::out_of_range : first_failed_check(r, st);
+    r.verdict = r.reason == entry_reason::none ? entry_verdict::accepted : entry_verdict::wrong;
     return r;
 }
 

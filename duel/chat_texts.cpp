@@ -154,6 +154,20 @@ id_read parse_id(std::string_view text, std::string_view prefix) {
     return r;
 }
 
+std::optional<int32_t> parse_shown_id(std::string_view text, std::string_view prefix) {
+    if (!text.starts_with(prefix)) {
+        return std::nullopt;
+    }
+    const char* p = text.data() + prefix.size();
+    const char* end = text.data() + text.size();
+    int32_t value = 0;
+    auto [next, ec] = std::from_chars(p, end, value);
+    if (ec != std::errc{} || next != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 bool id_matches(std::string_view entry, int32_t expected, std::string_view prefix) {
     const id_read r = parse_id(entry, prefix);
     return r.ok() && r.digits == std::to_string(expected);
@@ -227,6 +241,215 @@ battle_entry_read parse_battle_number_entry(std::string_view text) {
     }
     r.refusal = chat_refusal::none;
     return r;
+}
+
+// --- finding the texts in a chat line -----------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view ideographic_space = "\u3000";
+
+// The prefixes as the program shows them, then the forms a chat or a player's keyboard may have
+// turned them into (half-width letters and colons).
+constexpr std::array<std::string_view, 4> warrior_prefixes = {warrior_word, "戦士Ｎｏ．", "戦士Ｎｏ.",
+                                                              "戦士NO."};
+constexpr std::array<std::string_view, 4> verification_prefixes = {verification_prefix, "検証ID：",
+                                                                   "検証ID:", "検証ＩＤ:"};
+constexpr std::array<std::string_view, 4> set_prefixes = {set_id_prefix, "セットＩＤ：",
+                                                          "セットID:", "セットＩＤ:"};
+constexpr std::array<std::string_view, 4> bn_prefixes = {bn_word, "BN:", "ＢＮ:", "BN："};
+constexpr std::array<std::string_view, 2> slashes = {bn_slash, "/"};
+
+bool starts_at(std::string_view s, size_t i, std::string_view p) {
+    return i <= s.size() && s.size() - i >= p.size() && s.compare(i, p.size(), p) == 0;
+}
+
+// Length of the first of `options` that stands at i, 0 when none does.
+template <size_t N>
+size_t match_any(std::string_view s, size_t i, const std::array<std::string_view, N>& options) {
+    for (std::string_view p : options) {
+        if (starts_at(s, i, p)) {
+            return p.size();
+        }
+    }
+    return 0;
+}
+
+chat_text_found refused(chat_text_kind kind, chat_refusal why, size_t end) {
+    chat_text_found f;
+    f.kind = kind;
+    f.refusal = why;
+    f.end = end;
+    return f;
+}
+
+// A warrior number at `i`: five numbers, separated by slashes, blanks anywhere between.
+chat_text_found find_warrior_number(std::string_view s, size_t i) {
+    const size_t n = match_any(s, i, warrior_prefixes);
+    if (n == 0) {
+        return {};
+    }
+    chat_text_found f;
+    f.kind = chat_text_kind::warrior_number;
+    size_t j = i + n;
+    for (size_t k = 0; k < f.numbers.size(); ++k) {
+        j = skip_chat_spaces(s, j);
+        if (k > 0) {
+            const size_t sl = match_any(s, j, slashes);
+            if (sl == 0) {
+                return refused(f.kind, chat_refusal::no_separator, i + n);
+            }
+            j = skip_chat_spaces(s, j + sl);
+        }
+        const chat_number r = read_chat_number(s, j);
+        if (!r.ok || !r.fits) {
+            return refused(f.kind, chat_refusal::no_separator, i + n);
+        }
+        f.numbers[k] = r.value;
+        j = r.end;
+    }
+    f.end = j;
+    return f;
+}
+
+// A verification ID or a set ID at `i`: the prefix, blanks, the number.
+chat_text_found find_id(std::string_view s, size_t i) {
+    const size_t vn = match_any(s, i, verification_prefixes);
+    const size_t sn = vn == 0 ? match_any(s, i, set_prefixes) : 0;
+    if (vn == 0 && sn == 0) {
+        return {};
+    }
+    const chat_text_kind kind = vn != 0 ? chat_text_kind::verification_id : chat_text_kind::set_id;
+    const size_t prefix_end = i + (vn != 0 ? vn : sn);
+    const size_t j = skip_chat_spaces(s, prefix_end);
+    const chat_number r = read_chat_number(s, j);
+    if (!r.ok) {
+        return refused(kind, chat_refusal::no_number, prefix_end);
+    }
+    chat_text_found f;
+    f.kind = kind;
+    f.end = r.end;
+    f.value = r.as_int32();
+    f.digits = s.substr(j, r.end - j);
+    return f;
+}
+
+// Where the "ＢＮ：" of a BATTLE NUMBER at `i` stands: "ターン" N "／ＢＮ：" (then `turn` is N), or the
+// "ＢＮ：" part alone; npos when there is none.
+size_t battle_number_word(std::string_view s, size_t i, int32_t& turn) {
+    if (starts_at(s, i, turn_word)) {
+        const chat_number tn = read_chat_number(s, i + turn_word.size());
+        if (tn.ok && tn.value >= 0) {
+            size_t j = skip_chat_spaces(s, tn.end);
+            const size_t sl = match_any(s, j, slashes);
+            if (sl != 0) {
+                j = skip_chat_spaces(s, j + sl);
+                if (match_any(s, j, bn_prefixes) != 0) {
+                    turn = tn.as_int32().value_or(INT32_MAX);
+                    return j;
+                }
+            }
+        }
+    } else if (match_any(s, i, bn_prefixes) != 0) {
+        return i;
+    }
+    return std::string_view::npos;
+}
+
+// A BATTLE NUMBER at `i`, with all the digits that follow its "ＢＮ：".
+chat_text_found find_battle_number(std::string_view s, size_t i) {
+    int32_t turn = -1;
+    const size_t bn_at = battle_number_word(s, i, turn);
+    if (bn_at == std::string_view::npos) {
+        return {};
+    }
+    const size_t j = skip_chat_spaces(s, bn_at + match_any(s, bn_at, bn_prefixes));
+    size_t k = j;
+    while (k < s.size() && is_digit(s[k])) {
+        ++k;
+    }
+    if (k == j) {
+        return refused(chat_text_kind::battle_number, chat_refusal::not_digits, j);
+    }
+    chat_text_found f;
+    f.kind = chat_text_kind::battle_number;
+    f.end = k;
+    f.digits = s.substr(j, k - j);
+    f.turn = turn;
+    return f;
+}
+
+chat_text_found find_phrase(std::string_view s, size_t i) {
+    for (auto [p, kind] : {std::pair{propose_phrase, chat_text_kind::propose},
+                           std::pair{accept_phrase, chat_text_kind::accept},
+                           std::pair{refuse_phrase, chat_text_kind::refuse}}) {
+        if (starts_at(s, i, p)) {
+            chat_text_found f;
+            f.kind = kind;
+            f.end = i + p.size();
+            return f;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+size_t skip_chat_spaces(std::string_view s, size_t i) {
+    while (i < s.size()) {
+        if (s[i] == ' ' || s[i] == '\t') {
+            ++i;
+        } else if (starts_at(s, i, ideographic_space)) {
+            i += ideographic_space.size();
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+std::optional<int32_t> chat_number::as_int32() const {
+    if (!ok || !fits || value > INT32_MAX || value < INT32_MIN) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
+}
+
+chat_number read_chat_number(std::string_view s, size_t i) {
+    chat_number r;
+    r.end = i;
+    bool negative = false;
+    if (i < s.size() && s[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    size_t digits = 0;
+    int64_t v = 0;
+    while (i < s.size() && is_digit(s[i])) {
+        if (digits < 18) {
+            v = v * 10 + (s[i] - '0');
+        }
+        ++digits;
+        ++i;
+    }
+    if (digits == 0) {
+        return r;
+    }
+    r.ok = true;
+    r.fits = digits <= 18;
+    r.value = negative ? -v : v;
+    r.end = i;
+    return r;
+}
+
+chat_text_found find_chat_text(std::string_view line, size_t at) {
+    for (auto find : {find_warrior_number, find_id, find_battle_number, find_phrase}) {
+        chat_text_found f = find(line, at);
+        if (f.found()) {
+            return f;
+        }
+    }
+    return {};
 }
 
 }  // namespace lumare

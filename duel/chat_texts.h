@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -93,6 +94,10 @@ struct id_read {
 // is taken as it stands (an optional minus sign and decimal digits), not converted.
 id_read parse_id(std::string_view text, std::string_view prefix);
 
+// An ID as this program shows it, exactly as format_verification_id or format_set_id writes it: the
+// prefix, then a 32-bit decimal number and nothing else. nullopt for anything else.
+std::optional<int32_t> parse_shown_id(std::string_view text, std::string_view prefix);
+
 // An entry matches when it is exactly the decimal number, or the prefix followed by it: no
 // trimming, no conversion between full-width and half-width characters.
 bool id_matches(std::string_view entry, int32_t expected, std::string_view prefix);
@@ -122,5 +127,55 @@ struct battle_entry_read {
 // of a number (then refused), a number outside 10000..99999 is out of range, and each of the first
 // five characters must be a digit. Whether the digits name a possible action is for the rules.
 battle_entry_read parse_battle_number_entry(std::string_view text);
+
+// --- finding the texts in a chat line -----------------------------------------------------------
+
+// A chat log holds the texts as the players pasted them among other talk, and a chat or a keyboard
+// may have changed them on the way: half-width letters and colons in the prefixes ("検証ID:",
+// "BN:"), a half-width slash, blanks (also ideographic ones) between the parts. The readers below
+// take these forms too, where they stand in a longer line; what the rules take stays the strict
+// reading above.
+
+// Blanks, tabs and ideographic spaces from `at` on; where the first other character stands.
+size_t skip_chat_spaces(std::string_view line, size_t at);
+
+// An optional minus sign and decimal digits at `at`, as a chat line may hold them.
+struct chat_number {
+    bool ok = false;    // at least one digit
+    bool fits = false;  // at most 18 digits: `value` holds the number
+    int64_t value = 0;
+    size_t end = 0;  // where the number ends (`at` when there is none)
+    // The number when it fits 32 bits.
+    std::optional<int32_t> as_int32() const;
+};
+chat_number read_chat_number(std::string_view line, size_t at);
+
+enum class chat_text_kind {
+    none,  // no text of the program begins here
+    propose,
+    accept,
+    refuse,
+    warrior_number,
+    verification_id,
+    set_id,
+    battle_number,
+};
+
+struct chat_text_found {
+    chat_text_kind kind = chat_text_kind::none;
+    // none when the text could be read; else its prefix stands at `at` but what follows cannot be
+    // read: no_separator (a warrior number), no_number (an ID), not_digits (a BATTLE NUMBER).
+    chat_refusal refusal = chat_refusal::none;
+    size_t end = 0;                    // where the text ends; when refused, where its prefix ends
+    std::array<int64_t, 5> numbers{};  // warrior_number
+    std::string_view digits;           // an ID's number as written, a BATTLE NUMBER's digits
+    std::optional<int32_t> value;      // an ID's number when it fits 32 bits
+    int32_t turn = -1;                 // battle_number: the turn in front, -1 when there is none
+    bool found() const { return kind != chat_text_kind::none; }
+};
+// The text of the program that begins at `at` in a chat line, in any of the forms above: a warrior
+// number, an ID, a BATTLE NUMBER ("ターン" N "／ＢＮ：" digits, or "ＢＮ：" digits alone), or one of
+// the invitation phrases. The digits of a BATTLE NUMBER are all that follow, however many.
+chat_text_found find_chat_text(std::string_view line, size_t at);
 
 }  // namespace lumare

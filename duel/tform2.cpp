@@ -122,7 +122,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.bn_l3, 8, 64, 149, 40, "相手から教えてもらい、５ケタの数字部分のみを入力してね", false);
     place(s.bn_l4, 74, 104, 17, 16, "↑", false);
     place(s.ba_b, 8, 168, 149, 33, "ＢＡＴＴＬＥ ＰＨＡＳＥ", false);
-    place(s.pass_b, 344, 256, 157, 25, "パス", false);
+    place(s.pass_b, 344, 256, 157, 25, std::string(pass_caption), false);
     place(s.pass_l, 348, 228, 153, 25, "パスする場合はこのボタンを押してね", false);
 
     // ENDING box.

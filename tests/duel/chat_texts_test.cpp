@@ -176,5 +176,102 @@ TEST(ChatTexts, BattleNumberEntryIsCheckedAsTheReceivingSideTypesIt) {
     }
 }
 
+// --- the IDs as the screens show them ---------------------------------------------------------
+
+TEST(ChatTexts, ShownIdsAreReadBackExactly) {
+    for (int32_t id : {0, 5, -98765, INT32_MAX, INT32_MIN}) {
+        EXPECT_EQ(parse_shown_id(format_verification_id(id), verification_prefix), id);
+        EXPECT_EQ(parse_shown_id(format_set_id(id), set_id_prefix), id);
+    }
+    for (std::string_view text : {"", "検証ＩＤ：", "5", "検証ID：5", "検証ＩＤ：5 ", "検証ＩＤ： 5",
+                                  "検証ＩＤ：+5", "検証ＩＤ：2147483648", "検証ＩＤ：5x"}) {
+        EXPECT_EQ(parse_shown_id(text, verification_prefix), std::nullopt) << text;
+    }
+    EXPECT_EQ(parse_shown_id(format_set_id(7), verification_prefix), std::nullopt);
+}
+
+// --- the texts found in a chat line -----------------------------------------------------------
+
+struct found_case {
+    std::string_view line;
+    size_t at;
+    chat_text_kind kind;
+    chat_refusal refusal;
+    size_t end;
+    std::string_view digits = {};
+    int32_t turn = -1;
+};
+
+TEST(ChatTexts, TextsAreFoundInAChatLineInTheirChangedForms) {
+    const found_case cases[] = {
+        {"あたしのちかい", 0, chat_text_kind::propose, chat_refusal::none, 21},
+        {"xぼくたちのみらい", 1, chat_text_kind::accept, chat_refusal::none, 25},
+        {"風はやんだ!", 0, chat_text_kind::refuse, chat_refusal::none, 15},
+        {"検証ＩＤ：-42 ok", 0, chat_text_kind::verification_id, chat_refusal::none, 18, "-42"},
+        {"検証ID: 42", 0, chat_text_kind::verification_id, chat_refusal::none, 12, "42"},
+        {"セットＩＤ：\u30007", 0, chat_text_kind::set_id, chat_refusal::none, 22, "7"},
+        {"セットID:", 0, chat_text_kind::set_id, chat_refusal::no_number, 12},
+        {"ターン3／ＢＮ：24100", 0, chat_text_kind::battle_number, chat_refusal::none, 27, "24100", 3},
+        {"ターン12 / BN: 241003", 0, chat_text_kind::battle_number, chat_refusal::none, 24, "241003", 12},
+        {"ＢＮ：14100", 0, chat_text_kind::battle_number, chat_refusal::none, 14, "14100"},
+        {"ターン3／ＢＮ：x", 0, chat_text_kind::battle_number, chat_refusal::not_digits, 22},
+        {"戦士No. 1 / 2 / 3 / -1 / -1 hi", 0, chat_text_kind::warrior_number, chat_refusal::none, 29},
+        {"戦士Ｎｏ．1/2/3/4/5", 0, chat_text_kind::warrior_number, chat_refusal::none, 24},
+        {"戦士No. 1 / 2", 0, chat_text_kind::warrior_number, chat_refusal::no_separator, 9},
+        {"戦士", 0, chat_text_kind::none, chat_refusal::none, 0},
+        {"ターン3", 0, chat_text_kind::none, chat_refusal::none, 0},
+        {"24100", 0, chat_text_kind::none, chat_refusal::none, 0},
+    };
+    for (const found_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const chat_text_found f = find_chat_text(c.line, c.at);
+        EXPECT_EQ(f.kind, c.kind);
+        EXPECT_EQ(f.found(), c.kind != chat_text_kind::none);
+        if (!f.found()) {
+            continue;
+        }
+        EXPECT_EQ(f.refusal, c.refusal);
+        EXPECT_EQ(f.end, c.end);
+        EXPECT_EQ(f.digits, c.digits);
+        if (c.kind == chat_text_kind::battle_number) {
+            EXPECT_EQ(f.turn, c.turn);
+        }
+    }
+    const chat_text_found w = find_chat_text("戦士No. 1 / 2 / 3 / -1 / -1", 0);
+    EXPECT_EQ(w.numbers, (std::array<int64_t, 5>{1, 2, 3, -1, -1}));
+    const chat_text_found id = find_chat_text("検証ＩＤ：2147483648", 0);
+    EXPECT_EQ(id.digits, "2147483648");
+    EXPECT_EQ(id.value, std::nullopt);  // read, but beyond 32 bits
+    EXPECT_EQ(find_chat_text("ターン99999999999999999999／ＢＮ：24100", 0).turn, INT32_MAX);
+}
+
+// What the game itself writes, the chat-line reader finds as it stands.
+TEST(ChatTexts, EveryWrittenTextIsFoundWhole) {
+    const std::string texts[] = {
+        format_warrior_number({12, 0, 254, -1, 33}), format_verification_id(-123), format_set_id(99),
+        format_battle_number(17, 3, 6, 9, 0, 2),     std::string(propose_phrase),
+    };
+    for (const std::string& text : texts) {
+        const std::string line = "<alice> " + text + " !";
+        const chat_text_found f = find_chat_text(line, 8);
+        EXPECT_TRUE(f.found()) << text;
+        EXPECT_EQ(f.refusal, chat_refusal::none) << text;
+        EXPECT_EQ(f.end, 8 + text.size()) << text;
+    }
+}
+
+TEST(ChatTexts, ChatNumbers) {
+    EXPECT_EQ(read_chat_number("x-12y", 1).value, -12);
+    EXPECT_EQ(read_chat_number("x-12y", 1).end, 4u);
+    EXPECT_FALSE(read_chat_number("-", 0).ok);
+    EXPECT_EQ(read_chat_number("-", 0).end, 0u);
+    EXPECT_TRUE(read_chat_number("123456789012345678", 0).fits);
+    EXPECT_FALSE(read_chat_number("1234567890123456789", 0).fits);
+    EXPECT_EQ(read_chat_number("1234567890123456789", 0).as_int32(), std::nullopt);
+    EXPECT_EQ(read_chat_number("-2147483648", 0).as_int32(), INT32_MIN);
+    EXPECT_EQ(read_chat_number("2147483648", 0).as_int32(), std::nullopt);
+    EXPECT_EQ(skip_chat_spaces(" \t\u3000x", 0), 5u);
+}
+
 }  // namespace
 }  // namespace lumare

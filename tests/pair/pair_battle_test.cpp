@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/battle.h"
+#include "duel/chat_texts.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
 
@@ -169,9 +170,10 @@ void play_duel(duel_pair& p, random_player& player, coverage& cov) {
         ASSERT_EQ(mine.st.duel_phase, phase_own_action);
         ASSERT_TRUE(mine.screen.ba_b.visible);
         ASSERT_TRUE(mine.screen.battle_num_l.read_only);
-        ASSERT_GE(shown.size(), 5u);
-        const std::string digits = shown.substr(shown.size() - 5);
-        ASSERT_EQ(shown, "ターン" + std::to_string(mine.st.turn_no) + "／ＢＮ：" + digits);
+        const battle_number_read read = parse_battle_number_text(shown);
+        ASSERT_TRUE(read.ok()) << shown << ": " << refusal_text(read.refusal);
+        ASSERT_EQ(read.turn_no, mine.st.turn_no) << shown;
+        const std::string digits(read.digits);
         count_rules(mine, cov);
 
         // The other player types the number part into its own BATTLE NUMBER field.

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/battle.h"
 #include "data/sjis.h"
+#include "duel/chat_texts.h"
 #include "tests/verify/logged_duel.h"
 #include "tools/lumare_verify/chat_log.h"
 #include "tools/lumare_verify/replay.h"
@@ -209,6 +211,66 @@ TEST(Verify, ARefusedBattleNumberNamesItsLineAndWhy) {
     EXPECT_NE(r.errors.front().message.find("first digit"), std::string::npos);
     ASSERT_TRUE(r.first_part.has_value());
     EXPECT_EQ(r.first_part->action, 1);
+}
+
+// Each refusal of the receiving side in the report's words.
+TEST(Verify, RefusedBattleNumbersSayWhichCheckFails) {
+    const logged_duel d = play_logged_duel(2);
+    ASSERT_TRUE(d.ended);
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"74100", "its first digit must be 1, 2 or 3"},
+        {"27100", "its second digit must be 4, 5 or 6"},
+        {"24000", "its third digit must be 1 to 9"},
+        {"24103", "its fifth digit must be 0, 1 or 2"},
+        {"241000", "it is not five digits"},
+        {"024100", "it is not five digits"},
+    };
+    for (const auto& [digits, reason] : table) {
+        SCOPED_TRACE(digits);
+        const verify_report r = verify_log(parse_chat_log(with_battle_number(d, 0, digits)), options());
+        ASSERT_FALSE(r.errors.empty());
+        const std::string& message = r.errors.front().message;
+        EXPECT_NE(message.find("(receiving side) would refuse BATTLE NUMBER " + digits + ": " + reason),
+                  std::string::npos)
+            << message;
+        EXPECT_TRUE(message.ends_with(reason)) << message;
+    }
+}
+
+// The acting side's screen offers only its card's buttons: a number the receiving side takes, but
+// with a technique the attacker's card has not, is a conflict that names the button.
+TEST(Verify, AButtonTheCardDoesNotOfferIsAConflict) {
+    const logged_duel d = play_logged_duel(2);
+    ASSERT_TRUE(d.ended);
+    std::string first;
+    for (const chat_line& c : d.chat) {
+        if (c.text.starts_with("ターン")) {
+            first = c.text.substr(c.text.size() - 5);
+            break;
+        }
+    }
+    ASSERT_EQ(first.size(), 5u);
+    // The acting side's own fighters at the first action are those of its warrior number.
+    const int who = d.action_who.front();
+    const warrior_number_read w = parse_warrior_number(d.chat[2 + who].text);
+    ASSERT_TRUE(w.ok());
+    const int32_t card = w.numbers[first[0] - '1'];
+    const button_offer offer = buttons_of_card(card);
+    ASSERT_FALSE(offer.random);
+    int button = 1;
+    while (offer.offers(button)) {
+        ++button;
+    }
+    ASSERT_LE(button, technique_count);
+    std::string digits = first;
+    digits[2] = static_cast<char>('0' + technique_buttons[button].waza_no);
+    digits[4] = static_cast<char>('0' + technique_buttons[button].waza_sub);
+    const verify_report r = verify_log(parse_chat_log(with_battle_number(d, 0, digits)), options());
+    ASSERT_FALSE(r.conflicts.empty()) << report_text(r);
+    const std::string expected = "(card " + std::to_string(card) + ") has no button \"" +
+                                 std::string(technique_buttons[button].caption) + "\"";
+    EXPECT_NE(r.conflicts.front().why.find(expected), std::string::npos) << r.conflicts.front().why;
+    EXPECT_EQ(r.conflicts.front().action, 1);
 }
 
 TEST(Verify, LogsThatCannotBeFollowedSayWhy) {

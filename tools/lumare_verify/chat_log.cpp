@@ -1,6 +1,8 @@
 #include "tools/lumare_verify/chat_log.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "data/sjis.h"
 #include "duel/chat_texts.h"
@@ -8,107 +10,23 @@
 namespace lumare {
 namespace {
 
-constexpr std::string_view ideographic_space = "\u3000";
-
-// The prefixes as the program shows them (duel/chat_texts.h), then the forms a chat or a player's
-// keyboard may have turned them into (half-width letters and colons).
-constexpr std::array<std::string_view, 4> warrior_prefixes = {warrior_word, "戦士Ｎｏ．", "戦士Ｎｏ.",
-                                                              "戦士NO."};
-constexpr std::array<std::string_view, 4> verification_prefixes = {verification_prefix, "検証ID：",
-                                                                   "検証ID:", "検証ＩＤ:"};
-constexpr std::array<std::string_view, 4> set_prefixes = {set_id_prefix, "セットＩＤ：",
-                                                          "セットID:", "セットＩＤ:"};
-constexpr std::array<std::string_view, 4> bn_prefixes = {bn_word, "BN:", "ＢＮ:", "BN："};
-constexpr std::array<std::string_view, 2> slashes = {bn_slash, "/"};
-
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool starts_at(std::string_view s, size_t i, std::string_view p) {
-    return i <= s.size() && s.size() - i >= p.size() && s.compare(i, p.size(), p) == 0;
-}
-
-// Length of the first of `options` that stands at i, 0 when none does.
-template <size_t N>
-size_t match_any(std::string_view s, size_t i, const std::array<std::string_view, N>& options) {
-    for (std::string_view p : options) {
-        if (starts_at(s, i, p)) {
-            return p.size();
-        }
-    }
-    return 0;
-}
-
-size_t skip_spaces(std::string_view s, size_t i) {
-    while (i < s.size()) {
-        if (s[i] == ' ' || s[i] == '\t') {
-            ++i;
-        } else if (starts_at(s, i, ideographic_space)) {
-            i += ideographic_space.size();
-        } else {
-            break;
-        }
-    }
-    return i;
-}
-
 std::string_view trim(std::string_view s) {
-    size_t b = skip_spaces(s, 0);
-    s.remove_prefix(b);
+    s.remove_prefix(skip_chat_spaces(s, 0));
+    constexpr std::string_view ideographic_space = "\u3000";
     while (!s.empty()) {
         if (s.back() == ' ' || s.back() == '\t') {
             s.remove_suffix(1);
-        } else if (s.size() >= ideographic_space.size() &&
-                   s.substr(s.size() - ideographic_space.size()) == ideographic_space) {
+        } else if (s.ends_with(ideographic_space)) {
             s.remove_suffix(ideographic_space.size());
         } else {
             break;
         }
     }
     return s;
-}
-
-struct number_read {
-    bool ok = false;
-    bool fits = false;  // fits 64 bits comfortably (at most 18 digits)
-    int64_t value = 0;
-    size_t end = 0;
-};
-
-// An optional minus sign and decimal digits starting at i.
-number_read read_number(std::string_view s, size_t i) {
-    number_read r;
-    r.end = i;
-    bool negative = false;
-    if (i < s.size() && s[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    size_t digits = 0;
-    int64_t v = 0;
-    while (i < s.size() && is_digit(s[i])) {
-        if (digits < 18) {
-            v = v * 10 + (s[i] - '0');
-        }
-        ++digits;
-        ++i;
-    }
-    if (digits == 0) {
-        return r;
-    }
-    r.ok = true;
-    r.fits = digits <= 18;
-    r.value = negative ? -v : v;
-    r.end = i;
-    return r;
-}
-
-std::optional<int32_t> as_int32(const number_read& n) {
-    if (!n.fits || n.value > INT32_MAX || n.value < INT32_MIN) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(n.value);
 }
 
 // A run of characters that only a timestamp or a date is made of ("12:01", "2024/05/01",
@@ -140,7 +58,7 @@ size_t timestamp_run(std::string_view s, size_t i) {
 // Skips leading timestamps: "[12:01]", "(2024/05/01 12:01:33)", "12:01", "2024-05-01 12:01".
 size_t skip_timestamps(std::string_view s, size_t i) {
     for (;;) {
-        i = skip_spaces(s, i);
+        i = skip_chat_spaces(s, i);
         if (i < s.size() && (s[i] == '[' || s[i] == '(')) {
             const char close = s[i] == '[' ? ']' : ')';
             const size_t end = s.find(close, i + 1);
@@ -196,7 +114,7 @@ line_head read_head(std::string_view s, size_t from, size_t limit) {
             h.speaker = speaker_name(s.substr(from + 1, end - from - 1));
             h.message = end + 1;
             // "<alice>: text" and "<alice> text" alike.
-            size_t m = skip_spaces(s, h.message);
+            size_t m = skip_chat_spaces(s, h.message);
             if (m < s.size() && s[m] == ':') {
                 h.message = m + 1;
             }
@@ -211,7 +129,7 @@ line_head read_head(std::string_view s, size_t from, size_t limit) {
             sep = in_time ? 0 : 1;
         } else if (s[i] == '>') {
             sep = 1;
-        } else if (starts_at(s, i, wide_colon)) {
+        } else if (s.substr(i).starts_with(wide_colon)) {
             sep = wide_colon.size();
         }
         if (sep == 0) {
@@ -228,7 +146,7 @@ line_head read_head(std::string_view s, size_t from, size_t limit) {
 }
 
 bool is_number_text(std::string_view s) {
-    const number_read n = read_number(s, 0);
+    const chat_number n = read_chat_number(s, 0);
     return n.ok && n.end == s.size();
 }
 
@@ -253,134 +171,59 @@ struct line_texts {
     }
 };
 
-// A warrior number at `i`: its five numbers, or an unreadable text when they are not all there.
-// Where reading goes on, or nullopt when no warrior number begins at `i`.
-std::optional<size_t> read_warrior_number(line_texts& l, size_t i) {
-    const std::string_view s = l.s;
-    const size_t n = match_any(s, i, warrior_prefixes);
-    if (n == 0) {
+// The token of each text the program writes.
+constexpr std::pair<chat_text_kind, token_kind> token_of_text[] = {
+    {chat_text_kind::propose, token_kind::propose},
+    {chat_text_kind::accept, token_kind::accept},
+    {chat_text_kind::refuse, token_kind::refuse},
+    {chat_text_kind::warrior_number, token_kind::warrior_number},
+    {chat_text_kind::verification_id, token_kind::verification_id},
+    {chat_text_kind::set_id, token_kind::set_id},
+    {chat_text_kind::battle_number, token_kind::battle_number},
+};
+
+token_kind kind_of(chat_text_kind kind) {
+    for (auto [text, token] : token_of_text) {
+        if (text == kind) {
+            return token;
+        }
+    }
+    return token_kind::unreadable;
+}
+
+// What was expected after a prefix whose text cannot be read.
+std::string unreadable_why(chat_text_kind kind) {
+    if (kind == chat_text_kind::verification_id) {
+        return "no number after the verification ID's prefix";
+    }
+    if (kind == chat_text_kind::set_id) {
+        return "no number after the set ID's prefix";
+    }
+    if (kind == chat_text_kind::battle_number) {
+        return "no digits after \"ＢＮ：\"";
+    }
+    return std::string(refusal_text(chat_refusal::no_separator));  // a warrior number
+}
+
+// The program's text at `i` as a token; where reading goes on, or nullopt when none begins there.
+std::optional<size_t> read_text(line_texts& l, size_t i) {
+    const chat_text_found f = find_chat_text(l.s, i);
+    if (!f.found()) {
         return std::nullopt;
     }
-    size_t j = i + n;
-    std::array<int64_t, 5> numbers{};
-    bool ok = true;
-    for (int k = 0; k < 5 && ok; ++k) {
-        j = skip_spaces(s, j);
-        if (k > 0) {
-            const size_t sl = match_any(s, j, slashes);
-            if (sl == 0) {
-                ok = false;
-                break;
-            }
-            j = skip_spaces(s, j + sl);
-        }
-        const number_read r = read_number(s, j);
-        if (!r.ok || !r.fits) {
-            ok = false;
-            break;
-        }
-        numbers[k] = r.value;
-        j = r.end;
-    }
-    if (ok) {
-        log_token t = make_token(token_kind::warrior_number, l.line_no, s, i, j);
-        t.numbers = numbers;
+    if (f.refusal != chat_refusal::none) {
+        log_token t = make_token(token_kind::unreadable, l.line_no, l.s, i, f.end);
+        t.why = unreadable_why(f.kind);
         l.note(std::move(t), i);
-        return j;
+        return f.end;
     }
-    log_token t = make_token(token_kind::unreadable, l.line_no, s, i, std::min(s.size(), i + n));
-    t.why = std::string(refusal_text(chat_refusal::no_separator));
+    log_token t = make_token(kind_of(f.kind), l.line_no, l.s, i, f.end);
+    t.numbers = f.numbers;
+    t.value = f.value;
+    t.digits = std::string(f.digits);
+    t.turn = f.turn;
     l.note(std::move(t), i);
-    return i + n;
-}
-
-// A verification ID or a set ID at `i`, or an unreadable text when no number follows its prefix.
-std::optional<size_t> read_id(line_texts& l, size_t i) {
-    const std::string_view s = l.s;
-    const size_t vn = match_any(s, i, verification_prefixes);
-    const size_t sn = vn == 0 ? match_any(s, i, set_prefixes) : 0;
-    if (vn == 0 && sn == 0) {
-        return std::nullopt;
-    }
-    const bool verification = vn != 0;
-    const size_t j = skip_spaces(s, i + (verification ? vn : sn));
-    const number_read r = read_number(s, j);
-    if (r.ok) {
-        log_token t = make_token(verification ? token_kind::verification_id : token_kind::set_id, l.line_no,
-                                 s, i, r.end);
-        t.value = as_int32(r);
-        t.digits = std::string(s.substr(j, r.end - j));
-        l.note(std::move(t), i);
-        return r.end;
-    }
-    const size_t end = i + (verification ? vn : sn);
-    log_token t = make_token(token_kind::unreadable, l.line_no, s, i, end);
-    t.why =
-        verification ? "no number after the verification ID's prefix" : "no number after the set ID's prefix";
-    l.note(std::move(t), i);
-    return end;
-}
-
-// Where the "ＢＮ：" of a BATTLE NUMBER at `i` stands: "ターン" N "／ＢＮ：" (then `turn` is N), or the
-// "ＢＮ：" part alone; npos when there is none.
-size_t battle_number_prefix(std::string_view s, size_t i, int32_t& turn) {
-    if (starts_at(s, i, turn_word)) {
-        const number_read tn = read_number(s, i + turn_word.size());
-        if (tn.ok && tn.value >= 0) {
-            size_t j = skip_spaces(s, tn.end);
-            const size_t sl = match_any(s, j, slashes);
-            if (sl != 0) {
-                j = skip_spaces(s, j + sl);
-                if (match_any(s, j, bn_prefixes) != 0) {
-                    const std::optional<int32_t> t32 = as_int32(tn);
-                    turn = t32 ? *t32 : INT32_MAX;
-                    return j;
-                }
-            }
-        }
-    } else if (match_any(s, i, bn_prefixes) != 0) {
-        return i;
-    }
-    return std::string_view::npos;
-}
-
-// A BATTLE NUMBER at `i`, or an unreadable text when no digits follow "ＢＮ：".
-std::optional<size_t> read_battle_number(line_texts& l, size_t i) {
-    const std::string_view s = l.s;
-    int32_t turn = -1;
-    const size_t bn_at = battle_number_prefix(s, i, turn);
-    if (bn_at == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const size_t j = skip_spaces(s, bn_at + match_any(s, bn_at, bn_prefixes));
-    size_t k = j;
-    while (k < s.size() && is_digit(s[k])) {
-        ++k;
-    }
-    if (k > j) {
-        log_token t = make_token(token_kind::battle_number, l.line_no, s, i, k);
-        t.digits = std::string(s.substr(j, k - j));
-        t.turn = turn;
-        l.note(std::move(t), i);
-    } else {
-        log_token t = make_token(token_kind::unreadable, l.line_no, s, i, j);
-        t.why = "no digits after \"ＢＮ：\"";
-        l.note(std::move(t), i);
-    }
-    return std::max(k, i + 1);
-}
-
-// One of the invitation phrases (propose, accept, refuse) at `i`.
-std::optional<size_t> read_phrase(line_texts& l, size_t i) {
-    for (auto [p, kind] :
-         {std::pair{propose_phrase, token_kind::propose}, std::pair{accept_phrase, token_kind::accept},
-          std::pair{refuse_phrase, token_kind::refuse}}) {
-        if (starts_at(l.s, i, p)) {
-            l.note(make_token(kind, l.line_no, l.s, i, i + p.size()), i);
-            return i + p.size();
-        }
-    }
-    return std::nullopt;
+    return f.end;
 }
 
 // A line without any of the program's texts may still hold a bare number: the whole message, or
@@ -401,14 +244,14 @@ void read_bare_number(std::string_view s, int line_no, const line_head& head, st
         }
     }
     if (is_number_text(number)) {
-        const number_read r = read_number(number, 0);
+        const chat_number r = read_chat_number(number, 0);
         log_token t;
         t.kind = token_kind::bare_number;
         t.line = line_no;
         t.speaker = speaker;
         t.text = std::string(number);
         t.digits = std::string(number);
-        t.value = as_int32(r);
+        t.value = r.as_int32();
         out.push_back(std::move(t));
     }
 }
@@ -419,16 +262,7 @@ void read_line(std::string_view s, int line_no, std::vector<log_token>& out) {
     line_texts l{s, line_no, {}, s.size()};
     size_t i = head_from;
     while (i < s.size()) {
-        std::optional<size_t> next = read_warrior_number(l, i);
-        if (!next) {
-            next = read_id(l, i);
-        }
-        if (!next) {
-            next = read_battle_number(l, i);
-        }
-        if (!next) {
-            next = read_phrase(l, i);
-        }
+        const std::optional<size_t> next = read_text(l, i);
         i = next ? *next : i + 1;
     }
 
@@ -446,27 +280,14 @@ void read_line(std::string_view s, int line_no, std::vector<log_token>& out) {
 }  // namespace
 
 std::string_view token_kind_name(token_kind kind) {
-    switch (kind) {
-        case token_kind::propose:
-            return "propose";
-        case token_kind::accept:
-            return "accept";
-        case token_kind::refuse:
-            return "refuse";
-        case token_kind::warrior_number:
-            return "warrior_number";
-        case token_kind::verification_id:
-            return "verification_id";
-        case token_kind::battle_number:
-            return "battle_number";
-        case token_kind::set_id:
-            return "set_id";
-        case token_kind::bare_number:
-            return "bare_number";
-        case token_kind::unreadable:
-            return "unreadable";
-    }
-    return "?";
+    // In the order of token_kind.
+    constexpr std::array<std::string_view, 9> names = {
+        "propose",       "accept", "refuse",      "warrior_number", "verification_id",
+        "battle_number", "set_id", "bare_number", "unreadable",
+    };
+    static_assert(names.size() == static_cast<size_t>(token_kind::unreadable) + 1);
+    const auto i = static_cast<size_t>(kind);
+    return i < names.size() ? names[i] : "?";
 }
 
 bool is_utf8(std::string_view b) {

@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "battle/battle.h"
+#include "battle/choices.h"
 #include "data/save.h"
+#include "duel/chat_texts.h"
 #include "duel/ids.h"
 #include "flow/flow.h"
 #include "menu/program.h"
@@ -118,62 +120,29 @@ std::string describe(const tchar& u) {
            std::to_string(u.mp) + ")";
 }
 
-std::optional<int32_t> shown_number(const std::string& text, std::string_view prefix) {
-    if (text.rfind(prefix, 0) != 0) {
-        return std::nullopt;
-    }
-    const std::string digits = text.substr(prefix.size());
-    try {
-        size_t used = 0;
-        const long long v = std::stoll(digits, &used);
-        if (used != digits.size() || v > INT32_MAX || v < INT32_MIN) {
-            return std::nullopt;
-        }
-        return static_cast<int32_t>(v);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-bool phase_own_turn(int32_t p) {
-    return p == phase_pick_attacker || p == phase_pick_target || p == phase_own_action;
-}
-
-std::string refusal_reason(std::string_view digits, const duel_state& st) {
-    const read_entry r = parse_battle_number(digits, st);
-    if (r.verdict == entry_verdict::not_digits || r.verdict == entry_verdict::empty) {
-        return "it is not five digits";
-    }
-    if (digits.size() != 5) {
-        return "it is not five digits";
-    }
-    if (r.tgt_slot < 1 || r.tgt_slot > 3) {
-        return "its second digit must be 4, 5 or 6";
-    }
-    if (!st.units[r.tgt_slot].alive()) {
-        return "its target, its own slot " + std::to_string(r.tgt_slot) + ", is dead";
-    }
-    if (r.atk_slot < 4 || r.atk_slot > 6) {
-        return "its first digit must be 1, 2 or 3";
-    }
-    if (!st.units[r.atk_slot].alive()) {
-        return "its attacker, the opponent's slot " + std::to_string(r.atk_slot) + ", is dead";
-    }
-    if (r.waza_no < 1) {
-        return "its third digit must be 1 to 9";
-    }
-    if (r.waza_sub > 2) {
-        return "its fifth digit must be 0, 1 or 2";
+// Why the receiving side refuses a BATTLE NUMBER, in the report's words.
+std::string refusal_reason(const read_entry& r) {
+    switch (r.reason) {
+        case entry_reason::none:
+            break;
+        case entry_reason::empty:
+        case entry_reason::not_digits:
+        case entry_reason::out_of_range:
+            return "it is not five digits";
+        case entry_reason::target_not_own:
+            return "its second digit must be 4, 5 or 6";
+        case entry_reason::target_dead:
+            return "its target, its own slot " + std::to_string(r.tgt_slot) + ", is dead";
+        case entry_reason::attacker_not_opponent:
+            return "its first digit must be 1, 2 or 3";
+        case entry_reason::attacker_dead:
+            return "its attacker, the opponent's slot " + std::to_string(r.atk_slot) + ", is dead";
+        case entry_reason::no_technique:
+            return "its third digit must be 1 to 9";
+        case entry_reason::page_too_high:
+            return "its fifth digit must be 0, 1 or 2";
     }
     return "it does not pass the checks";
-}
-
-std::string technique_caption(int32_t code) {
-    if (code == pass_code) {
-        return "パス";
-    }
-    const int b = button_of_code(code);
-    return b == 0 ? std::string() : std::string(technique_buttons[b].caption);
 }
 
 // One replay of the whole log; `override_action` (1-based) replaces that action's digits.
@@ -295,7 +264,7 @@ class replay {
                                      std::to_string(f.st.units[4 + k].card_no));
                 }
             }
-            const auto id = shown_number(f.screen.kensyou_l.text, verification_prefix);
+            const auto id = parse_shown_id(f.screen.kensyou_l.text, verification_prefix);
             verification_[role] = id.value_or(0);
         }
         r_.proposer_verification_id = verification_[proposer];
@@ -513,7 +482,7 @@ class replay {
         last_line_ = t.line;
         int actor = -1;
         for (int role : {proposer, accepter}) {
-            if (phase_own_turn(side_[role].st().duel_phase)) {
+            if (own_turn(side_[role].st().duel_phase)) {
                 actor = role;
             }
         }
@@ -545,7 +514,7 @@ class replay {
         if (entry.verdict != entry_verdict::accepted) {
             const std::string why = std::string("the ") + role_name(1 - actor) +
                                     " (receiving side) would refuse BATTLE NUMBER " + digits + ": " +
-                                    refusal_reason(digits, b.st());
+                                    refusal_reason(entry);
             conflict(index, t.line, why);
             error(t.line, why);
             return;
@@ -553,7 +522,7 @@ class replay {
         const int d1 = digits[0] - '0', d2 = digits[1] - '0', d3 = digits[2] - '0', d4 = digits[3] - '0',
                   d5 = digits[4] - '0';
         const int32_t code = technique_code(d3, d5);
-        ar.technique = technique_caption(code);
+        ar.technique = std::string(technique_caption(code));
         ar.attacker = d1;
         ar.target = d2;
         play_acting_side(a, index, t.line, d1, d2, d3, d4, d5);
@@ -587,7 +556,7 @@ class replay {
         r_.actions.push_back(ar);
         last_token_ = &t;
         last_actor_ = actor;
-        if (!phase_own_turn(p.duel_phase) && p.duel_phase != phase_enemy_action) {
+        if (!own_turn(p.duel_phase) && p.duel_phase != phase_enemy_action) {
             stage_ = stage::end;
             r_.ended = true;
             r_.ended_after_action = index;
@@ -607,26 +576,22 @@ class replay {
             f.pass_bClick();
         } else {
             const tchar& u = st.units[d1];
-            if (u.bad_st == ailment_sleep || u.bad_st == ailment_stone) {
+            // The receiving side has taken the number, so the attacker lives; its own screen may
+            // still refuse to let it act.
+            const act_refusal bar = why_cannot_act(u);
+            if (bar == act_refusal::asleep || bar == act_refusal::stone) {
                 conflict(index, line,
                          std::string("the acting side cannot choose its slot ") + std::to_string(d1) + ", " +
                              u.name + ": it is " +
-                             (u.bad_st == ailment_sleep ? "asleep" : "turned to stone"));
+                             (bar == act_refusal::asleep ? "asleep" : "turned to stone"));
             }
             const int button = button_of_code(code);
             if (button == 0) {
                 conflict(index, line, "technique code " + std::to_string(code) + " belongs to no button");
-            } else if (!card_has_random_buttons(u.card_no)) {
-                const auto offered = fixed_buttons_of_card(u.card_no);
-                bool has = false;
-                for (int b : offered.value_or(std::vector<int>{})) {
-                    has = has || b == button;
-                }
-                if (!has) {
-                    conflict(index, line,
-                             u.name + " (card " + std::to_string(u.card_no) + ") has no button \"" +
-                                 std::string(technique_buttons[button].caption) + "\"");
-                }
+            } else if (!buttons_of_card(u.card_no).offers(button)) {
+                conflict(index, line,
+                         u.name + " (card " + std::to_string(u.card_no) + ") has no button \"" +
+                             std::string(technique_caption(code)) + "\"");
             }
             f.my_cgMouseDown(d1);
             if (st.duel_phase != phase_pick_target) {
@@ -664,7 +629,7 @@ class replay {
         st.bn_rand = d4;
         f.screen.battle_num_l.text = format_battle_number(turn, d1, d2, d3, d4, d5);
         f.ba_bClick();
-        if (phase_own_turn(st.duel_phase) && st.turn_no == turn) {
+        if (own_turn(st.duel_phase) && st.turn_no == turn) {
             error(line, "the acting side's program did not resolve its action");
         }
     }
@@ -687,7 +652,7 @@ class replay {
         }
         r_.winner = p.last_result == 1 ? role_name(proposer) : role_name(accepter);
         for (int role : {proposer, accepter}) {
-            const auto id = shown_number(side_[role].f().screen.kensyou_l.text, set_id_prefix);
+            const auto id = parse_shown_id(side_[role].f().screen.kensyou_l.text, set_id_prefix);
             set_id_[role] = id.value_or(0);
         }
         r_.proposer_set_id = set_id_[proposer];
@@ -700,7 +665,7 @@ class replay {
         }
         if (!r_.ended) {
             const duel_state& p = side_[proposer].st();
-            const int turn_side = phase_own_turn(p.duel_phase) ? proposer : accepter;
+            const int turn_side = own_turn(p.duel_phase) ? proposer : accepter;
             const std::string why =
                 "the duel does not reach its end: after " +
                 (r_.actions.empty() ? std::string("the verification IDs")

@@ -1,0 +1,199 @@
+// The choices as pure answers over the duel state (battle/choices.h): why the receiving side refuses
+// a BATTLE NUMBER, which fighter may act, which buttons a card offers, whose turn it is. The click
+// handlers must decide as these functions say, so each answer is also checked on the screen.
+
+#include "battle/choices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/battle/battle_fixture.h"
+
+namespace lumare::test {
+namespace {
+
+// --- the receiving side's reasons ---------------------------------------------------------------
+
+struct reason_case {
+    const char* text;
+    entry_reason reason;
+    entry_verdict verdict;
+    int dead_slot = 0;  // a fighter of the receiving side's field that is dead
+};
+
+const std::vector<reason_case> reasons = {
+    {"24100", entry_reason::none, entry_verdict::accepted},
+    {"35782", entry_reason::none, entry_verdict::accepted},  // a pass
+    {"", entry_reason::empty, entry_verdict::empty},
+    {"2410a", entry_reason::not_digits, entry_verdict::not_digits},
+    {"+24100", entry_reason::not_digits, entry_verdict::not_digits},
+    {"ターン1／ＢＮ：24100", entry_reason::not_digits, entry_verdict::not_digits},
+    {"241000", entry_reason::out_of_range, entry_verdict::wrong},
+    {"04100", entry_reason::out_of_range, entry_verdict::wrong},
+    {"-24100", entry_reason::out_of_range, entry_verdict::wrong},
+    {"024100", entry_reason::out_of_range, entry_verdict::wrong},  // in range, but six characters
+    {"27100", entry_reason::target_not_own, entry_verdict::wrong},
+    {"21100", entry_reason::target_not_own, entry_verdict::wrong},
+    {"26100", entry_reason::target_dead, entry_verdict::wrong, 3},
+    {"44100", entry_reason::attacker_not_opponent, entry_verdict::wrong},
+    {"34100", entry_reason::attacker_dead, entry_verdict::wrong, 6},
+    {"24000", entry_reason::no_technique, entry_verdict::wrong},
+    {"24103", entry_reason::page_too_high, entry_verdict::wrong},
+    // The checks run in order: the target before the attacker, the fighters before the digits.
+    {"77000", entry_reason::target_not_own, entry_verdict::wrong},
+    {"36003", entry_reason::target_dead, entry_verdict::wrong, 3},
+    {"44003", entry_reason::attacker_not_opponent, entry_verdict::wrong},
+    {"24003", entry_reason::no_technique, entry_verdict::wrong},
+};
+
+TEST(BattleNumberReason, EachRefusalHasItsReason) {
+    for (const reason_case& c : reasons) {
+        SCOPED_TRACE(std::string("entry \"") + c.text + "\"");
+        battle_fixture fx;
+        field f = base_field();
+        if (c.dead_slot != 0) {
+            f[c.dead_slot] = dead(c.dead_slot);
+        }
+        fx.set(f, {});
+        fx.form.st.duel_phase = phase_enemy_action;
+        const read_entry r = parse_battle_number(c.text, fx.form.st);
+        EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(r.verdict, c.verdict);
+        // The BATTLE NUMBER field decides as the reason says.
+        fx.form.screen.battle_num_l.text = c.text;
+        EXPECT_EQ(fx.form.read_battle_number(), c.reason == entry_reason::none);
+    }
+}
+
+TEST(BattleNumberReason, NamesTheSlotsItRefuses) {
+    battle_fixture fx;
+    field f = base_field();
+    f[2] = dead(2);
+    f[5] = dead(5);
+    fx.set(f, {});
+    const read_entry target = parse_battle_number("15100", fx.form.st);
+    EXPECT_EQ(target.reason, entry_reason::target_dead);
+    EXPECT_EQ(target.tgt_slot, 2);
+    const read_entry attacker = parse_battle_number("24100", fx.form.st);
+    EXPECT_EQ(attacker.reason, entry_reason::attacker_dead);
+    EXPECT_EQ(attacker.atk_slot, 5);
+}
+
+// --- which fighter may act ----------------------------------------------------------------------
+
+struct act_case {
+    tchar fighter;
+    act_refusal refusal;
+    const char* message;  // what the picture click types, empty for none
+};
+
+TEST(MayAct, SleepingStoneAndDeadFightersCannotBeChosen) {
+    const std::vector<act_case> table = {
+        {F("甲", 6, 4, 1), act_refusal::none, ""},
+        {F("甲", 6, 4, 1, ailment_poison), act_refusal::none, ""},
+        {F("甲", 6, 4, 1, ailment_curse), act_refusal::none, ""},
+        {F("甲", 6, 4, 1, ailment_weakened, blessing_promise), act_refusal::none, ""},
+        {F("甲", 6, 4, 1, ailment_sleep), act_refusal::asleep,
+         "そのキャラは眠っています。選択できるキャラがいない時はパスを選択して下さい。"},
+        {F("甲", 6, 4, 1, ailment_stone), act_refusal::stone,
+         "そのキャラは石化しています。選択できるキャラがいない時はパスを選択して下さい。"},
+        {dead(1), act_refusal::dead, ""},
+        {F("死亡", 0, 0, 0, ailment_sleep), act_refusal::dead, ""},  // dead first
+    };
+    for (const act_case& c : table) {
+        SCOPED_TRACE(c.fighter.name + " ailment " + std::to_string(c.fighter.bad_st));
+        EXPECT_EQ(why_cannot_act(c.fighter), c.refusal);
+        EXPECT_EQ(may_act(c.fighter), c.refusal == act_refusal::none);
+        // The picture click chooses exactly the fighters that may act.
+        battle_fixture fx;
+        field f = base_field();
+        f[1] = c.fighter;
+        fx.set(f, {});
+        fx.form.st.duel_phase = phase_pick_attacker;
+        fx.form.my_cgMouseDown(1);
+        EXPECT_EQ(fx.form.st.duel_phase == phase_pick_target, may_act(c.fighter));
+        if (*c.message != '\0') {
+            EXPECT_EQ(plain(fx.form.screen.moji_l.text), c.message);
+        }
+    }
+}
+
+// --- which buttons a card offers ----------------------------------------------------------------
+
+TEST(ButtonsOfCard, FixedAndRandom) {
+    struct card_case {
+        int32_t card;
+        bool random;
+        std::vector<int> fixed;
+    };
+    const std::vector<card_case> table = {
+        {0, false, {1}},  {10, false, {2}}, {38, false, {1, 2, 8}}, {77, false, {6, 9, 11, 12}},
+        {124, false, {}}, {-1, false, {}},  {82, true, {}},         {90, true, {}},
+        {91, true, {}},   {105, true, {}},
+    };
+    for (const card_case& c : table) {
+        SCOPED_TRACE("card " + std::to_string(c.card));
+        const button_offer offer = buttons_of_card(c.card);
+        EXPECT_EQ(offer.random, c.random);
+        EXPECT_EQ(offer.fixed, c.fixed);
+        for (int b = 0; b <= technique_count + 1; ++b) {
+            const bool in_range = b >= 1 && b <= technique_count;
+            const bool listed = std::find(c.fixed.begin(), c.fixed.end(), b) != c.fixed.end();
+            EXPECT_EQ(offer.offers(b), in_range && (c.random || listed)) << "button " << b;
+        }
+    }
+}
+
+TEST(ButtonsOfCard, TheSelectBoxShowsWhatTheCardOffers) {
+    for (int32_t card = 0; card <= 130; ++card) {
+        SCOPED_TRACE("card " + std::to_string(card));
+        battle_fixture fx;
+        field f = base_field();
+        f[2].card_no = card;
+        fx.set(f, {});
+        fx.form.st.atk_slot = 2;
+        fx.form.show_techniques();
+        const button_offer offer = buttons_of_card(card);
+        int shown = 0;
+        for (int b = 1; b <= technique_count; ++b) {
+            if (fx.form.screen.m[b].visible) {
+                ++shown;
+                EXPECT_TRUE(offer.offers(b)) << "button " << b;
+            }
+        }
+        if (offer.random) {
+            EXPECT_GE(shown, 1);
+            EXPECT_LE(shown, 2);
+        } else {
+            EXPECT_EQ(shown, static_cast<int>(offer.fixed.size()));
+        }
+    }
+}
+
+// --- whose turn, and the captions of codes ------------------------------------------------------
+
+TEST(OwnTurn, ThePhasesOfTheOwnChoice) {
+    for (int32_t p : {phase_pick_attacker, phase_pick_target, phase_own_action}) {
+        EXPECT_TRUE(own_turn(p)) << p;
+    }
+    for (int32_t p : {phase_idle, phase_enemy_action, phase_set_id, -1, 5}) {
+        EXPECT_FALSE(own_turn(p)) << p;
+    }
+}
+
+TEST(TechniqueCaption, ButtonsPassAndNothing) {
+    EXPECT_EQ(technique_caption(10), "でこぴん");
+    EXPECT_EQ(technique_caption(82), "ビンタ");
+    EXPECT_EQ(technique_caption(pass_code), "パス");
+    EXPECT_EQ(technique_caption(92), "");
+    EXPECT_EQ(technique_caption(0), "");
+    battle_fixture fx;
+    EXPECT_EQ(fx.form.screen.pass_b.text, technique_caption(pass_code));
+}
+
+}  // namespace
+}  // namespace lumare::test
