@@ -1,45 +1,23 @@
 // Whole headless duels between two programs (sim/lockstep.h): A proposes, B accepts, random players
 // choose every action, each side types the other's warrior number, IDs, BATTLE NUMBERs and set ID,
 // and the lock-step checks run after every battle phase. The typing is not animated (the headless
-// host shows each text at once). The programs' folders are on a memory file system, so that the
-// saves of a duel (each synced to disk) cost what the program does, not what the disk does; the disk's
-// share is in data_bench's BM_save_player.
+// host shows each text at once). The programs' folders are on a memory file system where there is
+// one (fast_work_dir), so that the saves of a duel (each synced to disk) cost what the program does,
+// not what the disk does; the disk's share is in data_bench's BM_save_player.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "sim/lockstep.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace lumare;
 
-class work_folder {
-  public:
-    work_folder() {
-        std::string pattern = "/dev/shm/lumare-duel-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~work_folder() {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 void BM_headless_duel(benchmark::State& state) {
-    work_folder work;
     lockstep_config config;
     config.runtime_dir = LUMARE_RUNTIME_DIR;
-    config.work_dir = work.path();
+    config.work_dir = fast_work_dir();
     config.close_percent = static_cast<int>(state.range(0));
     lockstep_duels duels(config);
     uint32_t seed = 1;

@@ -30,14 +30,13 @@
 
 #include "duel/duel_stats.h"
 #include "menu/program.h"
-#include "sim/headless_host.h"
-#include "sim/random_player.h"
+#include "sim/pair.h"
 
 namespace lumare {
 
 struct lockstep_config {
     std::filesystem::path runtime_dir;  // the build folder holding the shipped dat/
-    std::filesystem::path work_dir;     // where the two program folders are made
+    std::filesystem::path work_dir;     // where the two program folders are made (empty: the temp folder)
     int close_percent = 2;              // duels in which one player closes the duel window
     int pass_percent = 6;               // the random players' passes
     // Duels whose records are saved (and read back from my.dat) besides those with a close, which
@@ -107,43 +106,19 @@ class lockstep_duels {
     program& accepter() { return *b_.prog; }
 
   private:
-    // The headless host, told per duel whether records go to the disk.
-    struct sim_host : headless_host {
-        bool keep = true;
-        bool keeps_records() const override { return keep; }
-    };
-    struct side {
-        std::string label;
-        std::filesystem::path dir;
-        sim_host host;
-        std::unique_ptr<program> prog;
-        random_player player{1};
-        bool seeded = false;  // the generators have been seeded since the program started
-        int waits = 0;
-        int close_at_wait = 0;                    // 0: never
-        std::array<int32_t, 4> cards_at_close{};  // the fighters' cards when the window closed
-        Tform2& duel() { return prog->form2; }
-        TForm1& menu() { return prog->form1; }
-    };
-    struct snapshot;
+    using side = pair_side;
 
     void open(side& s);
     void prepare(side& s, uint32_t seed, uint32_t salt);
     void seed_generators(side& s, uint32_t seed, uint32_t salt);
     std::optional<std::string> start_afresh(side& s, uint32_t seed, uint32_t salt);
-    void on_wait(side& s);
-    void close(side& s);
-    std::optional<std::string> mirrored() const;
-    std::optional<std::string> settled(const side& s, const snapshot& before) const;
-    std::optional<std::string> closed_cleanly(const side& s, const snapshot& before) const;
-    std::optional<std::string> saved_as_held(const side& s) const;
+    void count_ability(const side& s);
     void say(const side& from, const std::string& text);
 
     // The steps of play(), in the order a duel runs.
     struct duel_run;
     duel_run plan_duel(uint32_t seed);
     std::optional<lockstep_failure> maybe_start_afresh(duel_run& run);
-    void take_records(duel_run& run);
     std::optional<lockstep_failure> start_from_menu(duel_run& run);
     std::optional<lockstep_failure> exchange_warrior_numbers(duel_run& run);
     std::optional<lockstep_failure> exchange_verification_ids(duel_run& run);
@@ -154,17 +129,15 @@ class lockstep_duels {
     void count_result(const duel_run& run);
     std::optional<lockstep_failure> finish_closed(duel_run& run);
     std::optional<lockstep_failure> failure(const duel_run& run, std::string what) const;
-    snapshot& before(duel_run& run, const side& s) const;
-    side& other(const side& s);
-    bool any_closed();
 
     lockstep_config config_;
-    side a_, b_;
+    duel_pair pair_;
+    side& a_;
+    side& b_;
+    std::array<bool, 2> seeded_{};  // A's, B's generators seeded since its program started
     int phase_count_ = 0;
     std::vector<std::string> chat_;
-    std::vector<std::string> technique_lines_;
-    std::array<int32_t, 2> icons_a_{},
-        icons_b_{};  // equipped when the duel began  // "＞" + caption of every technique
+    std::vector<std::string> technique_lines_;  // "＞" + caption of every technique
 };
 
 }  // namespace lumare

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,45 +129,18 @@ void count_rules(const Tform2& f, coverage& cov) {
     }
 }
 
-std::string describe(const tchar& u) {
-    return u.name + " hp" + std::to_string(u.hp) + " mp" + std::to_string(u.mp) + " el" +
-           std::to_string(u.element) + " bad" + std::to_string(u.bad_st) + " good" +
-           std::to_string(u.good_st) + " card" + std::to_string(u.card_no);
-}
-
-bool fields_mirrored(const duel_state& x, const duel_state& y, std::string* why) {
-    for (int k = 1; k <= 6; ++k) {
-        if (!(x.units[k] == y.units[mirror_slot(k)])) {
-            *why = "slot " + std::to_string(k) + " " + describe(x.units[k]) + " vs " +
-                   describe(y.units[mirror_slot(k)]);
-            return false;
-        }
-    }
-    if (x.turn_no != y.turn_no) {
-        *why = "turn " + std::to_string(x.turn_no) + " vs " + std::to_string(y.turn_no);
-        return false;
-    }
-    return true;
-}
-
 // Plays the duel from its first turn until neither program waits for an action.
 void play_duel(duel_pair& p, random_player& player, coverage& cov) {
     for (int round = 0; round < 24; ++round) {
-        duel_pair::side* acting = nullptr;
-        for (duel_pair::side* s : {&p.a, &p.b}) {
-            if (s->duel().st.duel_phase == phase_pick_attacker) {
-                acting = s;
-            }
-        }
+        duel_pair::side* acting = p.acting_side();
         if (acting == nullptr) {
             break;
         }
-        duel_pair::side& other = p.other(*acting);
         Tform2& mine = acting->duel();
-        Tform2& theirs = other.duel();
+        Tform2& theirs = p.other(*acting).duel();
         ASSERT_EQ(theirs.st.duel_phase, phase_enemy_action) << "round " << round;
 
-        const std::string shown = player.play_turn(mine);
+        const std::string shown = duel_pair::choose_action(*acting, player);
         ASSERT_EQ(mine.st.duel_phase, phase_own_action);
         ASSERT_TRUE(mine.screen.ba_b.visible);
         ASSERT_TRUE(mine.screen.battle_num_l.read_only);
@@ -175,25 +149,22 @@ void play_duel(duel_pair& p, random_player& player, coverage& cov) {
         ASSERT_EQ(read.turn_no, mine.st.turn_no) << shown;
         const std::string digits(read.digits);
         count_rules(mine, cov);
-
-        // The other player types the number part into its own BATTLE NUMBER field.
-        theirs.screen.battle_num_l.text = digits;
+        // The other player's screen takes the number part as it is.
         ASSERT_EQ(parse_battle_number(digits, theirs.st).verdict, entry_verdict::accepted) << shown;
 
-        mine.ba_bClick();
-        theirs.ba_bClick();
+        const std::optional<std::string> refused = p.resolve_action(*acting, shown);
+        ASSERT_FALSE(refused.has_value()) << *refused;
         ++cov.battles;
-        // Once the duel is over each player's icons may break on their own; the fields must agree.
-        const bool over = mine.st.duel_phase == phase_set_id || theirs.st.duel_phase == phase_set_id;
-        std::string why;
-        ASSERT_TRUE(over ? fields_mirrored(mine.st, theirs.st, &why) : p.mirrored(&why))
-            << "after " << shown << ": " << why;
+        // Once the duel is over each player's icons may break on their own; the fields must agree
+        // with the icons as the duel began.
+        const std::optional<std::string> why = p.mirror_difference();
+        ASSERT_FALSE(why.has_value()) << "after " << shown << ": " << *why;
         EXPECT_EQ(mine.st.bn_rand, theirs.st.bn_rand);
         EXPECT_EQ(mine.busy, 0);
         EXPECT_EQ(theirs.busy, 0);
 
         // The turn passes by itself: the acting side now waits for the other's number.
-        if (!over) {
+        if (mine.st.duel_phase != phase_set_id) {
             ASSERT_EQ(mine.st.duel_phase, phase_enemy_action) << "after " << shown;
             ASSERT_EQ(theirs.st.duel_phase, phase_pick_attacker) << "after " << shown;
         }
@@ -212,7 +183,7 @@ TEST(PairBattle, BothProgramsReachTheSameFieldAfterEveryBattlePhase) {
         pair_config cfg;
         cfg.seed = seed;
         cfg.runtime_dir = LUMARE_RUNTIME_DIR;
-        cfg.tag = "pair_battle";
+        cfg.work_dir = fast_work_dir();
         if (seed % 4 != 0) {
             // Three seeds in four play decks of the rule cards and battle icons.
             rng r(seed * 7919u);

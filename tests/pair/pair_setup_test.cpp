@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "data/save.h"
@@ -17,7 +18,7 @@ pair_config config_for(uint32_t seed) {
     pair_config c;
     c.seed = seed;
     c.runtime_dir = LUMARE_RUNTIME_DIR;
-    c.tag = "pair_setup";
+    c.work_dir = fast_work_dir();
     c.mistype_warrior_number = seed % 3 == 0;
     c.paste_with_prefix = seed % 2 == 0;
     return c;
@@ -32,8 +33,8 @@ TEST(PairSetup, ReachesTheFirstTurnWithMirroredFieldsOverManySeeds) {
         const pair_config cfg = config_for(seed);
         duel_pair p(cfg);
         ASSERT_TRUE(p.play_to_first_turn());
-        std::string why;
-        EXPECT_TRUE(p.mirrored(&why)) << why;
+        const std::optional<std::string> why = p.mirror_difference();
+        EXPECT_FALSE(why.has_value()) << why.value_or("");
 
         const Tform2& a = p.a.duel();
         const Tform2& b = p.b.duel();
@@ -83,14 +84,14 @@ TEST(PairSetup, MistypedWarriorNumberIsCaughtOnBothSidesAndCorrected) {
     cfg.icons_b = std::array<int32_t, 2>{-1, -1};
     duel_pair p(cfg);
     p.start_programs();
-    p.invite_and_start();
+    ASSERT_FALSE(p.invite_and_start().has_value());
     p.enter_warrior_numbers();
     // B's field holds a wrong card in slot 4: the two IDs differ on both sides.
     EXPECT_NE(p.b.duel().st.units[4].card_no, p.a.duel().st.units[1].card_no);
     ASSERT_TRUE(p.exchange_verification_ids());
     EXPECT_EQ(p.a.id_mismatches, 1);
     EXPECT_EQ(p.b.id_mismatches, 1);
-    EXPECT_TRUE(p.mirrored());
+    EXPECT_FALSE(p.mirror_difference().has_value());
 }
 
 TEST(PairSetup, SameRolesNeverAgree) {
@@ -103,8 +104,8 @@ TEST(PairSetup, SameRolesNeverAgree) {
     p.b.menu().Button4Click();
     p.enter_warrior_numbers();
     EXPECT_FALSE(p.exchange_verification_ids());
-    EXPECT_FALSE(duel_pair::started(p.a));
-    EXPECT_FALSE(duel_pair::started(p.b));
+    EXPECT_FALSE(p.a.started());
+    EXPECT_FALSE(p.b.started());
 }
 
 TEST(PairSetup, ReadsTheWarriorNumberOffTheScreen) {

@@ -36,10 +36,12 @@ inline logged_duel play_logged_duel(uint32_t seed) {
     pair_config cfg;
     cfg.seed = seed;
     cfg.runtime_dir = LUMARE_RUNTIME_DIR;
-    cfg.tag = "verify_log";
+    cfg.work_dir = fast_work_dir();
     duel_pair p(cfg);
     p.start_programs();
-    p.invite_and_start();
+    if (auto refused = p.invite_and_start()) {
+        throw std::runtime_error(*refused);
+    }
     out.chat.push_back({0, p.a.menu().screen.duel_text.text});
     out.chat.push_back({1, p.b.menu().screen.duel_text.text});
     out.chat.push_back({0, p.a.duel().screen.num_l2.text});
@@ -52,25 +54,18 @@ inline logged_duel play_logged_duel(uint32_t seed) {
     }
     random_player player(seed * 31u + 5u);
     for (int round = 0; round < 24; ++round) {
-        duel_pair::side* acting = nullptr;
-        for (duel_pair::side* s : {&p.a, &p.b}) {
-            if (s->duel().st.duel_phase == phase_pick_attacker) {
-                acting = s;
-            }
-        }
+        duel_pair::side* acting = p.acting_side();
         if (acting == nullptr) {
             break;
         }
-        Tform2& mine = acting->duel();
-        Tform2& theirs = p.other(*acting).duel();
-        const std::string shown = player.play_turn(mine);
+        const std::string shown = duel_pair::choose_action(*acting, player);
         const int who = acting == &p.a ? 0 : 1;
         out.chat.push_back({who, shown});
         out.action_who.push_back(who);
-        out.action_turn.push_back(mine.st.turn_no);
-        theirs.screen.battle_num_l.text = shown.substr(shown.size() - 5);
-        mine.ba_bClick();
-        theirs.ba_bClick();
+        out.action_turn.push_back(acting->duel().st.turn_no);
+        if (auto refused = p.resolve_action(*acting, shown)) {
+            throw std::runtime_error(*refused);
+        }
         std::array<tchar, 3> pa{}, pb{};
         for (int k = 0; k < 3; ++k) {
             pa[k] = p.a.duel().st.units[k + 1];

@@ -157,17 +157,6 @@ std::optional<options> parse(int argc, char** argv) {
     return o;
 }
 
-// tmpfs where there is one: every completed duel saves both records, and a disk that really
-// synchronises would measure the disk rather than the rules.
-std::filesystem::path default_work_dir() {
-    std::error_code ec;
-    const std::filesystem::path shm = "/dev/shm";
-    if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0) {
-        return shm;
-    }
-    return std::filesystem::temp_directory_path();
-}
-
 // The progress bar on a terminal: one line, redrawn at most every 100 ms.
 class progress {
   public:
@@ -336,7 +325,7 @@ int main(int argc, char** argv) {
     }
     lockstep_config config;
     config.runtime_dir = o.data_dir;
-    config.work_dir = o.work_dir.empty() ? default_work_dir() : o.work_dir;
+    config.work_dir = o.work_dir.empty() ? fast_work_dir() : o.work_dir;
     config.close_percent = o.close_percent;
     config.pass_percent = o.pass_percent;
     config.save_percent = o.save_percent;

@@ -1,11 +1,8 @@
 #include "tools/lumare_verify/replay.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -16,7 +13,6 @@
 #include "duel/ids.h"
 #include "flow/flow.h"
 #include "menu/program.h"
-#include "sim/headless_host.h"
 #include "sim/pair.h"
 
 namespace lumare {
@@ -62,51 +58,23 @@ void add_note(duel_report& r, std::string note) {
     add_bounded(r, r.notes, std::move(note));
 }
 
-// One program of the replay in a folder of its own, removed again afterwards.
+// One program of the replay, on a side of the two-program driver: a folder of its own with the
+// shipped definitions and a new player's save, removed again afterwards; the save is then given the
+// logged cards and icons in memory.
 struct replay_side {
-    std::filesystem::path dir;
-    headless_host host;
-    std::unique_ptr<program> prog;
+    std::optional<pair_side> side;
+    program* prog = nullptr;
 
     Tform2& f() { return prog->form2; }
     duel_state& st() { return prog->form2.st; }
-    ~replay_side() {
-        prog.reset();
-        if (!dir.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
-    }
 };
 
-std::atomic<unsigned> folder_counter{0};
-
-// A program folder with the shipped definitions and a new player's save; the save is then given the
-// logged cards and icons in memory.
-std::optional<std::string> make_folder(const std::filesystem::path& runtime_dir, replay_side& s, int role) {
-    s.dir =
-        std::filesystem::temp_directory_path() / ("lumare_verify_" + std::to_string(::getpid()) + "_" +
-                                                  std::to_string(folder_counter++) + "_" + role_name(role));
-    std::error_code ec;
-    std::filesystem::remove_all(s.dir, ec);
-    std::filesystem::create_directories(s.dir / "dat", ec);
-    std::filesystem::create_directories(s.dir / "cg", ec);
-    if (ec) {
-        return "cannot make the folder " + s.dir.string() + ": " + ec.message();
-    }
-    for (const char* file : {"card.dat", "icon.dat", "name.dat"}) {
-        std::filesystem::copy_file(runtime_dir / "dat" / file, s.dir / "dat" / file, ec);
-        if (ec) {
-            return "cannot read " + (runtime_dir / "dat" / file).string() + ": " + ec.message() +
-                   " (give the folder that holds dat/ with --data)";
-        }
-    }
-    tmy save = default_save();
-    const std::string bytes = save_file_bytes(save);
-    std::ofstream out(s.dir / "my.dat", std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        return "cannot write " + (s.dir / "my.dat").string();
+// The driver's side in a new folder, or why it cannot be made.
+std::optional<std::string> make_side(const std::filesystem::path& runtime_dir, replay_side& s, int role) {
+    try {
+        s.side.emplace(role_name(role), runtime_dir);
+    } catch (const std::exception& e) {
+        return std::string(e.what()) + " (give the folder that holds dat/ with --data)";
     }
     return std::nullopt;
 }
@@ -202,21 +170,21 @@ class replay {
     bool set_up() {
         for (int role : {proposer, accepter}) {
             replay_side& s = side_[role];
-            if (auto failure = make_folder(options_.runtime_dir, s, role)) {
+            if (auto failure = make_side(options_.runtime_dir, s, role)) {
                 error(0, *failure);
                 return false;
             }
-            s.prog = std::make_unique<program>(s.host, s.dir, s.dir);
-            s.host.duel = &s.prog->form2;
-            s.host.record_sounds = false;
-            const uint32_t seed = 20240501u + static_cast<uint32_t>(role);
-            s.prog->form1.seed_source = [seed] { return seed; };
-            s.prog->start();
-            if (!s.prog->form1.tables_loaded) {
+            pair_side& p = *s.side;
+            p.host.record_sounds = false;
+            p.seed = 20240501u + static_cast<uint32_t>(role);
+            try {
+                p.open();
+            } catch (const std::exception&) {
                 error(0, "the program's data in " + options_.runtime_dir.string() + "/dat cannot be loaded" +
-                             (s.host.messages.empty() ? std::string() : ": " + s.host.messages.back()));
+                             (p.host.messages.empty() ? std::string() : ": " + p.host.messages.back()));
                 return false;
             }
+            s.prog = p.prog.get();
             const auto& n = plan_.number[role];
             tmy& my = s.prog->data.save_data;
             // Any full deck will do: the drawn cards are replaced by the logged ones below.
@@ -228,9 +196,9 @@ class replay {
             } else {
                 s.prog->form1.Button2Click();
             }
-            if (!s.host.messages.empty()) {
+            if (!p.host.messages.empty()) {
                 error(plan_.number_line[role], std::string("the ") + role_name(role) +
-                                                   "'s program refuses the duel: " + s.host.messages.back());
+                                                   "'s program refuses the duel: " + p.host.messages.back());
                 return false;
             }
             s.prog->form1.Button4Click();
@@ -1105,10 +1073,10 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
     std::optional<std::string> failure;
     {
         replay_side probe;
-        failure = make_folder(options.runtime_dir, probe, proposer);
+        failure = make_side(options.runtime_dir, probe, proposer);
         if (!failure) {
             data.data_dir = options.runtime_dir;
-            data.home_dir = probe.dir;
+            data.home_dir = probe.side->dir;
             failure = load_tables(data);
         }
     }

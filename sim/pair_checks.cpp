@@ -1,0 +1,277 @@
+#include "sim/pair_checks.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "data/counters.h"
+#include "data/text_file.h"
+#include "duel/tform2.h"
+#include "flow/flow.h"
+
+namespace lumare {
+namespace {
+
+using copies = std::array<int32_t, card_count>;
+
+void add_deck(copies& c, const std::array<int32_t, 10>& deck) {
+    for (int32_t t : deck) {
+        if (t >= 0 && t < card_count) {
+            ++c[static_cast<size_t>(t)];
+        }
+    }
+}
+
+void add_card(copies& c, int32_t t, int32_t n) {
+    if (t >= 0 && t < card_count) {
+        c[static_cast<size_t>(t)] += n;
+    }
+}
+
+int holes(const std::array<int32_t, 10>& deck) {
+    return static_cast<int>(std::count(deck.begin(), deck.end(), -1));
+}
+
+// The cards that differ: "+12 -40" style, for the reports.
+std::string difference(const copies& have, const copies& want) {
+    std::string s;
+    for (int t = 0; t < card_count; ++t) {
+        const int32_t d = have[t] - want[t];
+        if (d != 0) {
+            s += (s.empty() ? "" : " ") + std::string(d > 0 ? "+" : "") + std::to_string(d) + "×card " +
+                 std::to_string(t);
+        }
+    }
+    return s.empty() ? "none" : s;
+}
+
+}  // namespace
+
+std::string to_string(const tchar& u) {
+    return u.name + " card " + std::to_string(u.card_no) + " hp " + std::to_string(u.hp) + " mp " +
+           std::to_string(u.mp) + " el " + std::to_string(u.element) + " bad " + std::to_string(u.bad_st) +
+           " good " + std::to_string(u.good_st);
+}
+
+std::string record_line(const std::string& label, const tmy& my) {
+    std::string s = label + ": deck";
+    for (int32_t t : my.deck) {
+        s += " " + std::to_string(t);
+    }
+    s += "; icons " + std::to_string(my.equipped_icon[0]) + " " + std::to_string(my.equipped_icon[1]);
+    s += "; wins " + std::to_string(my.wins) + " losses " + std::to_string(my.losses) + " score " +
+         std::to_string(my.score);
+    return s;
+}
+
+// What my.dat holds of a record, and intact.
+bool same_record(const tmy& x, const tmy& y) {
+    return x.deck == y.deck && x.owned_cards == y.owned_cards && x.owned_icons == y.owned_icons &&
+           x.equipped_icon == y.equipped_icon && x.wins == y.wins && x.losses == y.losses &&
+           x.score == y.score && x.duel_count == y.duel_count && x.last_result == y.last_result &&
+           save_is_intact(x);
+}
+
+// The record after a completed duel, against the record before it and the final field.
+std::optional<std::string> record_balance(const std::string& label, const record_before& before,
+                                          const tmy& now, const duel_state& st) {
+    const tmy& was = before.record;
+    const bool own_wiped = side_wiped(st, 1);
+    const bool enemy_wiped = side_wiped(st, 4);
+    const bool drawn = own_wiped && enemy_wiped;
+    const bool won = now.last_result == 1;
+    const std::string who = label + ": ";
+
+    // Counters.
+    if (now.duel_count != was.duel_count + 1) {
+        return who + "duel count " + std::to_string(was.duel_count) + " -> " + std::to_string(now.duel_count);
+    }
+    if (now.wins - was.wins + now.losses - was.losses != 1 || now.wins - was.wins != (won ? 1 : 0)) {
+        return who + "wins " + std::to_string(was.wins) + " -> " + std::to_string(now.wins) + ", losses " +
+               std::to_string(was.losses) + " -> " + std::to_string(now.losses) + " for a " +
+               (won ? "win" : "loss");
+    }
+    const int32_t score = drawn ? floored_dec(was.score) + 1 : (won ? was.score + 1 : floored_dec(was.score));
+    if (now.score != score) {
+        return who + "score " + std::to_string(was.score) + " -> " + std::to_string(now.score) +
+               ", expected " + std::to_string(score);
+    }
+
+    // The deck: the drawn cards come back as the fighters carry them at the end; the loser's first
+    // one is the stake.
+    copies deck_want{};
+    add_deck(deck_want, was.deck);
+    const bool lost_stake = own_wiped && !enemy_wiped;
+    for (int k = 1; k <= 3; ++k) {
+        add_card(deck_want, before.drawn[k], -1);
+        if (!(lost_stake && k == 1)) {
+            add_card(deck_want, st.units[k].card_no, 1);
+        }
+    }
+    copies deck_have{};
+    add_deck(deck_have, now.deck);
+    if (deck_have != deck_want || holes(now.deck) != (lost_stake ? 1 : 0)) {
+        return who + "deck differs by " + difference(deck_have, deck_want) + " with " +
+               std::to_string(holes(now.deck)) + " empty slots";
+    }
+
+    // The collection: the taken card for a wipe-out win, the reward card for every completed duel,
+    // and the "敗者" card set to 1 by the hundredth loss.
+    copies owned_want{};
+    for (int t = 0; t < card_count; ++t) {
+        owned_want[t] = was.owned_cards[t];
+    }
+    if (enemy_wiped && !own_wiped) {
+        add_card(owned_want, st.units[4].card_no, 1);
+    }
+    if (lost_stake && now.losses == 100) {
+        owned_want[101] = 1;
+    }
+    int rewards = 0;
+    for (int t = 0; t < card_count; ++t) {
+        const int32_t d = now.owned_cards[t] - owned_want[t];
+        if (d == 1) {
+            ++rewards;
+        } else if (d != 0) {
+            rewards = -1;
+            break;
+        }
+    }
+    if (rewards != 1) {
+        copies have{};
+        for (int t = 0; t < card_count; ++t) {
+            have[t] = now.owned_cards[t];
+        }
+        return who + "collection differs by " + difference(have, owned_want) + " beyond one reward card";
+    }
+
+    // Icons: a loss may break equipped ones; a win or a draw may find one.
+    int found = 0;
+    for (int i = 0; i < icon_count; ++i) {
+        const int32_t d = now.owned_icons[i] - was.owned_icons[i];
+        if (d < 0 || d > 1 || (d == 1 && lost_stake)) {
+            return who + "owned icon " + std::to_string(i) + " " + std::to_string(was.owned_icons[i]) +
+                   " -> " + std::to_string(now.owned_icons[i]);
+        }
+        found += d;
+    }
+    if (found > 1) {
+        return who + std::to_string(found) + " icons found";
+    }
+    for (int i = 0; i < 2; ++i) {
+        const int32_t e = now.equipped_icon[i];
+        if (e != was.equipped_icon[i] && !(lost_stake && e == -1)) {
+            return who + "equipped icon " + std::to_string(i + 1) + " " +
+                   std::to_string(was.equipped_icon[i]) + " -> " + std::to_string(e);
+        }
+    }
+    return std::nullopt;
+}
+
+// After the reward's OK the record on disk is the one in memory.
+std::optional<std::string> saved_as_held(const std::string& label, const std::filesystem::path& save_path,
+                                         const tmy& held) {
+    tmy disk;
+    try {
+        text_reader in(save_path);
+        read_save(in, disk);
+    } catch (const std::exception& e) {
+        return label + ": my.dat unreadable: " + e.what();
+    }
+    if (!same_record(disk, held)) {
+        return label + ": my.dat differs from the record held after the duel";
+    }
+    return std::nullopt;
+}
+
+// The record on disk after a closed duel window: nothing may be lost but the penalty card or the
+// stake that a loss already saved, nothing gained but the stake taken by a win and a reward card
+// already shown.
+std::optional<std::string> closed_record(const std::string& label, const record_before& before,
+                                         const std::filesystem::path& save_path,
+                                         const std::array<int32_t, 4>& cards_at_close, bool rewarded) {
+    const std::string who = label + " (closed): ";
+    tmy disk;
+    try {
+        text_reader in(save_path);
+        read_save(in, disk);
+    } catch (const std::exception& e) {
+        return who + "my.dat unreadable: " + e.what();
+    }
+    if (!save_is_intact(disk)) {
+        return who + "my.dat fails its checksum";
+    }
+    copies was{}, now{};
+    add_deck(was, before.record.deck);
+    add_deck(now, disk.deck);
+    for (int t = 0; t < card_count; ++t) {
+        was[t] += before.record.owned_cards[t];
+        now[t] += disk.owned_cards[t];
+    }
+    const bool hundredth = disk.losses == 100 && before.record.losses == 99;
+    // Closed while the reward card was shown: the reward is held, and a penalty saves it.
+    const int may_gain = 1 + (rewarded ? 1 : 0);
+    auto fits = [&](const copies& want) {
+        int64_t lost = 0, gained = 0;  // copies (the stake and the reward may be the same card)
+        for (int t = 0; t < card_count; ++t) {
+            const int32_t d = now[t] - want[t];
+            lost += d < 0 ? -int64_t{d} : 0;
+            gained += d > 0 ? d : 0;
+        }
+        return lost <= 1 && gained <= may_gain && holes(disk.deck) <= lost;
+    };
+    // Saved before the duel, or after it changed: then the drawn cards count as the fighters
+    // carried them when the window closed (a zombie goes back as card 103); what the suspended
+    // operations change after the close is never saved.
+    copies changed = was;
+    for (int k = 1; k <= 3; ++k) {
+        add_card(changed, before.drawn[k], -1);
+        add_card(changed, cards_at_close[k], 1);
+    }
+    // The hundredth loss sets the "敗者" card to one copy, if a save came after it.
+    auto loser_card = [&](copies c) {
+        c[101] += 1 - before.record.owned_cards[101];
+        return c;
+    };
+    const bool fitting =
+        fits(was) || fits(changed) || (hundredth && (fits(loser_card(was)) || fits(loser_card(changed))));
+    if (!fitting) {
+        return who + "cards on disk differ by " + difference(now, was) + " with " +
+               std::to_string(holes(disk.deck)) + " empty deck slots";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> mirror_difference(const duel_state& x, const duel_state& y,
+                                             const std::array<int32_t, 2>& ia,
+                                             const std::array<int32_t, 2>& ib) {
+    for (int k = 1; k <= 6; ++k) {
+        const tchar& u = x.units[k];
+        const tchar& v = y.units[mirror_slot(k)];
+        if (!(u == v)) {
+            return "A slot " + std::to_string(k) + " (" + to_string(u) + ") vs B slot " +
+                   std::to_string(mirror_slot(k)) + " (" + to_string(v) + ")";
+        }
+    }
+    if (x.turn_no != y.turn_no) {
+        return "turn " + std::to_string(x.turn_no) + " vs " + std::to_string(y.turn_no);
+    }
+    if (x.bgm_no != y.bgm_no) {
+        return "tune " + std::to_string(x.bgm_no) + " vs " + std::to_string(y.bgm_no);
+    }
+    if (x.enemy_icon1 != ib[0] || x.enemy_icon2 != ib[1] || y.enemy_icon1 != ia[0] ||
+        y.enemy_icon2 != ia[1]) {
+        return "icons: A holds B's as " + std::to_string(x.enemy_icon1) + " " +
+               std::to_string(x.enemy_icon2) + ", B holds A's as " + std::to_string(y.enemy_icon1) + " " +
+               std::to_string(y.enemy_icon2);
+    }
+    const int32_t pa = x.duel_phase;
+    const int32_t pb = y.duel_phase;
+    const bool turns = (pa == phase_pick_attacker && pb == phase_enemy_action) ||
+                       (pa == phase_enemy_action && pb == phase_pick_attacker);
+    if (!turns && !(pa == phase_set_id && pb == phase_set_id)) {
+        return "phases " + std::to_string(pa) + " vs " + std::to_string(pb);
+    }
+    return std::nullopt;
+}
+
+}  // namespace lumare
