@@ -40,7 +40,8 @@ qt_host::~qt_host() {
 void qt_host::wake_pump(void* self) {
     auto* h = static_cast<qt_host*>(self);
     if (!h->pump_queued_.exchange(true)) {
-        QMetaObject::invokeMethod(&h->pump_, [h] { h->pump_sound(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &h->pump_, [h] { h->pump_sound(); }, Qt::QueuedConnection);
     }
 }
 

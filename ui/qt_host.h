@@ -3,8 +3,8 @@
 // desktop's browser and the sound system. Every door from the rules to the desktop goes through here.
 
 #include <QElapsedTimer>
-#include <QString>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <atomic>
 #include <string>
