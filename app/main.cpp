@@ -26,6 +26,7 @@
 #include "menu/program.h"
 #include "sound/sound_device.h"
 #include "ui/duel_window.h"
+#include "ui/font_config.h"
 #include "ui/main_window.h"
 #include "ui/menu_art.h"
 #include "ui/qt_host.h"
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
     if (const auto status = read_command_line(argc, argv, home_option)) {
         return *status;
     }
+    // Before the application starts: fontconfig is told which fonts the windows use (falling back
+    // to the system's configuration when they are missing).
+    lumare::use_own_font_config(lumare::find_places(lumare::this_process(home_option)).data_dir / "dat");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lumare"));
     QApplication::setWindowIcon(lumare::app_icon());

@@ -7,13 +7,21 @@
 
 namespace lumare {
 
+// Called on any thread (the audio thread among them) when pump() has work: a wave or a tune ended,
+// or a tune finished loading. It must only note that, never call back into the device.
+using sound_wake_fn = void (*)(void* context);
+
 class sound_device {
   public:
     virtual ~sound_device() = default;
     virtual void play_sound(int channel, const std::string& file) = 0;
     virtual void play_music(const std::string& file) = 0;  // "not" stops
     virtual void stop_music() = 0;
+    // Acts on what the wake announced; only then is it needed, so nothing polls while all is quiet.
     virtual void pump() = 0;
+    // Who is told that pump() has work (null: nobody). Once this returns, the previous one is
+    // never called again. A device that needs no pumping may ignore it.
+    virtual void set_wake(sound_wake_fn /*wake*/, void* /*context*/) {}
     virtual void set_volumes(int sound_percent, int music_percent) = 0;
 };
 

@@ -6,12 +6,14 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <fstream>
-#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "data/text_file.h"
@@ -29,13 +31,27 @@ std::atomic<unsigned> finished_channels{0};
 std::atomic<bool> music_finished{false};
 std::atomic<bool> mixer_taken{false};
 
+// Who is told that pump() has work. The lock is held while it is told, so that once set_wake has
+// replaced it, the old one is never called again.
+std::mutex wake_lock;
+sound_wake_fn wake_fn = nullptr;
+void* wake_context = nullptr;
+
+void wake() {
+    const std::lock_guard<std::mutex> hold(wake_lock);
+    if (wake_fn != nullptr)
+        wake_fn(wake_context);
+}
+
 void SDLCALL on_channel_finished(int channel) {
     if (channel >= 0 && channel < channel_count)
         finished_channels.fetch_or(1u << channel);
+    wake();
 }
 
 void SDLCALL on_music_finished() {
     music_finished.store(true);
+    wake();
 }
 
 // Only a plain file name inside dat/ is ever opened.
@@ -75,6 +91,83 @@ bool looks_like_midi(const std::string& bytes) {
 struct loaded_tune {
     Mix_Music* music = nullptr;
     std::shared_ptr<const std::string> bytes;
+};
+
+// FluidSynth reads the whole soundfont for every tune it loads (a tenth of a second), so tunes are
+// loaded away from the window, one at a time, on one thread that lives as long as the sound
+// system: a thread per load would leave a malloc arena behind each time, and the memory would grow
+// with every duel.
+class tune_loader {
+  public:
+    ~tune_loader() { stop(); }
+
+    // Ends the thread (a load under way is finished first).
+    void stop() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (worker_.joinable())
+            worker_.join();
+    }
+
+    // Starts loading `bytes` (one load at a time: the previous one has been taken).
+    void start(std::shared_ptr<const std::string> bytes) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            request_ = std::move(bytes);
+            if (!worker_.joinable()) {
+                worker_ = std::thread([this] { run(); });
+                ++threads_;
+            }
+        }
+        changed_.notify_all();
+    }
+
+    // The finished load, if it has finished; `wait`: once it has.
+    std::optional<loaded_tune> take(bool wait) {
+        std::unique_lock<std::mutex> hold(lock_);
+        if (wait)
+            changed_.wait(hold, [this] { return request_ == nullptr; });
+        std::optional<loaded_tune> done = std::move(result_);
+        result_.reset();
+        return done;
+    }
+
+    int threads() const { return threads_; }
+
+  private:
+    void run() {
+        std::unique_lock<std::mutex> hold(lock_);
+        while (true) {
+            changed_.wait(hold, [this] { return stopping_ || request_ != nullptr; });
+            if (request_ == nullptr)
+                break;
+            const std::shared_ptr<const std::string> bytes = request_;
+            hold.unlock();
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            loaded_tune loaded{Mix_LoadMUS_RW(rw, 1), bytes};
+            hold.lock();
+            result_ = std::move(loaded);
+            request_.reset();
+            changed_.notify_all();
+            hold.unlock();
+            wake();
+            hold.lock();
+        }
+        hold.unlock();
+        // SDL keeps its error text per thread and frees it by itself only for its own threads.
+        SDL_TLSCleanup();
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::shared_ptr<const std::string> request_;  // being loaded
+    std::optional<loaded_tune> result_;
+    bool stopping_ = false;
+    int threads_ = 0;  // only the main thread reads and writes it
+    std::thread worker_;
 };
 
 // SDL's log lines ("no such audio device", ...) would reach the player's terminal several at a time;
@@ -133,9 +226,10 @@ struct sound_system::impl {
     int quick_ends = 0;
     int sound_volume = MIX_MAX_VOLUME;
     int music_volume = MIX_MAX_VOLUME;
-    // FluidSynth reads the whole soundfont for every tune it loads (a tenth of a second), so a tune
-    // is loaded on a worker thread and pump() starts it once it is there; the window never waits.
-    std::future<loaded_tune> loading;
+    // A tune loads on the loader's thread and pump() starts it once it is there; the window never
+    // waits. `loading` until pump() has taken the load up.
+    tune_loader loader;
+    bool loading = false;
     std::string loading_file;
 
     Mix_Chunk* wave(const std::string& file) {
@@ -183,28 +277,26 @@ struct sound_system::impl {
     void start_music() {
         if (!open || !have_soundfont || !music_wanted || music_volume == 0 || music != nullptr)
             return;
-        if (loading.valid())
+        if (loading)
             return;  // pump() takes the load up and then loads the tune wanted by now
         std::shared_ptr<const std::string> bytes = media_bytes(dat_dir / music_file);
         if (bytes == nullptr || !looks_like_midi(*bytes))
             return;
         loading_file = music_file;
-        loading = std::async(std::launch::async, [bytes = std::move(bytes)] {
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-            loaded_tune loaded{Mix_LoadMUS_RW(rw, 1), bytes};
-            // SDL keeps its error text per thread and frees it by itself only for its own threads.
-            SDL_TLSCleanup();
-            return loaded;
-        });
+        loading = true;
+        loader.start(std::move(bytes));
     }
 
     // A finished load: played when it is still the tune wanted, freed otherwise. `wait`: block
     // until the load has finished.
     void take_loaded_music(bool wait) {
-        if (!loading.valid() ||
-            (!wait && loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+        if (!loading)
             return;
-        loaded_tune loaded = loading.get();
+        std::optional<loaded_tune> done = loader.take(wait);
+        if (!done)
+            return;
+        loading = false;
+        loaded_tune loaded = std::move(*done);
         if (loaded.music == nullptr)
             return;
         if (wait || !open || !music_wanted || music_volume == 0 || music != nullptr ||
@@ -289,6 +381,7 @@ sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_uniq
 sound_system::~sound_system() {
     impl& s = *impl_;
     s.take_loaded_music(true);
+    s.loader.stop();
     if (s.open) {
         Mix_HookMusicFinished(nullptr);
         Mix_ChannelFinished(nullptr);
@@ -304,8 +397,10 @@ sound_system::~sound_system() {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (s.owns_mixer)
+    if (s.owns_mixer) {
+        set_wake(nullptr, nullptr);
         mixer_taken.store(false);
+    }
 }
 
 void sound_system::play_sound(int channel, const std::string& file) {
@@ -353,6 +448,15 @@ void sound_system::pump() {
         s.repeat_music();
 }
 
+void sound_system::set_wake(sound_wake_fn fn, void* context) {
+    // Only the sound system that owns the mixer hears from it.
+    if (!impl_->owns_mixer)
+        return;
+    const std::lock_guard<std::mutex> hold(wake_lock);
+    wake_fn = fn;
+    wake_context = context;
+}
+
 void sound_system::set_volumes(int sound_percent, int music_percent) {
     impl& s = *impl_;
     s.sound_volume = to_mixer_volume(sound_percent);
@@ -398,7 +502,7 @@ bool sound_system::channel_busy(int channel) const {
 
 bool sound_system::music_playing() const {
     // A tune still being loaded counts: it starts as soon as it is there.
-    return impl_->open && impl_->music_wanted && (impl_->music != nullptr || impl_->loading.valid());
+    return impl_->open && impl_->music_wanted && (impl_->music != nullptr || impl_->loading);
 }
 
 int sound_system::music_repeats() const {
@@ -406,7 +510,11 @@ int sound_system::music_repeats() const {
 }
 
 bool sound_system::music_loading() const {
-    return impl_->loading.valid();
+    return impl_->loading;
+}
+
+int sound_system::loader_threads() const {
+    return impl_->loader.threads();
 }
 
 }  // namespace lumare

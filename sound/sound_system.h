@@ -27,9 +27,11 @@ class sound_system : public sound_device {
     // Starts dat/<file>, replacing what played; "not" stops; an empty name does nothing.
     void play_music(const std::string& file) override;
     void stop_music() override;
-    // Called often on the main thread: starts the next queued wave of every channel that finished and
-    // repeats a tune that ended normally (the mixer's own callbacks only note these events).
+    // Called on the main thread after a wake (calling it more often does no harm): starts the next
+    // queued wave of every channel that finished, repeats a tune that ended normally and plays a
+    // tune that has loaded (the mixer's callbacks and the loader only note these events and wake).
     void pump() override;
+    void set_wake(sound_wake_fn wake, void* context) override;
     // 0..100 each; 0 mutes.
     void set_volumes(int sound_percent, int music_percent) override;
 
@@ -44,6 +46,8 @@ class sound_system : public sound_device {
     bool music_playing() const;
     int music_repeats() const;
     bool music_loading() const;
+    // How many threads have loaded tunes so far (one worker lives as long as the sound system).
+    int loader_threads() const;
 
   private:
     struct impl;

@@ -28,18 +28,40 @@ void install_font_substitutes() {
 
 qt_host::qt_host(sound_device* sound, QString title) : title_(std::move(title)) {
     clock_.start();
-    pump_.setInterval(10);
-    QObject::connect(&pump_, &QTimer::timeout, [this] { sound_->pump(); });
     attach_sound(sound);
 }
 
+qt_host::~qt_host() {
+    attach_sound(nullptr);
+}
+
+// The sound's wake, on any thread: one pump is queued for the main thread, however many wakes come
+// before it runs. Nothing is pumped while nothing plays, so a quiet wait never wakes for the sound.
+void qt_host::wake_pump(void* self) {
+    auto* h = static_cast<qt_host*>(self);
+    if (!h->pump_queued_.exchange(true)) {
+        QMetaObject::invokeMethod(
+            &h->pump_, [h] { h->pump_sound(); }, Qt::QueuedConnection);
+    }
+}
+
+void qt_host::pump_sound() {
+    pump_queued_.store(false);
+    ++pumps_;
+    if (sound_ != nullptr) {
+        sound_->pump();
+    }
+}
+
 void qt_host::attach_sound(sound_device* sound) {
+    if (sound_ != nullptr) {
+        sound_->set_wake(nullptr, nullptr);
+    }
     sound_ = sound;
     if (sound_ == nullptr) {
-        pump_.stop();
         return;
     }
-    pump_.start();
+    sound_->set_wake(&qt_host::wake_pump, this);
     if (!pending_music_.empty()) {
         sound_->play_music(pending_music_);
         pending_music_.clear();

@@ -3,8 +3,10 @@
 // desktop's browser and the sound system. Every door from the rules to the desktop goes through here.
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <string>
 
 #include "duel/host.h"
@@ -20,6 +22,9 @@ class qt_host : public host {
     // `sound` may be null (no audio, or not open yet: see attach_sound); `title` is the caption of
     // every message box.
     qt_host(sound_device* sound, QString title);
+    ~qt_host() override;
+    qt_host(const qt_host&) = delete;
+    qt_host& operator=(const qt_host&) = delete;
 
     // The windows that repaint() keeps in step with their models; set once both exist.
     void set_windows(main_window* main, duel_window* duel);
@@ -40,9 +45,13 @@ class qt_host : public host {
     void stop_music() override;
 
     const QString& title() const { return title_; }
+    // How many times the sound has been pumped (each after a wake from the sound).
+    int sound_pumps() const { return pumps_; }
 
   private:
     QWidget* dialog_parent() const;
+    static void wake_pump(void* self);
+    void pump_sound();
 
     sound_device* sound_ = nullptr;
     std::string pending_music_;  // the tune asked for before the sound was open
@@ -50,7 +59,10 @@ class qt_host : public host {
     main_window* main_ = nullptr;
     duel_window* duel_ = nullptr;
     QElapsedTimer clock_;
-    QTimer pump_;  // lets the sound system start queued waves and repeat the music
+    // Receives the pumps that the sound's wakes queue (never a timer: a quiet sound costs nothing).
+    QObject pump_;
+    std::atomic<bool> pump_queued_{false};
+    int pumps_ = 0;
 };
 
 // The program's texts use "\r" (alone or before "\n") for a line break; Qt wants "\n".

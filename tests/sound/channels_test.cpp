@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,39 @@ TEST_F(channels, bad_requests_change_nothing) {
         });
         EXPECT_EQ(other, 0) << "something else was heard";
     }
+}
+
+std::atomic<int> wakes{0};
+void SDLCALL count_wake(void*) {
+    wakes.fetch_add(1);
+}
+
+// The host pumps only when woken: a wave that ends wakes it, the pump starts the wave queued behind,
+// and once every channel is quiet nothing wakes it any more.
+TEST_F(channels, an_ending_wave_wakes_the_host_and_quiet_channels_never_do) {
+    sound_system sound(dat);
+    ASSERT_TRUE(sound.audio_open());
+    test::watch_mixer();
+    wakes.store(0);
+    sound.set_wake(count_wake, nullptr);
+    sound.play_sound(0, "a.wav");
+    sound.play_sound(0, "b.wav");  // waits behind a.wav
+    ASSERT_TRUE(test::wait_until([] { return wakes.load() > 0; }));
+    EXPECT_TRUE(sound.channel_busy(0));
+    sound.pump();  // starts b.wav
+    ASSERT_TRUE(test::wait_until([&] { return wakes.load() > 1 && Mix_Playing(0) == 0; }));
+    sound.pump();
+    EXPECT_FALSE(sound.channel_busy(0));
+    // Half a second more of mixing, unpumped: no wake.
+    const int quiet = wakes.load();
+    const long until = test::mixed_frames() + test::device_rate / 2;
+    ASSERT_TRUE(test::wait_until([until] { return test::mixed_frames() >= until; }));
+    EXPECT_EQ(wakes.load(), quiet);
+    // After set_wake(nullptr) nobody is told.
+    sound.set_wake(nullptr, nullptr);
+    sound.play_sound(1, "b.wav");
+    ASSERT_TRUE(test::wait_until([] { return Mix_Playing(1) == 0; }));
+    EXPECT_EQ(wakes.load(), quiet);
 }
 
 TEST_F(channels, muted_sound_is_silent_and_still_queues) {

@@ -76,6 +76,17 @@ inline bool pump_until(sound_system& sound, const std::function<bool()>& done, i
     return true;
 }
 
+// Waits, without pumping, until `done` or the limit; tells which.
+inline bool wait_until(const std::function<bool()>& done, int limit_ms = wait_limit_ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // The mixer's own clock: frames it has mixed since watch_mixer(), and of those the frames with an
 // audible sample, counted on the audio thread as it mixes (SDL_mixer's post-mix hook). On a busy
 // machine the mixer runs late and this clock with it, so "half a second of sound" is the same on

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "tests/sound/disk_audio.h"
 #include "tools/gen_media/smf.h"
@@ -100,6 +101,46 @@ TEST_F(music, muted_music_starts_when_turned_up) {
     EXPECT_FALSE(sound.music_playing());
     sound.set_volumes(100, 80);
     EXPECT_TRUE(sound.music_playing());
+}
+
+// Many tunes, one after another, are all loaded by one thread that lives with the sound system.
+TEST_F(music, every_tune_loads_on_one_thread) {
+    sound_system sound(dat);
+    ASSERT_TRUE(sound.audio_open());
+    for (int load = 0; load < 6; ++load) {
+        sound.play_music(load % 2 == 0 ? "short.mid" : "long.mid");
+        ASSERT_TRUE(pump_until(sound, [&] { return !sound.music_loading(); }));
+        EXPECT_TRUE(sound.music_playing());
+    }
+    EXPECT_EQ(sound.loader_threads(), 1);
+}
+
+// Counts the sound's wakes, which come from the audio thread and the loader's.
+std::atomic<int> wakes{0};
+void SDLCALL count_wake(void*) {
+    wakes.fetch_add(1);
+}
+
+// A loaded tune and a tune that ends each wake the host, which then pumps; nothing polls.
+TEST_F(music, a_loaded_tune_and_an_ending_tune_wake_the_host) {
+    sound_system sound(dat);
+    ASSERT_TRUE(sound.audio_open());
+    test::watch_mixer();
+    wakes.store(0);
+    sound.set_wake(count_wake, nullptr);
+    sound.play_music("short.mid");
+    // Not pumped until woken: the load's end wakes.
+    ASSERT_TRUE(test::wait_until([] { return wakes.load() > 0; }));
+    sound.pump();
+    EXPECT_FALSE(sound.music_loading());
+    ASSERT_NE(Mix_PlayingMusic(), 0);
+    // The tune's end wakes again; the pump then repeats it.
+    const int before = wakes.load();
+    ASSERT_TRUE(test::wait_until([&] { return wakes.load() > before && Mix_PlayingMusic() == 0; }));
+    sound.pump();
+    EXPECT_EQ(sound.music_repeats(), 1);
+    EXPECT_NE(Mix_PlayingMusic(), 0);
+    sound.set_wake(nullptr, nullptr);
 }
 
 std::vector<std::string> sdl_log;

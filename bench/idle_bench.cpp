@@ -1,0 +1,205 @@
+// What a duel waiting for a click costs while nothing happens, against a minimal Qt window in the
+// same run: each program runs as its own process, settles for a second, and is then watched for N
+// seconds from outside through /proc: its processor time (every thread's, from schedstat) and its
+// wake-ups (every thread's voluntary and involuntary context switches). The game's cases: no sound
+// module, the sound module open with nothing playing, and a tune playing (the audio thread, which
+// mixes and synthesizes, is also shown on its own).
+//   idle_bench [seconds]          (default 10; offscreen platform, SDL's dummy audio driver)
+//   idle_bench --wait none|quiet|music    (one waiting program, as the measurement starts it)
+#include <dirent.h>
+#include <dlfcn.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "menu/program.h"
+#include "sound/sound_device.h"
+#include "ui/duel_window.h"
+#include "ui/main_window.h"
+#include "ui/qt_host.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace lumare;
+namespace fs = std::filesystem;
+
+// --- the waiting program --------------------------------------------------------------------------
+
+int wait_in_duel(int argc, char** argv, const std::string& mode) {
+    QApplication app(argc, argv);
+    install_font_substitutes();
+    const fs::path home = fs::temp_directory_path() / ("lumare_idle_bench_" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    fs::copy_file(fs::path(LUMARE_RUNTIME_DIR) / "dat" / "default.dat", home / "my.dat",
+                  fs::copy_options::overwrite_existing);
+    qt_host platform(nullptr, QStringLiteral("LUMARE"));
+    program prog(platform, LUMARE_RUNTIME_DIR, home);
+    main_window menu(prog.form1);
+    duel_window duel(prog.form2);
+    platform.set_windows(&menu, &duel);
+    prog.start();
+    menu.sync_from_model();
+    std::unique_ptr<sound_device> sound;
+    if (mode != "none") {
+        const std::string file = (fs::path(LUMARE_RUNTIME_DIR) / sound_module_file).string();
+        void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto open = module == nullptr
+                        ? nullptr
+                        : reinterpret_cast<open_sound_device_fn>(::dlsym(module, open_sound_device_symbol));
+        if (open == nullptr) {
+            std::fprintf(stderr, "idle_bench: no sound module %s\n", file.c_str());
+            return 1;
+        }
+        sound.reset(open((fs::path(LUMARE_RUNTIME_DIR) / "dat").c_str()));
+        sound->set_volumes(100, 100);
+        platform.attach_sound(sound.get());
+    }
+    // The menu asked for its tune at the start; in the quiet case nothing plays.
+    if (mode == "music")
+        platform.play_music("lorpe.mid");
+    else
+        platform.stop_music();
+    prog.form1.screen.window.visible = false;
+    prog.form2.screen.window.visible = true;
+    platform.repaint();
+    QCoreApplication::processEvents();
+    fs::remove_all(home);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    prog.form2.wait_click();  // never clicked: the measurement ends the process
+    return 0;
+}
+
+// --- the measurement ------------------------------------------------------------------------------
+
+struct thread_sample {
+    std::string name;
+    double cpu_ms = 0;
+    long switches = 0;
+};
+
+std::vector<std::pair<long, thread_sample>> sample(pid_t pid) {
+    std::vector<std::pair<long, thread_sample>> threads;
+    const std::string task = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(task.c_str());
+    if (dir == nullptr)
+        return threads;
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        const std::string base = task + "/" + e->d_name;
+        thread_sample t;
+        std::ifstream(base + "/comm") >> t.name;
+        double ns = 0;
+        std::ifstream(base + "/schedstat") >> ns;
+        t.cpu_ms = ns / 1e6;
+        std::ifstream status(base + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                t.switches += std::atol(line.c_str() + line.find(':') + 1);
+        threads.emplace_back(std::atol(e->d_name), t);
+    }
+    ::closedir(dir);
+    return threads;
+}
+
+struct result {
+    double cpu_percent = 0, wakeups = 0;
+    double audio_cpu_percent = 0, audio_wakeups = 0;  // SDL's audio threads alone
+};
+
+result watch(std::vector<std::string> args, int seconds) {
+    std::vector<std::string> env_strings = {"QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0 &&
+            std::strncmp(*e, "LUMARE_EXIT_WHEN_SHOWN=", 23) != 0)
+            env_strings.emplace_back(*e);
+    std::vector<char*> env, argv;
+    for (auto& s : env_strings) env.push_back(s.data());
+    env.push_back(nullptr);
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0)
+        return {};
+    // The waiting program says when it waits; the minimal window is up once it has been given the
+    // same second to settle.
+    if (args.size() > 1) {
+        char c = 0;
+        std::string line;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto before = sample(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto after = sample(pid);
+    const double wall_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(fds[0]);
+    result r;
+    for (const auto& [tid, t] : after) {
+        thread_sample was;  // a thread born during the watch started from nothing
+        for (const auto& [old_tid, old] : before)
+            if (old_tid == tid)
+                was = old;
+        const double cpu = 100.0 * (t.cpu_ms - was.cpu_ms) / wall_ms;
+        const double wakes = (t.switches - was.switches) * 1000.0 / wall_ms;
+        r.cpu_percent += cpu;
+        r.wakeups += wakes;
+        if (t.name.rfind("SDLAudio", 0) == 0) {
+            r.audio_cpu_percent += cpu;
+            r.audio_wakeups += wakes;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--wait") == 0)
+        return wait_in_duel(argc, argv, argv[2]);
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    std::printf("each program watched for %d s after a second to settle\n", seconds);
+    auto show = [](const char* what, const result& r, bool audio) {
+        std::printf("%-36s %6.2f %% of a core, %6.1f wake-ups/s", what, r.cpu_percent, r.wakeups);
+        if (audio)
+            std::printf("  (audio thread %.2f %%, %.1f/s; the rest %.2f %%, %.1f/s)", r.audio_cpu_percent,
+                        r.audio_wakeups, r.cpu_percent - r.audio_cpu_percent, r.wakeups - r.audio_wakeups);
+        std::printf("\n");
+    };
+    show("minimal Qt window", watch({LUMARE_MINIMAL_QT}, seconds), false);
+    show("duel waiting, no sound module", watch({self, "--wait", "none"}, seconds), false);
+    show("duel waiting, sound open, silent", watch({self, "--wait", "quiet"}, seconds), true);
+    show("duel waiting, a tune playing", watch({self, "--wait", "music"}, seconds), true);
+    return 0;
+}
