@@ -24,7 +24,7 @@
 #include "data/rng.h"
 #include "duel/duel_screen.h"
 #include "duel/duel_state.h"
-#include "duel/host.h"
+#include "screen/host.h"
 
 namespace lumare {
 

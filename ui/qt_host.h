@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <string>
 
-#include "duel/host.h"
+#include "screen/host.h"
 
 namespace lumare {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "duel/controls.h"
+#include "screen/controls.h"
 
 namespace lumare {
 
