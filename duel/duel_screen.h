@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "duel/controls.h"
+#include "screen/controls.h"
 
 namespace lumare {
 

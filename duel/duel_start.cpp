@@ -242,7 +242,8 @@ void Tform2::fusion(int first_slot, int32_t card_no) {
     lead.name = god ? "ゴッド" : "ハデス";
     lead.hp = god ? 4 : 20;
     lead.mp = god ? 20 : 8;
-    screen.cg(first_slot).picture = data.cg_path(god ? "god.bmp" : "hades.bmp").string();
+    screen.cg(first_slot).picture = {data.cg_path(god ? "god.bmp" : "hades.bmp").string(),
+                                     god ? "god" : "hades"};
     for (int k = first_slot + 1; k < first_slot + 3; ++k) {
         u[k].name = std::string(dead_name);
         u[k].hp = 0;

@@ -90,12 +90,12 @@ void pace_step(host& platform, int64_t start, std::size_t step) {
 
 }  // namespace
 
-std::string Tform2::picture_of_card(int32_t card_no) const {
-    return data.cg_path("unit" + std::to_string(card_no) + ".bmp").string();
+picture_file Tform2::picture_of_card(int32_t card_no) const {
+    return {data.cg_path("unit" + std::to_string(card_no) + ".bmp").string(), std::to_string(card_no)};
 }
 
-std::string Tform2::dead_picture() const {
-    return data.cg_path("char-1.bmp").string();
+picture_file Tform2::dead_picture() const {
+    return {data.cg_path("char-1.bmp").string(), "char-1"};
 }
 
 void Tform2::type_msg(std::string_view text) {

@@ -31,112 +31,150 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     duel_screen& s = screen;
 
     // The designed form is larger than the window the duel shows; FormCreate moves the boxes.
-    place(s.window, 0, 0, 760, 470, "LUMARE DUEL MODE", false);
+    place(s.window, control_kind::window, 0, 0, 760, 470, "LUMARE DUEL MODE", false);
 
-    place(s.my_box, 0, 0, 165, 281, "YOU");
-    place(s.enemy_box, 176, 0, 165, 281, "ENEMY", false);
-    place(s.INPUT_box, 352, 0, 333, 281, "INPUT", false);
-    place(s.waza_box, 520, 180, 165, 281, "BATTLE", false);
-    place(s.end_box, 104, 150, 313, 189, "ENDING", false);
-    place(s.GroupBox1, 340, 300, 165, 113, "OPTION");
+    place(s.my_box, control_kind::box, 0, 0, 165, 281, "YOU");
+    place(s.enemy_box, control_kind::box, 176, 0, 165, 281, "ENEMY", false);
+    place(s.INPUT_box, control_kind::box, 352, 0, 333, 281, "INPUT", false);
+    place(s.waza_box, control_kind::box, 520, 180, 165, 281, "BATTLE", false);
+    place(s.end_box, control_kind::box, 104, 150, 313, 189, "ENDING", false);
+    place(s.GroupBox1, control_kind::box, 340, 300, 165, 113, "OPTION");
 
     // Fighter rows of the YOU and ENEMY boxes.
     for (int r = 1; r <= 3; ++r) {
-        place(s.my_cg[r], 8, fighter_row_top[r], 64, 64);
-        place(s.e_cg[r], 8, fighter_row_top[r], 64, 64);
-        place(s.my_l[r], 76, fighter_row_top[r], 81, 65);
-        place(s.e_l[r], 76, fighter_row_top[r], 81, 65);
+        place(s.my_cg[r], control_kind::picture, 8, fighter_row_top[r], 64, 64);
+        place(s.e_cg[r], control_kind::picture, 8, fighter_row_top[r], 64, 64);
+        place(s.my_l[r], control_kind::label, 76, fighter_row_top[r], 81, 65);
+        place(s.e_l[r], control_kind::label, 76, fighter_row_top[r], 81, 65);
     }
     for (control* mark : {&s.mark_l, &s.mark_l2}) {
-        place(*mark, 32, 24, 17, 17, "▼", false);
+        place(*mark, control_kind::label, 32, 24, 17, 17, "▼", false);
         mark->font_size = 12;  // 16 pixels
-        mark->color = 0xFFFFFF;
+        mark->ink = 0xFFFFFF;
+        mark->upright = true;
+        mark->wraps = false;
+        mark->click_through = true;  // a click on the arrow chooses the fighter beneath it
     }
     for (control* frame : {&s.squea_l, &s.squea_l2}) {
-        place(*frame, 8, 20, 65, 65, {}, false);
+        place(*frame, control_kind::frame, 8, 20, 65, 65, {}, false);
         frame->color = 0xFF0080;
+        frame->click_through = true;
     }
     for (control* square : {&s.red_l, &s.red_l2}) {
-        place(*square, 8, 20, 65, 65, {}, false);
+        place(*square, control_kind::square, 8, 20, 65, 65, {}, false);
         square->color = static_cast<uint32_t>(flash_colour::red);
+        square->click_through = true;
     }
-    place(s.side_l, 8, 224, 149, 14, "★THIS SIDE TURN", false);
-    place(s.side_l2, 8, 224, 149, 14, "★THIS SIDE TURN", false);
-    place(s.icon_l1, 8, 240, 149, 13, {}, false);
-    place(s.icon_l2, 8, 256, 149, 13, {}, false);
-    place(s.icon_l3, 8, 240, 149, 13, {}, false);
-    place(s.icon_l4, 8, 256, 149, 13, {}, false);
+    place(s.side_l, control_kind::label, 8, 224, 149, 14, "★THIS SIDE TURN", false);
+    place(s.side_l2, control_kind::label, 8, 224, 149, 14, "★THIS SIDE TURN", false);
+    place(s.icon_l1, control_kind::label, 8, 240, 149, 13, {}, false);
+    place(s.icon_l2, control_kind::label, 8, 256, 149, 13, {}, false);
+    place(s.icon_l3, control_kind::label, 8, 240, 149, 13, {}, false);
+    place(s.icon_l4, control_kind::label, 8, 256, 149, 13, {}, false);
+    for (int r = 1; r <= 3; ++r) {
+        // Five lines in 65 pixels: a smaller face, and a long name is cut rather than wrapped.
+        for (control* panel : {&s.my_l[r], &s.e_l[r]}) {
+            panel->font_pixels = 11;
+            panel->wraps = false;
+            panel->color = 0xE4E4E4;
+        }
+    }
+    for (control* icon : {&s.icon_l1, &s.icon_l2, &s.icon_l3, &s.icon_l4}) {
+        icon->color = 0xE8E8E8;
+        icon->ink = 0xAD52AB;
+    }
 
     // Message area and the click prompt.
-    place(s.moji_l, 8, 292, 325, 105);
-    place(s.click_l, 8, 383, 19, 17, "▽", false);
+    place(s.moji_l, control_kind::label, 8, 292, 325, 105);
+    place(s.click_l, control_kind::label, 8, 383, 19, 17, "▽", false);
     s.click_l.font_size = 13;  // 17 pixels, the size of the pulse's smallest state
-    s.click_l.color = 0xC0C0C0;
+    s.click_l.ink = 0xC0C0C0;
+    s.click_l.upright = true;
+    s.click_l.wraps = false;
 
     // INPUT box: the own warrior number, the opponent's five numbers, the IDs.
-    place(s.hint_l, 8, 16, 317, 40);
-    place(s.hint_l2, 150, 42, 20, 16, "↓", false);
-    place(s.num_l22, 8, 58, 150, 14, "あなたの戦士No.", false);
-    place(s.num_l2, 8, 74, 317, 22, {}, false);
+    place(s.hint_l, control_kind::label, 8, 16, 317, 40);
+    place(s.hint_l2, control_kind::label, 150, 42, 20, 16, "↓", false);
+    place(s.num_l22, control_kind::label, 8, 58, 150, 14, "あなたの戦士No.", false);
+    place(s.num_l2, control_kind::edit, 8, 74, 317, 22, {}, false);
     s.num_l2.read_only = true;
-    place(s.number_box, 8, 104, 317, 133, "NUMBER");
-    place(s.num_title, 8, 18, 200, 14, "相手の戦士Ｎｏ．");
+    place(s.number_box, control_kind::box, 8, 104, 317, 133, "NUMBER");
+    place(s.num_title, control_kind::label, 8, 18, 200, 14, "相手の戦士Ｎｏ．");
     for (int i = 1; i <= 5; ++i) {
         control& f = s.num[i];
-        place(f, 8 + (i - 1) * 62, 40, 50, 22, i <= 3 ? "0" : "-1");
+        place(f, control_kind::number, 8 + (i - 1) * 62, 40, 50, 22, i <= 3 ? "0" : "-1");
         f.minimum = i <= 3 ? 0 : -1;
         f.maximum = highest_enterable;
         f.value = f.minimum;
     }
     for (int i = 1; i <= 4; ++i) {
-        place(s.num_sep[i], 58 + (i - 1) * 62, 44, 12, 14, "／");
+        place(s.num_sep[i], control_kind::label, 58 + (i - 1) * 62, 44, 12, 14, "／");
     }
-    place(s.Button1, 200, 96, 105, 25, "入力完了");
+    place(s.Button1, control_kind::button, 200, 96, 105, 25, "入力完了");
 
-    place(s.kensyou_ll, 8, 108, 150, 14, "検証ＩＤ", false);
-    place(s.kensyou_l, 8, 124, 200, 22, {}, false);
+    place(s.kensyou_ll, control_kind::label, 8, 108, 150, 14, "検証ＩＤ", false);
+    place(s.kensyou_l, control_kind::edit, 8, 124, 200, 22, {}, false);
     s.kensyou_l.read_only = true;
-    place(s.kensyou_lll, 212, 120, 113, 30, "←相手に教えて　　 あげて下さい", false);
-    place(s.aite_l, 8, 160, 150, 14, "相手ＩＤ", false);
-    place(s.kensyou_l2, 8, 176, 200, 22, {}, false);
-    place(s.kensyou_lll2, 212, 172, 113, 30, "←相手のＩＤを入力     して下さい", false);
-    place(s.input_b, 240, 244, 85, 25, "OK", false);
+    place(s.kensyou_lll, control_kind::label, 212, 120, 113, 30, "←相手に教えて　　 あげて下さい", false);
+    place(s.aite_l, control_kind::label, 8, 160, 150, 14, "相手ＩＤ", false);
+    place(s.kensyou_l2, control_kind::edit, 8, 176, 200, 22, {}, false);
+    place(s.kensyou_lll2, control_kind::label, 212, 172, 113, 30, "←相手のＩＤを入力     して下さい", false);
+    place(s.input_b, control_kind::button, 240, 244, 85, 25, "OK", false);
 
     // BATTLE box: the SELECT box with the technique buttons, the BATTLE NUMBER and its hints.
     // Rows are 16 pixels apart so that the last row stays clear of the pass button below the box.
-    place(s.waza_box2, 4, 12, 157, 212, "SELECT");
+    place(s.waza_box2, control_kind::box, 4, 12, 157, 212, "SELECT");
     for (int i = 1; i <= technique_count; ++i) {
         const technique_place p = technique_places[i];
         const int top = 14 + (p.row - 1) * 16;
         if (p.row == 12) {
-            place(s.m[i], 4 + p.column * 50, top, 49, 16, std::string(technique_buttons[i].caption), false);
+            place(s.m[i], control_kind::button, 4 + p.column * 50, top, 49, 16,
+                  std::string(technique_buttons[i].caption), false);
         } else {
-            place(s.m[i], 4 + p.column * 75, top, 74, 16, std::string(technique_buttons[i].caption), false);
+            place(s.m[i], control_kind::button, 4 + p.column * 75, top, 74, 16,
+                  std::string(technique_buttons[i].caption), false);
         }
         s.m[i].font_size = 9;
     }
-    place(s.battle_num_l2, 8, 20, 149, 14, "BATTLE NUMBER", false);
-    place(s.battle_num_l, 8, 36, 149, 22, {}, false);
-    place(s.bn_l, 8, 64, 149, 40, "BATTLE NUMBERを相手に教えてあげてください", false);
-    place(s.bn_l2, 74, 104, 17, 16, "↑", false);
-    place(s.bn_l3, 8, 64, 149, 40, "相手から教えてもらい、５ケタの数字部分のみを入力してね", false);
-    place(s.bn_l4, 74, 104, 17, 16, "↑", false);
-    place(s.ba_b, 8, 168, 149, 33, "ＢＡＴＴＬＥ ＰＨＡＳＥ", false);
-    place(s.pass_b, 344, 256, 157, 25, std::string(pass_caption), false);
-    place(s.pass_l, 348, 228, 153, 25, "パスする場合はこのボタンを押してね", false);
+    place(s.battle_num_l2, control_kind::label, 8, 20, 149, 14, "BATTLE NUMBER", false);
+    place(s.battle_num_l, control_kind::edit, 8, 36, 149, 22, {}, false);
+    place(s.bn_l, control_kind::label, 8, 64, 149, 40, "BATTLE NUMBERを相手に教えてあげてください", false);
+    place(s.bn_l2, control_kind::label, 74, 104, 17, 16, "↑", false);
+    place(s.bn_l3, control_kind::label, 8, 64, 149, 40,
+          "相手から教えてもらい、５ケタの数字部分のみを入力してね", false);
+    place(s.bn_l4, control_kind::label, 74, 104, 17, 16, "↑", false);
+    place(s.ba_b, control_kind::button, 8, 168, 149, 33, "ＢＡＴＴＬＥ ＰＨＡＳＥ", false);
+    place(s.pass_b, control_kind::button, 344, 256, 157, 25, std::string(pass_caption), false);
+    place(s.pass_l, control_kind::label, 348, 228, 153, 25, "パスする場合はこのボタンを押してね", false);
 
     // ENDING box.
-    place(s.end_cg, 16, 24, 64, 64);
-    place(s.end_l, 88, 24, 209, 50);
-    place(s.new_l, 88, 78, 209, 16, "NEW CARD!!!!!", false);
-    place(s.end_l2, 16, 100, 281, 40);
-    place(s.end_b, 200, 152, 97, 25, "OK");
+    place(s.end_cg, control_kind::picture, 16, 24, 64, 64);
+    place(s.end_l, control_kind::label, 88, 24, 209, 50);
+    place(s.new_l, control_kind::label, 88, 78, 209, 16, "NEW CARD!!!!!", false);
+    place(s.end_l2, control_kind::label, 16, 100, 281, 40);
+    place(s.end_b, control_kind::button, 200, 152, 97, 25, "OK");
 
     // OPTION box.
-    place(s.turn_l, 8, 18, 149, 16, "＜ターン0＞");
-    place(s.music_l2, 8, 36, 149, 24);
-    place(s.music_l, 8, 62, 149, 22, "ＢＧＭ　off");
-    place(s.Button3, 8, 86, 149, 22, "ＬＵＭＡＲＥチャットを開く");
+    place(s.turn_l, control_kind::label, 8, 18, 149, 16, "＜ターン0＞");
+    place(s.music_l2, control_kind::label, 8, 36, 149, 24);
+    place(s.music_l, control_kind::button, 8, 62, 149, 22, "ＢＧＭ　off");
+    place(s.Button3, control_kind::button, 8, 86, 149, 22, "ＬＵＭＡＲＥチャットを開く");
+
+    // A click on the window, on the boxes of the fighters, INPUT, BATTLE and ENDING or on a text in
+    // them ends a wait for a click. The OPTION, NUMBER and SELECT boxes and their texts take clicks
+    // without ending it, and so do the pictures, which choose fighters.
+    for (control* c :
+         {&s.window,    &s.moji_l,       &s.click_l,   &s.pass_l,        &s.my_box,     &s.side_l,
+          &s.icon_l1,   &s.icon_l2,      &s.enemy_box, &s.side_l2,       &s.icon_l3,    &s.icon_l4,
+          &s.INPUT_box, &s.hint_l,       &s.hint_l2,   &s.num_l22,       &s.kensyou_ll, &s.kensyou_lll,
+          &s.aite_l,    &s.kensyou_lll2, &s.waza_box,  &s.battle_num_l2, &s.bn_l,       &s.bn_l2,
+          &s.bn_l3,     &s.bn_l4,        &s.end_box,   &s.end_l,         &s.end_l2,     &s.new_l}) {
+        c->ends_wait = true;
+    }
+    for (int r = 1; r <= 3; ++r) {
+        s.my_l[r].ends_wait = true;
+        s.e_l[r].ends_wait = true;
+    }
 }
 
 void Tform2::FormCreate() {

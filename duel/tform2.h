@@ -24,7 +24,7 @@
 #include "data/rng.h"
 #include "duel/duel_screen.h"
 #include "duel/duel_state.h"
-#include "duel/host.h"
+#include "screen/host.h"
 
 namespace lumare {
 
@@ -68,8 +68,8 @@ class Tform2 {
     void flash_unit(int slot, flash_colour colour);
     void click();        // the click handler of the window's background, message area and boxes
     void Timer1Timer();  // the 50 ms refresh
-    std::string picture_of_card(int32_t card_no) const;  // cg/unit<n>.bmp
-    std::string dead_picture() const;                    // cg/char-1.bmp
+    picture_file picture_of_card(int32_t card_no) const;  // cg/unit<n>.bmp, standing in: n
+    picture_file dead_picture() const;                    // cg/char-1.bmp
 
     // --- setup, warrior numbers, IDs, duel start ----------------------------------------------
     void duel_setup();

@@ -71,7 +71,7 @@ void TForm1::show_card_detail() {
         return;
     }
     auto& save = data.save_data;
-    screen.dekki_cg.picture = data.cg_path("unit" + std::to_string(n) + ".bmp").string();
+    screen.dekki_cg.picture = {data.cg_path("unit" + std::to_string(n) + ".bmp").string(), std::to_string(n)};
     screen.dekki_l.text = detail_text(data.defs.card_table[n], n, save.owned_cards[n], "");
     if (save.owned_cards[n] < 1 && n < collection_items) {
         screen.card_list.items[n] = std::string(unknown_item);
@@ -98,7 +98,7 @@ void TForm1::dekki_listMouseDown() {
         screen.dekki_l.text.clear();
         return;
     }
-    screen.dekki_cg.picture = data.cg_path("unit" + std::to_string(n) + ".bmp").string();
+    screen.dekki_cg.picture = {data.cg_path("unit" + std::to_string(n) + ".bmp").string(), std::to_string(n)};
     screen.dekki_l.text = detail_text(data.defs.card_table[n], n, data.save_data.owned_cards[n], "inデッキ");
 }
 

@@ -6,9 +6,9 @@
 
 #include "data/game_data.h"
 #include "data/rng.h"
-#include "duel/host.h"
 #include "duel/tform2.h"
 #include "menu/tform1.h"
+#include "screen/host.h"
 
 namespace lumare {
 

@@ -9,8 +9,8 @@
 
 #include "data/game_data.h"
 #include "data/rng.h"
-#include "duel/controls.h"
-#include "duel/host.h"
+#include "screen/controls.h"
+#include "screen/host.h"
 
 namespace lumare {
 

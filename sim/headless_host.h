@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "duel/host.h"
+#include "screen/host.h"
 
 namespace lumare {
 

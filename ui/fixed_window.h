@@ -7,7 +7,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "duel/controls.h"
+#include "screen/controls.h"
 
 namespace lumare {
 

@@ -1,9 +1,8 @@
 #pragma once
 // A card's picture: the BMP of its card, or, when the file is missing, broken or no plain file of a
-// sensible size, an empty grey square with the card number, so that a missing picture never stops the
-// duel or the deck screen (no error box).
+// sensible size, a grey square with what the model gives to stand in for it (the card number), so that a
+// missing picture never stops the duel or the deck screen (no error box).
 
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -22,15 +21,11 @@ class picture_widget : public QWidget {
     picture_widget(QWidget* parent, std::function<void()> on_press)
         : QWidget(parent), on_press_(std::move(on_press)) {}
 
-    void set_picture(const std::string& path) {
+    // `stand_in` is drawn on the grey square when the file cannot be shown.
+    void set_picture(const std::string& path, const std::string& stand_in) {
         path_ = path;
         pixmap_ = path.empty() ? QPixmap() : load(path);
-        label_.clear();
-        if (!path.empty() && pixmap_.isNull()) {
-            // "unit12.bmp" shows 12; any other name shows its stem.
-            const QString stem = QFileInfo(QString::fromStdString(path)).completeBaseName();
-            label_ = stem.startsWith(QLatin1String("unit")) ? stem.mid(4) : stem;
-        }
+        label_ = QString::fromStdString(stand_in);
         update();
     }
 

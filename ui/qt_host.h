@@ -9,7 +9,7 @@
 #include <atomic>
 #include <string>
 
-#include "duel/host.h"
+#include "screen/host.h"
 
 namespace lumare {
 

@@ -145,7 +145,9 @@ TEST(DuelStart, TuneFromTheFieldAsPlacedAndFloorsAfterTheIcons) {
     EXPECT_EQ(f.form.st.units[1].hp, 0);  // 1 hp under icon 36: 0, and still on the field
     EXPECT_EQ(f.form.st.units[1].name, "card3");
     for (int k = 4; k <= 6; ++k) {
-        EXPECT_EQ(f.form.screen.cg(k).picture, "/lumare_test/cg/unit" + std::to_string(k + 2) + ".bmp");
+        EXPECT_EQ(
+            f.form.screen.cg(k).picture,
+            (picture_file{"/lumare_test/cg/unit" + std::to_string(k + 2) + ".bmp", std::to_string(k + 2)}));
     }
     EXPECT_TRUE(f.form.screen.enemy_box.visible);
     EXPECT_TRUE(f.form.screen.icon_l4.visible);
@@ -209,13 +211,15 @@ TEST(DuelStart, FusionsOnEitherSide) {
             EXPECT_EQ(u[first].mp, god ? 20 : 8);
             EXPECT_EQ(u[first].card_no, god ? 62 : 52);
             EXPECT_EQ(f.form.screen.cg(first).picture,
-                      god ? "/lumare_test/cg/god.bmp" : "/lumare_test/cg/hades.bmp");
+                      (god ? picture_file{"/lumare_test/cg/god.bmp", "god"}
+                           : picture_file{"/lumare_test/cg/hades.bmp", "hades"}));
             for (int k = first + 1; k < first + 3; ++k) {
                 EXPECT_EQ(u[k].name, "死亡");
                 EXPECT_EQ(u[k].hp, 0);
                 EXPECT_EQ(u[k].mp, 2);  // cards 62 and 52 keep their mp
                 EXPECT_EQ(u[k].card_no, god ? 62 : 52);
-                EXPECT_EQ(f.form.screen.cg(k).picture, "/lumare_test/cg/char-1.bmp");
+                EXPECT_EQ(f.form.screen.cg(k).picture,
+                          (picture_file{"/lumare_test/cg/char-1.bmp", "char-1"}));
             }
             const std::string piece = god ? "神の欠片" : "冥府の欠片";
             EXPECT_NE(std::find(told.begin(), told.end(), piece + "達が融合する...."), told.end());

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/sjis.h"
@@ -328,6 +330,68 @@ TEST(Screen, EveryControlHasAUniqueNameAndAKnownParent) {
     EXPECT_TRUE(names.count("m25"));
     EXPECT_TRUE(names.count("num5"));
     EXPECT_TRUE(names.count("e_cg3"));
+}
+
+TEST(Screen, EveryControlHasItsKind) {
+    duel_fixture f;
+    auto& s = f.form.screen;
+    EXPECT_EQ(s.window.kind, control_kind::window);
+    std::map<std::string, control_kind> kinds;
+    s.for_each_control([&](std::string_view name, std::string_view parent, control& c) {
+        EXPECT_NE(c.kind, control_kind::unset) << name;
+        EXPECT_NE(c.kind, control_kind::window) << name;
+        EXPECT_NE(c.kind, control_kind::list) << name;  // the duel screen has no list_control
+        if (!parent.empty()) {
+            EXPECT_EQ(kinds.at(std::string(parent)), control_kind::box) << name;
+        }
+        kinds[std::string(name)] = c.kind;
+    });
+    const std::vector<std::pair<std::string, control_kind>> expected = {
+        {"my_box", control_kind::box},        {"waza_box2", control_kind::box},
+        {"GroupBox1", control_kind::box},     {"my_cg1", control_kind::picture},
+        {"e_cg3", control_kind::picture},     {"end_cg", control_kind::picture},
+        {"my_l2", control_kind::label},       {"mark_l", control_kind::label},
+        {"squea_l2", control_kind::frame},    {"red_l", control_kind::square},
+        {"num1", control_kind::number},       {"num5", control_kind::number},
+        {"num_sep4", control_kind::label},    {"num_l2", control_kind::edit},
+        {"kensyou_l", control_kind::edit},    {"kensyou_l2", control_kind::edit},
+        {"battle_num_l", control_kind::edit}, {"Button1", control_kind::button},
+        {"m25", control_kind::button},        {"music_l", control_kind::button},
+        {"pass_b", control_kind::button},     {"moji_l", control_kind::label},
+    };
+    for (const auto& [name, kind] : expected) {
+        EXPECT_EQ(kinds.at(name), kind) << name;
+    }
+}
+
+// Which clicks end a wait: the window, the boxes of the fighters, INPUT, BATTLE and ENDING and the
+// texts in them; neither the OPTION, NUMBER and SELECT boxes and their texts, nor anything that takes
+// the click itself.
+TEST(Screen, ClicksOnTheWindowAndMostBoxesEndAWait) {
+    duel_fixture f;
+    auto& s = f.form.screen;
+    EXPECT_TRUE(s.window.ends_wait);
+    std::map<std::string, const control*> by_name;
+    s.for_each_control([&](std::string_view name, std::string_view parent, control& c) {
+        by_name[std::string(name)] = &c;
+        const bool takes_clicks = c.kind != control_kind::box && c.kind != control_kind::label;
+        if (takes_clicks || c.click_through) {
+            EXPECT_FALSE(c.ends_wait) << name;
+        } else if (c.kind == control_kind::label) {
+            const control& box = parent.empty() ? s.window : *by_name.at(std::string(parent));
+            EXPECT_EQ(c.ends_wait, box.ends_wait) << name;
+        }
+    });
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"my_box", true},     {"enemy_box", true},     {"INPUT_box", true},  {"waza_box", true},
+        {"end_box", true},    {"number_box", false},   {"waza_box2", false}, {"GroupBox1", false},
+        {"moji_l", true},     {"click_l", true},       {"my_l1", true},      {"turn_l", false},
+        {"num_title", false}, {"my_cg1", false},       {"end_cg", false},    {"mark_l", false},
+        {"ba_b", false},      {"battle_num_l", false},
+    };
+    for (const auto& [name, ends] : expected) {
+        EXPECT_EQ(by_name.at(name)->ends_wait, ends) << name;
+    }
 }
 
 TEST(Screen, FormCreatePlacesTheBoxes) {

@@ -39,7 +39,8 @@ TEST(Setup, DrawsThreeDistinctDeckSlotsAndShowsTheWarriorNumber) {
             EXPECT_EQ(u.mp, u.card_no % 5);
             EXPECT_EQ(u.element, u.card_no % 5);
             EXPECT_EQ(f.form.screen.my_cg[k].picture,
-                      "/lumare_test/cg/unit" + std::to_string(u.card_no) + ".bmp");
+                      (picture_file{"/lumare_test/cg/unit" + std::to_string(u.card_no) + ".bmp",
+                                    std::to_string(u.card_no)}));
         }
         EXPECT_EQ(drawn.size(), 3u);
         EXPECT_EQ(st.units[4].bad_st, 0);

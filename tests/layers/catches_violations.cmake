@@ -16,7 +16,7 @@ endfunction()
 
 source(battle/action.cpp "#include \"battle/action.h\"" "#include \"data/tables.h\"" "" "#include <QString>")
 source(battle/action.h "#pragma once" "#include <vector>")
-source(menu/tform1.cpp "#include \"duel/host.h\"" "  #  include \"ui/settings.h\"  // the chat address")
+source(menu/tform1.cpp "#include \"screen/host.h\"" "  #  include \"ui/settings.h\"  // the chat address")
 source(data/save.cpp "#include \"data/save.h\"" "#include \"duel/duel_state.h\"")
 source(sim/pair.cpp "#include <SDL_mixer.h>")
 source(sound/sound_system.cpp "#include <SDL.h>" "#include <QtCore/QFile>")
@@ -35,7 +35,7 @@ endif()
 
 set(expected
   "battle/action.cpp:4: #include <QString>\n    battle/ must not include Qt headers"
-  "menu/tform1.cpp:2: #  include \"ui/settings.h\"  // the chat address\n    menu/ may include only: data/ duel/ battle/ flow/ menu/"
+  "menu/tform1.cpp:2: #  include \"ui/settings.h\"  // the chat address\n    menu/ may include only: data/ screen/ duel/ battle/ flow/ menu/"
   "data/save.cpp:2: #include \"duel/duel_state.h\"\n    data/ may include only: data/"
   "sim/pair.cpp:1: #include <SDL_mixer.h>\n    sim/ must not include SDL headers"
   "sound/sound_system.cpp:2: #include <QtCore/QFile>\n    sound/ must not include Qt headers"

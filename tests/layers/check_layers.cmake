@@ -13,18 +13,21 @@ endif()
 
 # The folders whose sources are checked. A source file in one of them that no rule below covers fails
 # too, so that a new folder gets its rule when it gets its first file.
-set(checked_folders data duel battle flow menu sim sound ui app tools tests bench fuzz)
+set(checked_folders data screen duel battle flow menu sim sound ui app tools tests bench fuzz)
 
 # ---- The rules, in one place -------------------------------------------------------------------------
 # may_<folder>: the project headers its files may include; an entry ending in / is a whole folder, any
 # other entry one header. forbid_<folder>: the external header families it must not include.
 # A file follows the rule of the longest folder that holds it.
 
-# duel/, battle/ and flow/ are one library (lumare_duel); menu/ and sim/ build on it.
-set(rules_lib data/ duel/ battle/ flow/)
+# screen/ (lumare_screen) holds the control models and the host interface that the rules share with
+# the platform; duel/, battle/ and flow/ are one library (lumare_duel) on it; menu/ and sim/ build on
+# that.
+set(rules_lib data/ screen/ duel/ battle/ flow/)
 set(headless ${rules_lib} menu/ sim/)
 
 set(may_data data/)
+set(may_screen data/ screen/)
 set(may_duel ${rules_lib})
 set(may_battle ${rules_lib})
 set(may_flow ${rules_lib})
@@ -67,7 +70,7 @@ set(may_fuzz ${headless} fuzz/ tools/lumare_verify/chat_log.h)
 
 # Everything below ui/ builds without Qt and without SDL (the headless build); sound/ without Qt; the
 # windows without SDL (they load the sound module instead of linking SDL2_mixer).
-foreach(folder data duel battle flow menu sim tools/gen_data tools/gen_media tools/lumare_sim
+foreach(folder data screen duel battle flow menu sim tools/gen_data tools/gen_media tools/lumare_sim
                tools/lumare_verify tests/data tests/duel tests/battle tests/flow tests/menu tests/pair
                tests/sim tests/crash tests/verify fuzz)
   set(forbid_${folder} qt sdl)

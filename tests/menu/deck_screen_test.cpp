@@ -184,7 +184,7 @@ TEST_F(deck_fixture, details_of_collection_and_deck_cards) {
     form.refresh_deck_lists();
     select_card(3);
     EXPECT_EQ(form.screen.dekki_l.text, "★炎の子 <火>\rHP:4\rMP:2\r所持：1枚\rレア度:普");
-    EXPECT_EQ(form.screen.dekki_cg.picture, (dir / "cg" / "unit3.bmp").string());
+    EXPECT_EQ(form.screen.dekki_cg.picture, (picture_file{(dir / "cg" / "unit3.bmp").string(), "3"}));
     form.Button8Click();
     form.screen.dekki_list.selected = 0;
     form.dekki_listMouseDown();
@@ -192,7 +192,7 @@ TEST_F(deck_fixture, details_of_collection_and_deck_cards) {
     form.screen.dekki_list.selected = 1;
     form.dekki_listMouseDown();
     EXPECT_EQ(form.screen.dekki_l.text, "");
-    EXPECT_EQ(form.screen.dekki_cg.picture, "");
+    EXPECT_EQ(form.screen.dekki_cg.picture, picture_file{});
 }
 
 TEST_F(deck_fixture, back_saves_the_deck_and_returns_to_the_menu) {

@@ -561,6 +561,32 @@ TEST_F(menu_fixture, ExactlyOneBoxIsVisible) {
 }
 
 // The walk over the controls: unique names, parents before children, children inside their parent.
+TEST_F(menu_fixture, EveryControlHasItsKind) {
+    EXPECT_EQ(s().window.kind, control_kind::window);
+    const std::set<const control*> lists = {&s().card_list, &s().dekki_list, &s().icon_list, &s().icon_list2};
+    std::map<std::string, control_kind> kinds;
+    s().for_each_control([&](std::string_view name, std::string_view, control& c) {
+        EXPECT_NE(c.kind, control_kind::unset) << name;
+        EXPECT_NE(c.kind, control_kind::window) << name;
+        // Only a list_control is drawn as a list.
+        EXPECT_EQ(c.kind == control_kind::list, lists.count(&c) == 1) << name;
+        // Nothing on the main window waits for a click.
+        EXPECT_FALSE(c.ends_wait) << name;
+        kinds[std::string(name)] = c.kind;
+    });
+    const std::vector<std::pair<std::string, control_kind>> expected = {
+        {"start_box", control_kind::box},   {"info_panel", control_kind::panel},
+        {"pic", control_kind::art},         {"Button21", control_kind::button},
+        {"duel_text", control_kind::edit},  {"rank_l", control_kind::edit},
+        {"Memo1", control_kind::memo},      {"dekki_cg", control_kind::picture},
+        {"icon_cg", control_kind::picture}, {"dekki_l", control_kind::label},
+        {"Label17", control_kind::label},   {"icon_list2", control_kind::list},
+    };
+    for (const auto& [name, kind] : expected) {
+        EXPECT_EQ(kinds.at(name), kind) << name;
+    }
+}
+
 TEST_F(menu_fixture, EveryControlLiesInsideItsParent) {
     prog->start();
     std::set<std::string> seen;

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +24,7 @@
 #include "data/save.h"
 #include "menu/program.h"
 #include "ui/main_window.h"
+#include "ui/picture_widget.h"
 #include "ui/qt_host.h"
 
 namespace lumare {
@@ -293,6 +297,97 @@ TEST(DuelWindow, ActionsThroughTheWidgets) {
     EXPECT_TRUE(g.duel.widget_for("ba_b")->isVisible());
     g.press(g.duel.widget_for("ba_b"));
     EXPECT_GT(st.turn_no, before);
+}
+
+// Each kind of control is drawn by its own kind of widget, in both windows.
+TEST(ScreenBinder, EveryKindHasItsWidget) {
+    gui_program g;
+    auto check = [](auto& screen, auto& window) {
+        int checked = 0;
+        screen.for_each_control([&](std::string_view name, std::string_view, control& c) {
+            QWidget* w = window.widget_for(name);
+            ASSERT_NE(w, nullptr) << name;
+            const bool plain = qobject_cast<QLabel*>(w) == nullptr && qobject_cast<QGroupBox*>(w) == nullptr;
+            switch (c.kind) {
+                case control_kind::box:
+                    EXPECT_NE(qobject_cast<QGroupBox*>(w), nullptr) << name;
+                    break;
+                case control_kind::panel:
+                    EXPECT_TRUE(plain && w->autoFillBackground()) << name;
+                    break;
+                case control_kind::label:
+                    EXPECT_NE(qobject_cast<QLabel*>(w), nullptr) << name;
+                    EXPECT_EQ(static_cast<QLabel*>(w)->wordWrap(), c.wraps) << name;
+                    break;
+                case control_kind::art:
+                    ASSERT_NE(qobject_cast<QLabel*>(w), nullptr) << name;
+                    EXPECT_FALSE(static_cast<QLabel*>(w)->pixmap().isNull()) << name;
+                    break;
+                case control_kind::button:
+                    EXPECT_NE(qobject_cast<QPushButton*>(w), nullptr) << name;
+                    break;
+                case control_kind::edit:
+                    EXPECT_NE(qobject_cast<QLineEdit*>(w), nullptr) << name;
+                    break;
+                case control_kind::number:
+                    EXPECT_NE(qobject_cast<QAbstractSpinBox*>(w), nullptr) << name;
+                    break;
+                case control_kind::picture:
+                    EXPECT_NE(dynamic_cast<picture_widget*>(w), nullptr) << name;
+                    break;
+                case control_kind::frame:
+                case control_kind::square:
+                    EXPECT_TRUE(plain && dynamic_cast<picture_widget*>(w) == nullptr) << name;
+                    break;
+                case control_kind::list:
+                    EXPECT_NE(qobject_cast<QListWidget*>(w), nullptr) << name;
+                    break;
+                case control_kind::memo:
+                    EXPECT_NE(qobject_cast<QPlainTextEdit*>(w), nullptr) << name;
+                    break;
+                case control_kind::unset:
+                case control_kind::window:
+                    ADD_FAILURE() << name;
+                    break;
+            }
+            EXPECT_EQ(w->testAttribute(Qt::WA_TransparentForMouseEvents), c.click_through) << name;
+            ++checked;
+        });
+        return checked;
+    };
+    EXPECT_EQ(check(g.prog.form1.screen, g.menu), 49);
+    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 99);
+}
+
+// While the duel waits for a click, a click on a control ends the wait exactly when the control's
+// model says so, whatever the control is called.
+TEST(ScreenBinder, AClickEndsAWaitWhereTheModelSays) {
+    gui_program g;
+    auto& s = g.prog.form2.screen;
+    s.window.visible = true;
+    for (control* box : {&s.enemy_box, &s.INPUT_box, &s.waza_box, &s.end_box}) {
+        box->visible = true;
+    }
+    // The model decides, not the name: the OPTION box is made to end waits, the YOU box not.
+    s.GroupBox1.ends_wait = true;
+    s.my_box.ends_wait = false;
+    g.duel.sync_from_model();
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"moji_l", true},      {"enemy_box", true},  {"e_l2", true},    {"end_box", true},
+        {"GroupBox1", true},   {"my_box", false},    {"turn_l", false}, {"num_title", false},
+        {"number_box", false}, {"waza_box2", false}, {"end_cg", false}, {"hint_l", true},
+    };
+    for (const auto& [name, ends] : cases) {
+        g.prog.form2.st.click_state = 0;  // a wait for a click, as wait_click starts it
+        QWidget* w = g.duel.widget_for(name);
+        ASSERT_NE(w, nullptr) << name;
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_EQ(g.prog.form2.st.click_state, ends ? 1 : 0) << name;
+    }
+    g.prog.form2.st.click_state = 0;
+    QTest::mouseClick(&g.duel, Qt::LeftButton, {}, QPoint(2, 430));  // the window's own background
+    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+    g.prog.form2.st.click_state = 1;
 }
 
 }  // namespace

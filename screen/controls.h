@@ -1,0 +1,93 @@
+#pragma once
+// The plain models of on-screen controls. The rules set these fields; the Qt windows copy them into
+// their widgets on every repaint and on the 50 ms timer; headless tests read them directly.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumare {
+
+struct rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// What a control is: the windows build one widget of this kind for it. Every control gets its kind
+// where its screen is laid out (`place`); `unset` is only what a control has before that.
+enum class control_kind : uint8_t {
+    unset,
+    window,   // the window itself: caption, outer size, shown or not
+    box,      // a titled group box around other controls
+    panel,    // a plain area in `color` under other controls
+    label,    // a text
+    button,   // a push button with a caption
+    edit,     // a one-line text field; `read_only` for the fields the player only copies from
+    number,   // a number field with up and down buttons: `value` between `minimum` and `maximum`
+    picture,  // a card's picture: `picture`
+    art,      // the menu's picture, drawn by the program itself
+    frame,    // an outline in `color` (the selection square)
+    square,   // a square filled with `color` (the flash)
+    list,     // a list box; only a list_control has this kind
+    memo,     // a read-only text with a scroll bar
+};
+
+// A picture file, and what stands in for it (on a grey square) when the file cannot be shown.
+struct picture_file {
+    std::string path;      // full path; empty = no picture
+    std::string stand_in;  // the card number, or the file's own name for the pictures of no card
+
+    bool empty() const { return path.empty(); }
+    void clear() {
+        path.clear();
+        stand_in.clear();
+    }
+    bool operator==(const picture_file&) const = default;
+};
+
+struct control {
+    control_kind kind = control_kind::unset;
+    bool visible = true;
+    std::string text;  // caption, label text, or the text of an edit field (UTF-8)
+    bool read_only = false;
+    picture_file picture;
+    rect geometry;         // position relative to the parent box (or the window's client area)
+    uint32_t color = 0;    // fill of squares, frames, panels and labels (0xRRGGBB); 0 = none
+    uint32_t ink = 0;      // colour of a text (0xRRGGBB); 0 = the window's grey
+    int font_size = 0;     // in points; 0 = the window's default
+    int font_pixels = 0;   // in pixels, where the design gives pixels; 0 = font_size decides
+    bool upright = false;  // not in the window's italic face
+    bool wraps = true;     // a label's long text wraps onto more lines
+    // A click on this control ends a wait for a click (Tform2::wait_click). Clicks on controls
+    // without it and without a handler of their own end nothing.
+    bool ends_wait = false;
+    bool click_through = false;  // clicks go to whatever lies beneath
+    // Number fields: value and range.
+    int value = 0;
+    int minimum = 0;
+    int maximum = 0;
+};
+
+// A list box: the item texts and the selected row (-1 = none).
+struct list_control : control {
+    list_control() { kind = control_kind::list; }
+    std::vector<std::string> items;
+    int selected = -1;
+    int item_height = 13;
+};
+
+// A control of its kind at its designed place and size, with its caption and initial visibility.
+inline void place(control& c, control_kind kind, int x, int y, int w, int h, std::string text = {},
+                  bool visible = true) {
+    c.kind = kind;
+    c.geometry = rect{x, y, w, h};
+    c.text = std::move(text);
+    c.visible = visible;
+}
+
+// A list box keeps its kind.
+inline void place(list_control& c, int x, int y, int w, int h, bool visible = true) {
+    place(c, control_kind::list, x, y, w, h, {}, visible);
+}
+
+}  // namespace lumare

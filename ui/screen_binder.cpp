@@ -1,0 +1,493 @@
+#include "ui/screen_binder.h"
+
+#include <QAbstractSpinBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "ui/fixed_window.h"
+#include "ui/menu_art.h"
+#include "ui/picture_widget.h"
+#include "ui/qt_host.h"
+
+namespace lumare {
+namespace {
+
+QColor rgb(uint32_t c) {
+    return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+QString qtext(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The selection frame (outline only) and the flash square (filled, no outline).
+class rect_widget : public QWidget {
+  public:
+    rect_widget(QWidget* parent, bool filled) : QWidget(parent), filled_(filled) {}
+    void set_colour(uint32_t c) {
+        if (c != colour_) {
+            colour_ = c;
+            update();
+        }
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (filled_) {
+            p.fillRect(rect(), rgb(colour_));
+        } else {
+            QPen pen(rgb(colour_));
+            pen.setWidth(2);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    }
+
+  private:
+    bool filled_;
+    uint32_t colour_ = 0;
+};
+
+// A number field with up and down buttons. It takes digits and signs only; what the player types
+// is the field's text in the model, every change is reported, and so is leaving the field.
+class number_field : public QAbstractSpinBox {
+  public:
+    number_field(QWidget* parent, control& model, const screen_events& events, std::string* shown)
+        : QAbstractSpinBox(parent), model_(model), events_(events), shown_(shown) {
+        setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        setAccelerated(false);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+            model_.text = text.toStdString();
+            *shown_ = model_.text;
+            events_.number_changed(model_);
+        });
+    }
+
+    QValidator::State validate(QString& input, int&) const override {
+        static const QRegularExpression allowed(QStringLiteral("^[0-9+\\-]*$"));
+        return allowed.match(input).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+    }
+    void fixup(QString&) const override {}
+
+    // The rules changed the field: show their text.
+    void show_text(const std::string& text) { lineEdit()->setText(QString::fromStdString(text)); }
+
+    void stepBy(int steps) override {
+        control& c = model_;
+        const int64_t v = std::clamp<int64_t>(int64_t{events_.number_value(c)} + steps, c.minimum, c.maximum);
+        c.value = static_cast<int32_t>(v);
+        c.text = std::to_string(v);
+        *shown_ = c.text;
+        lineEdit()->setText(QString::fromStdString(c.text));
+        events_.number_changed(c);
+    }
+
+  protected:
+    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+    void focusOutEvent(QFocusEvent* e) override {
+        QAbstractSpinBox::focusOutEvent(e);
+        events_.number_left(model_);
+        if (model_.text != *shown_) {
+            *shown_ = model_.text;
+            lineEdit()->setText(QString::fromStdString(model_.text));
+        }
+    }
+
+  private:
+    control& model_;
+    const screen_events& events_;
+    std::string* shown_;
+};
+
+// Presses on a control that takes no clicks of its own: they end a wait where its model says so and
+// go no further. With `double_clicks`, the second press of a double click counts too (the window).
+class press_filter : public QObject {
+  public:
+    press_filter(QObject* parent, const control& model, const screen_events& events, bool double_clicks)
+        : QObject(parent), model_(model), events_(events), double_clicks_(double_clicks) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress ||
+            (double_clicks_ && e->type() == QEvent::MouseButtonDblClick)) {
+            if (model_.ends_wait) {
+                events_.ends_wait();
+            }
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    const control& model_;
+    const screen_events& events_;
+    bool double_clicks_;
+};
+
+// Lists draw every item at the list's fixed height: the rectangle filled, the text at its top left.
+class fixed_item_delegate : public QStyledItemDelegate {
+  public:
+    fixed_item_delegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    void set_height(int height) { height_ = height; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(option.rect.width(), height_);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        p->save();
+        p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+        p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
+        p->setFont(option.font);
+        p->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignTop,
+                    index.data(Qt::DisplayRole).toString());
+        p->restore();
+    }
+
+  private:
+    int height_;
+};
+
+// Mouse-down and mouse-up of a list both reach its handler, with the row under the pointer selected.
+class list_clicks : public QObject {
+  public:
+    list_clicks(QListWidget* list, std::function<void(int row)> on_click)
+        : QObject(list), list_(list), on_click_(std::move(on_click)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            on_click_(list_->indexAt(m->position().toPoint()).row());
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    QListWidget* list_;
+    std::function<void(int)> on_click_;
+};
+
+QLabel* make_label(QWidget* parent, const control& c) {
+    auto* label = new QLabel(parent);
+    label->setWordWrap(c.wraps);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    if (c.font_pixels > 0 || c.upright) {
+        QFont f = label->font();
+        if (c.font_pixels > 0) {
+            f.setPixelSize(c.font_pixels);
+        }
+        if (c.upright) {
+            f.setItalic(false);
+        }
+        label->setFont(f);
+    }
+    if (c.color != 0 || c.ink != 0) {
+        QPalette pal = label->palette();
+        if (c.color != 0) {
+            label->setAutoFillBackground(true);
+            pal.setColor(QPalette::Window, rgb(c.color));
+        }
+        if (c.ink != 0) {
+            pal.setColor(QPalette::WindowText, rgb(c.ink));
+        }
+        label->setPalette(pal);
+    }
+    return label;
+}
+
+}  // namespace
+
+struct screen_binder::entry {
+    std::string name;
+    control* model = nullptr;
+    QWidget* widget = nullptr;
+    // What the widget was last given from the model, so that unchanged fields are not rewritten and
+    // a refresh never undoes what the player is typing.
+    std::string shown_text;
+    picture_file shown_picture;
+    std::vector<std::string> shown_items;
+    int shown_font = -1;
+    bool first = true;
+
+    list_control& list() const { return static_cast<list_control&>(*model); }
+};
+
+screen_binder::screen_binder(QWidget& window, const control& window_model, const control_walk& walk,
+                             screen_events events, bool raise_shown_boxes)
+    : window_(window),
+      window_model_(window_model),
+      events_(std::move(events)),
+      raise_shown_boxes_(raise_shown_boxes) {
+    if (window_model_.ends_wait) {
+        window_.installEventFilter(new press_filter(&window_, window_model_, events_, true));
+    }
+    std::map<std::string, QWidget*, std::less<>> by_name;
+    walk([&](std::string_view name, std::string_view parent_name, control& c) {
+        auto e = std::make_unique<entry>();
+        e->name = std::string(name);
+        e->model = &c;
+        QWidget* parent = parent_name.empty() ? &window_ : by_name.at(std::string(parent_name));
+        entry* raw = e.get();
+        bool takes_presses = false;
+        switch (c.kind) {
+            case control_kind::box: {
+                auto* box = new QGroupBox(parent);
+                // Opaque, so that a box shown over others hides what lies beneath.
+                box->setAutoFillBackground(true);
+                e->widget = box;
+                break;
+            }
+            case control_kind::panel:
+                e->widget = new QWidget(parent);
+                e->widget->setAutoFillBackground(true);
+                break;
+            case control_kind::label:
+            case control_kind::unset:
+            case control_kind::window:
+                e->widget = make_label(parent, c);
+                break;
+            case control_kind::art: {
+                auto* art = new QLabel(parent);
+                art->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                art->setPixmap(QPixmap::fromImage(menu_art()));
+                e->widget = art;
+                break;
+            }
+            case control_kind::button: {
+                auto* button = new QPushButton(parent);
+                button->setFocusPolicy(Qt::StrongFocus);
+                QObject::connect(button, &QPushButton::clicked, &window_,
+                                 [this, raw] { events_.pressed(raw->name, *raw->model); });
+                e->widget = button;
+                takes_presses = true;
+                break;
+            }
+            case control_kind::edit: {
+                auto* edit = new QLineEdit(parent);
+                // The one way from the player into the model: what is typed is the field's text.
+                QObject::connect(edit, &QLineEdit::textEdited, &window_, [raw](const QString& text) {
+                    raw->model->text = text.toStdString();
+                    raw->shown_text = raw->model->text;
+                });
+                e->widget = edit;
+                takes_presses = true;
+                break;
+            }
+            case control_kind::number:
+                e->widget = new number_field(parent, c, events_, &e->shown_text);
+                takes_presses = true;
+                break;
+            case control_kind::picture:
+                e->widget =
+                    new picture_widget(parent, [this, raw] { events_.pressed(raw->name, *raw->model); });
+                takes_presses = true;
+                break;
+            case control_kind::frame:
+            case control_kind::square:
+                e->widget = new rect_widget(parent, c.kind == control_kind::square);
+                break;
+            case control_kind::list: {
+                auto* list = new QListWidget(parent);
+                list->setItemDelegate(new fixed_item_delegate(e->list().item_height, list));
+                list->setUniformItemSizes(true);
+                list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                list->viewport()->installEventFilter(new list_clicks(list, [this, raw](int row) {
+                    if (row >= 0) {
+                        raw->list().selected = row;
+                    }
+                    events_.pressed(raw->name, *raw->model);
+                }));
+                e->widget = list;
+                takes_presses = true;
+                break;
+            }
+            case control_kind::memo: {
+                auto* memo = new QPlainTextEdit(parent);
+                memo->setReadOnly(true);
+                memo->setFrameShape(QFrame::NoFrame);
+                memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+                e->widget = memo;
+                takes_presses = true;
+                break;
+            }
+        }
+        if (c.click_through) {
+            e->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        } else if (!takes_presses) {
+            e->widget->installEventFilter(new press_filter(e->widget, c, events_, false));
+        }
+        e->widget->setObjectName(qtext(name));
+        by_name.emplace(e->name, e->widget);
+        entries_.push_back(std::move(e));
+    });
+}
+
+screen_binder::~screen_binder() = default;
+
+void screen_binder::sync() {
+    for (auto& ep : entries_) {
+        entry& e = *ep;
+        const control& c = *e.model;
+        QWidget* w = e.widget;
+        const QRect place(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h);
+        if (w->geometry() != place) {
+            w->setGeometry(place);
+        }
+        if (c.font_size > 0 && c.font_size != e.shown_font) {
+            QFont font = w->font();
+            font.setPointSize(c.font_size);
+            w->setFont(font);
+            e.shown_font = c.font_size;
+        }
+        const bool text_changed = e.first || c.text != e.shown_text;
+        switch (c.kind) {
+            case control_kind::box:
+                if (text_changed) {
+                    static_cast<QGroupBox*>(w)->setTitle(screen_text(c.text));
+                }
+                break;
+            case control_kind::panel:
+                if (e.first) {
+                    QPalette pal = w->palette();
+                    pal.setColor(QPalette::Window, rgb(c.color));
+                    w->setPalette(pal);
+                }
+                break;
+            case control_kind::label:
+            case control_kind::unset:
+            case control_kind::window:
+                if (text_changed) {
+                    static_cast<QLabel*>(w)->setText(screen_text(c.text));
+                }
+                break;
+            case control_kind::art:
+                break;
+            case control_kind::button:
+                if (text_changed) {
+                    static_cast<QPushButton*>(w)->setText(screen_text(c.text));
+                }
+                break;
+            case control_kind::edit: {
+                auto* edit = static_cast<QLineEdit*>(w);
+                if (text_changed) {
+                    edit->setText(QString::fromStdString(c.text));
+                }
+                if (edit->isReadOnly() != c.read_only) {
+                    edit->setReadOnly(c.read_only);
+                }
+                break;
+            }
+            case control_kind::number:
+                if (text_changed) {
+                    static_cast<number_field*>(w)->show_text(c.text);
+                }
+                break;
+            case control_kind::picture:
+                if (e.first || c.picture != e.shown_picture) {
+                    static_cast<picture_widget*>(w)->set_picture(c.picture.path, c.picture.stand_in);
+                    e.shown_picture = c.picture;
+                }
+                break;
+            case control_kind::frame:
+            case control_kind::square:
+                static_cast<rect_widget*>(w)->set_colour(c.color);
+                break;
+            case control_kind::list: {
+                auto* list = static_cast<QListWidget*>(w);
+                const list_control& l = e.list();
+                if (e.first || l.items != e.shown_items) {
+                    static_cast<fixed_item_delegate*>(list->itemDelegate())->set_height(l.item_height);
+                    QSignalBlocker quiet(list);
+                    if (list->count() != static_cast<int>(l.items.size())) {
+                        list->clear();
+                        for (const auto& item : l.items) {
+                            list->addItem(QString::fromStdString(item));
+                        }
+                    } else {
+                        for (int i = 0; i < list->count(); ++i) {
+                            list->item(i)->setText(QString::fromStdString(l.items[i]));
+                        }
+                    }
+                    e.shown_items = l.items;
+                }
+                if (list->currentRow() != l.selected) {
+                    QSignalBlocker quiet(list);
+                    if (l.selected >= 0 && l.selected < list->count()) {
+                        list->setCurrentRow(l.selected);
+                    } else {
+                        list->clearSelection();
+                        list->setCurrentRow(-1);
+                    }
+                }
+                break;
+            }
+            case control_kind::memo:
+                if (text_changed) {
+                    static_cast<QPlainTextEdit*>(w)->setPlainText(screen_text(c.text));
+                }
+                break;
+        }
+        e.shown_text = c.text;
+        if (e.first || w->isHidden() == c.visible) {
+            w->setVisible(c.visible);
+            if (raise_shown_boxes_ && c.visible && c.kind == control_kind::box) {
+                w->raise();
+            }
+        }
+        e.first = false;
+    }
+}
+
+void screen_binder::sync_window(std::optional<bool> shown) {
+    const QString caption = screen_text(window_model_.text);
+    if (window_.windowTitle() != caption) {
+        window_.setWindowTitle(caption);
+    }
+    fit_outer_size(window_, window_model_.geometry);
+    if (shown && window_.isVisible() != *shown) {
+        window_.setVisible(*shown);
+    }
+}
+
+void screen_binder::window_event(QEvent* e) {
+    keep_fixed_and_centred(window_, window_model_.geometry, e, centred_);
+}
+
+QWidget* screen_binder::widget_for(std::string_view name) const {
+    for (const auto& e : entries_) {
+        if (e->name == name) {
+            return e->widget;
+        }
+    }
+    return nullptr;
+}
+
+bool screen_window::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    if (binder_) {
+        binder_->window_event(e);
+    }
+    return handled;
+}
+
+}  // namespace lumare

@@ -1,0 +1,84 @@
+#pragma once
+// One widget per control of a screen model, built once from the model's walk by each control's kind;
+// copies the model into the widgets and hands what the player does to the window's handlers. Both
+// windows are drawn this way, so that nothing in them decides by a control's name what it is.
+
+#include <QEvent>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/controls.h"
+
+namespace lumare {
+
+// What the player does, for the window to hand to its rules. Edit fields need no handler: what is
+// typed is the field's text in the model at once.
+struct screen_events {
+    // A button or a picture was pressed, or a list was clicked (its `selected` is the row by then).
+    std::function<void(std::string_view name, control& c)> pressed;
+    // A click on a control (or the window) whose model says that it ends a wait for a click.
+    std::function<void()> ends_wait;
+    // A number field was typed into or stepped (the model has its new text), or it was left.
+    std::function<void(control& c)> number_changed;
+    std::function<void(control& c)> number_left;
+    // The value a number field's text stands for, the start of a step.
+    std::function<int32_t(const control& c)> number_value;
+};
+
+// A model's for_each_control.
+using control_visit = std::function<void(std::string_view name, std::string_view parent, control& c)>;
+using control_walk = std::function<void(const control_visit&)>;
+
+class screen_binder {
+  public:
+    // `raise_shown_boxes`: a box that is shown comes above the boxes beside it (the main window's
+    // screens); otherwise later controls always lie above earlier ones.
+    screen_binder(QWidget& window, const control& window_model, const control_walk& walk,
+                  screen_events events, bool raise_shown_boxes);
+    ~screen_binder();
+    screen_binder(const screen_binder&) = delete;
+    screen_binder& operator=(const screen_binder&) = delete;
+
+    // Copies every control's model into its widget: place, font, visibility, text, items, picture,
+    // colour. What the player is typing into a field is kept unless the rules changed that field.
+    void sync();
+    // The window's caption and outer size, and whether it is shown when `shown` is given.
+    void sync_window(std::optional<bool> shown);
+    // For the window's event(): keeps its size fixed and centres it when first shown.
+    void window_event(QEvent* e);
+
+    // The widget drawn for a control, or null.
+    QWidget* widget_for(std::string_view name) const;
+
+    struct entry;
+
+  private:
+    QWidget& window_;
+    const control& window_model_;
+    screen_events events_;
+    bool raise_shown_boxes_;
+    bool centred_ = false;
+    std::vector<std::unique_ptr<entry>> entries_;
+};
+
+// A window drawn from a screen model by a screen_binder, kept at the model's outer size and centred
+// when first shown. The windows bind their model in their constructors.
+class screen_window : public QWidget {
+  public:
+    // The widget drawn for a control of the model, or null (for tests and tools).
+    QWidget* widget_for(std::string_view name) const { return binder_->widget_for(name); }
+
+  protected:
+    screen_window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+    bool event(QEvent* e) override;
+
+    std::unique_ptr<screen_binder> binder_;
+};
+
+}  // namespace lumare
