@@ -138,31 +138,55 @@ std::string utf8_to_sjis(std::string_view utf8) {
 
 namespace {
 
-// Shift-JIS bytes of the one UTF-8 character `ch`. Every message typed on the duel screen is counted
-// this way, so the width of each character of the Basic Multilingual Plane is asked of the converter
-// once and remembered (0 = not asked yet); the converter stays the one authority on it.
-std::size_t char_width(std::string_view ch) {
-    const auto lead = static_cast<unsigned char>(ch[0]);
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (ch.size() < 2 || ch.size() > 3) {
-        return utf8_to_sjis(ch).size();
-    }
-    uint32_t code = ch.size() == 2 ? (lead & 0x1Fu) : (lead & 0x0Fu);
-    for (std::size_t i = 1; i < ch.size(); ++i) {
-        code = (code << 6) | (static_cast<unsigned char>(ch[i]) & 0x3Fu);
-    }
-    if (ch.size() == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) {
-        return utf8_to_sjis(ch).size();  // not a character: never remembered under a real one
-    }
-    static std::array<std::atomic<uint8_t>, 0x10000> widths{};
-    uint8_t width = widths[code].load(std::memory_order_relaxed);
+// Whether CP932 has a character of the Basic Multilingual Plane outside its one-byte set: 0 = not
+// asked yet, else the bytes the converter writes for it (2, or 1 for the "?" that stands in for a
+// character the code page lacks). Asked of the converter once per character and remembered, so the
+// converter stays the one authority on the code page's repertoire.
+std::array<std::atomic<uint8_t>, 0x10000> asked_widths{};
+
+std::size_t asked_width(uint32_t code, std::string_view ch) {
+    uint8_t width = asked_widths[code].load(std::memory_order_relaxed);
     if (width == 0) {
         width = static_cast<uint8_t>(utf8_to_sjis(ch).size());
-        widths[code].store(width, std::memory_order_relaxed);
+        asked_widths[code].store(width, std::memory_order_relaxed);
     }
     return width;
+}
+
+// The UTF-8 character at `text[pos]`: how many bytes of the text it takes and how many Shift-JIS
+// bytes it becomes. CP932 writes one byte for ASCII, "¥" (U+00A5), "‾" (U+203E) and the half-width
+// katakana U+FF61..U+FF9F, and one "?" for anything it cannot write: a stray byte, a malformed or
+// overlong sequence, a surrogate, a character beyond U+FFFF. Every other character is two bytes if
+// the code page has it, else its "?".
+struct sjis_char {
+    std::size_t length;
+    std::size_t width;
+};
+
+sjis_char char_at(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        return {1, 1};
+    }
+    const std::size_t n = utf8_char_length(text.substr(pos));
+    if (n == 1 || n == 4) {
+        return {n, 1};
+    }
+    const auto b1 = static_cast<unsigned char>(text[pos + 1]);
+    uint32_t code = 0;
+    if (n == 2) {
+        code = ((lead & 0x1Fu) << 6) | (b1 & 0x3Fu);
+    } else {
+        const auto b2 = static_cast<unsigned char>(text[pos + 2]);
+        code = ((lead & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+        if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) {
+            return {n, 1};
+        }
+    }
+    if (code == 0xA5 || code == 0x203E || (code >= 0xFF61 && code <= 0xFF9F)) {
+        return {n, 1};
+    }
+    return {n, asked_width(code, text.substr(pos, n))};
 }
 
 }  // namespace
@@ -170,25 +194,33 @@ std::size_t char_width(std::string_view ch) {
 std::size_t sjis_length(std::string_view utf8) {
     std::size_t length = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::size_t n = utf8_char_length(utf8.substr(pos));
-        length += char_width(utf8.substr(pos, n));
-        pos += n;
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++length;
+            ++pos;
+            continue;
+        }
+        const sjis_char c = char_at(utf8, pos);
+        length += c.width;
+        pos += c.length;
     }
     return length;
 }
 
-std::string sjis_prefix(std::string_view utf8, std::size_t bytes) {
+std::size_t sjis_prefix_size(std::string_view utf8, std::size_t bytes) {
     std::size_t used = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const std::size_t n = utf8_char_length(utf8.substr(pos));
-        const std::size_t width = char_width(utf8.substr(pos, n));
-        if (used + width > bytes)
+        const sjis_char c = char_at(utf8, pos);
+        if (used + c.width > bytes)
             break;
-        used += width;
-        pos += n;
+        used += c.width;
+        pos += c.length;
     }
-    return std::string(utf8.substr(0, pos));
+    return pos;
+}
+
+std::string sjis_prefix(std::string_view utf8, std::size_t bytes) {
+    return std::string(utf8.substr(0, sjis_prefix_size(utf8, bytes)));
 }
 
 }  // namespace lumare

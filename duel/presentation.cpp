@@ -3,6 +3,7 @@
 // duel screen has been closed (click_state -1), so suspended operations run to their end quickly.
 
 #include <array>
+#include <charconv>
 #include <iterator>
 #include <string>
 
@@ -23,12 +24,26 @@ struct busy_scope {
     int& n;
 };
 
-std::string padded(std::string_view text) {
-    std::string t(text);
-    if (sjis_length(t) % 2 == 1) {
-        t += ' ';
+// A typed text ends on a whole two-byte cell: an odd Shift-JIS length gets a space. `length` is the
+// text's Shift-JIS length.
+void append_padded(std::string& out, std::string_view text, std::size_t length) {
+    out.append(text);
+    if (length % 2 == 1) {
+        out += ' ';
     }
+}
+
+std::string padded(std::string_view text, std::size_t length) {
+    std::string t;
+    t.reserve(text.size() + 1);
+    append_padded(t, text, length);
     return t;
+}
+
+// Whether `text` lies inside `s`'s characters, so that changing `s` would change it.
+bool inside(const std::string& s, std::string_view text) {
+    const char* begin = s.data();
+    return text.data() >= begin && text.data() <= begin + s.size();
 }
 
 // The prompt's designed state (index 0) and its five pulse states P1..P5.
@@ -91,11 +106,29 @@ void pace_step(host& platform, int64_t start, std::size_t step) {
 }  // namespace
 
 std::string Tform2::picture_of_card(int32_t card_no) const {
-    return data.cg_path("unit" + std::to_string(card_no) + ".bmp").string();
+    std::string picture;
+    show_card(picture, card_no);
+    return picture;
 }
 
 std::string Tform2::dead_picture() const {
-    return data.cg_path("char-1.bmp").string();
+    std::string picture;
+    show_dead(picture);
+    return picture;
+}
+
+void Tform2::show_card(std::string& picture, int32_t card_no) const {
+    char number[16];
+    const auto end = std::to_chars(std::begin(number), std::end(number), card_no).ptr;
+    picture.assign(data.cg_folder());
+    picture += "unit";
+    picture.append(number, end);
+    picture += ".bmp";
+}
+
+void Tform2::show_dead(std::string& picture) const {
+    picture.assign(data.cg_folder());
+    picture += "char-1.bmp";
 }
 
 void Tform2::type_msg(std::string_view text) {
@@ -103,18 +136,27 @@ void Tform2::type_msg(std::string_view text) {
         return;
     }
     busy_scope hold(busy);
-    const std::string t = padded(text);
+    std::string& shown = screen.moji_l.text;
+    const std::size_t length = sjis_length(text);
     if (platform.animates()) {
-        const std::size_t length = sjis_length(t);
+        const std::string t = padded(text, length);
+        const std::size_t steps = t.size() == text.size() ? length : length + 1;
         const int64_t start = platform.now_ms();
-        for (std::size_t i = 0; i <= length; ++i) {
-            screen.moji_l.text = sjis_prefix(t, i);
+        for (std::size_t i = 0; i <= steps; ++i) {
+            shown.assign(t, 0, sjis_prefix_size(t, i));
             platform.repaint();
             platform.process_events();
             pace_step(platform, start, i);
         }
+        shown = t;
+        return;
     }
-    screen.moji_l.text = t;
+    if (inside(shown, text)) {
+        shown = padded(text, length);
+        return;
+    }
+    shown.clear();
+    append_padded(shown, text, length);
 }
 
 void Tform2::type_line(std::string_view text) {
@@ -122,20 +164,32 @@ void Tform2::type_line(std::string_view text) {
         return;
     }
     busy_scope hold(busy);
-    const std::string old = screen.moji_l.text;
-    const std::string t = padded(text);
-    auto shown = [&](const std::string& part) { return old.empty() ? part : old + "\r" + part; };
+    std::string& shown = screen.moji_l.text;
+    const std::size_t length = sjis_length(text);
     if (platform.animates()) {
-        const std::size_t length = sjis_length(t);
+        const std::string old = shown;
+        const std::string t = padded(text, length);
+        const std::size_t steps = t.size() == text.size() ? length : length + 1;
         const int64_t start = platform.now_ms();
-        for (std::size_t i = 0; i <= length; ++i) {
-            screen.moji_l.text = shown(sjis_prefix(t, i));
+        for (std::size_t i = 0; i <= steps; ++i) {
+            shown = old;
+            if (!old.empty()) {
+                shown += '\r';
+            }
+            shown.append(t, 0, sjis_prefix_size(t, i));
             platform.repaint();
             platform.process_events();
             pace_step(platform, start, i);
         }
+        shown = old.empty() ? t : old + "\r" + t;
+        return;
     }
-    screen.moji_l.text = shown(t);
+    const std::string copy = inside(shown, text) ? std::string(text) : std::string();
+    const std::string_view line = copy.empty() ? text : std::string_view(copy);
+    if (!shown.empty()) {
+        shown += '\r';
+    }
+    append_padded(shown, line, length);
 }
 
 void Tform2::wait_click() {

@@ -70,6 +70,9 @@ class Tform2 {
     void Timer1Timer();  // the 50 ms refresh
     std::string picture_of_card(int32_t card_no) const;  // cg/unit<n>.bmp
     std::string dead_picture() const;                    // cg/char-1.bmp
+    // The same written into a control's picture, reusing its storage.
+    void show_card(std::string& picture, int32_t card_no) const;
+    void show_dead(std::string& picture) const;
 
     // --- setup, warrior numbers, IDs, duel start ----------------------------------------------
     void duel_setup();
