@@ -138,85 +138,96 @@ std::string utf8_to_sjis(std::string_view utf8) {
 
 namespace {
 
-// Whether CP932 has a character of the Basic Multilingual Plane outside its one-byte set: 0 = not
-// asked yet, else the bytes the converter writes for it (2, or 1 for the "?" that stands in for a
-// character the code page lacks). Asked of the converter once per character and remembered, so the
-// converter stays the one authority on the code page's repertoire.
-std::array<std::atomic<uint8_t>, 0x10000> asked_widths{};
+// The Shift-JIS width of each character of the Basic Multilingual Plane that is written with two or
+// three UTF-8 bytes: 0 = not known yet. CP932 writes one byte for "¥" (U+00A5), "‾" (U+203E) and the
+// half-width katakana U+FF61..U+FF9F; every other such character is two bytes when the code page has
+// it, else the one "?" that stands in for it. Which characters the code page has is asked of the
+// converter once per character and remembered, so the converter stays the authority on it.
+std::array<std::atomic<uint8_t>, 0x10000> widths{};
 
-std::size_t asked_width(uint32_t code, std::string_view ch) {
-    uint8_t width = asked_widths[code].load(std::memory_order_relaxed);
-    if (width == 0) {
-        width = static_cast<uint8_t>(utf8_to_sjis(ch).size());
-        asked_widths[code].store(width, std::memory_order_relaxed);
+[[gnu::noinline]] std::size_t learn_width(uint32_t code, const unsigned char* ch, std::size_t n) {
+    uint8_t width = 1;
+    if (code != 0xA5 && code != 0x203E && (code < 0xFF61 || code > 0xFF9F)) {
+        width = static_cast<uint8_t>(utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(ch), n)).size());
     }
+    widths[code].store(width, std::memory_order_relaxed);
     return width;
 }
 
-// The UTF-8 character at `text[pos]`: how many bytes of the text it takes and how many Shift-JIS
-// bytes it becomes. CP932 writes one byte for ASCII, "¥" (U+00A5), "‾" (U+203E) and the half-width
-// katakana U+FF61..U+FF9F, and one "?" for anything it cannot write: a stray byte, a malformed or
-// overlong sequence, a surrogate, a character beyond U+FFFF. Every other character is two bytes if
-// the code page has it, else its "?".
-struct sjis_char {
-    std::size_t length;
-    std::size_t width;
-};
+std::size_t width_of(uint32_t code, const unsigned char* ch, std::size_t n) {
+    const uint8_t known = widths[code].load(std::memory_order_relaxed);
+    return known != 0 ? known : learn_width(code, ch, n);
+}
 
-sjis_char char_at(std::string_view text, std::size_t pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
+bool continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// The characters other than ASCII and well-formed three-byte sequences: two-byte characters, and
+// what CP932 writes as one "?": a stray byte, a sequence cut short, a character beyond U+FFFF. The
+// lengths are those of utf8_char_length, which the conversion skips by.
+[[gnu::noinline]] const unsigned char* next_rare_char(const unsigned char* p, std::size_t left,
+                                                      std::size_t& width) {
+    const unsigned char lead = p[0];
+    if (lead >= 0xC2 && lead < 0xE0 && left >= 2 && continuation(p[1])) {
+        width += width_of(((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu), p, 2);
+        return p + 2;
+    }
+    ++width;
+    const bool four = lead >= 0xF0 && lead <= 0xF4 && left >= 4 && continuation(p[1]) && continuation(p[2]) &&
+                      continuation(p[3]);
+    return p + (four ? 4 : 1);
+}
+
+// Adds the Shift-JIS width of the UTF-8 character at `p` (before `end`) to `width` and returns where
+// the next one starts. An overlong three-byte sequence or a surrogate is one "?" and never looked up
+// under the character it would otherwise decode to.
+[[gnu::always_inline]] inline const unsigned char* next_char(const unsigned char* p, const unsigned char* end,
+                                                             std::size_t& width) {
+    const unsigned char lead = p[0];
     if (lead < 0x80) {
-        return {1, 1};
+        ++width;
+        return p + 1;
     }
-    const std::size_t n = utf8_char_length(text.substr(pos));
-    if (n == 1 || n == 4) {
-        return {n, 1};
+    const auto left = static_cast<std::size_t>(end - p);
+    if ((lead & 0xF0) == 0xE0 && left >= 3 && ((p[1] ^ 0x80) | (p[2] ^ 0x80)) < 0x40) {
+        const uint32_t code = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        width += (code < 0x800 || (code & 0xF800) == 0xD800) ? 1 : width_of(code, p, 3);
+        return p + 3;
     }
-    const auto b1 = static_cast<unsigned char>(text[pos + 1]);
-    uint32_t code = 0;
-    if (n == 2) {
-        code = ((lead & 0x1Fu) << 6) | (b1 & 0x3Fu);
-    } else {
-        const auto b2 = static_cast<unsigned char>(text[pos + 2]);
-        code = ((lead & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-        if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) {
-            return {n, 1};
-        }
-    }
-    if (code == 0xA5 || code == 0x203E || (code >= 0xFF61 && code <= 0xFF9F)) {
-        return {n, 1};
-    }
-    return {n, asked_width(code, text.substr(pos, n))};
+    return next_rare_char(p, left, width);
+}
+
+const unsigned char* bytes_of(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
 }
 
 }  // namespace
 
 std::size_t sjis_length(std::string_view utf8) {
-    std::size_t length = 0;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-            ++length;
-            ++pos;
-            continue;
-        }
-        const sjis_char c = char_at(utf8, pos);
-        length += c.width;
-        pos += c.length;
+    std::size_t width = 0;
+    const unsigned char* p = bytes_of(utf8);
+    const unsigned char* const end = p + utf8.size();
+    while (p != end) {
+        p = next_char(p, end, width);
     }
-    return length;
+    return width;
 }
 
 std::size_t sjis_prefix_size(std::string_view utf8, std::size_t bytes) {
     std::size_t used = 0;
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const sjis_char c = char_at(utf8, pos);
-        if (used + c.width > bytes)
+    const unsigned char* const begin = bytes_of(utf8);
+    const unsigned char* const end = begin + utf8.size();
+    const unsigned char* p = begin;
+    while (p != end) {
+        std::size_t width = used;
+        const unsigned char* next = next_char(p, end, width);
+        if (width > bytes)
             break;
-        used += c.width;
-        pos += c.length;
+        used = width;
+        p = next;
     }
-    return pos;
+    return static_cast<std::size_t>(p - begin);
 }
 
 std::string sjis_prefix(std::string_view utf8, std::size_t bytes) {
