@@ -148,7 +148,8 @@ std::array<std::atomic<uint8_t>, 0x10000> widths{};
 [[gnu::noinline]] std::size_t learn_width(uint32_t code, const unsigned char* ch, std::size_t n) {
     uint8_t width = 1;
     if (code != 0xA5 && code != 0x203E && (code < 0xFF61 || code > 0xFF9F)) {
-        width = static_cast<uint8_t>(utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(ch), n)).size());
+        width =
+            static_cast<uint8_t>(utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(ch), n)).size());
     }
     widths[code].store(width, std::memory_order_relaxed);
     return width;

@@ -93,15 +93,25 @@ std::string_view mark_of(const std::array<std::string_view, N>& marks, int32_t c
     return (code >= 0 && code < static_cast<int32_t>(N)) ? marks[code] : std::string_view{};
 }
 
-// The pause of typing step `step` (0-based): each step ends 1 ms after the one before, counted from
-// the start of the text, so that the repaint and the events of a step lie inside its millisecond
-// instead of adding to it. A text of L bytes still takes at least L ms.
-void pace_step(host& platform, int64_t start, std::size_t step) {
-    const int64_t wait = start + static_cast<int64_t>(step) + 1 - platform.now_ms();
+// Pauses until `deadline` on the host's clock. The steps of typing and flashing are scheduled from
+// their start this way, so that the repaint and the events of a step lie inside its pause instead of
+// adding to it: a text of L bytes takes L ms, a flash 160 ms, however long a repaint takes (unless it
+// takes longer than the step itself).
+void pause_until(host& platform, int64_t deadline) {
+    const int64_t wait = deadline - platform.now_ms();
     if (wait > 0) {
         platform.pause_ms(static_cast<int>(wait));
     }
 }
+
+// Typing step `step` (0-based) ends 1 ms after the one before.
+void pace_step(host& platform, int64_t start, std::size_t step) {
+    pause_until(platform, start + static_cast<int64_t>(step) + 1);
+}
+
+// A flash shows the square for 10 ms and hides it for 10 ms, eight times.
+constexpr int flash_blinks = 8;
+constexpr int64_t flash_half_ms = 10;
 
 }  // namespace
 
@@ -255,13 +265,14 @@ void Tform2::flash_unit(int slot, flash_colour colour) {
     square.geometry.x = 8;
     square.geometry.y = fighter_row_top[row_of(slot)];
     // No events are handled during a flash: it only repaints.
-    for (int i = 0; i < 8; ++i) {
+    const int64_t start = platform.now_ms();
+    for (int i = 0; i < flash_blinks; ++i) {
         square.visible = true;
         platform.repaint();
-        platform.pause_ms(10);
+        pause_until(platform, start + (2 * i + 1) * flash_half_ms);
         square.visible = false;
         platform.repaint();
-        platform.pause_ms(10);
+        pause_until(platform, start + (2 * i + 2) * flash_half_ms);
     }
 }
 
