@@ -138,65 +138,67 @@ std::string utf8_to_sjis(std::string_view utf8) {
 
 namespace {
 
-// The Shift-JIS width of each character of the Basic Multilingual Plane that is written with two or
-// three UTF-8 bytes: 0 = not known yet. CP932 writes one byte for "¥" (U+00A5), "‾" (U+203E) and the
-// half-width katakana U+FF61..U+FF9F; every other such character is two bytes when the code page has
-// it, else the one "?" that stands in for it. Which characters the code page has is asked of the
-// converter once per character and remembered, so the converter stays the authority on it.
-std::array<std::atomic<uint8_t>, 0x10000> widths{};
+// The Shift-JIS width of each UTF-8 sequence of two or three bytes, by the number its bits spell
+// (three-byte sequences) or 0x10000 + that number (two-byte ones); 0 = not known yet. CP932 writes
+// one byte for "¥" (U+00A5), "‾" (U+203E) and the half-width katakana U+FF61..U+FF9F; every other
+// character is two bytes when the code page has it, else the one "?" that stands in for it. Which
+// characters the code page has is asked of the converter once per character and remembered, so the
+// converter stays the authority on it. A three-byte sequence that spells a number below U+0800
+// (overlong) or a surrogate is no character: one "?", kept apart from the character it imitates.
+constexpr uint32_t two_byte_base = 0x10000;
+std::array<std::atomic<uint8_t>, two_byte_base + 0x800> widths{};
 
-[[gnu::noinline]] std::size_t learn_width(uint32_t code, const unsigned char* ch, std::size_t n) {
+[[gnu::noinline]] std::size_t learn_width(uint32_t index, const unsigned char* ch, std::size_t n) {
+    const uint32_t code = index >= two_byte_base ? index - two_byte_base : index;
+    const bool not_a_character = n == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF));
+    const bool one_byte = code == 0xA5 || code == 0x203E || (code >= 0xFF61 && code <= 0xFF9F);
     uint8_t width = 1;
-    if (code != 0xA5 && code != 0x203E && (code < 0xFF61 || code > 0xFF9F)) {
+    if (!not_a_character && !one_byte) {
         width =
             static_cast<uint8_t>(utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(ch), n)).size());
     }
-    widths[code].store(width, std::memory_order_relaxed);
+    widths[index].store(width, std::memory_order_relaxed);
     return width;
 }
 
-std::size_t width_of(uint32_t code, const unsigned char* ch, std::size_t n) {
-    const uint8_t known = widths[code].load(std::memory_order_relaxed);
-    return known != 0 ? known : learn_width(code, ch, n);
+std::size_t width_of(uint32_t index, const unsigned char* ch, std::size_t n) {
+    const uint8_t known = widths[index].load(std::memory_order_relaxed);
+    return known != 0 ? known : learn_width(index, ch, n);
 }
 
 bool continuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
+struct counted {
+    const unsigned char* next;
+    std::size_t width;
+};
+
 // The characters other than ASCII and well-formed three-byte sequences: two-byte characters, and
 // what CP932 writes as one "?": a stray byte, a sequence cut short, a character beyond U+FFFF. The
 // lengths are those of utf8_char_length, which the conversion skips by.
-[[gnu::noinline]] const unsigned char* next_rare_char(const unsigned char* p, std::size_t left,
-                                                      std::size_t& width) {
+[[gnu::noinline]] counted rare_char(const unsigned char* p, std::size_t left) {
     const unsigned char lead = p[0];
     if (lead >= 0xC2 && lead < 0xE0 && left >= 2 && continuation(p[1])) {
-        width += width_of(((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu), p, 2);
-        return p + 2;
+        return {p + 2, width_of(two_byte_base + (((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu)), p, 2)};
     }
-    ++width;
     const bool four = lead >= 0xF0 && lead <= 0xF4 && left >= 4 && continuation(p[1]) && continuation(p[2]) &&
                       continuation(p[3]);
-    return p + (four ? 4 : 1);
+    return {p + (four ? 4 : 1), 1};
 }
 
-// Adds the Shift-JIS width of the UTF-8 character at `p` (before `end`) to `width` and returns where
-// the next one starts. An overlong three-byte sequence or a surrogate is one "?" and never looked up
-// under the character it would otherwise decode to.
-[[gnu::always_inline]] inline const unsigned char* next_char(const unsigned char* p, const unsigned char* end,
-                                                             std::size_t& width) {
+// The UTF-8 character at `p` (before `end`): where the next one starts and its Shift-JIS width.
+[[gnu::always_inline]] inline counted next_char(const unsigned char* p, const unsigned char* end) {
     const unsigned char lead = p[0];
     if (lead < 0x80) {
-        ++width;
-        return p + 1;
+        return {p + 1, 1};
     }
-    const auto left = static_cast<std::size_t>(end - p);
-    if ((lead & 0xF0) == 0xE0 && left >= 3 && ((p[1] ^ 0x80) | (p[2] ^ 0x80)) < 0x40) {
-        const uint32_t code = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-        width += (code < 0x800 || (code & 0xF800) == 0xD800) ? 1 : width_of(code, p, 3);
-        return p + 3;
+    if ((lead & 0xF0) == 0xE0 && end - p >= 3 && ((p[1] ^ 0x80) | (p[2] ^ 0x80)) < 0x40) {
+        const uint32_t index = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        return {p + 3, width_of(index, p, 3)};
     }
-    return next_rare_char(p, left, width);
+    return rare_char(p, static_cast<std::size_t>(end - p));
 }
 
 const unsigned char* bytes_of(std::string_view text) {
@@ -210,7 +212,9 @@ std::size_t sjis_length(std::string_view utf8) {
     const unsigned char* p = bytes_of(utf8);
     const unsigned char* const end = p + utf8.size();
     while (p != end) {
-        p = next_char(p, end, width);
+        const counted c = next_char(p, end);
+        width += c.width;
+        p = c.next;
     }
     return width;
 }
@@ -221,12 +225,11 @@ std::size_t sjis_prefix_size(std::string_view utf8, std::size_t bytes) {
     const unsigned char* const end = begin + utf8.size();
     const unsigned char* p = begin;
     while (p != end) {
-        std::size_t width = used;
-        const unsigned char* next = next_char(p, end, width);
-        if (width > bytes)
+        const counted c = next_char(p, end);
+        if (used + c.width > bytes)
             break;
-        used = width;
-        p = next;
+        used += c.width;
+        p = c.next;
     }
     return static_cast<std::size_t>(p - begin);
 }
