@@ -143,7 +143,7 @@ int32_t mp_overflow(tchar& t, int32_t p) {
 }
 
 void reload_picture(Tform2& f, int slot) {
-    f.screen.cg(slot).picture = f.picture_of_card(f.st.units[slot].card_no);
+    f.show_card(f.screen.cg(slot).picture, f.st.units[slot].card_no);
 }
 
 const std::string& card_name(const Tform2& f, int32_t card_no) {

@@ -94,6 +94,14 @@ void remove_stale_files_of(const std::filesystem::path& target, const std::files
 
 }  // namespace
 
+const std::string& game_data::cg_folder() const {
+    if (cg_folder_text.empty() || cg_folder_of != data_dir.native()) {
+        cg_folder_text = (data_dir / "cg" / "").string();
+        cg_folder_of = data_dir.native();
+    }
+    return cg_folder_text;
+}
+
 std::filesystem::path game_data::record_path() const {
     return home_dir / std::filesystem::path(u8"記録.txt");
 }

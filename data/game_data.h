@@ -22,11 +22,18 @@ struct game_data {
 
     std::filesystem::path dat_path(std::string_view file) const { return data_dir / "dat" / file; }
     std::filesystem::path cg_path(std::string_view file) const { return data_dir / "cg" / file; }
+    // The card pictures' folder as text ending in "/": cg_folder() + file is cg_path(file).string().
+    // Worked out once for each data_dir, so that a picture path is only two strings put together.
+    const std::string& cg_folder() const;
     std::filesystem::path save_path() const { return home_dir / "my.dat"; }
     std::filesystem::path record_path() const;  // 記録.txt in the player's folder
     // The previous save, kept beside the file that my.dat leads to (my.dat itself, or the end of its
     // symbolic links) under that name + ".bak".
     std::filesystem::path backup_path() const;
+
+    // What cg_folder() last worked out, and for which data_dir.
+    mutable std::string cg_folder_of;
+    mutable std::string cg_folder_text;
 };
 
 // Removes the temporary files that saves killed in the middle left beside my.dat, my.dat.bak and

@@ -138,57 +138,104 @@ std::string utf8_to_sjis(std::string_view utf8) {
 
 namespace {
 
-// Shift-JIS bytes of the one UTF-8 character `ch`. Every message typed on the duel screen is counted
-// this way, so the width of each character of the Basic Multilingual Plane is asked of the converter
-// once and remembered (0 = not asked yet); the converter stays the one authority on it.
-std::size_t char_width(std::string_view ch) {
-    const auto lead = static_cast<unsigned char>(ch[0]);
-    if (lead < 0x80) {
-        return 1;
+// The Shift-JIS width of each UTF-8 sequence of two or three bytes, by the number its bits spell
+// (three-byte sequences) or 0x10000 + that number (two-byte ones); 0 = not known yet. CP932 writes
+// one byte for "¥" (U+00A5), "‾" (U+203E) and the half-width katakana U+FF61..U+FF9F; every other
+// character is two bytes when the code page has it, else the one "?" that stands in for it. Which
+// characters the code page has is asked of the converter once per character and remembered, so the
+// converter stays the authority on it. A three-byte sequence that spells a number below U+0800
+// (overlong) or a surrogate is no character: one "?", kept apart from the character it imitates.
+constexpr uint32_t two_byte_base = 0x10000;
+std::array<std::atomic<uint8_t>, two_byte_base + 0x800> widths{};
+
+[[gnu::noinline]] std::size_t learn_width(uint32_t index, const unsigned char* ch, std::size_t n) {
+    const uint32_t code = index >= two_byte_base ? index - two_byte_base : index;
+    const bool not_a_character = n == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF));
+    const bool one_byte = code == 0xA5 || code == 0x203E || (code >= 0xFF61 && code <= 0xFF9F);
+    uint8_t width = 1;
+    if (!not_a_character && !one_byte) {
+        width =
+            static_cast<uint8_t>(utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(ch), n)).size());
     }
-    if (ch.size() < 2 || ch.size() > 3) {
-        return utf8_to_sjis(ch).size();
-    }
-    uint32_t code = ch.size() == 2 ? (lead & 0x1Fu) : (lead & 0x0Fu);
-    for (std::size_t i = 1; i < ch.size(); ++i) {
-        code = (code << 6) | (static_cast<unsigned char>(ch[i]) & 0x3Fu);
-    }
-    if (ch.size() == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) {
-        return utf8_to_sjis(ch).size();  // not a character: never remembered under a real one
-    }
-    static std::array<std::atomic<uint8_t>, 0x10000> widths{};
-    uint8_t width = widths[code].load(std::memory_order_relaxed);
-    if (width == 0) {
-        width = static_cast<uint8_t>(utf8_to_sjis(ch).size());
-        widths[code].store(width, std::memory_order_relaxed);
-    }
+    widths[index].store(width, std::memory_order_relaxed);
     return width;
+}
+
+std::size_t width_of(uint32_t index, const unsigned char* ch, std::size_t n) {
+    const uint8_t known = widths[index].load(std::memory_order_relaxed);
+    return known != 0 ? known : learn_width(index, ch, n);
+}
+
+bool continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+struct counted {
+    const unsigned char* next;
+    std::size_t width;
+};
+
+// The characters other than ASCII and well-formed three-byte sequences: two-byte characters, and
+// what CP932 writes as one "?": a stray byte, a sequence cut short, a character beyond U+FFFF. The
+// lengths are those of utf8_char_length, which the conversion skips by.
+[[gnu::noinline]] counted rare_char(const unsigned char* p, std::size_t left) {
+    const unsigned char lead = p[0];
+    if (lead >= 0xC2 && lead < 0xE0 && left >= 2 && continuation(p[1])) {
+        return {p + 2, width_of(two_byte_base + (((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu)), p, 2)};
+    }
+    const bool four = lead >= 0xF0 && lead <= 0xF4 && left >= 4 && continuation(p[1]) && continuation(p[2]) &&
+                      continuation(p[3]);
+    return {p + (four ? 4 : 1), 1};
+}
+
+// The UTF-8 character at `p` (before `end`): where the next one starts and its Shift-JIS width.
+[[gnu::always_inline]] inline counted next_char(const unsigned char* p, const unsigned char* end) {
+    const unsigned char lead = p[0];
+    if (lead < 0x80) {
+        return {p + 1, 1};
+    }
+    if ((lead & 0xF0) == 0xE0 && end - p >= 3 && ((p[1] ^ 0x80) | (p[2] ^ 0x80)) < 0x40) {
+        const uint32_t index = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        return {p + 3, width_of(index, p, 3)};
+    }
+    return rare_char(p, static_cast<std::size_t>(end - p));
+}
+
+const unsigned char* bytes_of(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
 }
 
 }  // namespace
 
 std::size_t sjis_length(std::string_view utf8) {
-    std::size_t length = 0;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::size_t n = utf8_char_length(utf8.substr(pos));
-        length += char_width(utf8.substr(pos, n));
-        pos += n;
+    std::size_t width = 0;
+    const unsigned char* p = bytes_of(utf8);
+    const unsigned char* const end = p + utf8.size();
+    while (p != end) {
+        const counted c = next_char(p, end);
+        width += c.width;
+        p = c.next;
     }
-    return length;
+    return width;
+}
+
+std::size_t sjis_prefix_size(std::string_view utf8, std::size_t bytes) {
+    std::size_t used = 0;
+    const unsigned char* const begin = bytes_of(utf8);
+    const unsigned char* const end = begin + utf8.size();
+    const unsigned char* p = begin;
+    while (p != end) {
+        const counted c = next_char(p, end);
+        if (used + c.width > bytes)
+            break;
+        used += c.width;
+        p = c.next;
+    }
+    return static_cast<std::size_t>(p - begin);
 }
 
 std::string sjis_prefix(std::string_view utf8, std::size_t bytes) {
-    std::size_t used = 0;
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t n = utf8_char_length(utf8.substr(pos));
-        const std::size_t width = char_width(utf8.substr(pos, n));
-        if (used + width > bytes)
-            break;
-        used += width;
-        pos += n;
-    }
-    return std::string(utf8.substr(0, pos));
+    return std::string(utf8.substr(0, sjis_prefix_size(utf8, bytes)));
 }
 
 }  // namespace lumare

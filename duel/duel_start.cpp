@@ -168,7 +168,7 @@ int32_t field_total(const std::array<tchar, 7>& units) {
 void Tform2::duel_start() {
     duel_screen& s = screen;
     for (int k = 4; k <= 6; ++k) {
-        s.cg(k).picture = picture_of_card(st.units[k].card_no);
+        show_card(s.cg(k).picture, st.units[k].card_no);
     }
     wait_click();
 
@@ -242,12 +242,12 @@ void Tform2::fusion(int first_slot, int32_t card_no) {
     lead.name = god ? "ゴッド" : "ハデス";
     lead.hp = god ? 4 : 20;
     lead.mp = god ? 20 : 8;
-    screen.cg(first_slot).picture = {data.cg_path(god ? "god.bmp" : "hades.bmp").string(),
+    screen.cg(first_slot).picture = {data.cg_folder() + (god ? "god.bmp" : "hades.bmp"),
                                      god ? "god" : "hades"};
     for (int k = first_slot + 1; k < first_slot + 3; ++k) {
         u[k].name = std::string(dead_name);
         u[k].hp = 0;
-        screen.cg(k).picture = dead_picture();
+        show_dead(screen.cg(k).picture);
     }
     type_msg(lead.name + "が現れた....!!");
     wait_click();

@@ -3,6 +3,7 @@
 // duel screen has been closed (click_state -1), so suspended operations run to their end quickly.
 
 #include <array>
+#include <charconv>
 #include <iterator>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "data/sjis.h"
 #include "data/tables.h"
 #include "duel/tform2.h"
+#include "screen/card_picture.h"
 
 namespace lumare {
 namespace {
@@ -23,12 +25,26 @@ struct busy_scope {
     int& n;
 };
 
-std::string padded(std::string_view text) {
-    std::string t(text);
-    if (sjis_length(t) % 2 == 1) {
-        t += ' ';
+// A typed text ends on a whole two-byte cell: an odd Shift-JIS length gets a space. `length` is the
+// text's Shift-JIS length.
+void append_padded(std::string& out, std::string_view text, std::size_t length) {
+    out.append(text);
+    if (length % 2 == 1) {
+        out += ' ';
     }
+}
+
+std::string padded(std::string_view text, std::size_t length) {
+    std::string t;
+    t.reserve(text.size() + 1);
+    append_padded(t, text, length);
     return t;
+}
+
+// Whether `text` lies inside `s`'s characters, so that changing `s` would change it.
+bool inside(const std::string& s, std::string_view text) {
+    const char* begin = s.data();
+    return text.data() >= begin && text.data() <= begin + s.size();
 }
 
 // The prompt's designed state (index 0) and its five pulse states P1..P5.
@@ -78,24 +94,46 @@ std::string_view mark_of(const std::array<std::string_view, N>& marks, int32_t c
     return (code >= 0 && code < static_cast<int32_t>(N)) ? marks[code] : std::string_view{};
 }
 
-// The pause of typing step `step` (0-based): each step ends 1 ms after the one before, counted from
-// the start of the text, so that the repaint and the events of a step lie inside its millisecond
-// instead of adding to it. A text of L bytes still takes at least L ms.
-void pace_step(host& platform, int64_t start, std::size_t step) {
-    const int64_t wait = start + static_cast<int64_t>(step) + 1 - platform.now_ms();
+// Pauses until `deadline` on the host's clock. The steps of typing and flashing are scheduled from
+// their start this way, so that the repaint and the events of a step lie inside its pause instead of
+// adding to it: a text of L bytes takes L ms, a flash 160 ms, however long a repaint takes (unless it
+// takes longer than the step itself).
+void pause_until(host& platform, int64_t deadline) {
+    const int64_t wait = deadline - platform.now_ms();
     if (wait > 0) {
         platform.pause_ms(static_cast<int>(wait));
     }
 }
 
+// Typing step `step` (0-based) ends 1 ms after the one before.
+void pace_step(host& platform, int64_t start, std::size_t step) {
+    pause_until(platform, start + static_cast<int64_t>(step) + 1);
+}
+
+// A flash shows the square for 10 ms and hides it for 10 ms, eight times.
+constexpr int flash_blinks = 8;
+constexpr int64_t flash_half_ms = 10;
+
 }  // namespace
 
 picture_file Tform2::picture_of_card(int32_t card_no) const {
-    return {data.cg_path("unit" + std::to_string(card_no) + ".bmp").string(), std::to_string(card_no)};
+    picture_file picture;
+    show_card(picture, card_no);
+    return picture;
 }
 
 picture_file Tform2::dead_picture() const {
-    return {data.cg_path("char-1.bmp").string(), "char-1"};
+    picture_file picture;
+    show_dead(picture);
+    return picture;
+}
+
+void Tform2::show_card(picture_file& picture, int32_t card_no) const {
+    show_card_picture(picture, data, card_no);
+}
+
+void Tform2::show_dead(picture_file& picture) const {
+    show_dead_picture(picture, data);
 }
 
 void Tform2::type_msg(std::string_view text) {
@@ -103,18 +141,27 @@ void Tform2::type_msg(std::string_view text) {
         return;
     }
     busy_scope hold(busy);
-    const std::string t = padded(text);
+    std::string& shown = screen.moji_l.text;
+    const std::size_t length = sjis_length(text);
     if (platform.animates()) {
-        const std::size_t length = sjis_length(t);
+        const std::string t = padded(text, length);
+        const std::size_t steps = t.size() == text.size() ? length : length + 1;
         const int64_t start = platform.now_ms();
-        for (std::size_t i = 0; i <= length; ++i) {
-            screen.moji_l.text = sjis_prefix(t, i);
+        for (std::size_t i = 0; i <= steps; ++i) {
+            shown.assign(t, 0, sjis_prefix_size(t, i));
             platform.repaint();
             platform.process_events();
             pace_step(platform, start, i);
         }
+        shown = t;
+        return;
     }
-    screen.moji_l.text = t;
+    if (inside(shown, text)) {
+        shown = padded(text, length);
+        return;
+    }
+    shown.clear();
+    append_padded(shown, text, length);
 }
 
 void Tform2::type_line(std::string_view text) {
@@ -122,20 +169,32 @@ void Tform2::type_line(std::string_view text) {
         return;
     }
     busy_scope hold(busy);
-    const std::string old = screen.moji_l.text;
-    const std::string t = padded(text);
-    auto shown = [&](const std::string& part) { return old.empty() ? part : old + "\r" + part; };
+    std::string& shown = screen.moji_l.text;
+    const std::size_t length = sjis_length(text);
     if (platform.animates()) {
-        const std::size_t length = sjis_length(t);
+        const std::string old = shown;
+        const std::string t = padded(text, length);
+        const std::size_t steps = t.size() == text.size() ? length : length + 1;
         const int64_t start = platform.now_ms();
-        for (std::size_t i = 0; i <= length; ++i) {
-            screen.moji_l.text = shown(sjis_prefix(t, i));
+        for (std::size_t i = 0; i <= steps; ++i) {
+            shown = old;
+            if (!old.empty()) {
+                shown += '\r';
+            }
+            shown.append(t, 0, sjis_prefix_size(t, i));
             platform.repaint();
             platform.process_events();
             pace_step(platform, start, i);
         }
+        shown = old.empty() ? t : old + "\r" + t;
+        return;
     }
-    screen.moji_l.text = shown(t);
+    const std::string copy = inside(shown, text) ? std::string(text) : std::string();
+    const std::string_view line = copy.empty() ? text : std::string_view(copy);
+    if (!shown.empty()) {
+        shown += '\r';
+    }
+    append_padded(shown, line, length);
 }
 
 void Tform2::wait_click() {
@@ -201,13 +260,14 @@ void Tform2::flash_unit(int slot, flash_colour colour) {
     square.geometry.x = 8;
     square.geometry.y = fighter_row_top[row_of(slot)];
     // No events are handled during a flash: it only repaints.
-    for (int i = 0; i < 8; ++i) {
+    const int64_t start = platform.now_ms();
+    for (int i = 0; i < flash_blinks; ++i) {
         square.visible = true;
         platform.repaint();
-        platform.pause_ms(10);
+        pause_until(platform, start + (2 * i + 1) * flash_half_ms);
         square.visible = false;
         platform.repaint();
-        platform.pause_ms(10);
+        pause_until(platform, start + (2 * i + 2) * flash_half_ms);
     }
 }
 

@@ -119,7 +119,7 @@ void Tform2::draw_three() {
         deck[drawn[k]] = -1;
     }
     for (int k = 1; k <= 3; ++k) {
-        screen.my_cg[k].picture = picture_of_card(st.units[k].card_no);
+        show_card(screen.my_cg[k].picture, st.units[k].card_no);
     }
 }
 

@@ -70,6 +70,9 @@ class Tform2 {
     void Timer1Timer();  // the 50 ms refresh
     picture_file picture_of_card(int32_t card_no) const;  // cg/unit<n>.bmp, standing in: n
     picture_file dead_picture() const;                    // cg/char-1.bmp
+    // The same written into a control's picture, reusing its storage.
+    void show_card(picture_file& picture, int32_t card_no) const;
+    void show_dead(picture_file& picture) const;
 
     // --- setup, warrior numbers, IDs, duel start ----------------------------------------------
     void duel_setup();

@@ -54,7 +54,7 @@ void fill_ending_box(Tform2& f, int32_t t, std::string_view verb) {
         in_deck = in_deck || d == t;
     }
     const int32_t owned = t >= 0 && t < card_count ? my.owned_cards[t] : 0;
-    f.screen.end_cg.picture = f.picture_of_card(t);
+    f.show_card(f.screen.end_cg.picture, t);
     f.screen.end_l.text = "★" + c.name + std::string(element_label(t)) + "\r" + "HP:" + std::to_string(c.hp) +
                           "\r" + "MP:" + std::to_string(c.mp);
     f.screen.end_l2.text = "【" + c.name + std::string(verb) + "\r" + "所持：" +
@@ -78,10 +78,10 @@ namespace {
 // A fighter with the revival status comes back with 1 HP instead of dying.
 void revive(Tform2& f, int s, const std::string& prefix) {
     tchar& u = f.st.units[s];
-    f.screen.cg(s).picture = f.dead_picture();
+    f.show_dead(f.screen.cg(s).picture);
     f.type_msg(prefix + u.name + "は息絶えた....");
     f.wait_click();
-    f.screen.cg(s).picture = f.picture_of_card(u.card_no);
+    f.show_card(f.screen.cg(s).picture, u.card_no);
     f.flash_unit(s, flash_colour::blue);
     u.hp = 1;
     u.bad_st = ailment_none;
@@ -99,7 +99,7 @@ void die(Tform2& f, int s, const std::string& prefix) {
     u.hp = 0;
     u.bad_st = ailment_none;
     u.good_st = blessing_none;
-    f.screen.cg(s).picture = f.dead_picture();
+    f.show_dead(f.screen.cg(s).picture);
     f.wait_click();
 }
 

@@ -7,6 +7,7 @@
 #include "data/counters.h"
 #include "data/tables.h"
 #include "menu/tform1.h"
+#include "screen/card_picture.h"
 
 namespace lumare {
 namespace {
@@ -71,7 +72,7 @@ void TForm1::show_card_detail() {
         return;
     }
     auto& save = data.save_data;
-    screen.dekki_cg.picture = {data.cg_path("unit" + std::to_string(n) + ".bmp").string(), std::to_string(n)};
+    show_card_picture(screen.dekki_cg.picture, data, n);
     screen.dekki_l.text = detail_text(data.defs.card_table[n], n, save.owned_cards[n], "");
     if (save.owned_cards[n] < 1 && n < collection_items) {
         screen.card_list.items[n] = std::string(unknown_item);
@@ -98,7 +99,7 @@ void TForm1::dekki_listMouseDown() {
         screen.dekki_l.text.clear();
         return;
     }
-    screen.dekki_cg.picture = {data.cg_path("unit" + std::to_string(n) + ".bmp").string(), std::to_string(n)};
+    show_card_picture(screen.dekki_cg.picture, data, n);
     screen.dekki_l.text = detail_text(data.defs.card_table[n], n, data.save_data.owned_cards[n], "inデッキ");
 }
 

@@ -485,3 +485,22 @@ TEST(CheckBeforeDuel, RefusalsInOrder) {
 
 }  // namespace
 }  // namespace lumare
+
+namespace lumare {
+namespace {
+
+// A picture's path is the folder worked out once plus the file's name, the same text the path
+// operations give, and it follows the data folder when that changes.
+TEST(CgFolder, SpellsThePicturePathsAsThePathOperationsDo) {
+    game_data data;
+    for (const char* dir : {"/usr/share/lumare", "/usr/share/lumare/", "build", "", "/", "/a b/日本語"}) {
+        SCOPED_TRACE(dir);
+        data.data_dir = dir;
+        for (std::string_view file : {"unit12.bmp", "char-1.bmp", "god.bmp"}) {
+            EXPECT_EQ(data.cg_folder() + std::string(file), data.cg_path(file).string());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumare

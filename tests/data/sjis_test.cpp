@@ -100,5 +100,39 @@ TEST(Sjis, LengthAgreesWithTheConversionForEveryCharacter) {
     }
 }
 
+// What CP932 writes as one "?" is counted as one byte, as the conversion writes it: stray and cut-off
+// bytes, overlong forms (which must not count as the character they spell), surrogates and characters
+// beyond U+FFFF; and the one-byte characters outside ASCII.
+TEST(Sjis, LengthOfOddSequencesIsWhatTheConversionWrites) {
+    const char* texts[] = {
+        "\x80",
+        "\xC2",
+        "\xC2\x41",
+        "\xE3\x81",
+        "\xE3\x81\x41",
+        "\xE0\x82\xA7",
+        "\xC0\xA7",
+        "\xED\xA0\x80",
+        "\xED\xBF\xBF",
+        "\xF0\x9F\x98",
+        "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80",
+        "\xFF\xFE",
+        "\U0001F600",
+        "\U0010FFFF",
+        "¥‾",
+        "ｱ\xE3\x81",
+        "§\xE0\x82\xA7§",
+        "a\xE3\x81\x82"
+        "b",
+        "\xEF\xBD\xA1\xEF\xBE\x9F\xEF\xBE\xA0",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        EXPECT_EQ(sjis_length(text), utf8_to_sjis(text).size());
+        EXPECT_EQ(sjis_prefix(text, 99), text);
+    }
+}
+
 }  // namespace
 }  // namespace lumare

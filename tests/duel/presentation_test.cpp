@@ -274,6 +274,31 @@ TEST(FlashUnit, DeadFightersAreSkippedOnlyForBlueBlackAndGreen) {
     }
 }
 
+// A flash lasts its 160 ms on the host's clock whatever a repaint costs: each of its sixteen steps
+// ends 10 ms after the one before, counted from the start, so the repaints lie inside the pauses.
+TEST(FlashUnit, LastsItsFloorHoweverLongARepaintTakes) {
+    for (int repaint_ms : {0, 1, 3, 9}) {
+        SCOPED_TRACE(repaint_ms);
+        duel_fixture f;
+        f.put(2, 8);
+        struct slow_host : headless_host {
+            int cost = 0;
+            void repaint() override {
+                headless_host::repaint();
+                clock_ms += cost;  // the time a real window spends drawing
+            }
+        } slow;
+        slow.cost = repaint_ms;
+        Tform2 form(f.data, f.random, slow, main_window_link{});
+        form.st = f.form.st;
+        slow.clock_ms = 1000;
+        form.flash_unit(2, flash_colour::red);
+        EXPECT_EQ(slow.repaints, 16);
+        EXPECT_EQ(slow.clock_ms - 1000, 160);
+        EXPECT_EQ(slow.paused_ms, 160 - 16 * repaint_ms);
+    }
+}
+
 TEST(Refresh, PanelsTurnIconsAndMarks) {
     duel_fixture f;
     auto& st = f.form.st;
