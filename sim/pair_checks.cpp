@@ -241,16 +241,21 @@ std::optional<std::string> closed_record(const std::string& label, const record_
     return std::nullopt;
 }
 
+int first_unmirrored_slot(const duel_state& a, const duel_state& b) {
+    for (int k = 1; k <= 6; ++k) {
+        if (!(a.units[k] == b.units[mirror_slot(k)])) {
+            return k;
+        }
+    }
+    return 0;
+}
+
 std::optional<std::string> mirror_difference(const duel_state& x, const duel_state& y,
                                              const std::array<int32_t, 2>& ia,
                                              const std::array<int32_t, 2>& ib) {
-    for (int k = 1; k <= 6; ++k) {
-        const tchar& u = x.units[k];
-        const tchar& v = y.units[mirror_slot(k)];
-        if (!(u == v)) {
-            return "A slot " + std::to_string(k) + " (" + to_string(u) + ") vs B slot " +
-                   std::to_string(mirror_slot(k)) + " (" + to_string(v) + ")";
-        }
+    if (const int k = first_unmirrored_slot(x, y); k != 0) {
+        return "A slot " + std::to_string(k) + " (" + to_string(x.units[k]) + ") vs B slot " +
+               std::to_string(mirror_slot(k)) + " (" + to_string(y.units[mirror_slot(k)]) + ")";
     }
     if (x.turn_no != y.turn_no) {
         return "turn " + std::to_string(x.turn_no) + " vs " + std::to_string(y.turn_no);

@@ -24,6 +24,9 @@ bool same_record(const tmy& x, const tmy& y);
 // A record in one line: deck, icons, wins, losses, score.
 std::string record_line(const std::string& label, const tmy& my);
 
+// The first of A's slots 1..6 whose fighter is not B's fighter on the mirrored slot; 0 when all six are.
+int first_unmirrored_slot(const duel_state& a, const duel_state& b);
+
 // The field of program A against program B's with own and opponent exchanged: the fighters, the
 // turn, the tune, each side's icons as the other entered them (`icons_a`, `icons_b`: as each side
 // equipped them when the duel began; a loss breaks icons at the game set), and exactly one side

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "battle/choices.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -28,11 +29,10 @@ std::string random_player::play_turn(Tform2& form) {
         return form.screen.battle_num_l.text;
     };
 
-    // The fighters whose pictures accept a click: alive, neither asleep nor petrified.
+    // The fighters whose pictures accept a click.
     std::vector<int> attackers;
     for (int k = 1; k <= 3; ++k) {
-        const tchar& u = form.st.units[k];
-        if (u.alive() && u.bad_st != ailment_sleep && u.bad_st != ailment_stone) {
+        if (may_act(form.st.units[k])) {
             attackers.push_back(k);
         }
     }

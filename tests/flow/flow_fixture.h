@@ -4,6 +4,7 @@
 // ENDING box as they stand, and can close the window instead of clicking.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,8 @@ struct seen_wait {
 
 inline std::filesystem::path fresh_program_folder(const std::string& tag) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("lumare_flow_") + info->test_suite_name() + "_" + info->name() + "_" + tag;
+    std::string name = std::string("lumare_flow_") + info->test_suite_name() + "_" + info->name() + "_" +
+                       tag + "_" + std::to_string(::getpid());
     for (char& c : name) {
         if (c == '/')
             c = '_';

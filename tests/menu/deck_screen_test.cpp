@@ -32,7 +32,8 @@ struct deck_fixture : ::testing::Test {
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("lumare_deck_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "dat");
         data.data_dir = dir;

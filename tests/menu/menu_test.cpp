@@ -2,6 +2,7 @@
 // duel, the invitation, Start, Cancel, the deck button and the help page.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,7 +79,7 @@ struct menu_fixture : ::testing::Test {
                 c = '_';
             }
         }
-        dir = fs::temp_directory_path() / ("lumare_menu_" + name);
+        dir = fs::temp_directory_path() / ("lumare_menu_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "dat");
         for (const char* f : {"card.dat", "icon.dat", "name.dat", "my.dat"}) {

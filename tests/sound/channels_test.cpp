@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -214,7 +215,8 @@ TEST(sound_module, prints_one_line_when_no_device_opens) {
 }
 
 TEST(soundfont, the_first_that_exists_is_taken) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumare_soundfont_test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lumare_soundfont_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string present = (dir / "present.sf2").string();
     const std::string other = (dir / "other.sf2").string();

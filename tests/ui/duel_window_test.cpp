@@ -4,6 +4,7 @@
 #include "ui/duel_window.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -43,7 +44,8 @@ QApplication& application() {
 }
 
 std::filesystem::path program_folder() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumare_duel_window_test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lumare_duel_window_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path runtime = LUMARE_RUNTIME_DIR;

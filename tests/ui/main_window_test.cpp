@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QGroupBox>
@@ -97,7 +98,8 @@ struct ui_fixture : ::testing::Test {
 
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              (std::string("lumare_ui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              (std::string("lumare_ui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "dat");
         for (const char* f : {"card.dat", "icon.dat", "name.dat", "my.dat"}) {

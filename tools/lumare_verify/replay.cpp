@@ -14,6 +14,7 @@
 #include "flow/flow.h"
 #include "menu/program.h"
 #include "sim/pair.h"
+#include "sim/pair_checks.h"
 
 namespace lumare {
 namespace {
@@ -510,16 +511,13 @@ class replay {
             ar.proposer[k - 1] = view_of(p.units[k]);
             ar.accepter[k - 1] = view_of(q.units[k]);
         }
-        for (int k = 1; k <= 6; ++k) {
-            if (!(p.units[k] == q.units[mirror_slot(k)])) {
-                ar.mirrored = false;
-                error(t.line, "after action " + std::to_string(index) +
-                                  " the two programs hold different fields (the proposer's slot " +
-                                  std::to_string(k) + " " + describe(p.units[k]) + ", the accepter's slot " +
-                                  std::to_string(mirror_slot(k)) + " " + describe(q.units[mirror_slot(k)]) +
-                                  "): a fault of the rules, not of the log");
-                break;
-            }
+        if (const int k = first_unmirrored_slot(p, q); k != 0) {
+            ar.mirrored = false;
+            error(t.line, "after action " + std::to_string(index) +
+                              " the two programs hold different fields (the proposer's slot " +
+                              std::to_string(k) + " " + describe(p.units[k]) + ", the accepter's slot " +
+                              std::to_string(mirror_slot(k)) + " " + describe(q.units[mirror_slot(k)]) +
+                              "): a fault of the rules, not of the log");
         }
         r_.actions.push_back(ar);
         last_token_ = &t;
