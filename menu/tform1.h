@@ -28,6 +28,8 @@ struct main_screen {
     // Duel invitation.
     control duel_box1, Label2, duel_text, start_l2, Label12, Label13, rank_l, Label15, Label16, Label3,
         Label17, Button4, Button3;
+    // The copy button beside the phrase and the note it leaves.
+    control duel_copy_b, duel_copied_l;
 
     // Help page.
     control help_box, Memo1, Button14;
@@ -65,6 +67,7 @@ class TForm1 {
     void Button2Click();   // accept
     void Button4Click();   // start
     void Button3Click();   // cancel
+    void duel_copy_bClick();  // the phrase onto the clipboard
     void Button6Click();   // deck
     void Button13Click();  // help
     void Button14Click();  // back from help
