@@ -77,7 +77,8 @@ bool Tform2::read_battle_number() {
         if (pasted->turn && *pasted->turn != st.turn_no) {
             platform.play_sound(0, "no.wav");
             type_msg("ターン" + std::to_string(*pasted->turn) + "のBATTLE NUMBERです。いまはターン" +
-                     std::to_string(st.turn_no) + "です。相手から、このターンのBATTLE NUMBERを教えてもらって下さい");
+                     std::to_string(st.turn_no) +
+                     "です。相手から、このターンのBATTLE NUMBERを教えてもらって下さい");
             return false;
         }
         entry = pasted->digits;

@@ -133,8 +133,8 @@ void Tform2::input_bClick() {
 
     const bool set_stage = st.duel_phase == phase_set_id;
     // A line pasted from the chat is read for its number first; any other entry as it stands.
-    const std::optional<std::string> pasted =
-        read_pasted_id(s.kensyou_l2.text, set_stage ? chat_text_kind::set_id : chat_text_kind::verification_id);
+    const std::optional<std::string> pasted = read_pasted_id(
+        s.kensyou_l2.text, set_stage ? chat_text_kind::set_id : chat_text_kind::verification_id);
     const bool matched = id_matches(pasted ? *pasted : s.kensyou_l2.text, st.aite_id,
                                     set_stage ? set_id_prefix : verification_prefix);
 
@@ -169,7 +169,7 @@ void Tform2::input_bClick() {
         s.aite_l.visible = false;
         s.kensyou_lll2.visible = false;
         s.kensyou_l2.visible = false;
-    s.id_paste_b.visible = false;
+        s.id_paste_b.visible = false;
         s.input_b.visible = false;
         s.number_box.visible = true;
     }

@@ -42,10 +42,9 @@ void set_field(control& f, int32_t value) {
 
 void Tform2::duel_setup() {
     duel_screen& s = screen;
-    for (control* c :
-         {&s.icon_l1, &s.icon_l2, &s.icon_l3, &s.icon_l4, &s.number_box, &s.kensyou_l, &s.kensyou_l2,
-          &s.kensyou_lll, &s.kensyou_lll2, &s.kensyou_ll, &s.aite_l, &s.num_l2, &s.num_l22, &s.input_b,
-          &s.num_copy_b, &s.id_copy_b, &s.id_paste_b}) {
+    for (control* c : {&s.icon_l1, &s.icon_l2, &s.icon_l3, &s.icon_l4, &s.number_box, &s.kensyou_l,
+                       &s.kensyou_l2, &s.kensyou_lll, &s.kensyou_lll2, &s.kensyou_ll, &s.aite_l, &s.num_l2,
+                       &s.num_l22, &s.input_b, &s.num_copy_b, &s.id_copy_b, &s.id_paste_b}) {
         // input_b too: the OK button of the last duel's set ID must not wait in the new INPUT box.
         c->visible = false;
     }

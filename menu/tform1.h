@@ -62,16 +62,16 @@ class TForm1 {
     // Where FormCreate takes its one seed from: the clock, or a fixed number in tests.
     std::function<uint32_t()> seed_source = clock_seed;
 
-    void FormCreate();     // start-up, in its order
-    void Button1Click();   // propose
-    void Button2Click();   // accept
-    void Button4Click();   // start
-    void Button3Click();   // cancel
+    void FormCreate();        // start-up, in its order
+    void Button1Click();      // propose
+    void Button2Click();      // accept
+    void Button4Click();      // start
+    void Button3Click();      // cancel
     void duel_copy_bClick();  // the phrase onto the clipboard
-    void Button6Click();   // deck
-    void Button13Click();  // help
-    void Button14Click();  // back from help
-    void show_menu();      // the duel screen hands back: main window with the START box
+    void Button6Click();      // deck
+    void Button13Click();     // help
+    void Button14Click();     // back from help
+    void show_menu();         // the duel screen hands back: main window with the START box
 
     // Deck screen.
     int selected_card = -1;

@@ -36,9 +36,9 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     }
     // Copying and pasting change no part of the duel: they work also while an operation waits.
     std::map<std::string, std::function<void()>, std::less<>> any_time = {
-        {"num_copy_b", [f] { f->num_copy_bClick(); }},   {"id_copy_b", [f] { f->id_copy_bClick(); }},
-        {"bn_copy_b", [f] { f->bn_copy_bClick(); }},     {"num_paste_b", [f] { f->num_paste_bClick(); }},
-        {"id_paste_b", [f] { f->id_paste_bClick(); }},   {"bn_paste_b", [f] { f->bn_paste_bClick(); }},
+        {"num_copy_b", [f] { f->num_copy_bClick(); }}, {"id_copy_b", [f] { f->id_copy_bClick(); }},
+        {"bn_copy_b", [f] { f->bn_copy_bClick(); }},   {"num_paste_b", [f] { f->num_paste_bClick(); }},
+        {"id_paste_b", [f] { f->id_paste_bClick(); }}, {"bn_paste_b", [f] { f->bn_paste_bClick(); }},
     };
     auto field_of = [&s](const control& c) {
         for (int i = 1; i <= 5; ++i) {
@@ -50,8 +50,8 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     };
 
     screen_events events;
-    events.pressed = [this, handlers = std::move(handlers), any_time = std::move(any_time)](std::string_view name,
-                                                                                             control&) {
+    events.pressed = [this, handlers = std::move(handlers), any_time = std::move(any_time)](
+                         std::string_view name, control&) {
         if (auto h = any_time.find(name); h != any_time.end()) {
             if (!form_.closed) {
                 h->second();

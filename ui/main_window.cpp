@@ -21,13 +21,13 @@ main_window::main_window(TForm1& form, QWidget* parent)
         {"Button1", &TForm1::Button1Click},         {"Button2", &TForm1::Button2Click},
         {"Button6", &TForm1::Button6Click},         {"Button13", &TForm1::Button13Click},
         {"Button4", &TForm1::Button4Click},         {"Button3", &TForm1::Button3Click},
-        {"duel_copy_b", &TForm1::duel_copy_bClick},
         {"Button14", &TForm1::Button14Click},       {"Button8", &TForm1::Button8Click},
         {"Button7", &TForm1::Button7Click},         {"Button9", &TForm1::Button9Click},
         {"Button17", &TForm1::Button17Click},       {"Button19", &TForm1::Button19Click},
         {"Button18", &TForm1::Button18Click},       {"Button21", &TForm1::Button12Click},
         {"card_list", &TForm1::card_listMouseDown}, {"dekki_list", &TForm1::dekki_listMouseDown},
         {"icon_list", &TForm1::icon_listMouseDown}, {"icon_list2", &TForm1::icon_list2MouseDown},
+        {"duel_copy_b", &TForm1::duel_copy_bClick},
     };
     screen_events events;
     events.pressed = [this](std::string_view name, control&) {

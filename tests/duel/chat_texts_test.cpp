@@ -299,10 +299,10 @@ TEST(PastedLine, WarriorNumberInAChatLine) {
         {"相手：戦士Ｎｏ．３／０／１／－１／－１", n},
         {"  戦士No.3/0/1/-1/-1 \t\u3000\n", n},
         {"戦士NO. 199 / 40 / 7 / 3 / -1\r", warrior_numbers{199, 40, 7, 3, -1}},
-        {"戦士No. 3 / 0 / 1 / -1", std::nullopt},                     // four numbers
-        {"戦士No. 3 / 0 / 1 / -1 / -1 よろしく", std::nullopt},       // talk after it
+        {"戦士No. 3 / 0 / 1 / -1", std::nullopt},                // four numbers
+        {"戦士No. 3 / 0 / 1 / -1 / -1 よろしく", std::nullopt},  // talk after it
         {"戦士No. 3 / 0 / 1 / -1 / -1 戦士No. 3 / 0 / 1 / -1 / -1", std::nullopt},
-        {"戦士No. 3 / 0 / 1 / -1 / 2147483648", std::nullopt},        // beyond 32 bits
+        {"戦士No. 3 / 0 / 1 / -1 / 2147483648", std::nullopt},  // beyond 32 bits
         {"検証ＩＤ：333", std::nullopt},
         {"3 / 0 / 1 / -1 / -1", std::nullopt},
         {"3", std::nullopt},
@@ -380,8 +380,9 @@ TEST(PastedLine, EveryShownTextReadsBackWhole) {
     for (const std::string& decor : {std::string(), std::string("12:01 相手: ")}) {
         const warrior_numbers n{12, 40, 7, 3, -1};
         EXPECT_EQ(read_pasted_warrior_number(decor + format_warrior_number(n) + "\r\n"), n);
-        EXPECT_EQ(read_pasted_id(decor + format_verification_id(-2147483647 - 1), chat_text_kind::verification_id),
-                  "-2147483648");
+        EXPECT_EQ(
+            read_pasted_id(decor + format_verification_id(-2147483647 - 1), chat_text_kind::verification_id),
+            "-2147483648");
         EXPECT_EQ(read_pasted_id(decor + format_set_id(1710), chat_text_kind::set_id), "1710");
         const auto b = read_pasted_battle_number(decor + format_battle_number(8, 2, 4, 1, 0, 0));
         ASSERT_TRUE(b);

@@ -279,11 +279,13 @@ TEST(PasteBattleNumber, EntryTable) {
                           "入力が間違っている可能性があります。【数字部分】のみを正しく入力して下さい");
                 break;
             case bn_outcome::not_digits:
-                EXPECT_EQ(f.host.messages, std::vector<std::string>{"BATTLE NUMBERは５ケタの数字で入力して下さい"});
+                EXPECT_EQ(f.host.messages,
+                          std::vector<std::string>{"BATTLE NUMBERは５ケタの数字で入力して下さい"});
                 break;
             case bn_outcome::other_turn: {
                 const std::string& m = f.form.screen.moji_l.text;
-                const std::string pasted_turn = std::string(c.entry).find("ターン3") != std::string::npos ? "3" : "5";
+                const std::string pasted_turn =
+                    std::string(c.entry).find("ターン3") != std::string::npos ? "3" : "5";
                 EXPECT_NE(m.find("ターン" + pasted_turn + "のBATTLE NUMBER"), std::string::npos) << m;
                 EXPECT_NE(m.find("いまはターン4"), std::string::npos) << m;
                 EXPECT_EQ(f.host.sounds, (sounds{{0, "no.wav"}}));
@@ -364,8 +366,7 @@ TEST(Copy, OwnBattleNumberIsCopiedWithItsTurn) {
     EXPECT_FALSE(f.form.screen.bn_paste_b.visible);
     f.form.bn_copy_bClick();
     EXPECT_EQ(*f.host.clipboard, f.form.screen.battle_num_l.text);
-    EXPECT_EQ(*f.host.clipboard,
-              "ターン3／ＢＮ：241" + std::to_string(f.form.st.bn_rand) + "0");
+    EXPECT_EQ(*f.host.clipboard, "ターン3／ＢＮ：241" + std::to_string(f.form.st.bn_rand) + "0");
     EXPECT_TRUE(f.form.screen.bn_copied_l.visible);
 }
 

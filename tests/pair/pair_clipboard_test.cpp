@@ -127,7 +127,8 @@ class clipboard_duel {
             }
             receiver.duel().bn_paste_bClick();
             receiver.duel().ba_bClick();
-            ASSERT_FALSE(receiver.duel().st.duel_phase == phase_enemy_action && receiver.duel().st.turn_no == turn)
+            ASSERT_FALSE(receiver.duel().st.duel_phase == phase_enemy_action &&
+                         receiver.duel().st.turn_no == turn)
                 << receiver.label << " refused " << line;
             ++actions;
             last_line = line;

@@ -111,9 +111,13 @@ struct gui_program {
     }
 };
 
-
 QClipboard& clipboard() {
     return *QGuiApplication::clipboard();
+}
+
+// A picture of a window beside the executable, to look at the buttons' places.
+void save_picture(QWidget& w, const char* name) {
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/" + name)));
 }
 
 QLineEdit* edit_of(QWidget* field) {
@@ -167,6 +171,9 @@ TEST(PasteWidgets, AClickIntoANumberFieldSelectsItsContents) {
     gui_program g;
     g.start_duel();
     QWidget* field = g.duel.widget_for("num4");
+    // A click gives the focus only in the active window.
+    g.duel.activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(&g.duel));
     g.duel.widget_for("num1")->setFocus();
     QTest::mouseClick(edit_of(field), Qt::LeftButton);
     ASSERT_TRUE(field->hasFocus());
@@ -182,6 +189,7 @@ TEST(PasteWidgets, CopyAndPasteButtonsThroughTheDesktopClipboard) {
     g.press(g.duel.widget_for("num_copy_b"));
     EXPECT_EQ(clipboard().text().toStdString(), g.prog.form2.warrior_number());
     EXPECT_TRUE(g.duel.widget_for("num_copied_l")->isVisible());
+    save_picture(g.duel, "paste_numbers.png");
 
     clipboard().setText(QStringLiteral("[12:01] <bob> 戦士No. 20 / 21 / 22 / -1 / -1\n"));
     g.press(g.duel.widget_for("num_paste_b"));
@@ -192,6 +200,7 @@ TEST(PasteWidgets, CopyAndPasteButtonsThroughTheDesktopClipboard) {
     g.press(g.duel.widget_for("id_copy_b"));
     EXPECT_EQ(clipboard().text(), g.line("kensyou_l")->text());
     EXPECT_TRUE(clipboard().text().startsWith(QStringLiteral("検証ＩＤ：")));
+    save_picture(g.duel, "paste_ids.png");
 
     // The opponent's ID pasted with Ctrl+V as the chat shows it, then OK.
     clipboard().setText(QStringLiteral("12:02 bob: 検証ＩＤ：%1\r\n").arg(g.prog.form2.st.aite_id));
@@ -199,6 +208,8 @@ TEST(PasteWidgets, CopyAndPasteButtonsThroughTheDesktopClipboard) {
     g.press(g.duel.widget_for("input_b"));
     EXPECT_EQ(g.prog.form2.st.turn_no, 1);
     EXPECT_TRUE(g.duel.widget_for("enemy_box")->isVisible());
+    g.host.repaint();
+    save_picture(g.duel, "paste_first_turn.png");
 }
 
 TEST(PasteWidgets, MenuCopiesThePhrase) {
@@ -208,6 +219,7 @@ TEST(PasteWidgets, MenuCopiesThePhrase) {
     g.press(g.menu.widget_for("duel_copy_b"));
     EXPECT_EQ(clipboard().text().toStdString(), propose_phrase);
     EXPECT_TRUE(g.menu.widget_for("duel_copied_l")->isVisible());
+    save_picture(g.menu, "paste_invitation.png");
 }
 
 }  // namespace
