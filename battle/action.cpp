@@ -218,6 +218,8 @@ void Tform2::show_techniques() {
     screen.battle_num_l.visible = false;
     screen.battle_num_l2.visible = false;
     screen.battle_num_l.text.clear();
+    screen.bn_copy_b.visible = false;
+    screen.bn_paste_b.visible = false;
     for (int i = 1; i <= technique_count; ++i) {
         screen.m[i].visible = false;
     }
@@ -270,6 +272,8 @@ void Tform2::pass_bClick() {
     screen.battle_num_l.visible = false;
     screen.battle_num_l2.visible = false;
     screen.battle_num_l.text.clear();
+    screen.bn_copy_b.visible = false;
+    screen.bn_paste_b.visible = false;
     screen.waza_box.visible = true;
     screen.waza_box2.visible = true;
     show_battle_number();
@@ -285,6 +289,8 @@ void Tform2::show_battle_number() {
     screen.battle_num_l.text =
         format_battle_number(st.turn_no, st.atk_slot, st.tgt_slot, st.waza_no, st.bn_rand, st.waza_sub);
     screen.battle_num_l.read_only = true;
+    screen.bn_copy_b.visible = true;
+    screen.bn_paste_b.visible = false;
     screen.bn_l.visible = true;
     screen.bn_l2.visible = true;
     screen.bn_l3.visible = false;

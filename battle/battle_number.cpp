@@ -2,6 +2,7 @@
 // digit and technique page as five digits; the receiving side reads them back from its own point of
 // view (the acting side's slot k is its slot k+3 and the other way round) and checks them against
 // its own field before anything of the action runs.
+#include <optional>
 #include <string>
 
 #include "battle/battle.h"
@@ -69,7 +70,20 @@ read_entry parse_battle_number(std::string_view text, const duel_state& st) {
 }
 
 bool Tform2::read_battle_number() {
-    const read_entry r = parse_battle_number(screen.battle_num_l.text, st);
+    // A line pasted from the chat brings its turn: a number of another turn is stale or skipped, and
+    // playing it would part the two programs. Its digits then go through the checks below.
+    std::string entry = screen.battle_num_l.text;
+    if (const std::optional<pasted_battle_number> pasted = read_pasted_battle_number(entry)) {
+        if (pasted->turn && *pasted->turn != st.turn_no) {
+            platform.play_sound(0, "no.wav");
+            type_msg("ターン" + std::to_string(*pasted->turn) + "のBATTLE NUMBERです。いまはターン" +
+                     std::to_string(st.turn_no) +
+                     "です。相手から、このターンのBATTLE NUMBERを教えてもらって下さい");
+            return false;
+        }
+        entry = pasted->digits;
+    }
+    const read_entry r = parse_battle_number(entry, st);
     switch (r.verdict) {
         case entry_verdict::empty:
             platform.play_sound(0, "no.wav");

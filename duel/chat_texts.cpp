@@ -452,4 +452,111 @@ chat_text_found find_chat_text(std::string_view line, size_t at) {
     return {};
 }
 
+// --- a pasted chat line -------------------------------------------------------------------------
+
+namespace {
+
+// What a chat puts after a line: blanks, and a line break (CR LF, or either alone).
+bool only_blanks_from(std::string_view s, size_t i) {
+    for (;;) {
+        i = skip_chat_spaces(s, i);
+        if (i < s.size() && (s[i] == '\r' || s[i] == '\n')) {
+            ++i;
+            continue;
+        }
+        return i == s.size();
+    }
+}
+
+// The one text of the program in a line (already in half-width digits), when it is of `kind`,
+// readable and followed by nothing but blanks. The first text found decides.
+std::optional<chat_text_found> find_pasted(std::string_view s, chat_text_kind kind) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const chat_text_found f = find_chat_text(s, i);
+        if (!f.found()) {
+            continue;
+        }
+        if (f.kind != kind || f.refusal != chat_refusal::none || !only_blanks_from(s, f.end)) {
+            return std::nullopt;
+        }
+        return f;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string half_width_digits(std::string_view line) {
+    // Full-width digits are U+FF10..U+FF19 (EF BC 90..99), the full-width hyphen-minus U+FF0D
+    // (EF BC 8D), the minus sign U+2212 (E2 88 92).
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        const std::string_view rest = line.substr(i);
+        if (rest.size() >= 3 && rest[0] == '\xEF' && rest[1] == '\xBC') {
+            const auto c = static_cast<unsigned char>(rest[2]);
+            if (c >= 0x90 && c <= 0x99) {
+                out += static_cast<char>('0' + (c - 0x90));
+                i += 3;
+                continue;
+            }
+            if (c == 0x8D) {
+                out += '-';
+                i += 3;
+                continue;
+            }
+        }
+        if (rest.starts_with("\u2212")) {
+            out += '-';
+            i += 3;
+            continue;
+        }
+        out += line[i];
+        ++i;
+    }
+    return out;
+}
+
+std::optional<warrior_numbers> read_pasted_warrior_number(std::string_view line) {
+    const std::string s = half_width_digits(line);
+    const std::optional<chat_text_found> f = find_pasted(s, chat_text_kind::warrior_number);
+    if (!f) {
+        return std::nullopt;
+    }
+    warrior_numbers n{};
+    for (size_t k = 0; k < n.size(); ++k) {
+        if (f->numbers[k] < INT32_MIN || f->numbers[k] > INT32_MAX) {
+            return std::nullopt;
+        }
+        n[k] = static_cast<int32_t>(f->numbers[k]);
+    }
+    return n;
+}
+
+std::optional<pasted_battle_number> read_pasted_battle_number(std::string_view line) {
+    const std::string s = half_width_digits(line);
+    const std::optional<chat_text_found> f = find_pasted(s, chat_text_kind::battle_number);
+    if (!f) {
+        return std::nullopt;
+    }
+    pasted_battle_number b;
+    b.digits = std::string(f->digits);
+    if (f->turn >= 0) {
+        b.turn = f->turn;
+    }
+    return b;
+}
+
+std::optional<std::string> read_pasted_id(std::string_view line, chat_text_kind kind) {
+    if (kind != chat_text_kind::verification_id && kind != chat_text_kind::set_id) {
+        return std::nullopt;
+    }
+    const std::string s = half_width_digits(line);
+    const std::optional<chat_text_found> f = find_pasted(s, kind);
+    if (!f) {
+        return std::nullopt;
+    }
+    return std::string(f->digits);
+}
+
 }  // namespace lumare

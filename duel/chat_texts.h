@@ -178,4 +178,30 @@ struct chat_text_found {
 // the invitation phrases. The digits of a BATTLE NUMBER are all that follow, however many.
 chat_text_found find_chat_text(std::string_view line, size_t at);
 
+// --- a pasted chat line -------------------------------------------------------------------------
+
+// A line copied from the chat into an entry carries what the chat adds around the text: a time and
+// the speaker's name in front, blanks and a line break behind, and digits, slashes, colons or
+// letters in full-width or half-width form. The readers below find the one text of the program in
+// such a line with find_chat_text, as the chat-log reader does; anything else after the text, a
+// second text, a text of another kind or one that cannot be read makes the line no pasted text, and
+// the entry then reads it as it always has.
+
+// The line with full-width digits (０..９) and minus signs (－, −) in half-width form; the rest as
+// it stands. Both the entries and the chat-log reader read a line through this.
+std::string half_width_digits(std::string_view line);
+
+// A warrior number pasted into any of the five number fields.
+std::optional<warrior_numbers> read_pasted_warrior_number(std::string_view line);
+
+struct pasted_battle_number {
+    std::string digits;           // all the digits after "ＢＮ：", for the entry's own checks
+    std::optional<int32_t> turn;  // the turn in front, when the line gives one
+};
+std::optional<pasted_battle_number> read_pasted_battle_number(std::string_view line);
+
+// An ID pasted into the ID entry: `kind` is verification_id or set_id, and the other kind's text is
+// no pasted text. The number as written (a minus sign kept), for the entry's own comparison.
+std::optional<std::string> read_pasted_id(std::string_view line, chat_text_kind kind);
+
 }  // namespace lumare

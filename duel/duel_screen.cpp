@@ -41,11 +41,16 @@ void duel_screen::for_each_control(
     visit("hint_l2", "INPUT_box", hint_l2);
     visit("num_l22", "INPUT_box", num_l22);
     visit("num_l2", "INPUT_box", num_l2);
+    visit("num_copy_b", "INPUT_box", num_copy_b);
+    visit("num_copied_l", "INPUT_box", num_copied_l);
     visit("kensyou_ll", "INPUT_box", kensyou_ll);
     visit("kensyou_l", "INPUT_box", kensyou_l);
+    visit("id_copy_b", "INPUT_box", id_copy_b);
+    visit("id_copied_l", "INPUT_box", id_copied_l);
     visit("kensyou_lll", "INPUT_box", kensyou_lll);
     visit("aite_l", "INPUT_box", aite_l);
     visit("kensyou_l2", "INPUT_box", kensyou_l2);
+    visit("id_paste_b", "INPUT_box", id_paste_b);
     visit("kensyou_lll2", "INPUT_box", kensyou_lll2);
     visit("input_b", "INPUT_box", input_b);
     visit("number_box", "INPUT_box", number_box);
@@ -56,6 +61,7 @@ void duel_screen::for_each_control(
             numbered("num_sep", i, "number_box", num_sep[i]);
         }
     }
+    visit("num_paste_b", "number_box", num_paste_b);
     visit("Button1", "number_box", Button1);
 
     visit("waza_box", "", waza_box);
@@ -65,6 +71,9 @@ void duel_screen::for_each_control(
     visit("bn_l2", "waza_box", bn_l2);
     visit("bn_l3", "waza_box", bn_l3);
     visit("bn_l4", "waza_box", bn_l4);
+    visit("bn_copy_b", "waza_box", bn_copy_b);
+    visit("bn_paste_b", "waza_box", bn_paste_b);
+    visit("bn_copied_l", "waza_box", bn_copied_l);
     visit("ba_b", "waza_box", ba_b);
     visit("waza_box2", "waza_box", waza_box2);
     for (int i = 1; i <= technique_count; ++i) {

@@ -39,10 +39,14 @@ struct duel_screen {
     control num_title;               // "相手の戦士Ｎｏ．" above the number fields
     std::array<control, 5> num_sep;  // num_sep[1]..num_sep[4]: the "／" between the fields
     control kensyou_l, kensyou_l2, kensyou_lll, kensyou_lll2, kensyou_ll, aite_l, input_b;
+    // Copy buttons beside the texts to send, paste buttons beside the entries, and the short notes
+    // that say a text was copied.
+    control num_copy_b, num_copied_l, num_paste_b, id_copy_b, id_copied_l, id_paste_b;
 
     // BATTLE box.
     std::array<control, technique_count + 1> m;  // technique buttons m[1]..m[25]
     control battle_num_l, battle_num_l2, bn_l, bn_l2, bn_l3, bn_l4, ba_b, pass_b, pass_l;
+    control bn_copy_b, bn_paste_b, bn_copied_l;
 
     // ENDING box.
     control end_cg, end_l, end_l2, new_l, end_b;

@@ -4,6 +4,7 @@
 
 #include "duel/ids.h"
 
+#include <optional>
 #include <string>
 
 #include "data/save.h"
@@ -68,11 +69,13 @@ void Tform2::show_verification_ids() {
     s.aite_l.visible = true;
     s.kensyou_lll2.visible = true;
     s.kensyou_l2.visible = true;
+    s.id_paste_b.visible = true;
 }
 
 void Tform2::set_id_exchange() {
     duel_screen& s = screen;
     s.kensyou_l2.visible = false;
+    s.id_paste_b.visible = false;
     s.input_b.visible = false;
     s.kensyou_l2.text.clear();
     s.kensyou_l.text.clear();
@@ -102,6 +105,7 @@ void Tform2::set_id_exchange() {
     st.duel_phase = phase_set_id;
     s.aite_l.visible = true;
     s.kensyou_l2.visible = true;
+    s.id_paste_b.visible = true;
 }
 
 void Tform2::input_bClick() {
@@ -128,8 +132,11 @@ void Tform2::input_bClick() {
     platform.play_sound(0, "1.wav");
 
     const bool set_stage = st.duel_phase == phase_set_id;
-    const bool matched =
-        id_matches(s.kensyou_l2.text, st.aite_id, set_stage ? set_id_prefix : verification_prefix);
+    // A line pasted from the chat is read for its number first; any other entry as it stands.
+    const std::optional<std::string> pasted = read_pasted_id(
+        s.kensyou_l2.text, set_stage ? chat_text_kind::set_id : chat_text_kind::verification_id);
+    const bool matched = id_matches(pasted ? *pasted : s.kensyou_l2.text, st.aite_id,
+                                    set_stage ? set_id_prefix : verification_prefix);
 
     if (set_stage && matched) {
         s.INPUT_box.visible = false;
@@ -145,6 +152,7 @@ void Tform2::input_bClick() {
             "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、ＩＤを確認して下さい");
     } else if (matched) {
         s.num_l2.visible = false;
+        s.num_copy_b.visible = false;
         s.num_l22.visible = false;
         s.INPUT_box.visible = false;
         type_msg("ＩＤ検証中・・・・・・・・・・・・・・・・・・・・・・・・・・・");
@@ -161,6 +169,7 @@ void Tform2::input_bClick() {
         s.aite_l.visible = false;
         s.kensyou_lll2.visible = false;
         s.kensyou_l2.visible = false;
+        s.id_paste_b.visible = false;
         s.input_b.visible = false;
         s.number_box.visible = true;
     }

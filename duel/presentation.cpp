@@ -140,6 +140,8 @@ void Tform2::type_msg(std::string_view text) {
     if (st.click_state == -1) {
         return;
     }
+    // The next step of the duel: the note of a copy has been read.
+    hide_copy_notes();
     busy_scope hold(busy);
     std::string& shown = screen.moji_l.text;
     const std::size_t length = sjis_length(text);
@@ -282,6 +284,9 @@ void Tform2::click() {
 
 void Tform2::Timer1Timer() {
     duel_screen& s = screen;
+    if (copy_note_ticks > 0 && --copy_note_ticks == 0) {
+        hide_copy_notes();
+    }
     for (control* mark : {&s.mark_l, &s.mark_l2}) {
         if (mark->visible) {
             mark->text = mark->text.empty() ? "▼" : "";

@@ -42,12 +42,13 @@ void set_field(control& f, int32_t value) {
 
 void Tform2::duel_setup() {
     duel_screen& s = screen;
-    for (control* c :
-         {&s.icon_l1, &s.icon_l2, &s.icon_l3, &s.icon_l4, &s.number_box, &s.kensyou_l, &s.kensyou_l2,
-          &s.kensyou_lll, &s.kensyou_lll2, &s.kensyou_ll, &s.aite_l, &s.num_l2, &s.num_l22, &s.input_b}) {
+    for (control* c : {&s.icon_l1, &s.icon_l2, &s.icon_l3, &s.icon_l4, &s.number_box, &s.kensyou_l,
+                       &s.kensyou_l2, &s.kensyou_lll, &s.kensyou_lll2, &s.kensyou_ll, &s.aite_l, &s.num_l2,
+                       &s.num_l22, &s.input_b, &s.num_copy_b, &s.id_copy_b, &s.id_paste_b}) {
         // input_b too: the OK button of the last duel's set ID must not wait in the new INPUT box.
         c->visible = false;
     }
+    hide_copy_notes();
     platform.repaint();
 
     for (int k = 1; k <= 3; ++k) {
@@ -79,6 +80,7 @@ void Tform2::duel_setup() {
         set_field(s.num[i], i <= 3 ? 0 : -1);
     }
     s.num_l2.visible = true;
+    s.num_copy_b.visible = true;
     s.num_l22.visible = true;
     s.INPUT_box.visible = true;
 
@@ -137,6 +139,9 @@ void Tform2::num_changed(int field) {
     int64_t v = 0;
     if (parse_number(f.text, v) && v >= INT32_MIN && v <= INT32_MAX) {
         f.value = static_cast<int32_t>(v);
+    } else {
+        // A whole warrior number pasted into one field fills all five.
+        paste_warrior_number(std::string(f.text));
     }
     platform.play_sound(0, "key.wav");
 }
@@ -180,6 +185,7 @@ void Tform2::Button1Click() {
     }
     platform.play_sound(0, "2.wav");
     s.kensyou_l.visible = true;
+    s.id_copy_b.visible = true;
     s.kensyou_lll.visible = true;
     s.kensyou_ll.visible = true;
     s.number_box.visible = false;

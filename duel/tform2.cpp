@@ -96,8 +96,10 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.hint_l, control_kind::label, 8, 16, 317, 40);
     place(s.hint_l2, control_kind::label, 150, 42, 20, 16, "↓", false);
     place(s.num_l22, control_kind::label, 8, 58, 150, 14, "あなたの戦士No.", false);
-    place(s.num_l2, control_kind::edit, 8, 74, 317, 22, {}, false);
+    place(s.num_l2, control_kind::edit, 8, 74, 257, 22, {}, false);
     s.num_l2.read_only = true;
+    place(s.num_copy_b, control_kind::button, 269, 74, 56, 22, std::string(copy_caption), false);
+    place(s.num_copied_l, control_kind::label, 212, 58, 113, 14, std::string(copied_note), false);
     place(s.number_box, control_kind::box, 8, 104, 317, 133, "NUMBER");
     place(s.num_title, control_kind::label, 8, 18, 200, 14, "相手の戦士Ｎｏ．");
     for (int i = 1; i <= 5; ++i) {
@@ -110,14 +112,18 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     for (int i = 1; i <= 4; ++i) {
         place(s.num_sep[i], control_kind::label, 58 + (i - 1) * 62, 44, 12, 14, "／");
     }
+    place(s.num_paste_b, control_kind::button, 8, 96, 80, 25, std::string(paste_caption));
     place(s.Button1, control_kind::button, 200, 96, 105, 25, "入力完了");
 
-    place(s.kensyou_ll, control_kind::label, 8, 108, 150, 14, "検証ＩＤ", false);
-    place(s.kensyou_l, control_kind::edit, 8, 124, 200, 22, {}, false);
+    place(s.kensyou_ll, control_kind::label, 8, 108, 88, 14, "検証ＩＤ", false);
+    place(s.id_copied_l, control_kind::label, 100, 108, 108, 14, std::string(copied_note), false);
+    place(s.kensyou_l, control_kind::edit, 8, 124, 142, 22, {}, false);
     s.kensyou_l.read_only = true;
+    place(s.id_copy_b, control_kind::button, 152, 124, 56, 22, std::string(copy_caption), false);
     place(s.kensyou_lll, control_kind::label, 212, 120, 113, 30, "←相手に教えて　　 あげて下さい", false);
     place(s.aite_l, control_kind::label, 8, 160, 150, 14, "相手ＩＤ", false);
-    place(s.kensyou_l2, control_kind::edit, 8, 176, 200, 22, {}, false);
+    place(s.kensyou_l2, control_kind::edit, 8, 176, 132, 22, {}, false);
+    place(s.id_paste_b, control_kind::button, 142, 176, 66, 22, std::string(paste_caption), false);
     place(s.kensyou_lll2, control_kind::label, 212, 172, 113, 30, "←相手のＩＤを入力     して下さい", false);
     place(s.input_b, control_kind::button, 240, 244, 85, 25, "OK", false);
 
@@ -143,6 +149,10 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.bn_l3, control_kind::label, 8, 64, 149, 40,
           "相手から教えてもらい、５ケタの数字部分のみを入力してね", false);
     place(s.bn_l4, control_kind::label, 74, 104, 17, 16, "↑", false);
+    // One of the two at a time: copy on the own turn, paste on the opponent's.
+    place(s.bn_copy_b, control_kind::button, 8, 124, 66, 22, std::string(copy_caption), false);
+    place(s.bn_paste_b, control_kind::button, 8, 124, 66, 22, std::string(paste_caption), false);
+    place(s.bn_copied_l, control_kind::label, 76, 128, 81, 14, std::string(copied_note), false);
     place(s.ba_b, control_kind::button, 8, 168, 149, 33, "ＢＡＴＴＬＥ ＰＨＡＳＥ", false);
     place(s.pass_b, control_kind::button, 344, 256, 157, 25, std::string(pass_caption), false);
     place(s.pass_l, control_kind::label, 348, 228, 153, 25, "パスする場合はこのボタンを押してね", false);
@@ -174,6 +184,12 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     for (int r = 1; r <= 3; ++r) {
         s.my_l[r].ends_wait = true;
         s.e_l[r].ends_wait = true;
+    }
+    for (control* note : {&s.num_copied_l, &s.id_copied_l, &s.bn_copied_l}) {
+        note->ink = copied_ink;
+        note->wraps = false;
+        note->font_pixels = 11;
+        note->ends_wait = true;
     }
 }
 

@@ -90,6 +90,22 @@ class Tform2 {
     void fusion(int first_slot, int32_t card_no);
     void first_turn();
 
+    // --- copying the texts to send, pasting what the opponent sent (duel/clipboard.cpp) ---------
+    // A copy puts exactly the text on screen on the clipboard and says so beside the button; a
+    // paste puts the clipboard's text into the entry as if the player had pasted it there. Neither
+    // changes anything of the duel, so both may run while an operation waits.
+    void num_copy_bClick();
+    void id_copy_bClick();
+    void bn_copy_bClick();
+    void num_paste_bClick();
+    void id_paste_bClick();
+    void bn_paste_bClick();
+    // Fills the five number fields when `text` is a pasted warrior number; false otherwise.
+    bool paste_warrior_number(std::string_view text);
+    void hide_copy_notes();
+    // Timer ticks left before the note of the last copy goes.
+    int copy_note_ticks = 0;
+
     // --- battle ---------------------------------------------------------------------------------
     void my_cgMouseDown(int k);  // k = 1, 2, 3
     void e_cgMouseDown(int s);   // s = 4, 5, 6

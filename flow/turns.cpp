@@ -104,6 +104,8 @@ void Tform2::enemy_turn_start() {
     // the opponent's turn (the field starts hidden, and only the own turn's number would show it).
     screen.battle_num_l.visible = true;
     screen.battle_num_l2.visible = true;
+    screen.bn_copy_b.visible = false;
+    screen.bn_paste_b.visible = true;
     screen.side_l2.visible = true;
     screen.side_l.visible = false;
     screen.pass_b.visible = false;

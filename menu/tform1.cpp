@@ -68,8 +68,12 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
 
     // Duel invitation.
     place(s.duel_box1, control_kind::box, 364, 8, 353, 405, {}, false);
-    place(s.Label2, control_kind::label, 8, 18, 337, 14, "１、次の言葉を詠唱して下さい。");
-    place(s.duel_text, control_kind::edit, 8, 34, 337, 22);
+    place(s.Label2, control_kind::label, 8, 18, 240, 14, "１、次の言葉を詠唱して下さい。");
+    place(s.duel_copied_l, control_kind::label, 252, 18, 93, 14, std::string(copied_note), false);
+    s.duel_copied_l.ink = copied_ink;
+    s.duel_copied_l.wraps = false;
+    place(s.duel_text, control_kind::edit, 8, 34, 273, 22);
+    place(s.duel_copy_b, control_kind::button, 285, 34, 60, 22, std::string(copy_caption));
     place(s.start_l2, control_kind::label, 8, 60, 337, 42);
     place(s.Label12, control_kind::label, 8, 104, 337, 44,
           "（デュエルを断る場合は「風はやんだ」と答えることでも、対戦拒絶と判断されます。対戦の準備が整ってい"
@@ -167,6 +171,8 @@ void main_screen::for_each_control(
     visit("duel_box1", "", duel_box1);
     visit("Label2", "duel_box1", Label2);
     visit("duel_text", "duel_box1", duel_text);
+    visit("duel_copy_b", "duel_box1", duel_copy_b);
+    visit("duel_copied_l", "duel_box1", duel_copied_l);
     visit("start_l2", "duel_box1", start_l2);
     visit("Label12", "duel_box1", Label12);
     visit("Label13", "duel_box1", Label13);
@@ -256,6 +262,7 @@ void open_invitation(TForm1& f, const invitation& inv) {
     s.duel_box1.visible = true;
     s.duel_box1.text = inv.caption;
     s.duel_text.text = std::string(inv.phrase);
+    s.duel_copied_l.visible = false;
     s.rank_l.text = rank_line(f.data.save_data);
     f.data.save_data.duel_role = inv.role;
 }
@@ -268,6 +275,18 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
     open_invitation(*this, accepter_invitation);
+}
+
+void TForm1::duel_copy_bClick() {
+    if (!screen.duel_box1.visible) {
+        return;
+    }
+    // The phrase of this side's role, whatever the player may have typed into the field.
+    const std::string_view phrase =
+        data.save_data.duel_role == accepter_code ? accepter_invitation.phrase : proposer_invitation.phrase;
+    platform.set_clipboard_text(std::string(phrase));
+    screen.duel_copied_l.visible = true;
+    platform.play_sound(0, "key.wav");
 }
 
 void TForm1::Button4Click() {

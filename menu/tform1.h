@@ -28,6 +28,8 @@ struct main_screen {
     // Duel invitation.
     control duel_box1, Label2, duel_text, start_l2, Label12, Label13, rank_l, Label15, Label16, Label3,
         Label17, Button4, Button3;
+    // The copy button beside the phrase and the note it leaves.
+    control duel_copy_b, duel_copied_l;
 
     // Help page.
     control help_box, Memo1, Button14;
@@ -60,15 +62,16 @@ class TForm1 {
     // Where FormCreate takes its one seed from: the clock, or a fixed number in tests.
     std::function<uint32_t()> seed_source = clock_seed;
 
-    void FormCreate();     // start-up, in its order
-    void Button1Click();   // propose
-    void Button2Click();   // accept
-    void Button4Click();   // start
-    void Button3Click();   // cancel
-    void Button6Click();   // deck
-    void Button13Click();  // help
-    void Button14Click();  // back from help
-    void show_menu();      // the duel screen hands back: main window with the START box
+    void FormCreate();        // start-up, in its order
+    void Button1Click();      // propose
+    void Button2Click();      // accept
+    void Button4Click();      // start
+    void Button3Click();      // cancel
+    void duel_copy_bClick();  // the phrase onto the clipboard
+    void Button6Click();      // deck
+    void Button13Click();     // help
+    void Button14Click();     // back from help
+    void show_menu();         // the duel screen hands back: main window with the START box
 
     // Deck screen.
     int selected_card = -1;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,13 @@ struct list_control : control {
     int selected = -1;
     int item_height = 13;
 };
+
+// The captions of the buttons beside a text to send and beside an entry, and the note a copy
+// leaves beside its button; the same on both windows.
+inline constexpr std::string_view copy_caption = "コピー";
+inline constexpr std::string_view paste_caption = "貼り付け";
+inline constexpr std::string_view copied_note = "コピーしました";
+inline constexpr uint32_t copied_ink = 0x008000;
 
 // A control of its kind at its designed place and size, with its caption and initial visibility.
 inline void place(control& c, control_kind kind, int x, int y, int w, int h, std::string text = {},

@@ -36,6 +36,11 @@ class host {
     // Close the main window: the program ends when control returns to the event loop.
     virtual void close_program() = 0;
 
+    // The desktop's clipboard as text (UTF-8): the copy buttons put a text there for the chat, the
+    // paste buttons read what the player copied from it.
+    virtual std::string clipboard_text() = 0;
+    virtual void set_clipboard_text(const std::string& text) = 0;
+
     // Sound effects on channels 0..3 and the background music; failures are silent.
     virtual void play_sound(int channel, const std::string& file) = 0;
     virtual void play_music(const std::string& file) = 0;  // "not" stops

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,10 @@ class headless_host : public host {
     bool confirm(const std::string& title, const std::string& text) override;
     bool open_url(const std::string& url) override;
     void close_program() override { program_closed = true; }
+    // The clipboard: a text of its own, which two hosts share when one is given the other's.
+    std::shared_ptr<std::string> clipboard = std::make_shared<std::string>();
+    std::string clipboard_text() override { return *clipboard; }
+    void set_clipboard_text(const std::string& text) override { *clipboard = text; }
     void play_sound(int channel, const std::string& file) override {
         if (record_sounds) {
             sounds.emplace_back(channel, file);

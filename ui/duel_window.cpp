@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "ui/fixed_window.h"
 #include "ui/qt_host.h"
@@ -33,6 +34,12 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         handlers["my_cg" + std::to_string(r)] = [f, r] { f->my_cgMouseDown(r); };
         handlers["e_cg" + std::to_string(r)] = [f, r] { f->e_cgMouseDown(r + 3); };
     }
+    // Copying and pasting change no part of the duel: they work also while an operation waits.
+    std::map<std::string, std::function<void()>, std::less<>> any_time = {
+        {"num_copy_b", [f] { f->num_copy_bClick(); }}, {"id_copy_b", [f] { f->id_copy_bClick(); }},
+        {"bn_copy_b", [f] { f->bn_copy_bClick(); }},   {"num_paste_b", [f] { f->num_paste_bClick(); }},
+        {"id_paste_b", [f] { f->id_paste_bClick(); }}, {"bn_paste_b", [f] { f->bn_paste_bClick(); }},
+    };
     auto field_of = [&s](const control& c) {
         for (int i = 1; i <= 5; ++i) {
             if (&s.num[i] == &c) {
@@ -43,8 +50,14 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     };
 
     screen_events events;
-    events.pressed = [this, handlers = std::move(handlers)](std::string_view name, control&) {
-        if (auto h = handlers.find(name); h != handlers.end()) {
+    events.pressed = [this, handlers = std::move(handlers), any_time = std::move(any_time)](
+                         std::string_view name, control&) {
+        if (auto h = any_time.find(name); h != any_time.end()) {
+            if (!form_.closed) {
+                h->second();
+                after_event();
+            }
+        } else if (auto h = handlers.find(name); h != handlers.end()) {
             act(h->second);
         }
     };
@@ -55,6 +68,7 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     events.number_changed = [this, field_of](control& c) { form_.num_changed(field_of(c)); };
     events.number_left = [this, field_of](control& c) { form_.num_exit(field_of(c)); };
     events.number_value = [this, field_of](const control& c) { return form_.num_value(field_of(c)); };
+    events.number_takes = [](std::string_view text) { return read_pasted_warrior_number(text).has_value(); };
     binder_ = std::make_unique<screen_binder>(
         *this, s.window, [&s](const control_visit& visit) { s.for_each_control(visit); }, std::move(events),
         false);

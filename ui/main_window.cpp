@@ -27,6 +27,7 @@ main_window::main_window(TForm1& form, QWidget* parent)
         {"Button18", &TForm1::Button18Click},       {"Button21", &TForm1::Button12Click},
         {"card_list", &TForm1::card_listMouseDown}, {"dekki_list", &TForm1::dekki_listMouseDown},
         {"icon_list", &TForm1::icon_listMouseDown}, {"icon_list2", &TForm1::icon_list2MouseDown},
+        {"duel_copy_b", &TForm1::duel_copy_bClick},
     };
     screen_events events;
     events.pressed = [this](std::string_view name, control&) {

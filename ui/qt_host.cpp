@@ -1,9 +1,11 @@
 #include "ui/qt_host.h"
 
 #include <QAbstractEventDispatcher>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFont>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -145,6 +147,14 @@ bool qt_host::open_url(const std::string& url) {
         return false;
     }
     return QDesktopServices::openUrl(address);
+}
+
+std::string qt_host::clipboard_text() {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void qt_host::set_clipboard_text(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void qt_host::close_program() {

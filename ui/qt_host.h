@@ -40,6 +40,8 @@ class qt_host : public host {
     bool confirm(const std::string& title, const std::string& text) override;
     bool open_url(const std::string& url) override;
     void close_program() override;
+    std::string clipboard_text() override;
+    void set_clipboard_text(const std::string& text) override;
     void play_sound(int channel, const std::string& file) override;
     void play_music(const std::string& file) override;
     void stop_music() override;

@@ -76,11 +76,18 @@ class number_field : public QAbstractSpinBox {
             *shown_ = model_.text;
             events_.number_changed(model_);
         });
+        lineEdit()->installEventFilter(this);
     }
 
     QValidator::State validate(QString& input, int&) const override {
         static const QRegularExpression allowed(QStringLiteral("^[0-9+\\-]*$"));
-        return allowed.match(input).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+        if (allowed.match(input).hasMatch()) {
+            return QValidator::Acceptable;
+        }
+        // Not a number, but a text the rules take (they replace it at once).
+        const std::string text = input.toStdString();
+        return events_.number_takes && events_.number_takes(text) ? QValidator::Intermediate
+                                                                  : QValidator::Invalid;
     }
     void fixup(QString&) const override {}
 
@@ -99,6 +106,23 @@ class number_field : public QAbstractSpinBox {
 
   protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+    // A click into the field from elsewhere selects its contents, so that typing replaces the "0"
+    // or "-1" there; a click into the field being typed into places the cursor as usual.
+    void focusInEvent(QFocusEvent* e) override {
+        QAbstractSpinBox::focusInEvent(e);
+        select_on_release_ = e->reason() == Qt::MouseFocusReason;
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == lineEdit()) {
+            if (e->type() == QEvent::MouseButtonRelease && select_on_release_) {
+                select_on_release_ = false;
+                if (!lineEdit()->hasSelectedText()) {
+                    lineEdit()->selectAll();
+                }
+            }
+        }
+        return QAbstractSpinBox::eventFilter(watched, e);
+    }
     void focusOutEvent(QFocusEvent* e) override {
         QAbstractSpinBox::focusOutEvent(e);
         events_.number_left(model_);
@@ -112,6 +136,7 @@ class number_field : public QAbstractSpinBox {
     control& model_;
     const screen_events& events_;
     std::string* shown_;
+    bool select_on_release_ = false;
 };
 
 // Presses on a control that takes no clicks of its own: they end a wait where its model says so and

@@ -29,6 +29,9 @@ struct screen_events {
     std::function<void(control& c)> number_left;
     // The value a number field's text stands for, the start of a step.
     std::function<int32_t(const control& c)> number_value;
+    // Whether a number field also takes a text that is not a number (a line pasted from the chat,
+    // which the rules read when the field reports the change). Unset: digits and signs only.
+    std::function<bool(std::string_view text)> number_takes;
 };
 
 // A model's for_each_control.

@@ -52,7 +52,6 @@ const std::vector<entry_case> entries = {
     {"34100", entry_verdict::wrong, 0, 0, 0, 0, 0, 6},  // attacker dead
     {"26100", entry_verdict::wrong, 0, 0, 0, 0, 0, 3},  // target dead
     {"26100", entry_verdict::accepted, 5, 3, 1, 0, 0, 6},
-    {"ターン1／ＢＮ：24100", entry_verdict::not_digits},
     {"+24100", entry_verdict::not_digits},
     {" 24100", entry_verdict::not_digits},
     {"24100 ", entry_verdict::not_digits},

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "duel/ids.h"
 
@@ -271,6 +274,121 @@ TEST(ChatTexts, ChatNumbers) {
     EXPECT_EQ(read_chat_number("-2147483648", 0).as_int32(), INT32_MIN);
     EXPECT_EQ(read_chat_number("2147483648", 0).as_int32(), std::nullopt);
     EXPECT_EQ(skip_chat_spaces(" \t\u3000x", 0), 5u);
+}
+
+// --- pasted chat lines ---------------------------------------------------------------------------
+
+TEST(PastedLine, FullWidthDigitsAndMinusSignsBecomeHalfWidth) {
+    EXPECT_EQ(half_width_digits("戦士No. ３ / ０ / １ / －１ / −１"), "戦士No. 3 / 0 / 1 / -1 / -1");
+    EXPECT_EQ(half_width_digits("ターン１２／ＢＮ：２４１２０"), "ターン12／ＢＮ：24120");
+    EXPECT_EQ(half_width_digits("ＩＤ：ａｂｃ"), "ＩＤ：ａｂｃ");  // letters and colons stay
+    EXPECT_EQ(half_width_digits(""), "");
+}
+
+struct pasted_warrior_case {
+    std::string_view line;
+    std::optional<warrior_numbers> numbers;
+};
+
+TEST(PastedLine, WarriorNumberInAChatLine) {
+    const warrior_numbers n{3, 0, 1, -1, -1};
+    const std::vector<pasted_warrior_case> cases = {
+        {"戦士No. 3 / 0 / 1 / -1 / -1", n},
+        {"12:01 相手: 戦士No. 3 / 0 / 1 / -1 / -1", n},
+        {"[12:01] <alice> 戦士No. 3 / 0 / 1 / -1 / -1\r\n", n},
+        {"相手：戦士Ｎｏ．３／０／１／－１／－１", n},
+        {"  戦士No.3/0/1/-1/-1 \t\u3000\n", n},
+        {"戦士NO. 199 / 40 / 7 / 3 / -1\r", warrior_numbers{199, 40, 7, 3, -1}},
+        {"戦士No. 3 / 0 / 1 / -1", std::nullopt},                // four numbers
+        {"戦士No. 3 / 0 / 1 / -1 / -1 よろしく", std::nullopt},  // talk after it
+        {"戦士No. 3 / 0 / 1 / -1 / -1 戦士No. 3 / 0 / 1 / -1 / -1", std::nullopt},
+        {"戦士No. 3 / 0 / 1 / -1 / 2147483648", std::nullopt},  // beyond 32 bits
+        {"検証ＩＤ：333", std::nullopt},
+        {"3 / 0 / 1 / -1 / -1", std::nullopt},
+        {"3", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_pasted_warrior_number(c.line), c.numbers) << c.line;
+    }
+}
+
+struct pasted_bn_case {
+    std::string_view line;
+    std::optional<std::string> digits;
+    std::optional<int32_t> turn;
+};
+
+TEST(PastedLine, BattleNumberInAChatLine) {
+    const std::vector<pasted_bn_case> cases = {
+        {"ターン3／ＢＮ：24120", "24120", 3},
+        {"12:01 相手: ターン3／ＢＮ：24120\r\n", "24120", 3},
+        {"相手 ターン３／ＢＮ：２４１２０", "24120", 3},
+        {"ターン12 / BN: 24120 ", "24120", 12},
+        {"ＢＮ：24120", "24120", std::nullopt},
+        {"ターン3／ＢＮ：241200", "241200", 3},  // the digits as they are, for the entry's checks
+        {"ターン3／ＢＮ：24120です", std::nullopt},
+        {"ターン3／ＢＮ：", std::nullopt},
+        {"ターン3／ＢＮ：24120 ターン4／ＢＮ：14100", std::nullopt},
+        {"戦士No. 3 / 0 / 1 / -1 / -1", std::nullopt},
+        {"24120", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<pasted_battle_number> b = read_pasted_battle_number(c.line);
+        ASSERT_EQ(b.has_value(), c.digits.has_value()) << c.line;
+        if (b) {
+            EXPECT_EQ(b->digits, *c.digits) << c.line;
+            EXPECT_EQ(b->turn, c.turn) << c.line;
+        }
+    }
+}
+
+struct pasted_id_case {
+    std::string_view line;
+    chat_text_kind kind;
+    std::optional<std::string> digits;
+};
+
+TEST(PastedLine, IdsInAChatLine) {
+    constexpr auto v = chat_text_kind::verification_id;
+    constexpr auto set = chat_text_kind::set_id;
+    const std::vector<pasted_id_case> cases = {
+        {"検証ＩＤ：333", v, "333"},
+        {"12:01 相手: 検証ＩＤ：333\r\n", v, "333"},
+        {"相手 検証ID: ３３３ ", v, "333"},
+        {"検証ＩＤ：　-333\n", v, "-333"},
+        {"検証ＩＤ：0333", v, "0333"},  // as written: the entry compares it as today
+        {"セットID：1710", set, "1710"},
+        {"  セットＩＤ： 1710  \r\n", set, "1710"},
+        {"セットID：1710", v, std::nullopt},  // the other stage's text
+        {"検証ＩＤ：333", set, std::nullopt},
+        {"検証ＩＤ：333 セットID：1710", v, std::nullopt},
+        {"検証ＩＤ：333ですよ", v, std::nullopt},
+        {"検証ＩＤ：", v, std::nullopt},
+        {"333", v, std::nullopt},
+        {"ターン3／ＢＮ：24120", v, std::nullopt},
+        {"検証ＩＤ：333", chat_text_kind::battle_number, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_pasted_id(c.line, c.kind), c.digits) << c.line;
+    }
+}
+
+TEST(PastedLine, EveryShownTextReadsBackWhole) {
+    // What one program shows is what the other's entries take, also with a chat's line around it.
+    for (const std::string& decor : {std::string(), std::string("12:01 相手: ")}) {
+        const warrior_numbers n{12, 40, 7, 3, -1};
+        EXPECT_EQ(read_pasted_warrior_number(decor + format_warrior_number(n) + "\r\n"), n);
+        EXPECT_EQ(
+            read_pasted_id(decor + format_verification_id(-2147483647 - 1), chat_text_kind::verification_id),
+            "-2147483648");
+        EXPECT_EQ(read_pasted_id(decor + format_set_id(1710), chat_text_kind::set_id), "1710");
+        const auto b = read_pasted_battle_number(decor + format_battle_number(8, 2, 4, 1, 0, 0));
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->digits, "24100");
+        EXPECT_EQ(b->turn, 8);
+    }
 }
 
 }  // namespace

@@ -257,7 +257,10 @@ void read_bare_number(std::string_view s, int line_no, const line_head& head, st
 }
 
 // Reads the program's texts of one line into `out`, in the order they stand.
-void read_line(std::string_view s, int line_no, std::vector<log_token>& out) {
+void read_line(std::string_view raw, int line_no, std::vector<log_token>& out) {
+    // Full-width digits read as the entries of the game read them when the line is pasted there.
+    const std::string line = half_width_digits(raw);
+    const std::string_view s = line;
     const size_t head_from = skip_timestamps(s, 0);
     line_texts l{s, line_no, {}, s.size()};
     size_t i = head_from;

@@ -1,0 +1,105 @@
+// The copy buttons beside the texts the player sends and the paste buttons beside the entries. The
+// texts copied are those on screen, byte for byte; what a paste brings is read by the entries
+// themselves (setup, IDs, BATTLE NUMBER) through the chat texts' readers.
+
+#include <string>
+
+#include "duel/chat_texts.h"
+#include "duel/tform2.h"
+
+namespace lumare {
+namespace {
+
+// About two seconds of the 50 ms refresh.
+constexpr int copy_note_ticks_shown = 40;
+
+void copy_text(Tform2& f, const control& text, control& note) {
+    if (!text.visible || text.text.empty()) {
+        f.platform.play_sound(0, "no.wav");
+        return;
+    }
+    f.platform.set_clipboard_text(text.text);
+    f.hide_copy_notes();
+    note.visible = true;
+    f.copy_note_ticks = copy_note_ticks_shown;
+    f.platform.play_sound(0, "key.wav");
+}
+
+void paste_into(Tform2& f, control& entry) {
+    const std::string text = f.platform.clipboard_text();
+    if (text.empty()) {
+        f.platform.play_sound(0, "no.wav");
+        return;
+    }
+    entry.text = text;
+    f.platform.play_sound(0, "key.wav");
+}
+
+}  // namespace
+
+void Tform2::hide_copy_notes() {
+    screen.num_copied_l.visible = false;
+    screen.id_copied_l.visible = false;
+    screen.bn_copied_l.visible = false;
+    copy_note_ticks = 0;
+}
+
+void Tform2::num_copy_bClick() {
+    if (closed || !screen.INPUT_box.visible || !screen.num_copy_b.visible) {
+        return;
+    }
+    copy_text(*this, screen.num_l2, screen.num_copied_l);
+}
+
+void Tform2::id_copy_bClick() {
+    if (closed || !screen.INPUT_box.visible || !screen.id_copy_b.visible) {
+        return;
+    }
+    copy_text(*this, screen.kensyou_l, screen.id_copied_l);
+}
+
+void Tform2::bn_copy_bClick() {
+    // Only the own BATTLE NUMBER: the field is read-only while it shows it.
+    if (closed || !screen.waza_box.visible || !screen.bn_copy_b.visible || !screen.battle_num_l.read_only) {
+        return;
+    }
+    copy_text(*this, screen.battle_num_l, screen.bn_copied_l);
+}
+
+bool Tform2::paste_warrior_number(std::string_view text) {
+    const std::optional<warrior_numbers> n = read_pasted_warrior_number(text);
+    if (!n) {
+        return false;
+    }
+    for (int i = 1; i <= 5; ++i) {
+        screen.num[i].value = (*n)[i - 1];
+        screen.num[i].text = std::to_string((*n)[i - 1]);
+    }
+    return true;
+}
+
+void Tform2::num_paste_bClick() {
+    if (closed || !screen.INPUT_box.visible || !screen.number_box.visible || !screen.num_paste_b.visible) {
+        return;
+    }
+    // The fields take digits and signs only: anything but a warrior number is refused as a field
+    // refuses it.
+    const bool taken = paste_warrior_number(platform.clipboard_text());
+    platform.play_sound(0, taken ? "key.wav" : "no.wav");
+}
+
+void Tform2::id_paste_bClick() {
+    if (closed || !screen.INPUT_box.visible || !screen.kensyou_l2.visible || !screen.id_paste_b.visible) {
+        return;
+    }
+    paste_into(*this, screen.kensyou_l2);
+}
+
+void Tform2::bn_paste_bClick() {
+    if (closed || !screen.waza_box.visible || !screen.bn_paste_b.visible || screen.battle_num_l.read_only) {
+        return;
+    }
+    paste_into(*this, screen.battle_num_l);
+}
+
+}  // namespace lumare

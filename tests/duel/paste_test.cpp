@@ -1,0 +1,385 @@
+// Pasting what the other player sent and copying what to send, through the duel screen's model: the
+// entries take the whole chat line, read everything they took before as before, and refuse the rest
+// as before; the copy buttons put the shown text on the clipboard.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/save.h"
+#include "duel/chat_texts.h"
+#include "duel/ids.h"
+#include "tests/duel/duel_fixture.h"
+
+namespace lumare::test {
+namespace {
+
+using sounds = std::vector<std::pair<int, std::string>>;
+
+// A duel up to the number fields: own cards drawn, the fields at 0, 0, 0, -1, -1.
+struct paste_fixture : duel_fixture {
+    paste_fixture() {
+        data.save_data.deck = {30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
+        data.save_data.duel_role = proposer_code;
+        form.duel_setup();
+    }
+    std::array<std::string, 5> fields() const {
+        std::array<std::string, 5> t;
+        for (int i = 1; i <= 5; ++i) {
+            t[i - 1] = form.screen.num[i].text;
+        }
+        return t;
+    }
+    // The numbers entered as the rules read them when 入力完了 is pressed.
+    std::array<int32_t, 5> read() const {
+        std::array<int32_t, 5> v;
+        for (int i = 1; i <= 5; ++i) {
+            v[i - 1] = form.num_value(i);
+        }
+        return v;
+    }
+    void enter(std::array<int32_t, 5> n) {
+        for (int i = 1; i <= 5; ++i) {
+            form.screen.num[i].text = std::to_string(n[i - 1]);
+            form.num_changed(i);
+        }
+        form.Button1Click();
+    }
+};
+
+struct field_case {
+    const char* text;
+    int field;
+    std::array<std::string, 5> after;  // the five fields' texts
+};
+
+TEST(PasteWarriorNumber, IntoAnyFieldFillsAllFive) {
+    const std::array<std::string, 5> filled{"3", "0", "1", "-1", "-1"};
+    const std::vector<field_case> cases = {
+        {"戦士No. 3 / 0 / 1 / -1 / -1", 1, filled},
+        {"12:01 相手: 戦士No. 3 / 0 / 1 / -1 / -1\r\n", 3, filled},
+        {"<bob> 戦士Ｎｏ．３／０／１／－１／－１", 5, filled},
+        {"戦士No. 12 / 40 / 7 / 3 / 250 ", 2, {"12", "40", "7", "3", "250"}},
+        // Texts that are no warrior number are the field's own text, as typing them is today.
+        {"7", 2, {"0", "7", "0", "-1", "-1"}},
+        {"abc", 1, {"abc", "0", "0", "-1", "-1"}},
+        {"戦士No. 3 / 0 / 1", 1, {"戦士No. 3 / 0 / 1", "0", "0", "-1", "-1"}},
+        {"検証ＩＤ：333", 4, {"0", "0", "0", "検証ＩＤ：333", "-1"}},
+    };
+    for (const field_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        paste_fixture f;
+        f.host.sounds.clear();
+        f.form.screen.num[c.field].text = c.text;
+        f.form.num_changed(c.field);
+        EXPECT_EQ(f.fields(), c.after);
+        EXPECT_EQ(f.host.sounds, (sounds{{0, "key.wav"}}));
+    }
+}
+
+TEST(PasteWarriorNumber, PastedNumbersAreEnteredAsTypedOnes) {
+    paste_fixture typed;
+    typed.enter({12, 40, 7, 3, 199});
+    paste_fixture pasted;
+    pasted.form.screen.num[4].text = "12:01 相手: 戦士No. 12 / 40 / 7 / 3 / 250\r\n";
+    pasted.form.num_changed(4);
+    pasted.form.Button1Click();  // 250 is clamped to 199 as when typed and left
+    EXPECT_EQ(pasted.form.st.units, typed.form.st.units);
+    EXPECT_EQ(pasted.form.st.enemy_icon2, 199);
+    EXPECT_EQ(pasted.form.st.aite_id, typed.form.st.aite_id);
+}
+
+TEST(PasteWarriorNumber, PasteButtonReadsTheClipboard) {
+    paste_fixture f;
+    ASSERT_TRUE(f.form.screen.num_paste_b.visible);
+    *f.host.clipboard = "12:01 相手: 戦士No. 3 / 0 / 1 / -1 / -1\r\n";
+    f.host.sounds.clear();
+    f.form.num_paste_bClick();
+    EXPECT_EQ(f.read(), (std::array<int32_t, 5>{3, 0, 1, -1, -1}));
+    EXPECT_EQ(f.host.sounds, (sounds{{0, "key.wav"}}));
+
+    for (const char* junk : {"", "3", "よろしく", "検証ＩＤ：333"}) {
+        *f.host.clipboard = junk;
+        f.host.sounds.clear();
+        f.form.num_paste_bClick();
+        EXPECT_EQ(f.read(), (std::array<int32_t, 5>{3, 0, 1, -1, -1})) << junk;
+        EXPECT_EQ(f.host.sounds, (sounds{{0, "no.wav"}})) << junk;
+    }
+}
+
+// --- the ID entry ----------------------------------------------------------------------------------
+
+const std::string id_refused_message =
+    "ＩＤが正しくありません\rＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、対戦相手"
+    "の戦士ナンバーを確認して下さい";
+const std::string set_id_refused_message =
+    "ＩＤが正しくありません\rＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、ＩＤを確認"
+    "して下さい";
+
+struct id_case {
+    std::string entry;  // "#" stands for the expected number
+    bool matches;
+};
+
+std::string with_id(std::string s, int32_t id) {
+    const size_t at = s.find('#');
+    return at == std::string::npos ? s : s.replace(at, 1, std::to_string(id));
+}
+
+TEST(PasteId, VerificationEntryTable) {
+    const std::vector<id_case> cases = {
+        // Taken today, and still.
+        {"#", true},
+        {"検証ＩＤ：#", true},
+        // Chat lines.
+        {"12:01 相手: 検証ＩＤ：#\r\n", true},
+        {"<bob> 検証ID: #", true},
+        {"検証ＩＤ：　# ", true},
+        // Refused today, and still.
+        {"# ", false},
+        {"#\n", false},
+        {"検証ID：#x", false},
+        {"セットID：#", false},
+        {"12:01 相手: セットID：#", false},
+        {"検証ＩＤ：# 検証ＩＤ：#", false},
+        {"検証ＩＤ：0#", false},
+        {"よろしく", false},
+    };
+    for (const id_case& c : cases) {
+        paste_fixture f;
+        f.enter({40, 41, 42, -1, 7});
+        const std::string entry = with_id(c.entry, f.form.st.aite_id);
+        SCOPED_TRACE(entry);
+        f.form.screen.kensyou_l2.text = entry;
+        f.form.input_bClick();
+        if (c.matches) {
+            EXPECT_FALSE(f.form.screen.INPUT_box.visible);
+            EXPECT_TRUE(f.form.screen.enemy_box.visible);
+            EXPECT_EQ(f.form.st.turn_no, 1);
+        } else {
+            EXPECT_EQ(f.form.screen.moji_l.text, id_refused_message);
+            EXPECT_TRUE(f.form.screen.number_box.visible);
+            EXPECT_EQ(f.form.st.turn_no, 0);
+        }
+    }
+}
+
+TEST(PasteId, SetIdEntryTable) {
+    const std::vector<id_case> cases = {
+        {"#", true},
+        {"セットID：#", true},
+        {"12:01 相手: セットID：#\r\n", true},
+        {"  セットＩＤ：# ", true},
+        {"検証ＩＤ：#", false},
+        {"12:01 相手: 検証ＩＤ：#", false},
+        {"セットID：# です", false},
+        {"#\r\n", false},
+    };
+    for (const id_case& c : cases) {
+        paste_fixture f;
+        f.enter({40, 41, 42, -1, 7});
+        f.form.screen.kensyou_l2.text = std::to_string(f.form.st.aite_id);
+        f.form.input_bClick();
+        f.form.set_id_exchange();
+        // The reward's own waits end at once; only the entry's outcome matters here.
+        const std::string entry = with_id(c.entry, f.form.st.aite_id);
+        SCOPED_TRACE(entry);
+        f.form.screen.kensyou_l2.text = entry;
+        f.form.input_bClick();
+        if (c.matches) {
+            EXPECT_FALSE(f.form.screen.INPUT_box.visible);
+            EXPECT_NE(f.form.screen.moji_l.text, set_id_refused_message);
+        } else {
+            EXPECT_TRUE(f.form.screen.INPUT_box.visible);
+            EXPECT_EQ(f.form.screen.moji_l.text, set_id_refused_message);
+        }
+    }
+}
+
+TEST(PasteId, PasteButtonPutsTheClipboardIntoTheEntry) {
+    paste_fixture f;
+    f.enter({40, 41, 42, -1, 7});
+    ASSERT_TRUE(f.form.screen.id_paste_b.visible);
+    const std::string line = "12:01 相手: 検証ＩＤ：" + std::to_string(f.form.st.aite_id) + "\r\n";
+    *f.host.clipboard = line;
+    f.form.id_paste_bClick();
+    EXPECT_EQ(f.form.screen.kensyou_l2.text, line);
+    f.form.input_bClick();
+    EXPECT_TRUE(f.form.screen.enemy_box.visible);
+    // With the INPUT box gone, the button pastes nothing more.
+    *f.host.clipboard = "other";
+    f.form.id_paste_bClick();
+    EXPECT_EQ(f.form.screen.kensyou_l2.text, line);
+}
+
+// --- the BATTLE NUMBER entry -------------------------------------------------------------------------
+
+struct bn_fixture : duel_fixture {
+    bn_fixture() {
+        for (int k = 1; k <= 6; ++k) {
+            put(k, 40 + k);
+        }
+        form.st.turn_no = 4;
+        form.st.duel_phase = phase_enemy_action;
+        form.screen.battle_num_l.visible = true;
+        form.screen.battle_num_l.read_only = false;
+        form.screen.waza_box.visible = true;
+        form.screen.bn_paste_b.visible = true;
+    }
+};
+
+enum class bn_outcome { taken, wrong, not_digits, other_turn };
+
+struct bn_case {
+    const char* entry;
+    bn_outcome outcome;
+};
+
+TEST(PasteBattleNumber, EntryTable) {
+    const std::vector<bn_case> cases = {
+        {"24100", bn_outcome::taken},
+        {"ターン4／ＢＮ：24100", bn_outcome::taken},
+        {"12:01 相手: ターン4／ＢＮ：24100\r\n", bn_outcome::taken},
+        {"<bob> ターン４／ＢＮ：２４１００", bn_outcome::taken},
+        {"ターン4 / BN: 24100 ", bn_outcome::taken},
+        {"ＢＮ：24100", bn_outcome::taken},  // no turn to check
+        {"ターン3／ＢＮ：24100", bn_outcome::other_turn},
+        {"12:01 相手: ターン5／ＢＮ：24100", bn_outcome::other_turn},
+        {"ターン4／ＢＮ：241000", bn_outcome::wrong},  // the digits go through today's checks
+        {"ターン4／ＢＮ：27100", bn_outcome::wrong},
+        {"241000", bn_outcome::wrong},
+        {"24103", bn_outcome::wrong},
+        {"ターン4／ＢＮ：24100です", bn_outcome::not_digits},
+        {"24100 ", bn_outcome::not_digits},
+        {" 24100", bn_outcome::not_digits},
+        {"２４１００", bn_outcome::not_digits},
+        {"検証ＩＤ：24100", bn_outcome::not_digits},
+    };
+    for (const bn_case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        bn_fixture f;
+        const auto units = f.form.st.units;
+        f.form.screen.battle_num_l.text = c.entry;
+        const bool taken = f.form.read_battle_number();
+        EXPECT_EQ(taken, c.outcome == bn_outcome::taken);
+        EXPECT_EQ(f.form.screen.battle_num_l.text, c.entry);  // the entry stays as pasted
+        EXPECT_EQ(f.form.st.units, units);
+        EXPECT_EQ(f.form.st.duel_phase, phase_enemy_action);
+        switch (c.outcome) {
+            case bn_outcome::taken:
+                EXPECT_EQ(f.form.st.atk_slot, 5);
+                EXPECT_EQ(f.form.st.tgt_slot, 1);
+                EXPECT_EQ(f.form.st.waza_no, 1);
+                break;
+            case bn_outcome::wrong:
+                EXPECT_EQ(f.form.screen.moji_l.text,
+                          "入力が間違っている可能性があります。【数字部分】のみを正しく入力して下さい");
+                break;
+            case bn_outcome::not_digits:
+                EXPECT_EQ(f.host.messages,
+                          std::vector<std::string>{"BATTLE NUMBERは５ケタの数字で入力して下さい"});
+                break;
+            case bn_outcome::other_turn: {
+                const std::string& m = f.form.screen.moji_l.text;
+                const std::string pasted_turn =
+                    std::string(c.entry).find("ターン3") != std::string::npos ? "3" : "5";
+                EXPECT_NE(m.find("ターン" + pasted_turn + "のBATTLE NUMBER"), std::string::npos) << m;
+                EXPECT_NE(m.find("いまはターン4"), std::string::npos) << m;
+                EXPECT_EQ(f.host.sounds, (sounds{{0, "no.wav"}}));
+                break;
+            }
+        }
+    }
+}
+
+TEST(PasteBattleNumber, StaleNumberLeavesTheDuelWaiting) {
+    bn_fixture f;
+    f.form.screen.ba_b.visible = true;
+    f.form.screen.battle_num_l.text = "ターン3／ＢＮ：24100";
+    f.form.ba_bClick();
+    EXPECT_EQ(f.form.st.duel_phase, phase_enemy_action);
+    EXPECT_TRUE(f.form.screen.waza_box.visible);
+    EXPECT_TRUE(f.form.screen.ba_b.visible);
+    EXPECT_EQ(f.form.st.turn_no, 4);
+}
+
+TEST(PasteBattleNumber, PasteButtonOnlyIntoTheOpponentsEntry) {
+    bn_fixture f;
+    *f.host.clipboard = "ターン4／ＢＮ：24100\r\n";
+    f.form.bn_paste_bClick();
+    EXPECT_EQ(f.form.screen.battle_num_l.text, "ターン4／ＢＮ：24100\r\n");
+    EXPECT_TRUE(f.form.read_battle_number());
+
+    // The own number is shown read-only: nothing pastes over it.
+    f.form.screen.battle_num_l.read_only = true;
+    f.form.screen.battle_num_l.text = "ターン4／ＢＮ：14100";
+    f.form.bn_paste_bClick();
+    EXPECT_EQ(f.form.screen.battle_num_l.text, "ターン4／ＢＮ：14100");
+}
+
+// --- copying ---------------------------------------------------------------------------------------
+
+TEST(Copy, EachButtonCopiesTheShownTextAndSaysSoUntilTheNextStep) {
+    paste_fixture f;
+    auto& s = f.form.screen;
+    ASSERT_TRUE(s.num_copy_b.visible);
+    EXPECT_FALSE(s.num_copied_l.visible);
+    f.form.num_copy_bClick();
+    EXPECT_EQ(*f.host.clipboard, f.form.warrior_number());
+    EXPECT_EQ(*f.host.clipboard, s.num_l2.text);
+    EXPECT_TRUE(s.num_copied_l.visible);
+    EXPECT_EQ(s.num_copied_l.text, "コピーしました");
+
+    f.enter({40, 41, 42, -1, 7});  // the next step types a message
+    EXPECT_FALSE(s.num_copied_l.visible);
+    ASSERT_TRUE(s.id_copy_b.visible);
+    f.form.id_copy_bClick();
+    EXPECT_EQ(*f.host.clipboard, s.kensyou_l.text);
+    EXPECT_TRUE(s.kensyou_l.text.starts_with("検証ＩＤ："));
+    EXPECT_TRUE(s.id_copied_l.visible);
+    // The refresh takes the note away after a while.
+    int ticks = 0;
+    while (s.id_copied_l.visible && ticks < 1000) {
+        f.form.Timer1Timer();
+        ++ticks;
+    }
+    EXPECT_FALSE(s.id_copied_l.visible);
+    EXPECT_GT(ticks, 1);
+}
+
+TEST(Copy, OwnBattleNumberIsCopiedWithItsTurn) {
+    duel_fixture f;
+    for (int k = 1; k <= 6; ++k) {
+        f.put(k, 40 + k);
+    }
+    f.form.st.turn_no = 3;
+    f.form.st.atk_slot = 2;
+    f.form.st.tgt_slot = 4;
+    f.form.st.waza_no = 1;
+    f.form.st.waza_sub = 0;
+    f.form.screen.waza_box.visible = true;
+    f.form.show_battle_number();
+    ASSERT_TRUE(f.form.screen.bn_copy_b.visible);
+    EXPECT_FALSE(f.form.screen.bn_paste_b.visible);
+    f.form.bn_copy_bClick();
+    EXPECT_EQ(*f.host.clipboard, f.form.screen.battle_num_l.text);
+    EXPECT_EQ(*f.host.clipboard, "ターン3／ＢＮ：241" + std::to_string(f.form.st.bn_rand) + "0");
+    EXPECT_TRUE(f.form.screen.bn_copied_l.visible);
+}
+
+TEST(Copy, NothingShownNothingCopied) {
+    paste_fixture f;
+    f.form.screen.num_l2.text.clear();
+    *f.host.clipboard = "before";
+    f.host.sounds.clear();
+    f.form.num_copy_bClick();
+    EXPECT_EQ(*f.host.clipboard, "before");
+    EXPECT_FALSE(f.form.screen.num_copied_l.visible);
+    EXPECT_EQ(f.host.sounds, (sounds{{0, "no.wav"}}));
+}
+
+}  // namespace
+}  // namespace lumare::test

@@ -1,0 +1,178 @@
+// Two programs playing whole duels where every text goes from one screen to the other through the
+// copy and paste buttons and one shared clipboard, by way of a chat that adds a time, the speaker's
+// name and a line break: the invitation phrases, both warrior numbers, both verification IDs, every
+// BATTLE NUMBER (once with a stale one pasted first) and both set IDs.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "duel/chat_texts.h"
+#include "sim/pair.h"
+#include "sim/random_player.h"
+
+namespace lumare {
+namespace {
+
+class clipboard_duel {
+  public:
+    explicit clipboard_duel(uint32_t seed) : seed_(seed), p_(config_for(seed)) {
+        p_.b.host.clipboard = p_.a.host.clipboard;  // one desktop's clipboard for both programs
+    }
+
+    void play() {
+        p_.start_programs();
+        p_.take_records(false);
+        invite();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        for (duel_pair::side* s : {&p_.a, &p_.b}) {
+            duel_pair::side& o = p_.other(*s);
+            ASSERT_EQ(copy(o, [](Tform2& f) { f.num_copy_bClick(); }), o.duel().screen.num_l2.text);
+            s->duel().num_paste_bClick();
+            s->duel().Button1Click();
+            ASSERT_TRUE(s->duel().screen.kensyou_l.visible) << s->label;
+        }
+        exchange_ids(verification_prefix);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_TRUE(p_.a.started());
+        ASSERT_TRUE(p_.b.started());
+        ASSERT_FALSE(p_.mirror_difference().has_value()) << *p_.mirror_difference();
+        fight();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        set_ids();
+    }
+
+    int actions = 0;
+
+  private:
+    static pair_config config_for(uint32_t seed) {
+        pair_config cfg;
+        cfg.seed = seed;
+        cfg.runtime_dir = LUMARE_RUNTIME_DIR;
+        cfg.work_dir = fast_work_dir();
+        return cfg;
+    }
+
+    // `from` presses a copy button; the text goes through the chat, and the other player copies the
+    // chat's whole line onto the clipboard. Returns what the button copied.
+    template <typename Press>
+    std::string copy(duel_pair::side& from, Press press) {
+        *from.host.clipboard = "";
+        press(from.duel());
+        const std::string copied = *from.host.clipboard;
+        *from.host.clipboard = chat_line(from, copied);
+        return copied;
+    }
+    std::string chat_line(const duel_pair::side& from, const std::string& text) {
+        ++minute_;
+        return "12:" + std::to_string(10 + minute_ % 50) + " " + from.label + ": " + text + "\r\n";
+    }
+
+    // Each sends the own ID and pastes the other's before either presses OK (a match hides the ID).
+    void exchange_ids(std::string_view prefix) {
+        for (duel_pair::side* s : {&p_.a, &p_.b}) {
+            duel_pair::side& o = p_.other(*s);
+            const std::string id = copy(o, [](Tform2& f) { f.id_copy_bClick(); });
+            ASSERT_EQ(id.rfind(prefix, 0), 0u) << id;
+            ASSERT_EQ(id, o.duel().screen.kensyou_l.text);
+            s->duel().id_paste_bClick();
+        }
+        for (duel_pair::side* s : {&p_.a, &p_.b}) {
+            s->duel().input_bClick();
+        }
+    }
+
+    void invite() {
+        p_.a.menu().Button1Click();
+        p_.a.menu().duel_copy_bClick();
+        EXPECT_EQ(*p_.a.host.clipboard, propose_phrase);
+        EXPECT_TRUE(p_.a.menu().screen.duel_copied_l.visible);
+        p_.b.menu().Button2Click();
+        p_.b.menu().duel_copy_bClick();
+        EXPECT_EQ(*p_.b.host.clipboard, accept_phrase);
+        ASSERT_FALSE(p_.invite_and_start().has_value());
+    }
+
+    void fight() {
+        random_player player(seed_);
+        std::string last_line;
+        for (int round = 0; round < 40; ++round) {
+            duel_pair::side* actor = p_.acting_side();
+            if (actor == nullptr) {
+                return;
+            }
+            duel_pair::side& receiver = p_.other(*actor);
+            const std::string shown = duel_pair::choose_action(*actor, player);
+            const std::string copied = copy(*actor, [](Tform2& f) { f.bn_copy_bClick(); });
+            ASSERT_EQ(copied, shown);
+            ASSERT_EQ(copied, actor->duel().screen.battle_num_l.text);
+            const std::string line = *actor->host.clipboard;
+            actor->duel().ba_bClick();
+
+            const int32_t turn = receiver.duel().st.turn_no;
+            if (!last_line.empty() && round == 1) {
+                // The last turn's line pasted by mistake: refused, naming both turns; nothing moves.
+                *receiver.host.clipboard = last_line;
+                receiver.duel().bn_paste_bClick();
+                receiver.duel().ba_bClick();
+                EXPECT_EQ(receiver.duel().st.duel_phase, phase_enemy_action);
+                EXPECT_EQ(receiver.duel().st.turn_no, turn);
+                EXPECT_NE(receiver.duel().screen.moji_l.text.find("いまはターン" + std::to_string(turn)),
+                          std::string::npos)
+                    << receiver.duel().screen.moji_l.text;
+                *receiver.host.clipboard = line;
+            }
+            receiver.duel().bn_paste_bClick();
+            receiver.duel().ba_bClick();
+            ASSERT_FALSE(receiver.duel().st.duel_phase == phase_enemy_action &&
+                         receiver.duel().st.turn_no == turn)
+                << receiver.label << " refused " << line;
+            ++actions;
+            last_line = line;
+            if (p_.a.duel().st.duel_phase == phase_set_id) {
+                return;
+            }
+            ASSERT_FALSE(p_.mirror_difference().has_value()) << *p_.mirror_difference();
+        }
+    }
+
+    void set_ids() {
+        ASSERT_EQ(p_.a.duel().st.duel_phase, phase_set_id);
+        ASSERT_EQ(p_.b.duel().st.duel_phase, phase_set_id);
+        exchange_ids(set_id_prefix);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        for (duel_pair::side* s : {&p_.a, &p_.b}) {
+            EXPECT_TRUE(duel_pair::set_id_taken(*s)) << s->label;
+        }
+        EXPECT_FALSE(p_.opposite_outcomes().has_value());
+        for (duel_pair::side* s : {&p_.a, &p_.b}) {
+            const std::optional<std::string> why = duel_pair::confirm_reward(*s);
+            EXPECT_FALSE(why.has_value()) << *why;
+        }
+    }
+
+    uint32_t seed_;
+    duel_pair p_;
+    int minute_ = 0;
+};
+
+TEST(PairClipboard, WholeDuelsThroughCopyAndPaste) {
+    int actions = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        clipboard_duel duel(seed);
+        duel.play();
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        actions += duel.actions;
+    }
+    std::printf("[ pair ] %d actions through the clipboard\n", actions);
+    EXPECT_GT(actions, 6);
+}
+
+}  // namespace
+}  // namespace lumare

@@ -1,0 +1,226 @@
+// Copying and pasting through the real widgets on the offscreen platform: the desktop's clipboard,
+// a whole chat line pasted into a number field, the ID entry and the BATTLE NUMBER entry, a click
+// into a number field selecting its contents, and the copy buttons.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/save.h"
+#include "duel/chat_texts.h"
+#include "menu/program.h"
+#include "ui/duel_window.h"
+#include "ui/font_config.h"
+#include "ui/main_window.h"
+#include "ui/qt_host.h"
+
+namespace lumare {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "paste_widgets_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        install_font_substitutes();
+        return a;
+    }();
+    return *app;
+}
+
+std::filesystem::path program_folder() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumare_paste_widgets_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path runtime = LUMARE_RUNTIME_DIR;
+    std::filesystem::copy(runtime / "dat", dir / "dat", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(runtime / "cg", dir / "cg", std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(dir / "dat" / "default.dat", dir / "my.dat");
+    return dir;
+}
+
+// One program with both windows on the Qt host; every awaited click is given by clicking the
+// message area, after noting what the duel window showed at that moment.
+struct gui_program {
+    QApplication& app = application();  // before any widget
+    std::filesystem::path dir = program_folder();
+    qt_host host{nullptr, QStringLiteral("LUMARE")};
+    program prog{host, dir, dir};
+    main_window menu{prog.form1};
+    std::unique_ptr<duel_window> duel_owner = std::make_unique<duel_window>(prog.form2);
+    duel_window& duel = *duel_owner;
+    QTimer clicker;
+    std::vector<std::string> warrior_numbers_seen;  // the num_l2 widget's text at each wait
+    std::vector<bool> number_group_seen;
+
+    gui_program() {
+        host.set_windows(&menu, &duel);
+        prog.form1.seed_source = [] { return 4242u; };
+        prog.start();
+        auto& save = prog.data.save_data;
+        save.deck = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+        save.equipped_icon = {-1, -1};
+        save.checksum = compute_checksum(save);
+        host.repaint();
+
+        clicker.setInterval(20);
+        QObject::connect(&clicker, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                // The confirmation before the IDs are compared: yes.
+                for (auto* b : modal->findChildren<QPushButton*>()) {
+                    if (b->text() == QStringLiteral("はい(&Y)")) {
+                        b->click();
+                        return;
+                    }
+                }
+                return;
+            }
+            // The player clicks once the prompt "▽" has appeared on the screen.
+            if (prog.form2.st.click_state != 0 || !duel.widget_for("click_l")->isVisible()) {
+                return;
+            }
+            warrior_numbers_seen.push_back(line("num_l2")->text().toStdString());
+            number_group_seen.push_back(duel.widget_for("number_box")->isVisible());
+            QTest::mouseClick(duel.widget_for("moji_l"), Qt::LeftButton);
+        });
+        clicker.start();
+    }
+    ~gui_program() {
+        clicker.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    QLineEdit* line(const char* name) { return static_cast<QLineEdit*>(duel.widget_for(name)); }
+    void press(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void start_duel() {
+        press(menu.widget_for("Button1"));  // propose
+        press(menu.widget_for("Button4"));  // start: runs the duel setup
+    }
+};
+
+QClipboard& clipboard() {
+    return *QGuiApplication::clipboard();
+}
+
+// A picture of a window beside the executable, to look at the buttons' places.
+void save_picture(QWidget& w, const char* name) {
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/" + name)));
+}
+
+QLineEdit* edit_of(QWidget* field) {
+    return field->findChild<QLineEdit*>();
+}
+
+void paste_into(QWidget* w) {
+    w->setFocus();
+    QTest::keySequence(w, QKeySequence::Paste);
+}
+
+TEST(PasteWidgets, ChatLinePastedIntoOneNumberFieldFillsAllFive) {
+    gui_program g;
+    g.start_duel();
+    clipboard().setText(QStringLiteral("12:01 相手: 戦士Ｎｏ．２０／２１／２２／－１／７\r\n"));
+    QWidget* field = g.duel.widget_for("num3");
+    edit_of(field)->selectAll();
+    paste_into(field);
+    const std::vector<std::string> expected = {"20", "21", "22", "-1", "7"};
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(g.prog.form2.screen.num[i].text, expected[i - 1]) << i;
+    }
+    // The widgets show the five numbers once the screen is refreshed.
+    auto* last = edit_of(g.duel.widget_for("num5"));
+    static_cast<void>(QTest::qWaitFor([&] { return last->text() == QStringLiteral("7"); }, 20000));
+    EXPECT_EQ(last->text(), QStringLiteral("7"));
+    EXPECT_EQ(edit_of(field)->text(), QStringLiteral("22"));
+    g.press(g.duel.widget_for("Button1"));
+    EXPECT_EQ(g.prog.form2.st.units[6].card_no, 22);
+    EXPECT_EQ(g.prog.form2.st.enemy_icon2, 7);
+}
+
+TEST(PasteWidgets, OtherTextsPastedIntoANumberFieldAreRefusedAsBefore) {
+    gui_program g;
+    g.start_duel();
+    QWidget* field = g.duel.widget_for("num1");
+    for (const char* junk : {"よろしく", "検証ＩＤ：333", "戦士No. 1 / 2"}) {
+        clipboard().setText(QString::fromUtf8(junk));
+        edit_of(field)->selectAll();
+        paste_into(field);
+        EXPECT_EQ(g.prog.form2.screen.num[1].text, "0") << junk;
+        EXPECT_EQ(edit_of(field)->text(), QStringLiteral("0")) << junk;
+    }
+    clipboard().setText(QStringLiteral("12"));
+    edit_of(field)->selectAll();
+    paste_into(field);
+    EXPECT_EQ(g.prog.form2.screen.num[1].text, "12");
+}
+
+TEST(PasteWidgets, AClickIntoANumberFieldSelectsItsContents) {
+    gui_program g;
+    g.start_duel();
+    QWidget* field = g.duel.widget_for("num4");
+    // A click gives the focus only in the active window.
+    g.duel.activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(&g.duel));
+    g.duel.widget_for("num1")->setFocus();
+    QTest::mouseClick(edit_of(field), Qt::LeftButton);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(edit_of(field)->selectedText(), QStringLiteral("-1"));
+    QTest::keyClicks(field, "5");
+    EXPECT_EQ(g.prog.form2.screen.num[4].text, "5");
+}
+
+TEST(PasteWidgets, CopyAndPasteButtonsThroughTheDesktopClipboard) {
+    gui_program g;
+    g.start_duel();
+    clipboard().clear();
+    g.press(g.duel.widget_for("num_copy_b"));
+    EXPECT_EQ(clipboard().text().toStdString(), g.prog.form2.warrior_number());
+    EXPECT_TRUE(g.duel.widget_for("num_copied_l")->isVisible());
+    save_picture(g.duel, "paste_numbers.png");
+
+    clipboard().setText(QStringLiteral("[12:01] <bob> 戦士No. 20 / 21 / 22 / -1 / -1\n"));
+    g.press(g.duel.widget_for("num_paste_b"));
+    g.press(g.duel.widget_for("Button1"));
+    EXPECT_EQ(g.prog.form2.st.units[4].card_no, 20);
+    EXPECT_FALSE(g.duel.widget_for("num_copied_l")->isVisible());  // the next step's message
+
+    g.press(g.duel.widget_for("id_copy_b"));
+    EXPECT_EQ(clipboard().text(), g.line("kensyou_l")->text());
+    EXPECT_TRUE(clipboard().text().startsWith(QStringLiteral("検証ＩＤ：")));
+    save_picture(g.duel, "paste_ids.png");
+
+    // The opponent's ID pasted with Ctrl+V as the chat shows it, then OK.
+    clipboard().setText(QStringLiteral("12:02 bob: 検証ＩＤ：%1\r\n").arg(g.prog.form2.st.aite_id));
+    paste_into(g.line("kensyou_l2"));
+    g.press(g.duel.widget_for("input_b"));
+    EXPECT_EQ(g.prog.form2.st.turn_no, 1);
+    EXPECT_TRUE(g.duel.widget_for("enemy_box")->isVisible());
+    g.host.repaint();
+    save_picture(g.duel, "paste_first_turn.png");
+}
+
+TEST(PasteWidgets, MenuCopiesThePhrase) {
+    gui_program g;
+    clipboard().clear();
+    g.press(g.menu.widget_for("Button1"));
+    g.press(g.menu.widget_for("duel_copy_b"));
+    EXPECT_EQ(clipboard().text().toStdString(), propose_phrase);
+    EXPECT_TRUE(g.menu.widget_for("duel_copied_l")->isVisible());
+    save_picture(g.menu, "paste_invitation.png");
+}
+
+}  // namespace
+}  // namespace lumare
