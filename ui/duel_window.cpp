@@ -1,6 +1,11 @@
 #include "ui/duel_window.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <map>
 #include <string>
 
@@ -44,6 +49,12 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
 
     screen_events events;
     events.pressed = [this, handlers = std::move(handlers)](std::string_view name, control&) {
+        // The オート switch changes no step of the duel: it works during a wait too.
+        if (name == "auto_c") {
+            form_.auto_cClick();
+            after_event();
+            return;
+        }
         if (auto h = handlers.find(name); h != handlers.end()) {
             act(h->second);
         }
@@ -67,6 +78,8 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         sync_from_model();
     });
     timer_.start();
+    // Keys go to the focused widget first; the application's filter sees them before any widget.
+    QApplication::instance()->installEventFilter(this);
 }
 
 duel_window::~duel_window() {
@@ -94,6 +107,68 @@ void duel_window::sync_from_model() {
     binder_->sync();
     // Once closed, the screen stays closed while the program ends.
     binder_->sync_window(form_.screen.window.visible && !form_.closed);
+}
+
+bool duel_window::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::InputMethod) {
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w == nullptr || w->window() != this) {
+        return false;
+    }
+    if (e->type() == QEvent::InputMethod) {
+        // A composition is under way while the input method shows text not yet committed.
+        composing_ = !static_cast<QInputMethodEvent*>(e)->preeditString().isEmpty();
+        return false;
+    }
+    return key_pressed(*static_cast<QKeyEvent*>(e));
+}
+
+bool duel_window::typing() const {
+    if (composing_) {
+        return true;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != this) {
+        return false;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+        return !edit->isReadOnly();
+    }
+    return qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
+}
+
+bool duel_window::key_pressed(const QKeyEvent& e) {
+    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || typing() || form_.closed) {
+        return false;
+    }
+    const int key = e.key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        form_.st.click_state == 0) {
+        // Held down, the key repeats: only the press itself goes on, one "▽" at a time.
+        if (!e.isAutoRepeat()) {
+            form_.click();
+            after_event();
+        }
+        return true;
+    }
+    if (press_focused_button(*this, e)) {
+        return true;
+    }
+    if (key >= Qt::Key_1 && key <= Qt::Key_6 && !e.isAutoRepeat()) {
+        const int slot = key - Qt::Key_0;
+        Tform2* f = &form_;
+        if (slot <= 3 && form_.st.duel_phase == phase_pick_attacker) {
+            act([f, slot] { f->my_cgMouseDown(slot); });
+            return true;
+        }
+        if (slot >= 4 && form_.st.duel_phase == phase_pick_target) {
+            act([f, slot] { f->e_cgMouseDown(slot); });
+            return true;
+        }
+    }
+    return false;
 }
 
 void duel_window::closeEvent(QCloseEvent* e) {

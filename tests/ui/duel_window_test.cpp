@@ -7,6 +7,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,6 +346,9 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
                 case control_kind::memo:
                     EXPECT_NE(qobject_cast<QPlainTextEdit*>(w), nullptr) << name;
                     break;
+                case control_kind::check:
+                    EXPECT_NE(qobject_cast<QCheckBox*>(w), nullptr) << name;
+                    break;
                 case control_kind::unset:
                 case control_kind::window:
                     ADD_FAILURE() << name;
@@ -356,7 +360,7 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
         return checked;
     };
     EXPECT_EQ(check(g.prog.form1.screen, g.menu), 49);
-    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 99);
+    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 100);
 }
 
 // While the duel waits for a click, a click on a control ends the wait exactly when the control's
