@@ -196,6 +196,10 @@ int main(int argc, char** argv) {
         platform.message_box(*first_start.error);
     }
     prog.start();
+    // The duel screen's オート switch as the settings remember it, and remembered when it changes.
+    prog.form2.auto_pause_ms = options.auto_pause_ms;
+    prog.form2.set_auto_advance(options.auto_advance);
+    prog.form2.remember_auto = [settings_file](bool on) { lumare::remember_auto_advance(on, settings_file); };
     menu.sync_from_model();  // shows the main window as its model says
     after_first_picture(menu, [&] {
         duel = std::make_unique<lumare::duel_window>(prog.form2);

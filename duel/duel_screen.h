@@ -51,8 +51,8 @@ struct duel_screen {
     // ENDING box.
     control end_cg, end_l, end_l2, new_l, end_b;
 
-    // OPTION box.
-    control turn_l, music_l2, music_l, Button3;
+    // OPTION box; auto_c is the オート switch.
+    control turn_l, auto_c, music_l2, music_l, Button3;
 
     control& cg(int slot) { return slot <= 3 ? my_cg[slot] : e_cg[slot - 3]; }
     control& panel(int slot) { return slot <= 3 ? my_l[slot] : e_l[slot - 3]; }

@@ -2,6 +2,7 @@
 // flashing fighters, and the 50 ms refresh of the panels. Everything here returns at once once the
 // duel screen has been closed (click_state -1), so suspended operations run to their end quickly.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <iterator>
@@ -145,6 +146,7 @@ void Tform2::type_msg(std::string_view text) {
     busy_scope hold(busy);
     std::string& shown = screen.moji_l.text;
     const std::size_t length = sjis_length(text);
+    typed_since_wait += length;
     if (platform.animates()) {
         const std::string t = padded(text, length);
         const std::size_t steps = t.size() == text.size() ? length : length + 1;
@@ -173,6 +175,7 @@ void Tform2::type_line(std::string_view text) {
     busy_scope hold(busy);
     std::string& shown = screen.moji_l.text;
     const std::size_t length = sjis_length(text);
+    typed_since_wait += length;
     if (platform.animates()) {
         const std::string old = shown;
         const std::string t = padded(text, length);
@@ -208,6 +211,9 @@ void Tform2::wait_click() {
     control& prompt = screen.click_l;
     prompt.visible = true;
     const int64_t start = platform.now_ms();
+    // What オート gives the player to read: the message typed since the last wait.
+    const std::size_t typed = typed_since_wait;
+    typed_since_wait = 0;
     int shown = -1;
     while (st.click_state == 0) {
         const int64_t elapsed = platform.now_ms() - start;
@@ -219,10 +225,41 @@ void Tform2::wait_click() {
             prompt.geometry = rect{look.x, look.y, look.font_size + 2, look.font_size};
             shown = stage;
         }
+        // The switch may be turned on or off during the wait; the pause counts from its start.
+        if (auto_advance) {
+            const int64_t deadline = start + auto_pause(auto_pause_ms, typed);
+            if (platform.now_ms() >= deadline) {
+                click();
+                break;
+            }
+            platform.wake_at(deadline);
+        }
         // Blocks until something happens: the click, the close box or at the latest the refresh timer.
         platform.wait_for_events();
     }
     prompt.visible = false;
+}
+
+int64_t auto_pause(int pause_ms, std::size_t typed_bytes) {
+    constexpr int64_t bytes_per_pause = 40;
+    const int64_t bytes = static_cast<int64_t>(std::min<std::size_t>(typed_bytes, 1 << 20));
+    return int64_t{pause_ms} * (bytes_per_pause + bytes) / bytes_per_pause;
+}
+
+void Tform2::set_auto_advance(bool on) {
+    auto_advance = on;
+    screen.auto_c.value = on ? 1 : 0;
+}
+
+void Tform2::auto_cClick() {
+    if (closed) {
+        return;
+    }
+    platform.play_sound(0, "3.wav");
+    set_auto_advance(!auto_advance);
+    if (remember_auto) {
+        remember_auto(auto_advance);
+    }
 }
 
 void Tform2::mark_sel(int square_slot, int arrow_slot) {

@@ -165,9 +165,12 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.end_b, control_kind::button, 200, 152, 97, 25, "OK");
 
     // OPTION box.
-    place(s.turn_l, control_kind::label, 8, 18, 149, 16, "＜ターン0＞");
+    place(s.turn_l, control_kind::label, 8, 18, 92, 16, "＜ターン0＞");
+    place(s.auto_c, control_kind::check, 100, 17, 60, 18, "オート");
+    s.auto_c.takes_focus = false;
     place(s.music_l2, control_kind::label, 8, 36, 149, 24);
     place(s.music_l, control_kind::button, 8, 62, 149, 22, "ＢＧＭ　off");
+    s.music_l.takes_focus = false;
     place(s.Button3, control_kind::button, 8, 86, 149, 22, "ＬＵＭＡＲＥチャットを開く");
 
     // A click on the window, on the boxes of the fighters, INPUT, BATTLE and ENDING or on a text in

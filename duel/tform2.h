@@ -15,6 +15,7 @@
 //   flow/*.cpp             turn starts, after_battle, judge_mode, check_deaths, FormClose, options,
 //                          duel_reward, end_bClick
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,10 @@ struct main_window_link {
     std::function<void()> show_menu;  // show the main window with its START box
     std::string chat_url;             // the chat page, from the settings
 };
+
+// How long オート waits at "▽" after `typed_bytes` of message: `pause_ms` for an empty one, one more
+// `pause_ms` for every 40 bytes (20 full-width characters) to read.
+int64_t auto_pause(int pause_ms, std::size_t typed_bytes);
 
 class Tform2 {
   public:
@@ -125,6 +130,16 @@ class Tform2 {
     void FormClose();
     void music_lClick();
     void Button3Click();
+    // The オート switch: while on, each wait_click ends by itself once auto_pause has passed on the
+    // host's clock, as if clicked (the same sound, the same draw of the generator), so that nothing
+    // the duel computes depends on it. The waits for the player's entries and choices are no
+    // wait_click and so never end by themselves.
+    void auto_cClick();
+    void set_auto_advance(bool on);
+    bool auto_advance = false;
+    int auto_pause_ms = 1000;                 // the pause after an empty message
+    std::function<void(bool)> remember_auto;  // told each change of the switch (the settings file)
+    std::size_t typed_since_wait = 0;         // Shift-JIS bytes typed since the last wait began
     void duel_reward();
     void end_bClick();
 

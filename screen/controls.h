@@ -31,6 +31,7 @@ enum class control_kind : uint8_t {
     square,   // a square filled with `color` (the flash)
     list,     // a list box; only a list_control has this kind
     memo,     // a read-only text with a scroll bar
+    check,    // a switch with a caption: on when `value` is 1
 };
 
 // A picture file, and what stands in for it (on a grey square) when the file cannot be shown.
@@ -63,6 +64,10 @@ struct control {
     // without it and without a handler of their own end nothing.
     bool ends_wait = false;
     bool click_through = false;  // clicks go to whatever lies beneath
+    // Buttons and switches: whether pressing them leaves the keyboard's focus on them. A control
+    // pressed now and then beside the duel (the music) does not, so that Space and Enter stay with
+    // the duel instead of pressing it again.
+    bool takes_focus = true;
     // Number fields: value and range.
     int value = 0;
     int minimum = 0;

@@ -19,6 +19,9 @@ class host {
     virtual void process_events() = 0;
     // Block until at least one event has arrived and been handled (a waiting program uses no CPU).
     virtual void wait_for_events() = 0;
+    // The next wait_for_events returns at the latest at `deadline` on now_ms's clock (a wait that
+    // ends by itself); a host whose waits are woken often enough anyway may ignore it.
+    virtual void wake_at(int64_t deadline) { static_cast<void>(deadline); }
     virtual void pause_ms(int ms) = 0;
     // Monotonic milliseconds, the time base of animations such as the pulsing prompt.
     virtual int64_t now_ms() = 0;

@@ -6,7 +6,10 @@ namespace lumare {
 
 void headless_host::wait_for_events() {
     ++waits;
-    clock_ms += 50;  // the duel screen's refresh timer is what wakes a real wait at the latest
+    // The duel screen's refresh timer is what wakes a real wait at the latest, unless the wait asked
+    // to be woken sooner.
+    const int64_t refresh = clock_ms + 50;
+    clock_ms = wake_deadline > clock_ms && wake_deadline < refresh ? wake_deadline : refresh;
     if (on_wait) {
         on_wait();
     } else if (duel != nullptr) {

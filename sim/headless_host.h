@@ -43,6 +43,9 @@ class headless_host : public host {
     void repaint() override { ++repaints; }
     void process_events() override { ++event_passes; }
     void wait_for_events() override;
+    // A wait asked to end by `deadline` is woken then rather than at the next 50 ms.
+    void wake_at(int64_t deadline) override { wake_deadline = deadline; }
+    int64_t wake_deadline = -1;
     void pause_ms(int ms) override {
         paused_ms += ms;
         clock_ms += ms;

@@ -1,6 +1,11 @@
 #include "ui/duel_window.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <map>
 #include <string>
 
@@ -34,11 +39,13 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         handlers["my_cg" + std::to_string(r)] = [f, r] { f->my_cgMouseDown(r); };
         handlers["e_cg" + std::to_string(r)] = [f, r] { f->e_cgMouseDown(r + 3); };
     }
-    // Copying and pasting change no part of the duel: they work also while an operation waits.
+    // Copying, pasting and the オート switch change no step of the duel: they work also while an
+    // operation waits.
     std::map<std::string, std::function<void()>, std::less<>> any_time = {
-        {"num_copy_b", [f] { f->num_copy_bClick(); }}, {"id_copy_b", [f] { f->id_copy_bClick(); }},
-        {"bn_copy_b", [f] { f->bn_copy_bClick(); }},   {"num_paste_b", [f] { f->num_paste_bClick(); }},
-        {"id_paste_b", [f] { f->id_paste_bClick(); }}, {"bn_paste_b", [f] { f->bn_paste_bClick(); }},
+        {"auto_c", [f] { f->auto_cClick(); }},           {"num_copy_b", [f] { f->num_copy_bClick(); }},
+        {"id_copy_b", [f] { f->id_copy_bClick(); }},     {"bn_copy_b", [f] { f->bn_copy_bClick(); }},
+        {"num_paste_b", [f] { f->num_paste_bClick(); }}, {"id_paste_b", [f] { f->id_paste_bClick(); }},
+        {"bn_paste_b", [f] { f->bn_paste_bClick(); }},
     };
     auto field_of = [&s](const control& c) {
         for (int i = 1; i <= 5; ++i) {
@@ -81,6 +88,8 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         sync_from_model();
     });
     timer_.start();
+    // Keys go to the focused widget first; the application's filter sees them before any widget.
+    QApplication::instance()->installEventFilter(this);
 }
 
 duel_window::~duel_window() {
@@ -108,6 +117,68 @@ void duel_window::sync_from_model() {
     binder_->sync();
     // Once closed, the screen stays closed while the program ends.
     binder_->sync_window(form_.screen.window.visible && !form_.closed);
+}
+
+bool duel_window::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::InputMethod) {
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w == nullptr || w->window() != this) {
+        return false;
+    }
+    if (e->type() == QEvent::InputMethod) {
+        // A composition is under way while the input method shows text not yet committed.
+        composing_ = !static_cast<QInputMethodEvent*>(e)->preeditString().isEmpty();
+        return false;
+    }
+    return key_pressed(*static_cast<QKeyEvent*>(e));
+}
+
+bool duel_window::typing() const {
+    if (composing_) {
+        return true;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != this) {
+        return false;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+        return !edit->isReadOnly();
+    }
+    return qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
+}
+
+bool duel_window::key_pressed(const QKeyEvent& e) {
+    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || typing() || form_.closed) {
+        return false;
+    }
+    const int key = e.key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        form_.st.click_state == 0) {
+        // Held down, the key repeats: only the press itself goes on, one "▽" at a time.
+        if (!e.isAutoRepeat()) {
+            form_.click();
+            after_event();
+        }
+        return true;
+    }
+    if (press_focused_button(*this, e)) {
+        return true;
+    }
+    if (key >= Qt::Key_1 && key <= Qt::Key_6 && !e.isAutoRepeat()) {
+        const int slot = key - Qt::Key_0;
+        Tform2* f = &form_;
+        if (slot <= 3 && form_.st.duel_phase == phase_pick_attacker) {
+            act([f, slot] { f->my_cgMouseDown(slot); });
+            return true;
+        }
+        if (slot >= 4 && form_.st.duel_phase == phase_pick_target) {
+            act([f, slot] { f->e_cgMouseDown(slot); });
+            return true;
+        }
+    }
+    return false;
 }
 
 void duel_window::closeEvent(QCloseEvent* e) {

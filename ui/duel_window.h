@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <functional>
 
+class QKeyEvent;
+
 #include "ui/screen_binder.h"
 
 namespace lumare {
@@ -23,15 +25,24 @@ class duel_window : public screen_window {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    // Sees the keys and the input method's composing for every widget of this window.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     // Runs a handler that may start an action of the duel: ignored while another operation is
     // suspended in a wait, so that only the click that ends the wait and the close box get through.
     void act(const std::function<void()>& handler);
     void after_event();
+    // The keyboard: Space, Enter and keypad Enter go on at "▽" as a click on the message area does,
+    // Enter presses the focused button, 1–3 and 4–6 choose the fighters where a click on their
+    // pictures does. True when the key was taken.
+    bool key_pressed(const QKeyEvent& e);
+    // The player is typing: an entry field has the focus, or the input method is composing.
+    bool typing() const;
 
     Tform2& form_;
     QTimer timer_;
+    bool composing_ = false;
 };
 
 }  // namespace lumare

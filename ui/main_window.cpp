@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <map>
 
 #include "menu/tform1.h"
@@ -29,9 +30,22 @@ main_window::main_window(TForm1& form, QWidget* parent)
         {"icon_list", &TForm1::icon_listMouseDown}, {"icon_list2", &TForm1::icon_list2MouseDown},
         {"duel_copy_b", &TForm1::duel_copy_bClick},
     };
+    // Enter on a list does what its button does with the row: into the deck, back into the
+    // collection, equip, take off.
+    static const std::map<std::string_view, handler> list_buttons = {
+        {"card_list", &TForm1::Button8Click},
+        {"dekki_list", &TForm1::Button7Click},
+        {"icon_list", &TForm1::Button19Click},
+        {"icon_list2", &TForm1::Button18Click},
+    };
     screen_events events;
     events.pressed = [this](std::string_view name, control&) {
         if (auto h = handlers.find(name); h != handlers.end()) {
+            forward(h->second);
+        }
+    };
+    events.activated = [this](std::string_view name, control&) {
+        if (auto h = list_buttons.find(name); h != list_buttons.end()) {
             forward(h->second);
         }
     };
@@ -62,6 +76,12 @@ void main_window::forward(void (TForm1::*handler)()) {
 void main_window::sync_from_model() {
     binder_->sync();
     binder_->sync_window(form_.screen.window.visible);
+}
+
+void main_window::keyPressEvent(QKeyEvent* e) {
+    if (!press_focused_button(*this, *e)) {
+        screen_window::keyPressEvent(e);
+    }
 }
 
 void main_window::closeEvent(QCloseEvent* e) {

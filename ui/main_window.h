@@ -19,6 +19,8 @@ class main_window : public screen_window {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    // Enter presses the focused button (Space does so already).
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void forward(void (TForm1::*handler)());

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 #include "sound/sound_device.h"
 #include "ui/duel_window.h"
@@ -30,6 +31,8 @@ void install_font_substitutes() {
 
 qt_host::qt_host(sound_device* sound, QString title) : title_(std::move(title)) {
     clock_.start();
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
     attach_sound(sound);
 }
 
@@ -97,6 +100,13 @@ void qt_host::process_events() {
 void qt_host::wait_for_events() {
     // Blocks until something arrives; the duel screen's 50 ms timer wakes it at the latest.
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void qt_host::wake_at(int64_t deadline) {
+    const int64_t wait = std::max<int64_t>(0, deadline - now_ms());
+    if (!wake_.isActive() || wake_.remainingTime() > wait) {
+        wake_.start(static_cast<int>(std::min<int64_t>(wait, 1 << 30)));
+    }
 }
 
 void qt_host::pause_ms(int ms) {

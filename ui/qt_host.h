@@ -34,6 +34,7 @@ class qt_host : public host {
     void repaint() override;
     void process_events() override;
     void wait_for_events() override;
+    void wake_at(int64_t deadline) override;
     void pause_ms(int ms) override;
     int64_t now_ms() override;
     void message_box(const std::string& text) override;
@@ -61,6 +62,7 @@ class qt_host : public host {
     main_window* main_ = nullptr;
     duel_window* duel_ = nullptr;
     QElapsedTimer clock_;
+    QTimer wake_;  // its timeout alone ends a wait_for_events: nothing is connected to it
     // Receives the pumps that the sound's wakes queue (never a timer: a quiet sound costs nothing).
     QObject pump_;
     std::atomic<bool> pump_queued_{false};

@@ -1,8 +1,11 @@
 #include "ui/screen_binder.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -298,10 +301,20 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
             }
             case control_kind::button: {
                 auto* button = new QPushButton(parent);
-                button->setFocusPolicy(Qt::StrongFocus);
+                button->setFocusPolicy(c.takes_focus ? Qt::StrongFocus : Qt::NoFocus);
                 QObject::connect(button, &QPushButton::clicked, &window_,
                                  [this, raw] { events_.pressed(raw->name, *raw->model); });
                 e->widget = button;
+                takes_presses = true;
+                break;
+            }
+            case control_kind::check: {
+                auto* check = new QCheckBox(parent);
+                check->setFocusPolicy(c.takes_focus ? Qt::StrongFocus : Qt::NoFocus);
+                // The rules say whether it is on: the press is reported, the model shows the result.
+                QObject::connect(check, &QCheckBox::clicked, &window_,
+                                 [this, raw] { events_.pressed(raw->name, *raw->model); });
+                e->widget = check;
                 takes_presses = true;
                 break;
             }
@@ -340,6 +353,7 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
                     }
                     events_.pressed(raw->name, *raw->model);
                 }));
+                connect_list_keys(list, raw);
                 e->widget = list;
                 takes_presses = true;
                 break;
@@ -368,6 +382,26 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
 }
 
 screen_binder::~screen_binder() = default;
+
+// The keyboard on a list does what the mouse does: moving the highlight selects the row as a click on
+// it would (so that the button beside the list takes that row), and Enter does what that button does.
+// The rules' own changes of the row come through sync(), with the signals blocked.
+void screen_binder::connect_list_keys(QListWidget* list, entry* raw) {
+    QObject::connect(list, &QListWidget::currentRowChanged, &window_, [this, raw](int row) {
+        if (row < 0) {
+            return;
+        }
+        raw->list().selected = row;
+        events_.pressed(raw->name, *raw->model);
+    });
+    QObject::connect(list, &QAbstractItemView::activated, &window_, [this, raw](const QModelIndex& index) {
+        if (!index.isValid() || !events_.activated) {
+            return;
+        }
+        raw->list().selected = index.row();
+        events_.activated(raw->name, *raw->model);
+    });
+}
 
 void screen_binder::sync() {
     for (auto& ep : entries_) {
@@ -412,6 +446,17 @@ void screen_binder::sync() {
                     static_cast<QPushButton*>(w)->setText(screen_text(c.text));
                 }
                 break;
+            case control_kind::check: {
+                auto* check = static_cast<QCheckBox*>(w);
+                if (text_changed) {
+                    check->setText(screen_text(c.text));
+                }
+                if (check->isChecked() != (c.value != 0)) {
+                    QSignalBlocker quiet(check);
+                    check->setChecked(c.value != 0);
+                }
+                break;
+            }
             case control_kind::edit: {
                 auto* edit = static_cast<QLineEdit*>(w);
                 if (text_changed) {
@@ -505,6 +550,21 @@ QWidget* screen_binder::widget_for(std::string_view name) const {
         }
     }
     return nullptr;
+}
+
+bool press_focused_button(QWidget& window, const QKeyEvent& e) {
+    if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter) {
+        return false;
+    }
+    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || e.isAutoRepeat()) {
+        return false;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (button == nullptr || button->window() != &window || !button->isVisible() || !button->isEnabled()) {
+        return false;
+    }
+    button->click();
+    return true;
 }
 
 bool screen_window::event(QEvent* e) {

@@ -15,13 +15,19 @@
 
 #include "screen/controls.h"
 
+class QKeyEvent;
+class QListWidget;
+
 namespace lumare {
 
 // What the player does, for the window to hand to its rules. Edit fields need no handler: what is
 // typed is the field's text in the model at once.
 struct screen_events {
-    // A button or a picture was pressed, or a list was clicked (its `selected` is the row by then).
+    // A button, switch or picture was pressed, or a list was clicked or its highlight moved by the
+    // keyboard (its `selected` is the row by then).
     std::function<void(std::string_view name, control& c)> pressed;
+    // Enter on a list: what the button beside it does with the selected row (unset: nothing).
+    std::function<void(std::string_view name, control& c)> activated;
     // A click on a control (or the window) whose model says that it ends a wait for a click.
     std::function<void()> ends_wait;
     // A number field was typed into or stepped (the model has its new text), or it was left.
@@ -62,6 +68,8 @@ class screen_binder {
     struct entry;
 
   private:
+    void connect_list_keys(QListWidget* list, entry* raw);
+
     QWidget& window_;
     const control& window_model_;
     screen_events events_;
@@ -69,6 +77,10 @@ class screen_binder {
     bool centred_ = false;
     std::vector<std::unique_ptr<entry>> entries_;
 };
+
+// Enter or keypad Enter while a button of `window` has the keyboard's focus presses it, as Space does;
+// true when it did.
+bool press_focused_button(QWidget& window, const QKeyEvent& e);
 
 // A window drawn from a screen model by a screen_binder, kept at the model's outer size and centred
 // when first shown. The windows bind their model in their constructors.

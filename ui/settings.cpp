@@ -13,6 +13,8 @@ namespace {
 constexpr const char* chat_key = "chat/url";
 constexpr const char* sound_key = "sound/volume";
 constexpr const char* music_key = "music/volume";
+constexpr const char* auto_key = "duel/auto";
+constexpr const char* pause_key = "duel/auto_pause_ms";
 
 QSettings user_file() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "lumare", "lumare");
@@ -37,6 +39,10 @@ settings read(const QSettings& file) {
         s.chat_url = url.toStdString();
     s.sound_volume = volume(file, sound_key, s.sound_volume);
     s.music_volume = volume(file, music_key, s.music_volume);
+    // The switch: only the words the file itself writes turn it on.
+    const QString on = file.value(auto_key).toString().trimmed().toLower();
+    s.auto_advance = on == QStringLiteral("true") || on == QStringLiteral("1");
+    s.auto_pause_ms = parse_auto_pause(file.value(pause_key).toString().toStdString(), s.auto_pause_ms);
     return s;
 }
 
@@ -67,6 +73,32 @@ int parse_volume(std::string_view text, int fallback) {
     return value > 100 ? 100 : value;
 }
 
+int parse_auto_pause(std::string_view text, int fallback) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return fallback;
+    // Digit by digit, stopping past the highest pause, so that no length of number can overflow.
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return fallback;
+        if (value <= highest_auto_pause_ms)
+            value = value * 10 + (c - '0');
+    }
+    return value < lowest_auto_pause_ms ? lowest_auto_pause_ms
+                                        : (value > highest_auto_pause_ms ? highest_auto_pause_ms : value);
+}
+
+void remember_auto_advance(bool on, const std::optional<std::string>& portable_file) {
+    QSettings file = open_file(portable_file);
+    file.setValue(auto_key, on);
+    file.sync();
+}
+
 settings load_settings(const std::optional<std::string>& portable_file) {
     QSettings file = open_file(portable_file);
     const settings s = read(file);
@@ -74,6 +106,8 @@ settings load_settings(const std::optional<std::string>& portable_file) {
         file.setValue(chat_key, QString::fromStdString(s.chat_url));
         file.setValue(sound_key, s.sound_volume);
         file.setValue(music_key, s.music_volume);
+        file.setValue(auto_key, s.auto_advance);
+        file.setValue(pause_key, s.auto_pause_ms);
         file.sync();
     }
     return s;

@@ -15,6 +15,10 @@ struct settings {
     // 0..100; 0 mutes.
     int sound_volume = 100;
     int music_volume = 100;
+    // The duel screen's オート switch: each wait at "▽" ends by itself after a pause that grows
+    // with the message just typed; `auto_pause_ms` is that pause for an empty message.
+    bool auto_advance = false;
+    int auto_pause_ms = 1000;
 };
 
 // Reads the user's file; when there is none yet, writes one with the defaults, so that the player
@@ -26,6 +30,14 @@ settings read_settings(const std::string& ini_path);
 // A volume as the file writes it: a whole number (spaces around it and a sign allowed) clamped to
 // 0..100, however many digits it has; anything else gives `fallback`.
 int parse_volume(std::string_view text, int fallback);
+// The auto pause as the file writes it: whole milliseconds, clamped to
+// lowest_auto_pause_ms..highest_auto_pause_ms; anything else gives `fallback`.
+inline constexpr int lowest_auto_pause_ms = 200;
+inline constexpr int highest_auto_pause_ms = 10000;
+int parse_auto_pause(std::string_view text, int fallback);
+// Remembers the オート switch in the settings file (the same file load_settings reads); a failure
+// to write is harmless.
+void remember_auto_advance(bool on, const std::optional<std::string>& portable_file = std::nullopt);
 // Where load_settings() looks without a portable file.
 std::string settings_path();
 

@@ -185,6 +185,153 @@ TEST(WaitClick, ThePromptPulsesOnTheClock) {
     EXPECT_EQ(f.form.screen.click_l.geometry.y, 388);
 }
 
+// オート: a wait whose player never clicks. `gives_up` waits after it began the player clicks after
+// all, so that a wait that never ends by itself ends the test rather than hanging it.
+struct unclicked_wait {
+    int waits = 0;
+    int64_t started = 0;
+    int64_t ended = 0;
+};
+
+unclicked_wait wait_unclicked(duel_fixture& f, int gives_up = 1000) {
+    unclicked_wait w;
+    f.host.on_wait = [&] {
+        if (++w.waits == gives_up)
+            f.form.click();
+    };
+    w.started = f.host.now_ms();
+    f.form.wait_click();
+    w.ended = f.host.now_ms();
+    return w;
+}
+
+TEST(Auto, AWaitEndsByItselfAfterThePauseOfTheMessage) {
+    struct auto_case {
+        std::string msg, line;  // typed before the wait
+        int pause_ms;           // the setting
+        int64_t waited_ms;      // on the host's clock
+    };
+    const std::vector<auto_case> cases = {
+        {"", "", 1000, 1000},
+        {"abcdefghij", "", 1000, 1250},      // 10 bytes
+        {"ドローされます", "", 1000, 1350},  // 14 bytes
+        {"ＩＤ検証中・・・・・・・・・・・・・・・", "ＣＬＥＡＲ！！", 1000, 1000 + 1000 * 54 / 40},
+        {"ドローされます", "", 400, 540},
+        {std::string(200, 'a'), "", 1000, 6000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msg + " " + std::to_string(c.pause_ms));
+        duel_fixture f;
+        f.form.auto_advance = true;
+        f.form.auto_pause_ms = c.pause_ms;
+        f.form.type_msg(c.msg);
+        if (!c.line.empty())
+            f.form.type_line(c.line);
+        const unclicked_wait w = wait_unclicked(f);
+        EXPECT_LT(w.waits, 1000) << "the wait did not end by itself";
+        EXPECT_EQ(w.ended - w.started, c.waited_ms);
+        EXPECT_EQ(w.ended - w.started, auto_pause(c.pause_ms, sjis_length(c.msg) + sjis_length(c.line)));
+        EXPECT_EQ(f.form.st.click_state, 1);
+        EXPECT_FALSE(f.form.screen.click_l.visible);
+        // It ends as a click does, with the click's sound.
+        ASSERT_EQ(f.host.sounds.size(), 1u);
+        EXPECT_EQ(f.host.sounds[0].second, "1.wav");
+    }
+}
+
+TEST(Auto, ThePauseGrowsWithTheMessageAndCountsOnlyWhatCameSinceTheLastWait) {
+    duel_fixture f;
+    f.form.auto_advance = true;
+    f.form.type_msg("ab");
+    const int64_t short_wait = [&] {
+        const unclicked_wait w = wait_unclicked(f);
+        return w.ended - w.started;
+    }();
+    f.form.type_msg(std::string(80, 'x'));
+    const int64_t long_wait = [&] {
+        const unclicked_wait w = wait_unclicked(f);
+        return w.ended - w.started;
+    }();
+    // Nothing typed since: the base pause, although the message area still shows the long text.
+    const int64_t again = [&] {
+        const unclicked_wait w = wait_unclicked(f);
+        return w.ended - w.started;
+    }();
+    EXPECT_GT(long_wait, short_wait);
+    EXPECT_EQ(long_wait, 3000);
+    EXPECT_EQ(again, 1000);
+    for (std::size_t n = 0; n < 400; n += 7) {
+        EXPECT_LT(auto_pause(1000, n), auto_pause(1000, n + 7)) << n;
+    }
+}
+
+TEST(Auto, OffByDefaultAWaitWaitsForTheClick) {
+    duel_fixture f;
+    EXPECT_FALSE(f.form.auto_advance);
+    EXPECT_EQ(f.form.screen.auto_c.value, 0);
+    f.form.type_msg("abc");
+    const unclicked_wait w = wait_unclicked(f, 300);
+    EXPECT_EQ(w.waits, 300);
+}
+
+TEST(Auto, AClickStillGoesOnAtOnce) {
+    duel_fixture f;
+    f.form.auto_advance = true;
+    f.form.type_msg(std::string(100, 'a'));
+    const unclicked_wait w = wait_unclicked(f, 2);
+    EXPECT_EQ(w.waits, 2);
+    EXPECT_EQ(w.ended - w.started, 100);
+    EXPECT_EQ(f.host.sounds.size(), 1u);
+}
+
+TEST(Auto, TurnedOnDuringAWaitItEndsThePauseCountedFromTheWaitsStart) {
+    duel_fixture f;
+    int n = 0;
+    f.host.on_wait = [&] {
+        if (++n == 10)
+            f.form.auto_cClick();  // the switch, pressed at 500 ms
+        if (n == 1000)
+            f.form.click();
+    };
+    f.form.wait_click();
+    EXPECT_EQ(n, 20);  // 1000 ms, 50 ms a wait
+    EXPECT_TRUE(f.form.auto_advance);
+    EXPECT_EQ(f.form.screen.auto_c.value, 1);
+}
+
+// The automatic end draws what a click draws from the program's generator: what the duel computes
+// afterwards is the same either way.
+TEST(Auto, TheGeneratorGoesOnAsAfterAClick) {
+    duel_fixture clicked, automatic;
+    automatic.form.auto_advance = true;
+    for (int i = 0; i < 30; ++i) {
+        clicked.form.type_msg("abc");
+        clicked.form.wait_click();
+        automatic.form.type_msg("abc");
+        wait_unclicked(automatic);
+    }
+    EXPECT_EQ(clicked.host.sounds, automatic.host.sounds);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(clicked.random.below(1000), automatic.random.below(1000));
+    }
+}
+
+TEST(Auto, TheSwitchTurnsOnAndOffAndIsRemembered) {
+    duel_fixture f;
+    std::vector<bool> remembered;
+    f.form.remember_auto = [&](bool on) { remembered.push_back(on); };
+    f.form.auto_cClick();
+    EXPECT_TRUE(f.form.auto_advance);
+    EXPECT_EQ(f.form.screen.auto_c.value, 1);
+    f.form.auto_cClick();
+    EXPECT_FALSE(f.form.auto_advance);
+    EXPECT_EQ(f.form.screen.auto_c.value, 0);
+    EXPECT_EQ(remembered, (std::vector<bool>{true, false}));
+    f.form.set_auto_advance(true);
+    EXPECT_EQ(f.form.screen.auto_c.value, 1);
+    EXPECT_EQ(remembered.size(), 2u);  // the program's own setting is no change to remember
+}
+
 struct mark_case {
     int square, arrow;
     bool mark_l, mark_l2, squea_l, squea_l2;
@@ -351,7 +498,7 @@ TEST(Screen, EveryControlHasAUniqueNameAndAKnownParent) {
         EXPECT_GT(c.geometry.h, 0) << name;
         ++count;
     });
-    EXPECT_EQ(count, 108);
+    EXPECT_EQ(count, 109);
     EXPECT_TRUE(names.count("m25"));
     EXPECT_TRUE(names.count("num5"));
     EXPECT_TRUE(names.count("e_cg3"));

@@ -126,5 +126,57 @@ TEST(settings, a_portable_file_is_used_instead_of_the_users_one) {
     std::filesystem::remove_all(dir);
 }
 
+struct auto_case {
+    const char* ini;
+    bool on;
+    int pause_ms;
+};
+
+const auto_case auto_cases[] = {
+    {"", false, 1000},
+    {"[duel]\nauto=true\nauto_pause_ms=1500\n", true, 1500},
+    {"[duel]\nauto=1\n", true, 1000},
+    {"[duel]\nauto=false\nauto_pause_ms=50\n", false, lowest_auto_pause_ms},
+    {"[duel]\nauto=yes please\nauto_pause_ms=99999999999999\n", false, highest_auto_pause_ms},
+    {"[duel]\nauto=\nauto_pause_ms=fast\n", false, 1000},
+    {"[duel]\nauto_pause_ms=-300\n", false, 1000},
+    {"[duel]\nauto_pause_ms=\" 2500 \"\n", false, 2500},
+};
+
+TEST(settings, the_auto_switch_and_its_pause) {
+    int n = 0;
+    for (const auto& c : auto_cases) {
+        SCOPED_TRACE(c.ini);
+        const auto ini =
+            std::filesystem::temp_directory_path() /
+            ("lumare_settings_auto_" + std::to_string(::getpid()) + "_" + std::to_string(n++) + ".ini");
+        std::ofstream(ini, std::ios::binary) << c.ini;
+        const settings s = read_settings(ini.string());
+        EXPECT_EQ(s.auto_advance, c.on);
+        EXPECT_EQ(s.auto_pause_ms, c.pause_ms);
+        std::filesystem::remove(ini);
+    }
+    EXPECT_EQ(parse_auto_pause("+800", 1), 800);
+    EXPECT_EQ(parse_auto_pause("8 00", 1), 1);
+}
+
+// The switch as the duel screen leaves it is what the next start reads; the other settings stay.
+TEST(settings, the_auto_switch_is_remembered) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lumare_settings_remember_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string ini = (dir / "lumare.ini").string();
+    std::ofstream(ini, std::ios::binary) << "[sound]\nvolume=7\n[duel]\nauto_pause_ms=700\n";
+    remember_auto_advance(true, ini);
+    settings s = read_settings(ini);
+    EXPECT_TRUE(s.auto_advance);
+    EXPECT_EQ(s.sound_volume, 7);
+    EXPECT_EQ(s.auto_pause_ms, 700);
+    remember_auto_advance(false, ini);
+    EXPECT_FALSE(read_settings(ini).auto_advance);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace lumare

@@ -8,7 +8,10 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -347,6 +351,9 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
                 case control_kind::memo:
                     EXPECT_NE(qobject_cast<QPlainTextEdit*>(w), nullptr) << name;
                     break;
+                case control_kind::check:
+                    EXPECT_NE(qobject_cast<QCheckBox*>(w), nullptr) << name;
+                    break;
                 case control_kind::unset:
                 case control_kind::window:
                     ADD_FAILURE() << name;
@@ -358,7 +365,7 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
         return checked;
     };
     EXPECT_EQ(check(g.prog.form1.screen, g.menu), 51);
-    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 108);
+    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 109);
 }
 
 // While the duel waits for a click, a click on a control ends the wait exactly when the control's
@@ -390,6 +397,252 @@ TEST(ScreenBinder, AClickEndsAWaitWhereTheModelSays) {
     QTest::mouseClick(&g.duel, Qt::LeftButton, {}, QPoint(2, 430));  // the window's own background
     EXPECT_EQ(g.prog.form2.st.click_state, 1);
     g.prog.form2.st.click_state = 1;
+}
+
+// --- the keyboard ---------------------------------------------------------------------------------
+
+// A wait for a click as wait_click starts it, on the shown duel window, without the clicker.
+void await_click(gui_program& g) {
+    g.prog.form2.st.click_state = 0;
+}
+
+void show_duel_window(gui_program& g) {
+    g.clicker.stop();
+    g.prog.form2.screen.window.visible = true;
+    g.duel.sync_from_model();
+    g.duel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.duel));
+}
+
+TEST(Keys, SpaceEnterAndKeypadEnterGoOnAtTheWait) {
+    gui_program g;
+    show_duel_window(g);
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {{Qt::Key_Space, Qt::NoModifier},
+                                                                         {Qt::Key_Return, Qt::NoModifier},
+                                                                         {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        await_click(g);
+        QTest::keyClick(&g.duel, key, modifiers);
+        EXPECT_EQ(g.prog.form2.st.click_state, 1) << key;
+    }
+    // A key the wait does not take, and one with a modifier, leave it waiting.
+    await_click(g);
+    QTest::keyClick(&g.duel, Qt::Key_A);
+    QTest::keyClick(&g.duel, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(g.prog.form2.st.click_state, 0);
+    // Held down, the key ends one wait only.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(&g.duel, &repeat);
+    EXPECT_EQ(g.prog.form2.st.click_state, 0);
+    g.prog.form2.st.click_state = 1;
+}
+
+TEST(Keys, NotWhileAnEntryFieldHasTheFocus) {
+    gui_program g;
+    show_duel_window(g);
+    auto& s = g.prog.form2.screen;
+    s.INPUT_box.visible = true;
+    s.kensyou_l2.visible = true;
+    s.kensyou_l.visible = true;
+    g.duel.sync_from_model();
+    QLineEdit* entry = g.line("kensyou_l2");
+    entry->setFocus();
+    ASSERT_TRUE(entry->hasFocus());
+    await_click(g);
+    QTest::keyClick(entry, Qt::Key_Space);
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(g.prog.form2.st.click_state, 0);
+    EXPECT_EQ(s.kensyou_l2.text, " ") << "the space is typed into the field";
+    // A read-only field the player only copies from is no entry.
+    QLineEdit* shown = g.line("kensyou_l");
+    shown->setFocus();
+    ASSERT_TRUE(shown->hasFocus());
+    QTest::keyClick(shown, Qt::Key_Space);
+    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+}
+
+TEST(Keys, NotWhileTheInputMethodComposes) {
+    gui_program g;
+    show_duel_window(g);
+    await_click(g);
+    QInputMethodEvent composing(QStringLiteral("か"), {});
+    QApplication::sendEvent(&g.duel, &composing);
+    QTest::keyClick(&g.duel, Qt::Key_Space);
+    QTest::keyClick(&g.duel, Qt::Key_Return);
+    EXPECT_EQ(g.prog.form2.st.click_state, 0);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("か"));
+    QApplication::sendEvent(&g.duel, &committed);
+    QTest::keyClick(&g.duel, Qt::Key_Space);
+    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+}
+
+TEST(Keys, EnterPressesTheFocusedButton) {
+    gui_program g;
+    g.clicker.stop();
+    g.menu.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.menu));
+    QWidget* deck = g.menu.widget_for("Button6");
+    deck->setFocus();
+    ASSERT_TRUE(deck->hasFocus());
+    QTest::keyClick(deck, Qt::Key_Return);
+    EXPECT_TRUE(g.prog.form1.screen.dekki_box2.visible);
+    QWidget* back = g.menu.widget_for("Button9");
+    back->setFocus();
+    ASSERT_TRUE(back->hasFocus());
+    QTest::keyClick(back, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(g.prog.form1.screen.dekki_box2.visible);
+    EXPECT_TRUE(g.prog.form1.screen.start_box.visible);
+
+    // On the duel screen too, outside a wait (the pass outside the own turn refuses nothing).
+    show_duel_window(g);
+    g.prog.form2.screen.pass_b.visible = true;
+    g.duel.sync_from_model();
+    auto* pass = static_cast<QPushButton*>(g.duel.widget_for("pass_b"));
+    pass->setFocus();
+    ASSERT_TRUE(pass->hasFocus());
+    int pressed = 0;
+    QObject::connect(pass, &QPushButton::clicked, [&] { ++pressed; });
+    QTest::keyClick(pass, Qt::Key_Return);
+    QTest::keyClick(pass, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed, 2);
+    // At a wait, Enter goes on instead: the button would refuse anyway.
+    await_click(g);
+    QTest::keyClick(pass, Qt::Key_Return);
+    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+}
+
+TEST(Keys, TheMusicAndAutoSwitchesTakeNoFocus) {
+    gui_program g;
+    EXPECT_EQ(g.duel.widget_for("music_l")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(g.duel.widget_for("auto_c")->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(g.duel.widget_for("Button3")->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(g.duel.widget_for("ba_b")->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(Keys, TheAutoSwitchWorksDuringAWait) {
+    gui_program g;
+    show_duel_window(g);
+    auto* check = qobject_cast<QCheckBox*>(g.duel.widget_for("auto_c"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->isChecked());
+    ++g.prog.form2.busy;  // an operation suspended in a wait
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(g.prog.form2.auto_advance);
+    EXPECT_TRUE(check->isChecked());
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_FALSE(g.prog.form2.auto_advance);
+    EXPECT_FALSE(check->isChecked());
+    --g.prog.form2.busy;
+}
+
+// Plays the road to the first turn through the widgets (the opponent's numbers as the first test
+// types them), so that the own side can choose.
+void to_first_turn(gui_program& g) {
+    g.start_duel();
+    const std::vector<std::string> opponent = {"20", "21", "22", "-1", "-1"};
+    for (int i = 1; i <= 5; ++i) {
+        QWidget* field = g.duel.widget_for("num" + std::to_string(i));
+        field->setFocus();
+        field->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(opponent[i - 1]));
+    }
+    g.press(g.duel.widget_for("Button1"));
+    QLineEdit* entry = g.line("kensyou_l2");
+    entry->setFocus();
+    QTest::keyClicks(entry, QString::number(g.prog.form2.st.aite_id));
+    g.press(g.duel.widget_for("input_b"));
+}
+
+TEST(Keys, OneToSixChooseTheFightersWhereThePicturesDo) {
+    gui_program g;
+    to_first_turn(g);
+    auto& st = g.prog.form2.st;
+    if (st.duel_phase == phase_enemy_action) {
+        // The opponent's slot 1 flicks our slot 1 with chance digit 0, as in the test above.
+        QLineEdit* bn = g.line("battle_num_l");
+        bn->setFocus();
+        QTest::keyClicks(bn, QStringLiteral("14100"));
+        g.press(g.duel.widget_for("ba_b"));
+        if (st.duel_phase != phase_pick_attacker) {
+            GTEST_SKIP() << "the first action ended the duel";
+        }
+    }
+    ASSERT_EQ(st.duel_phase, phase_pick_attacker);
+    g.clicker.stop();
+    g.duel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.duel));
+    int own = 1;
+    while (own <= 3 && (!st.units[own].alive() || st.units[own].bad_st == 2 || st.units[own].bad_st == 5)) {
+        ++own;
+    }
+    ASSERT_LE(own, 3);
+    g.duel.setFocus();
+    // A target's key does nothing while the attacker is chosen, nor a digit typed into a field.
+    QTest::keyClick(&g.duel, Qt::Key_4);
+    EXPECT_EQ(st.duel_phase, phase_pick_attacker);
+    g.prog.form2.screen.battle_num_l.visible = true;
+    g.duel.sync_from_model();
+    g.line("battle_num_l")->setReadOnly(false);
+    g.line("battle_num_l")->setFocus();
+    QTest::keyClick(g.line("battle_num_l"), static_cast<Qt::Key>(Qt::Key_0 + own));
+    EXPECT_EQ(st.duel_phase, phase_pick_attacker);
+    g.prog.form2.screen.battle_num_l.visible = false;
+    g.duel.sync_from_model();
+    g.duel.setFocus();
+    QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + own));
+    EXPECT_EQ(st.duel_phase, phase_pick_target);
+    EXPECT_EQ(st.atk_slot, own);
+    int target = 4;
+    while (target <= 6 && !st.units[target].alive()) {
+        ++target;
+    }
+    // The keypad's digits too.
+    QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + target), Qt::KeypadModifier);
+    EXPECT_EQ(st.duel_phase, phase_own_action);
+    EXPECT_EQ(st.tgt_slot, target);
+    EXPECT_TRUE(g.duel.widget_for("waza_box2")->isVisible());
+}
+
+TEST(Keys, TheListsTakeTheArrowKeysAndEnterAsClicks) {
+    gui_program g;
+    g.clicker.stop();
+    g.menu.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.menu));
+    auto& menu = g.prog.form1;
+    auto& save = g.prog.data.save_data;
+    save.deck.fill(-1);
+    save.deck[0] = 10;
+    save.owned_cards[3] = 2;
+    save.owned_cards[4] = 1;
+    g.press(g.menu.widget_for("Button6"));
+    ASSERT_TRUE(menu.screen.dekki_box2.visible);
+    auto* list = qobject_cast<QListWidget*>(g.menu.widget_for("card_list"));
+    ASSERT_NE(list, nullptr);
+    // The mouse chooses card 3, the keyboard then moves on to card 4.
+    const QRect row3 = list->visualItemRect(list->item(3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row3.center());
+    ASSERT_EQ(menu.screen.card_list.selected, 3);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(menu.screen.card_list.selected, 4);
+    EXPECT_EQ(list->currentRow(), 4);
+    EXPECT_NE(menu.screen.dekki_l.text.find(g.prog.data.defs.card_table[4].name), std::string::npos);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(save.deck[1], 4) << "Enter puts the highlighted card into the deck, as → does";
+    EXPECT_EQ(save.owned_cards[4], 0);
+    // The deck's list: up to the first slot, Enter takes it back out, as ← does.
+    auto* deck = qobject_cast<QListWidget*>(g.menu.widget_for("dekki_list"));
+    deck->setFocus();
+    menu.screen.dekki_list.selected = 1;
+    g.host.repaint();
+    QTest::keyClick(deck, Qt::Key_Up);
+    EXPECT_EQ(menu.screen.dekki_list.selected, 0);
+    QTest::keyClick(deck, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(std::count(save.deck.begin(), save.deck.end(), 10), 0);
+    EXPECT_EQ(save.deck[0], 4);
+    EXPECT_EQ(save.owned_cards[10], 1);
 }
 
 }  // namespace
