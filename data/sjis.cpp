@@ -201,16 +201,40 @@ struct counted {
     return rare_char(p, static_cast<std::size_t>(end - p));
 }
 
+// The next four bytes as one number, the first in the lowest bits (one load on most machines).
+[[gnu::always_inline]] inline uint32_t four_bytes(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
 const unsigned char* bytes_of(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
 }  // namespace
 
+// Typed texts are mostly kana and kanji: while four bytes are left, a character is told from one
+// load of four bytes (a lead 1110xxxx and two continuations 10xxxxxx in one test); the last bytes
+// and everything else go through next_char.
 std::size_t sjis_length(std::string_view utf8) {
     std::size_t width = 0;
     const unsigned char* p = bytes_of(utf8);
     const unsigned char* const end = p + utf8.size();
+    while (end - p >= 4) {
+        const uint32_t w = four_bytes(p);
+        if ((w & 0x80u) == 0) {
+            ++width;
+            ++p;
+        } else if ((w & 0xC0C0F0u) == 0x8080E0u) {
+            const uint32_t index = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
+            width += width_of(index, p, 3);
+            p += 3;
+        } else {
+            const counted c = rare_char(p, static_cast<std::size_t>(end - p));
+            width += c.width;
+            p = c.next;
+        }
+    }
     while (p != end) {
         const counted c = next_char(p, end);
         width += c.width;

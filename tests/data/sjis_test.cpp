@@ -100,6 +100,33 @@ TEST(Sjis, LengthAgreesWithTheConversionForEveryCharacter) {
     }
 }
 
+// Inside a longer text the characters are counted four bytes at a time: every character again, each
+// between others and all of them in one text, against the conversion of the whole text.
+TEST(Sjis, LengthAgreesWithTheConversionForEveryCharacterInsideAText) {
+    std::string all;
+    for (uint32_t code = 1; code < 0x10000; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            continue;
+        }
+        std::string ch;
+        if (code < 0x80) {
+            ch = std::string(1, static_cast<char>(code));
+        } else if (code < 0x800) {
+            ch = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+        } else {
+            ch = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (code & 0x3F))};
+        }
+        const std::string text = "a" + ch + "あ" + ch + "xyz";
+        ASSERT_EQ(sjis_length(text), utf8_to_sjis(text).size()) << std::hex << code;
+        all += ch;
+    }
+    EXPECT_EQ(sjis_length(all), utf8_to_sjis(all).size());
+    const std::string odd =
+        "漢\xE3\x81\x41\xE0\x82\xA7\xED\xA0\x80\xC2\xA7\xF0\x9F\x98\x80\xF0\x9F\x98漢字かな";
+    EXPECT_EQ(sjis_length(odd), utf8_to_sjis(odd).size());
+}
+
 // What CP932 writes as one "?" is counted as one byte, as the conversion writes it: stray and cut-off
 // bytes, overlong forms (which must not count as the character they spell), surrogates and characters
 // beyond U+FFFF; and the one-byte characters outside ASCII.
