@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace lumare {
 
@@ -211,12 +212,10 @@ const unsigned char* bytes_of(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-}  // namespace
-
 // Typed texts are mostly kana and kanji: while four bytes are left, a character is told from one
 // load of four bytes (a lead 1110xxxx and two continuations 10xxxxxx in one test); the last bytes
 // and everything else go through next_char.
-std::size_t sjis_length(std::string_view utf8) {
+std::size_t count_sjis_length(std::string_view utf8) {
     std::size_t width = 0;
     const unsigned char* p = bytes_of(utf8);
     const unsigned char* const end = p + utf8.size();
@@ -241,6 +240,51 @@ std::size_t sjis_length(std::string_view utf8) {
         p = c.next;
     }
     return width;
+}
+
+// The duel types the same few hundred texts again and again (its prompts, its announcements), most of
+// them long. Each thread remembers the lengths of the texts it counted last, one per slot chosen by a
+// hash of the text, and compares a text with the remembered one byte for byte before it takes the
+// remembered length; a slot's text keeps its buffer, so that remembering allocates only while the
+// slots fill. Short texts cost less to count than to look up.
+constexpr std::size_t shortest_remembered = 16;
+constexpr std::size_t longest_remembered = 512;
+constexpr std::size_t remembered_slots = 1024;
+
+struct remembered_length {
+    std::string text;
+    std::size_t width = 0;
+};
+
+uint64_t text_hash(std::string_view text) {
+    uint64_t h = text.size() * 0x9e3779b97f4a7c15ull;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        h = (h ^ chunk) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 29;
+    }
+    uint64_t last = 0;
+    std::memcpy(&last, p, left);
+    h = (h ^ last) * 0x94d049bb133111ebull;
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+std::size_t sjis_length(std::string_view utf8) {
+    if (utf8.size() < shortest_remembered || utf8.size() > longest_remembered) {
+        return count_sjis_length(utf8);
+    }
+    thread_local std::array<remembered_length, remembered_slots> remembered;
+    remembered_length& slot = remembered[text_hash(utf8) & (remembered_slots - 1)];
+    if (slot.text != utf8) {
+        slot.width = count_sjis_length(utf8);
+        slot.text.assign(utf8);
+    }
+    return slot.width;
 }
 
 std::size_t sjis_prefix_size(std::string_view utf8, std::size_t bytes) {
