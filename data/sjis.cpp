@@ -256,19 +256,22 @@ struct remembered_length {
     std::size_t width = 0;
 };
 
+// From the text's size and four of its eight-byte pieces (the first sixteen bytes, the middle and the
+// end): enough to tell the typed texts apart, and the comparison decides anyway.
+uint64_t piece(const char* p) {
+    uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    return chunk;
+}
+
 uint64_t text_hash(std::string_view text) {
-    uint64_t h = text.size() * 0x9e3779b97f4a7c15ull;
     const char* p = text.data();
-    std::size_t left = text.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        uint64_t chunk;
-        std::memcpy(&chunk, p, 8);
-        h = (h ^ chunk) * 0xbf58476d1ce4e5b9ull;
+    const std::size_t n = text.size();
+    uint64_t h = n * 0x9e3779b97f4a7c15ull;
+    for (const std::size_t at : {std::size_t{0}, std::size_t{8}, n / 2 - 4, n - 8}) {
+        h = (h ^ piece(p + at)) * 0xbf58476d1ce4e5b9ull;
         h ^= h >> 29;
     }
-    uint64_t last = 0;
-    std::memcpy(&last, p, left);
-    h = (h ^ last) * 0x94d049bb133111ebull;
     return h ^ (h >> 32);
 }
 
