@@ -52,6 +52,11 @@ bool parse_int32(std::string_view run, int32_t& value) {
     return true;
 }
 
+// Out of line, so that reading a number does not pay for building the message.
+[[noreturn, gnu::noinline, gnu::cold]] void not_a_number(const std::string& file, int line) {
+    throw io_error("入出力エラー: " + file + " の " + std::to_string(line) + " 行目が数値ではありません");
+}
+
 }  // namespace
 
 std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
@@ -157,8 +162,7 @@ int32_t text_reader::read_int() {
     const bool ok = parse_int32(std::string_view(bytes + start, pos - start), value);
     skip_rest_of_line();
     if (!ok) {
-        throw io_error("入出力エラー: " + name_ + " の " + std::to_string(number_line) +
-                       " 行目が数値ではありません");
+        not_a_number(name_, number_line);
     }
     return value;
 }
@@ -173,7 +177,7 @@ void text_writer::add_int(int32_t value) {
     char* end = std::to_chars(digits, digits + sizeof digits - 2, value).ptr;
     *end++ = cr;
     *end++ = lf;
-    bytes_.append(digits, end);
+    bytes_.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 namespace {
