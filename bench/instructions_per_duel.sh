@@ -7,46 +7,62 @@
 #   bench/instructions_per_duel.sh [BUILD_DIR] [N] [SEED]      (defaults: build 1000 3)
 #
 # Any further lumare-sim options can be given in LUMARE_SIM_OPTIONS (default: none, the defaults).
+# LUMARE_SIM_YARDSTICK=OTHER_BUILD_DIR measures that build's lumare-sim in the same run (e.g. a build
+# of the commit before a change) and prints both figures.
 set -eu
 
 build=${1:-build}
 n=${2:-1000}
 seed=${3:-3}
-sim="$build/tools/lumare_sim/lumare-sim"
-if [ ! -x "$sim" ]; then
-    echo "instructions_per_duel: no $sim (build first, or give the build folder)" >&2
-    exit 2
-fi
+yardstick=${LUMARE_SIM_YARDSTICK:-}
 if ! command -v valgrind >/dev/null 2>&1; then
     echo "instructions_per_duel: valgrind is not installed" >&2
     exit 2
 fi
+for dir in "$build" $yardstick; do
+    if [ ! -x "$dir/tools/lumare_sim/lumare-sim" ]; then
+        echo "instructions_per_duel: no $dir/tools/lumare_sim/lumare-sim (build first, or give the build folder)" >&2
+        exit 2
+    fi
+done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT INT TERM
 
-# Runs `--duels $1` under callgrind; its total is left in $scratch/total.$1.
+# Runs `--duels $2` of build $1 (tag $3) under callgrind; its total is left in $scratch/total.$3.$2.
 count() {
     # shellcheck disable=SC2086
-    if valgrind --tool=callgrind --callgrind-out-file="$scratch/out.$1" \
-        "$sim" --duels "$1" --seed "$seed" --quiet ${LUMARE_SIM_OPTIONS:-} >"$scratch/sim.$1" 2>"$scratch/log.$1"; then
-        sed -n 's/^==[0-9]*== Collected : *\([0-9][0-9]*\).*/\1/p' "$scratch/log.$1" | tail -n 1 >"$scratch/total.$1"
+    if valgrind --tool=callgrind --callgrind-out-file="$scratch/out.$3.$2" \
+        "$1/tools/lumare_sim/lumare-sim" --duels "$2" --seed "$seed" --quiet ${LUMARE_SIM_OPTIONS:-} \
+        >"$scratch/sim.$3.$2" 2>"$scratch/log.$3.$2"; then
+        sed -n 's/^==[0-9]*== Collected : *\([0-9][0-9]*\).*/\1/p' "$scratch/log.$3.$2" | tail -n 1 >"$scratch/total.$3.$2"
     else
-        cat "$scratch/sim.$1" "$scratch/log.$1" >&2
+        cat "$scratch/sim.$3.$2" "$scratch/log.$3.$2" >&2
     fi
 }
 
-# The two runs side by side: the counts do not depend on each other or on the load.
+# Prints the figure of tag $1 ($2 names it).
+report() {
+    one=$(cat "$scratch/total.$1.$n" 2>/dev/null || true)
+    two=$(cat "$scratch/total.$1.$twice" 2>/dev/null || true)
+    if [ -z "$one" ] || [ -z "$two" ]; then
+        echo "instructions_per_duel: callgrind gave no total for $2" >&2
+        exit 1
+    fi
+    echo "$2: lumare-sim --seed $seed ${LUMARE_SIM_OPTIONS:-}: $one instructions for $n duels, $two for $twice"
+    echo "$2: instructions per duel: $(((two - one) / n))"
+}
+
+# The runs side by side: the counts do not depend on each other or on the load.
 twice=$((2 * n))
-count "$n" &
-count "$twice" &
-wait
-one=$(cat "$scratch/total.$n" 2>/dev/null || true)
-two=$(cat "$scratch/total.$twice" 2>/dev/null || true)
-if [ -z "$one" ] || [ -z "$two" ]; then
-    echo "instructions_per_duel: callgrind gave no total" >&2
-    exit 1
+count "$build" "$n" this &
+count "$build" "$twice" this &
+if [ -n "$yardstick" ]; then
+    count "$yardstick" "$n" yardstick &
+    count "$yardstick" "$twice" yardstick &
 fi
-per_duel=$(((two - one) / n))
-echo "lumare-sim --seed $seed ${LUMARE_SIM_OPTIONS:-}: $one instructions for $n duels, $two for $twice"
-echo "instructions per duel: $per_duel"
+wait
+report this "$build"
+if [ -n "$yardstick" ]; then
+    report yardstick "$yardstick"
+fi

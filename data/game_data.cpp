@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+#include <mutex>
 #include <new>
 
 #include "data/record.h"
@@ -92,6 +94,105 @@ void remove_stale_files_of(const std::filesystem::path& target, const std::files
     remove_stale_temp_files(record);
 }
 
+// The shipped tables as the last program start in this process decoded them, with the bytes they
+// were decoded from: a program starting afresh reads the files again, and when a file's bytes are
+// the same it takes the decoded rows instead of converting every name through iconv again. The rows
+// follow from the bytes alone, so this gives what decoding them would; a file that failed is never
+// kept. Shared by every program and thread of the process.
+struct decoded_names {
+    std::string bytes;
+    std::array<std::string, name_count> names;
+};
+struct decoded_cards {
+    std::string bytes;
+    std::array<tcard, card_count> cards;  // the rows card.dat fills: all but the last
+};
+struct decoded_icons {
+    std::string bytes;
+    std::array<ticon, icon_count> icons;
+};
+
+template <class Decoded>
+class decoded_file {
+  public:
+    // The rows decoded from exactly these bytes, or null.
+    std::shared_ptr<const Decoded> find(const std::string& bytes) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        return last_ && last_->bytes == bytes ? last_ : nullptr;
+    }
+    void keep(std::shared_ptr<const Decoded> decoded) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        last_ = std::move(decoded);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::shared_ptr<const Decoded> last_;
+};
+
+decoded_file<decoded_names> name_file;
+decoded_file<decoded_cards> card_file;
+decoded_file<decoded_icons> icon_file;
+
+void read_names(const std::filesystem::path& file, std::array<std::string, name_count>& names) {
+    std::string bytes = read_regular_file(file, data_file_limit);
+    if (auto known = name_file.find(bytes)) {
+        names = known->names;
+        return;
+    }
+    auto decoded = std::make_shared<decoded_names>();
+    decoded->bytes = bytes;
+    text_reader in(std::move(bytes), file.string());
+    for (std::string& name : names) name = sjis_to_utf8(in.read_text());
+    decoded->names = names;
+    name_file.keep(std::move(decoded));
+}
+
+void read_cards(const std::filesystem::path& file, std::array<tcard, card_count>& card_table) {
+    std::string bytes = read_regular_file(file, data_file_limit);
+    if (auto known = card_file.find(bytes)) {
+        for (int i = 0; i < card_count - 1; ++i) {
+            const tcard& from = known->cards[i];
+            tcard& card = card_table[i];
+            card.name = from.name;
+            card.hp = from.hp;
+            card.mp = from.mp;
+            card.rarity = from.rarity;
+        }
+        return;
+    }
+    auto decoded = std::make_shared<decoded_cards>();
+    decoded->bytes = bytes;
+    text_reader in(std::move(bytes), file.string());
+    for (int i = 0; i < card_count - 1; ++i) {
+        tcard& card = card_table[i];
+        card.name = sjis_to_utf8(in.read_text());
+        card.hp = in.read_int();
+        card.mp = in.read_int();
+        card.rarity = in.read_int();
+        decoded->cards[i] = card;
+    }
+    card_file.keep(std::move(decoded));
+}
+
+void read_icons(const std::filesystem::path& file, std::array<ticon, icon_count>& icon_table) {
+    std::string bytes = read_regular_file(file, data_file_limit);
+    if (auto known = icon_file.find(bytes)) {
+        icon_table = known->icons;
+        return;
+    }
+    auto decoded = std::make_shared<decoded_icons>();
+    decoded->bytes = bytes;
+    text_reader in(std::move(bytes), file.string());
+    for (ticon& icon : icon_table) {
+        icon.name = sjis_to_utf8(in.read_text());
+        icon.description = sjis_to_utf8(in.read_text());
+        icon.value = in.read_int();
+    }
+    decoded->icons = icon_table;
+    icon_file.keep(std::move(decoded));
+}
+
 }  // namespace
 
 const std::string& game_data::cg_folder() const {
@@ -135,31 +236,12 @@ std::optional<std::string> load_tables(game_data& data) {
             text_reader in(reading);
             read_save(in, data.save_data);  // spare texts stay raw so that they are written back as read
         }
-        {
-            reading = data.dat_path("name.dat");
-            text_reader in(reading);
-            for (std::string& name : data.defs.name_list) name = sjis_to_utf8(in.read_text());
-        }
-        {
-            reading = data.dat_path("card.dat");
-            text_reader in(reading);
-            for (int i = 0; i < card_count - 1; ++i) {
-                tcard& card = data.defs.card_table[i];
-                card.name = sjis_to_utf8(in.read_text());
-                card.hp = in.read_int();
-                card.mp = in.read_int();
-                card.rarity = in.read_int();
-            }
-        }
-        {
-            reading = data.dat_path("icon.dat");
-            text_reader in(reading);
-            for (ticon& icon : data.defs.icon_table) {
-                icon.name = sjis_to_utf8(in.read_text());
-                icon.description = sjis_to_utf8(in.read_text());
-                icon.value = in.read_int();
-            }
-        }
+        reading = data.dat_path("name.dat");
+        read_names(reading, data.defs.name_list);
+        reading = data.dat_path("card.dat");
+        read_cards(reading, data.defs.card_table);
+        reading = data.dat_path("icon.dat");
+        read_icons(reading, data.defs.icon_table);
     } catch (const io_error& e) {
         return failed(e.what());
     } catch (const std::bad_alloc&) {

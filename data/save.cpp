@@ -9,6 +9,14 @@ namespace {
 
 constexpr int saved_entries = 255;  // owned_cards and owned_icons entries 0..254; 255 stays in memory
 
+// The wrapping sum of entries 0..254: all 256 summed (a whole number of steps, which the compiler
+// adds several at a time) less the last, which wraps to the same sum.
+int32_t saved_sum(const std::array<int32_t, 256>& entries) {
+    uint32_t sum = 0;
+    for (int32_t value : entries) sum += static_cast<uint32_t>(value);
+    return static_cast<int32_t>(sum - static_cast<uint32_t>(entries[saved_entries]));
+}
+
 }  // namespace
 
 tmy default_save() {
@@ -22,8 +30,8 @@ tmy default_save() {
 int32_t compute_checksum(const tmy& save) {
     int32_t sum = 0;
     for (int32_t slot : save.deck) sum = wrap_add(sum, slot);
-    for (int i = 0; i < saved_entries; ++i) sum = wrap_add(sum, save.owned_cards[i]);
-    for (int i = 0; i < saved_entries; ++i) sum = wrap_add(sum, save.owned_icons[i]);
+    sum = wrap_add(sum, saved_sum(save.owned_cards));
+    sum = wrap_add(sum, saved_sum(save.owned_icons));
     sum = wrap_add(sum, save.score);
     for (int32_t icon : save.equipped_icon) sum = wrap_add(sum, icon);
     sum = wrap_add(sum, save.duel_count);

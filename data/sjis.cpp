@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace lumare {
 
@@ -201,22 +202,92 @@ struct counted {
     return rare_char(p, static_cast<std::size_t>(end - p));
 }
 
+// The next four bytes as one number, the first in the lowest bits (one load on most machines).
+[[gnu::always_inline]] inline uint32_t four_bytes(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
 const unsigned char* bytes_of(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-}  // namespace
-
-std::size_t sjis_length(std::string_view utf8) {
+// Typed texts are mostly kana and kanji: while four bytes are left, a character is told from one
+// load of four bytes (a lead 1110xxxx and two continuations 10xxxxxx in one test); the last bytes
+// and everything else go through next_char.
+std::size_t count_sjis_length(std::string_view utf8) {
     std::size_t width = 0;
     const unsigned char* p = bytes_of(utf8);
     const unsigned char* const end = p + utf8.size();
+    while (end - p >= 4) {
+        const uint32_t w = four_bytes(p);
+        if ((w & 0x80u) == 0) {
+            ++width;
+            ++p;
+        } else if ((w & 0xC0C0F0u) == 0x8080E0u) {
+            const uint32_t index = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
+            width += width_of(index, p, 3);
+            p += 3;
+        } else {
+            const counted c = rare_char(p, static_cast<std::size_t>(end - p));
+            width += c.width;
+            p = c.next;
+        }
+    }
     while (p != end) {
         const counted c = next_char(p, end);
         width += c.width;
         p = c.next;
     }
     return width;
+}
+
+// The duel types the same few hundred texts again and again (its prompts, its announcements), most of
+// them long. Each thread remembers the lengths of the texts it counted last, one per slot chosen by a
+// hash of the text, and compares a text with the remembered one byte for byte before it takes the
+// remembered length; a slot's text keeps its buffer, so that remembering allocates only while the
+// slots fill. Short texts cost less to count than to look up.
+constexpr std::size_t shortest_remembered = 16;
+constexpr std::size_t longest_remembered = 512;
+constexpr std::size_t remembered_slots = 1024;
+
+struct remembered_length {
+    std::string text;
+    std::size_t width = 0;
+};
+
+// From the text's size and four of its eight-byte pieces (the first sixteen bytes, the middle and the
+// end): enough to tell the typed texts apart, and the comparison decides anyway.
+uint64_t piece(const char* p) {
+    uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    return chunk;
+}
+
+uint64_t text_hash(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    uint64_t h = n * 0x9e3779b97f4a7c15ull;
+    for (const std::size_t at : {std::size_t{0}, std::size_t{8}, n / 2 - 4, n - 8}) {
+        h = (h ^ piece(p + at)) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 29;
+    }
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+std::size_t sjis_length(std::string_view utf8) {
+    if (utf8.size() < shortest_remembered || utf8.size() > longest_remembered) {
+        return count_sjis_length(utf8);
+    }
+    thread_local std::array<remembered_length, remembered_slots> remembered;
+    remembered_length& slot = remembered[text_hash(utf8) & (remembered_slots - 1)];
+    if (slot.text != utf8) {
+        slot.width = count_sjis_length(utf8);
+        slot.text.assign(utf8);
+    }
+    return slot.width;
 }
 
 std::size_t sjis_prefix_size(std::string_view utf8, std::size_t bytes) {

@@ -34,8 +34,9 @@ std::string sjis_to_utf8(std::string_view sjis);
 // itself is missing.
 std::string utf8_to_sjis(std::string_view utf8);
 
-// Number of Shift-JIS bytes of a UTF-8 text, counted from the UTF-8 itself (nothing is converted
-// or allocated).
+// Number of Shift-JIS bytes of a UTF-8 text, counted from the UTF-8 itself (nothing is converted).
+// The lengths of the texts counted last are remembered per thread, each with its text, which is
+// compared whole before its length is taken.
 std::size_t sjis_length(std::string_view utf8);
 // The longest prefix of a UTF-8 text whose Shift-JIS form has at most `bytes` bytes: a step that ends
 // inside a two-byte character shows the text up to the character before it.

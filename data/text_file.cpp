@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace lumare {
@@ -48,6 +50,11 @@ bool parse_int32(std::string_view run, int32_t& value) {
         return false;
     value = static_cast<int32_t>(signed_value);
     return true;
+}
+
+// Out of line, so that reading a number does not pay for building the message.
+[[noreturn, gnu::noinline, gnu::cold]] void not_a_number(const std::string& file, int line) {
+    throw io_error("入出力エラー: " + file + " の " + std::to_string(line) + " 行目が数値ではありません");
 }
 
 }  // namespace
@@ -112,40 +119,50 @@ text_reader::text_reader(std::string bytes, std::string name)
     : bytes_(std::move(bytes)), name_(std::move(name)) {}
 
 void text_reader::skip_rest_of_line() {
-    while (pos_ < bytes_.size() && bytes_[pos_] != cr) ++pos_;
-    if (pos_ < bytes_.size()) {
-        ++pos_;
+    // Locals, not the members: a store to pos_ could otherwise be taken to change the text's size.
+    const char* const bytes = bytes_.data();
+    const std::size_t size = bytes_.size();
+    std::size_t pos = pos_;
+    while (pos < size && bytes[pos] != cr) ++pos;
+    if (pos < size) {
+        ++pos;
         ++line_;
-        if (pos_ < bytes_.size() && bytes_[pos_] == lf)
-            ++pos_;
+        if (pos < size && bytes[pos] == lf)
+            ++pos;
     }
+    pos_ = pos;
 }
 
 std::string text_reader::read_text() {
     const std::size_t start = pos_;
-    while (pos_ < bytes_.size() && bytes_[pos_] != cr) ++pos_;
-    std::string text = bytes_.substr(start, pos_ - start);
+    const std::size_t end = std::min(bytes_.find(cr, start), bytes_.size());
+    std::string text = bytes_.substr(start, end - start);
+    pos_ = end;
     skip_rest_of_line();
     return text;
 }
 
 int32_t text_reader::read_int() {
-    while (pos_ < bytes_.size() && is_blank(bytes_[pos_])) {
-        if (bytes_[pos_] == cr)
+    const char* const bytes = bytes_.data();
+    const std::size_t size = bytes_.size();
+    std::size_t pos = pos_;
+    while (pos < size && is_blank(bytes[pos])) {
+        if (bytes[pos] == cr)
             ++line_;  // an LF is only ever a blank, never a line end
-        ++pos_;
+        ++pos;
     }
-    if (pos_ == bytes_.size())
+    pos_ = pos;
+    if (pos == size)
         return 0;
     const int number_line = line_;
-    const std::size_t start = pos_;
-    while (pos_ < bytes_.size() && !is_blank(bytes_[pos_]) && pos_ - start < max_number_bytes) ++pos_;
+    const std::size_t start = pos;
+    while (pos < size && !is_blank(bytes[pos]) && pos - start < max_number_bytes) ++pos;
+    pos_ = pos;
     int32_t value = 0;
-    const bool ok = parse_int32(std::string_view(bytes_).substr(start, pos_ - start), value);
+    const bool ok = parse_int32(std::string_view(bytes + start, pos - start), value);
     skip_rest_of_line();
     if (!ok) {
-        throw io_error("入出力エラー: " + name_ + " の " + std::to_string(number_line) +
-                       " 行目が数値ではありません");
+        not_a_number(name_, number_line);
     }
     return value;
 }
@@ -156,8 +173,11 @@ void text_writer::add_text(std::string_view raw_bytes) {
 }
 
 void text_writer::add_int(int32_t value) {
-    bytes_ += std::to_string(value);
-    bytes_ += "\r\n";
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits - 2, value).ptr;
+    *end++ = cr;
+    *end++ = lf;
+    bytes_.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 namespace {

@@ -3,7 +3,6 @@
 // player's record; a duel won on one screen is lost on the other.
 #include <array>
 #include <string>
-#include <vector>
 
 #include "data/game_data.h"
 #include "duel/faults.h"
@@ -25,16 +24,21 @@ bool return_to_deck(tmy& save, int32_t card_no) {
 int32_t pick_named_icon(const std::array<ticon, icon_count>& icon_table, rng& random) {
     // Drawing numbers until one is named is the same as drawing among the named ones, and this ends
     // even when no icon is named.
-    std::vector<int32_t> named;
+    // The k-th named icon in number order, counted twice instead of listed.
+    int32_t count = 0;
     for (int32_t t = 0; t < icon_count; ++t) {
-        if (!icon_table[t].name.empty()) {
-            named.push_back(t);
-        }
+        count += icon_table[t].name.empty() ? 0 : 1;
     }
-    if (named.empty()) {
+    if (count == 0) {
         return -1;
     }
-    return named[random.below(static_cast<int32_t>(named.size()))];
+    int32_t k = random.below(count);
+    for (int32_t t = 0; t < icon_count; ++t) {
+        if (!icon_table[t].name.empty() && k-- == 0) {
+            return t;
+        }
+    }
+    return -1;  // not reached: count named icons are there
 }
 
 bool icon_roll_finds(const ticon& icon, rng& random) {

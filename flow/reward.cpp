@@ -1,7 +1,6 @@
 // The reward card of a completed duel and the way back to the menu. The reward touches only the own
 // player's record, so the two programs need not draw the same card.
 #include <string>
-#include <vector>
 
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
@@ -80,14 +79,20 @@ int32_t pick_reward_card(const std::array<tcard, card_count>& card_table, int32_
     if (use == -1) {
         return -1;
     }
-    // Drawing numbers until one of the class comes up is the same as drawing among them.
-    std::vector<int32_t> candidates;
+    // Drawing numbers until one of the class comes up is the same as drawing among them: the k-th of
+    // them in number order, counted twice instead of listed.
+    auto of_class = [&](int32_t t) { return !card_table[t].name.empty() && card_table[t].rarity == use; };
+    int32_t count = 0;
     for (int32_t t = 0; t < card_count - 1; ++t) {
-        if (!card_table[t].name.empty() && card_table[t].rarity == use) {
-            candidates.push_back(t);
+        count += of_class(t) ? 1 : 0;
+    }
+    int32_t k = random.below(count);
+    for (int32_t t = 0; t < card_count - 1; ++t) {
+        if (of_class(t) && k-- == 0) {
+            return t;
         }
     }
-    return candidates[random.below(static_cast<int32_t>(candidates.size()))];
+    return -1;  // not reached: `use` has a card
 }
 
 void Tform2::duel_reward() {

@@ -104,6 +104,57 @@ TEST(LoadTables, BadNumberKeepsWhatWasRead) {
     EXPECT_EQ(f.data.defs.card_table[72].name, "");
 }
 
+// A program starting afresh in the same process reads the tables as the first did: the same rows
+// from the same bytes, other rows from changed bytes (also when only a number changed), and the
+// same failure from a damaged file after a good one was read, keeping what that file gave up to it.
+TEST(LoadTables, ReadsTheFilesAgainAtEveryStart) {
+    program_folder f;
+    f.put("my.dat", my_dat_with_wins(4));
+    f.put("name.dat", lines({"ルマ", "二番"}));
+    f.put("card.dat", lines({"訓練生", "3", "2", "1", "二枚目", "5", "-1", "12"}));
+    f.put("icon.dat", lines({"お守り", "身を守る", "7"}));
+    ASSERT_EQ(load_tables(f.data), std::nullopt);
+
+    game_data again;
+    again.data_dir = f.data.data_dir;
+    again.home_dir = f.data.home_dir;
+    ASSERT_EQ(load_tables(again), std::nullopt);
+    EXPECT_EQ(again.defs.name_list, f.data.defs.name_list);
+    for (int i = 0; i < card_count; ++i) {
+        SCOPED_TRACE(i);
+        const tcard& a = again.defs.card_table[i];
+        const tcard& b = f.data.defs.card_table[i];
+        EXPECT_EQ(std::tie(a.name, a.hp, a.mp, a.rarity), std::tie(b.name, b.hp, b.mp, b.rarity));
+    }
+    EXPECT_EQ(again.defs.icon_table[0].description, "身を守る");
+
+    f.put("name.dat", lines({"ルマ", "三番"}));
+    f.put("card.dat", lines({"訓練生", "3", "2", "1", "二枚目", "5", "-1", "11"}));
+    f.put("icon.dat", lines({"お守り", "身を守る", "8"}));
+    game_data changed;
+    changed.data_dir = f.data.data_dir;
+    changed.home_dir = f.data.home_dir;
+    ASSERT_EQ(load_tables(changed), std::nullopt);
+    EXPECT_EQ(changed.defs.name_list[1], "三番");
+    EXPECT_EQ(changed.defs.card_table[1].rarity, 11);
+    EXPECT_EQ(changed.defs.icon_table[0].value, 8);
+
+    f.put("card.dat", lines({"訓練生", "3", "2", "1", "次", "5", "五", "1"}));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        game_data damaged;
+        damaged.data_dir = f.data.data_dir;
+        damaged.home_dir = f.data.home_dir;
+        const auto error = load_tables(damaged);
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->find("card.dat の 7 行目"), std::string::npos) << *error;
+        EXPECT_EQ(damaged.defs.name_list[1], "三番");
+        EXPECT_EQ(damaged.defs.card_table[1].hp, 5);
+        EXPECT_EQ(damaged.defs.card_table[1].rarity, 0);
+        EXPECT_EQ(damaged.defs.icon_table[0].name, "");
+    }
+}
+
 TEST(LoadTables, MissingSaveLoadsNothingElse) {
     program_folder f;
     f.put("name.dat", lines({"ルマ"}));

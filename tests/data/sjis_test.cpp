@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumare {
 namespace {
@@ -97,6 +98,58 @@ TEST(Sjis, LengthAgreesWithTheConversionForEveryCharacter) {
             }
             ASSERT_EQ(sjis_length(ch), utf8_to_sjis(ch).size()) << std::hex << code;
         }
+    }
+}
+
+// Inside a longer text the characters are counted four bytes at a time: every character again, each
+// between others and all of them in one text, against the conversion of the whole text.
+TEST(Sjis, LengthAgreesWithTheConversionForEveryCharacterInsideAText) {
+    std::string all;
+    for (uint32_t code = 1; code < 0x10000; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            continue;
+        }
+        std::string ch;
+        if (code < 0x80) {
+            ch = std::string(1, static_cast<char>(code));
+        } else if (code < 0x800) {
+            ch = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+        } else {
+            ch = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (code & 0x3F))};
+        }
+        const std::string text = "a" + ch + "あ" + ch + "xyz";
+        ASSERT_EQ(sjis_length(text), utf8_to_sjis(text).size()) << std::hex << code;
+        all += ch;
+    }
+    EXPECT_EQ(sjis_length(all), utf8_to_sjis(all).size());
+    const std::string odd =
+        "漢\xE3\x81\x41\xE0\x82\xA7\xED\xA0\x80\xC2\xA7\xF0\x9F\x98\x80\xF0\x9F\x98漢字かな";
+    EXPECT_EQ(sjis_length(odd), utf8_to_sjis(odd).size());
+}
+
+// Lengths are remembered per text: texts counted again, texts that share their slot with others and
+// texts that differ in one character only (of another width) still get their own lengths.
+TEST(Sjis, RememberedLengthsBelongToTheirTexts) {
+    const std::string_view pieces[] = {"あ", "ｱ", "a", "漢", "\xEF\xBF\xBF", "¥", "①", "\xE3\x81", "é"};
+    std::vector<std::string> texts;
+    for (int i = 0; i < 5000; ++i) {
+        std::string text = "ダメージ与えた！";
+        for (int k = i; k > 0; k /= 9) text += pieces[k % 9];
+        texts.push_back(text);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::string& text = texts[pass == 1 ? texts.size() - 1 - i : i];
+            ASSERT_EQ(sjis_length(text), utf8_to_sjis(text).size()) << text;
+        }
+    }
+    std::string line = "反撃＞ 2ダメージ食らった！";
+    for (std::string_view swap : {"ｱ", "あ", "ｱ", "\xE3\x81\x41"}) {
+        line.replace(line.size() - 3, 3, swap);
+        EXPECT_EQ(sjis_length(line), utf8_to_sjis(line).size()) << line;
+        line.resize(line.size() - swap.size());
+        line += "！";
     }
 }
 
