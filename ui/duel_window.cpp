@@ -1,6 +1,7 @@
 #include "ui/duel_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <map>
 #include <string>
 
@@ -98,11 +99,24 @@ void duel_window::sync_from_model() {
 
 void duel_window::closeEvent(QCloseEvent* e) {
     // The close box abandons the duel: FormClose returns the drawn cards, may take a penalty card,
-    // and ends the program.
+    // and ends the program. In the middle of a duel the player says so first; "no" keeps the duel.
+    if (!form_.closed && !form_.close_confirmed()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     if (!form_.closed) {
         form_.FormClose();
     }
+}
+
+void duel_window::keyPressEvent(QKeyEvent* e) {
+    // Esc never abandons a duel: only the close box does.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    screen_window::keyPressEvent(e);
 }
 
 }  // namespace lumare

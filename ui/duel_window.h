@@ -23,6 +23,7 @@ class duel_window : public screen_window {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     // Runs a handler that may start an action of the duel: ignored while another operation is
