@@ -45,6 +45,13 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
 
     screen_events events;
     events.pressed = [this, handlers = std::move(handlers)](std::string_view name, control&) {
+        if (name == "settings_b") {
+            // Open at any time, also while the duel waits for a click: it changes nothing of the duel.
+            if (open_settings && !form_.closed) {
+                open_settings();
+            }
+            return;
+        }
         if (auto h = handlers.find(name); h != handlers.end()) {
             act(h->second);
         }

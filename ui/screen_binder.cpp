@@ -470,7 +470,7 @@ void screen_binder::sync_window(std::optional<bool> shown) {
 }
 
 void screen_binder::window_event(QEvent* e) {
-    keep_fixed_and_centred(window_, window_model_.geometry, e, centred_);
+    keep_fixed_and_centred(window_, window_model_.geometry, e, centred_, show_place_);
 }
 
 QWidget* screen_binder::widget_for(std::string_view name) const {

@@ -1,11 +1,12 @@
 #pragma once
 // The player's few settings, read from lumare/lumare.ini in the user's configuration folder
-// (QSettings, INI format). Every value has a default, so the game runs without the file; a value
-// that is missing or unusable falls back to its default.
+// (QSettings, INI format, plain keys only). Every value has a default, so the game runs without the file; a
+// value that is missing or unusable falls back to its default.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lumare {
 
@@ -15,6 +16,11 @@ struct settings {
     // 0..100; 0 mutes.
     int sound_volume = 100;
     int music_volume = 100;
+    // Silences effects and music without forgetting their volumes.
+    bool mute = false;
+    // Where each window's frame was last (its top left corner on the desktop); unknown at first.
+    std::optional<std::pair<int, int>> menu_position;
+    std::optional<std::pair<int, int>> duel_position;
 };
 
 // Reads the user's file; when there is none yet, writes one with the defaults, so that the player
@@ -26,6 +32,12 @@ settings read_settings(const std::string& ini_path);
 // A volume as the file writes it: a whole number (spaces around it and a sign allowed) clamped to
 // 0..100, however many digits it has; anything else gives `fallback`.
 int parse_volume(std::string_view text, int fallback);
+// Writes every setting into the file load_settings() reads (`portable_file` as there), keeping
+// what else it holds. QSettings writes through a temporary file that replaces the old one, so the
+// file is never left half-written. False when it could not be written.
+bool save_settings(const settings& s, const std::optional<std::string>& portable_file = std::nullopt);
+// The same into the given INI file (for tests and tools).
+bool write_settings(const settings& s, const std::string& ini_path);
 // Where load_settings() looks without a portable file.
 std::string settings_path();
 

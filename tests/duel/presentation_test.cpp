@@ -351,7 +351,7 @@ TEST(Screen, EveryControlHasAUniqueNameAndAKnownParent) {
         EXPECT_GT(c.geometry.h, 0) << name;
         ++count;
     });
-    EXPECT_EQ(count, 99);
+    EXPECT_EQ(count, 100);
     EXPECT_TRUE(names.count("m25"));
     EXPECT_TRUE(names.count("num5"));
     EXPECT_TRUE(names.count("e_cg3"));

@@ -611,7 +611,7 @@ TEST_F(menu_fixture, EveryControlLiesInsideItsParent) {
         EXPECT_LE(c.geometry.x + c.geometry.w, it->second.w) << n;
         EXPECT_LE(c.geometry.y + c.geometry.h, it->second.h) << n;
     });
-    EXPECT_EQ(count, 49);
+    EXPECT_EQ(count, 50);
     EXPECT_EQ(boxes.at("start_box").w, 253);
     EXPECT_EQ(boxes.at("start_box").h, 149);
     EXPECT_EQ(boxes.at("duel_box1").w, 353);

@@ -355,8 +355,8 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
         });
         return checked;
     };
-    EXPECT_EQ(check(g.prog.form1.screen, g.menu), 49);
-    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 99);
+    EXPECT_EQ(check(g.prog.form1.screen, g.menu), 50);
+    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 100);
 }
 
 // While the duel waits for a click, a click on a control ends the wait exactly when the control's

@@ -429,7 +429,7 @@ TEST_F(ui_fixture, EveryControlHasAWidgetAtItsPlace) {
             EXPECT_EQ(shown, screen_text(c.text)) << n;
         }
     });
-    EXPECT_EQ(count, 49);
+    EXPECT_EQ(count, 50);
 }
 
 // The dialogs of the real host: the program's title, line breaks, and the Yes/No buttons' captions.
