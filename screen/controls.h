@@ -62,6 +62,8 @@ struct control {
     // without it and without a handler of their own end nothing.
     bool ends_wait = false;
     bool click_through = false;  // clicks go to whatever lies beneath
+    // What a screen reader says for it where its text says nothing (a picture: its card's name).
+    std::string accessible_name;
     // Number fields: value and range.
     int value = 0;
     int minimum = 0;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -344,6 +345,32 @@ TEST(Windows, AMessageBoxSitsOnTheWindowThatIsShown) {
     poll.stop();
     EXPECT_EQ(parent, g.menu.get());
     EXPECT_TRUE(parent_shown);
+}
+
+// The card pictures say their card's name to a screen reader.
+TEST(Accessibility, CardPicturesHaveTheirCardsName) {
+    gui_program g("accessible");
+    g.host.repaint();
+    // The deck screen's picture names the selected card.
+    g.press("Button6");
+    QListWidget* list = static_cast<QListWidget*>(g.menu->widget_for("card_list"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    ASSERT_EQ(g.prog->form1.selected_card, 3);
+    EXPECT_EQ(g.menu->widget_for("dekki_cg")->accessibleName(),
+              QString::fromStdString(g.prog->data.defs.card_table[3].name));
+    g.press("Button9");
+    // The fighters' pictures name their cards.
+    auto& save = g.prog->data.save_data;
+    save.deck = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    save.checksum = compute_checksum(save);
+    g.start_duel();
+    g.host.repaint();
+    for (int k = 1; k <= 3; ++k) {
+        const std::string& name = g.prog->form2.st.units[k].name;
+        ASSERT_FALSE(name.empty());
+        QWidget* picture = g.duel->widget_for("my_cg" + std::to_string(k));
+        EXPECT_EQ(picture->accessibleName(), QString::fromStdString(name)) << k;
+    }
 }
 
 }  // namespace
