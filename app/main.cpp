@@ -181,11 +181,12 @@ int main(int argc, char** argv) {
     }
     lumare::settings options = lumare::load_settings(settings_file);
     // The window places; a second copy of the game on this desktop finds the first one's lock beside
-    // the settings file (where the places are kept, whatever the player's folder) and opens its
+    // the settings file (where the places are kept, whatever the player's folder; not the
+    // "<file>.lock" that QSettings takes while it writes) and opens its
     // windows a little apart.
     lumare::window_places places(
         options,
-        QString::fromStdString(settings_file.value_or(lumare::settings_path())) + QStringLiteral(".lock"));
+        QString::fromStdString(settings_file.value_or(lumare::settings_path())) + QStringLiteral(".running"));
 
     // The sound opens once the menu's first picture is on screen; the menu tune asked for at start-up
     // waits in the host until then (a few milliseconds).
@@ -232,7 +233,8 @@ int main(int argc, char** argv) {
             platform.message_box(*first_start.notice);
         }
         // LUMARE_CLICKS="Button6 Button9": press these buttons of the main window in turn, each as
-        // a player's click would, then quit (the check of an installed tree drives it this way).
+        // a player's click would, then quit (the check of an installed tree drives it this way); with
+        // LUMARE_SCREENSHOT as well, the picture is taken of the screen the clicks lead to.
         if (const char* clicks = std::getenv("LUMARE_CLICKS"); clicks != nullptr && *clicks != '\0') {
             const QStringList names = QString::fromUtf8(clicks).split(u' ', Qt::SkipEmptyParts);
             QTimer::singleShot(0, &menu, [&menu, names] {
@@ -245,13 +247,20 @@ int main(int argc, char** argv) {
                     }
                     button->click();
                 }
+                if (const char* shot = std::getenv("LUMARE_SCREENSHOT"); shot != nullptr && *shot != '\0') {
+                    menu.repaint();
+                    QCoreApplication::exit(menu.grab().save(QFile::decodeName(shot), "PNG") ? 0 : 1);
+                    return;
+                }
                 QCoreApplication::exit(0);
             });
         }
     });
 
     // LUMARE_SCREENSHOT=<file.png>: save a picture of the main window once it is shown, then quit.
-    if (const char* shot = std::getenv("LUMARE_SCREENSHOT"); shot != nullptr && *shot != '\0') {
+    const char* clicks = std::getenv("LUMARE_CLICKS");
+    if (const char* shot = std::getenv("LUMARE_SCREENSHOT");
+        shot != nullptr && *shot != '\0' && (clicks == nullptr || *clicks == '\0')) {
         const QString file = QFile::decodeName(shot);
         QTimer::singleShot(300, &menu,
                            [&menu, file] { QCoreApplication::exit(menu.grab().save(file, "PNG") ? 0 : 1); });

@@ -17,7 +17,8 @@ namespace lumare {
 
 class window_places {
   public:
-    // `lock_path`: a lock file beside the settings file. Whoever holds it is the first copy; a copy
+    // `lock_path`: a lock file beside the settings file (never "<settings file>.lock", which
+    // QSettings itself takes while writing). Whoever holds it is the first copy; a copy
     // that finds it held (by a living process) is a second one.
     window_places(settings& options, const QString& lock_path);
 

@@ -225,7 +225,7 @@ TEST(Windows, TheMenuOpensWhereItWasAndASecondCopyApart) {
     QApplication& app = application();
     (void)app;
     const fs::path dir = fresh_folder("places");
-    const QString lock = QString::fromStdString((dir / "lumare.ini.lock").string());
+    const QString lock = QString::fromStdString((dir / "lumare.ini.running").string());
     settings first_options;
     first_options.menu_position = std::pair{120, 80};
     settings second_options = first_options;
@@ -261,7 +261,7 @@ TEST(Windows, TheDuelWindowOpensOverTheMenu) {
     gui_program g("over_menu");
     const fs::path lock_dir = fresh_folder("over_menu_lock");
     settings options;
-    window_places places(options, QString::fromStdString((lock_dir / "lumare.ini.lock").string()));
+    window_places places(options, QString::fromStdString((lock_dir / "lumare.ini.running").string()));
     g.host.repaint();
     QCoreApplication::processEvents();
     ASSERT_TRUE(g.menu->isVisible());
