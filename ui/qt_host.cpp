@@ -121,13 +121,14 @@ int64_t qt_host::now_ms() {
 QWidget* qt_host::dialog_parent() {
     // A box belongs to the window that asks; between the two windows (the duel window hidden, the
     // menu not yet shown, at the end of a duel) that is the one shown last, so no box floats alone.
-    // The windows first take what their models say, so that the box never sits on a window that
-    // the next refresh hides.
-    if (main_ != nullptr) {
-        main_->sync_from_model();
-    }
+    // Once both windows exist, they first take what their models say, so that the box never sits
+    // on a window that the next refresh hides. (A box at start-up, before the menu is laid out,
+    // shows nothing of it.)
     if (duel_ != nullptr) {
         duel_->sync_from_model();
+        if (main_ != nullptr) {
+            main_->sync_from_model();
+        }
     }
     if (duel_ != nullptr && duel_->isVisible()) {
         last_parent_ = duel_;
