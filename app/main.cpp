@@ -31,6 +31,8 @@
 #include "ui/menu_art.h"
 #include "ui/qt_host.h"
 #include "ui/settings.h"
+#include "ui/settings_dialog.h"
+#include "ui/window_places.h"
 
 namespace {
 
@@ -177,7 +179,14 @@ int main(int argc, char** argv) {
     if (const auto file = where.settings_file()) {
         settings_file = file->string();
     }
-    const lumare::settings options = lumare::load_settings(settings_file);
+    lumare::settings options = lumare::load_settings(settings_file);
+    // The window places; a second copy of the game on this desktop finds the first one's lock beside
+    // the settings file (where the places are kept, whatever the player's folder; not the
+    // "<file>.lock" that QSettings takes while it writes) and opens its
+    // windows a little apart.
+    lumare::window_places places(
+        options,
+        QString::fromStdString(settings_file.value_or(lumare::settings_path())) + QStringLiteral(".running"));
 
     // The sound opens once the menu's first picture is on screen; the menu tune asked for at start-up
     // waits in the host until then (a few milliseconds).
@@ -191,6 +200,19 @@ int main(int argc, char** argv) {
     lumare::main_window menu(prog.form1);
     std::unique_ptr<lumare::duel_window> duel;
     platform.set_windows(&menu, nullptr);
+    platform.set_volumes(lumare::heard_volume(options, options.sound_volume),
+                         lumare::heard_volume(options, options.music_volume));
+
+    menu.set_show_place([&] { return places.menu_place(menu); });
+    // Every change of the settings dialog applies at once and is saved.
+    const auto apply_settings = [&](const lumare::settings& changed) {
+        return lumare::apply_settings(options, changed, platform, prog.form2.link.chat_url, settings_file);
+    };
+    const auto open_settings = [&](QWidget* over) {
+        lumare::settings_dialog dialog(options, apply_settings, over);
+        dialog.exec();
+    };
+    menu.open_settings = [&] { open_settings(&menu); };
 
     if (first_start.error) {
         platform.message_box(*first_start.error);
@@ -204,17 +226,19 @@ int main(int argc, char** argv) {
     after_first_picture(menu, [&] {
         duel = std::make_unique<lumare::duel_window>(prog.form2);
         platform.set_windows(&menu, duel.get());
+        duel->open_settings = [&] { open_settings(duel.get()); };
+        duel->set_show_place([&] { return places.duel_place(*duel, menu); });
         sound = open_sound_module(exe_dir, where.data_dir / "dat");
         if (sound != nullptr) {
-            sound->set_volumes(options.sound_volume, options.music_volume);
-            platform.attach_sound(sound.get());
+            platform.attach_sound(sound.get());  // at the volumes set above (none while muted)
         }
         // Told once: the next start finds my.dat in its new place and says nothing.
         if (first_start.notice) {
             platform.message_box(*first_start.notice);
         }
         // LUMARE_CLICKS="Button6 Button9": press these buttons of the main window in turn, each as
-        // a player's click would, then quit (the check of an installed tree drives it this way).
+        // a player's click would, then quit (the check of an installed tree drives it this way); with
+        // LUMARE_SCREENSHOT as well, the picture is taken of the screen the clicks lead to.
         if (const char* clicks = std::getenv("LUMARE_CLICKS"); clicks != nullptr && *clicks != '\0') {
             const QStringList names = QString::fromUtf8(clicks).split(u' ', Qt::SkipEmptyParts);
             QTimer::singleShot(0, &menu, [&menu, names] {
@@ -227,13 +251,20 @@ int main(int argc, char** argv) {
                     }
                     button->click();
                 }
+                if (const char* shot = std::getenv("LUMARE_SCREENSHOT"); shot != nullptr && *shot != '\0') {
+                    menu.repaint();
+                    QCoreApplication::exit(menu.grab().save(QFile::decodeName(shot), "PNG") ? 0 : 1);
+                    return;
+                }
                 QCoreApplication::exit(0);
             });
         }
     });
 
     // LUMARE_SCREENSHOT=<file.png>: save a picture of the main window once it is shown, then quit.
-    if (const char* shot = std::getenv("LUMARE_SCREENSHOT"); shot != nullptr && *shot != '\0') {
+    const char* clicks = std::getenv("LUMARE_CLICKS");
+    if (const char* shot = std::getenv("LUMARE_SCREENSHOT");
+        shot != nullptr && *shot != '\0' && (clicks == nullptr || *clicks == '\0')) {
         const QString file = QFile::decodeName(shot);
         QTimer::singleShot(300, &menu,
                            [&menu, file] { QCoreApplication::exit(menu.grab().save(file, "PNG") ? 0 : 1); });
@@ -250,5 +281,10 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(0);
         });
     }
-    return app.exec();
+    const int status = app.exec();
+    // The places of the windows for the next start, kept by the first copy only.
+    if (places.remember(menu, duel.get())) {
+        lumare::save_settings(options, settings_file);
+    }
+    return status;
 }

@@ -83,6 +83,7 @@ void duel_screen::for_each_control(
     visit("GroupBox1", "", GroupBox1);
     visit("turn_l", "GroupBox1", turn_l);
     visit("auto_c", "GroupBox1", auto_c);
+    visit("settings_b", "GroupBox1", settings_b);
     visit("music_l2", "GroupBox1", music_l2);
     visit("music_l", "GroupBox1", music_l);
     visit("Button3", "GroupBox1", Button3);

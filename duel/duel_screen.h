@@ -53,6 +53,8 @@ struct duel_screen {
 
     // OPTION box; auto_c is the オート switch.
     control turn_l, auto_c, music_l2, music_l, Button3;
+    // Opens the settings dialog; the window alone handles it, the rules never look at it.
+    control settings_b;
 
     control& cg(int slot) { return slot <= 3 ? my_cg[slot] : e_cg[slot - 3]; }
     control& panel(int slot) { return slot <= 3 ? my_l[slot] : e_l[slot - 3]; }

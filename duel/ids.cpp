@@ -108,6 +108,14 @@ void Tform2::set_id_exchange() {
     s.id_paste_b.visible = true;
 }
 
+bool Tform2::same_role_entry(const std::string& entry) const {
+    // The opponent's own ID had the opponent chosen this program's role: the same six fighters and
+    // the opponent's icons, with the own role code in place of the other.
+    const int32_t sum = verification_sum(st.units);
+    const int32_t same = verification_id(sum, data.save_data.duel_role, st.enemy_icon1, st.enemy_icon2);
+    return same != st.aite_id && id_matches(entry, same, verification_prefix);
+}
+
 void Tform2::input_bClick() {
     duel_screen& s = screen;
     if (busy > 0 || !s.INPUT_box.visible || !s.input_b.visible) {
@@ -162,10 +170,20 @@ void Tform2::input_bClick() {
     } else {
         platform.play_sound(0, "no.wav");
         type_msg("ＩＤが正しくありません");
-        type_line(
-            "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、対戦相手の戦士ナンバーを"
-            "確認し"
-            "て下さい");
+        if (same_role_entry(s.kensyou_l2.text)) {
+            // The entry is exactly what an opponent of this program's own role would send: the
+            // warrior number is right, the roles are not, and retyping cannot cure it.
+            type_line(
+                data.save_data.duel_role == proposer_code
+                    ? "お二人とも「デュエルを申しこむ」を押したようです。片方が「デュエルを受ける」を押して、"
+                      "デュエルを始めからやり直して下さい"
+                    : "お二人とも「デュエルを受ける」を押したようです。片方が「デュエルを申しこむ」を押して、"
+                      "デュエルを始めからやり直して下さい");
+        } else {
+            type_line(
+                "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、対戦相手の戦士ナンバー"
+                "を確認して下さい");
+        }
         s.aite_l.visible = false;
         s.kensyou_lll2.visible = false;
         s.kensyou_l2.visible = false;

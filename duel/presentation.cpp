@@ -347,6 +347,9 @@ void Tform2::Timer1Timer() {
         text += mark_of(ailment_marks, u.bad_st);
         text += mark_of(blessing_marks, u.good_st);
         s.panel(slot).text = std::move(text);
+        if (s.cg(slot).accessible_name != u.name) {
+            s.cg(slot).accessible_name = u.name;
+        }
     }
 
     const bool titled = st.duel_phase != phase_idle && st.bgm_no >= 0 &&

@@ -94,6 +94,8 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
 
     // INPUT box: the own warrior number, the opponent's five numbers, the IDs.
     place(s.hint_l, control_kind::label, 8, 16, 317, 40);
+    // Small enough that the longest hint fits its three lines above "あなたの戦士No.".
+    s.hint_l.font_pixels = 11;
     place(s.hint_l2, control_kind::label, 150, 42, 20, 16, "↓", false);
     place(s.num_l22, control_kind::label, 8, 58, 150, 14, "あなたの戦士No.", false);
     place(s.num_l2, control_kind::edit, 8, 74, 257, 22, {}, false);
@@ -168,8 +170,11 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.turn_l, control_kind::label, 8, 18, 92, 16, "＜ターン0＞");
     place(s.auto_c, control_kind::check, 100, 17, 60, 18, "オート");
     s.auto_c.takes_focus = false;
+    place(s.settings_b, control_kind::button, 109, 62, 48, 22, "設定");
     place(s.music_l2, control_kind::label, 8, 36, 149, 24);
-    place(s.music_l, control_kind::button, 8, 62, 149, 22, "ＢＧＭ　off");
+    // One line, cut at the box's edge: a long title must not run onto the BGM button.
+    s.music_l2.wraps = false;
+    place(s.music_l, control_kind::button, 8, 62, 97, 22, "ＢＧＭ　off");
     s.music_l.takes_focus = false;
     place(s.Button3, control_kind::button, 8, 86, 149, 22, "ＬＵＭＡＲＥチャットを開く");
 

@@ -89,6 +89,8 @@ class Tform2 {
     void Button1Click();                 // "入力完了"
     void show_verification_ids();        // its second half: computes, shows and asks for the IDs
     void input_bClick();                 // "OK" of the ID entry
+    // The entry is the ID an opponent of the same role (both proposed, or both accepted) would send.
+    bool same_role_entry(const std::string& entry) const;
     void set_id_exchange();
     void duel_start();
     void start_icons(int first_slot, int32_t x1, int32_t x2);
@@ -128,6 +130,11 @@ class Tform2 {
     void judge_mode();
     void check_deaths();
     void FormClose();
+    // Whether the close box may go on to FormClose: in the middle of a duel the player is asked
+    // first, told what closing costs; elsewhere (and once closed) nothing is asked.
+    bool close_confirmed();
+    // The duel is under way: the screen is shown, from the draw until a side is wiped out.
+    bool duel_under_way() const;
     void music_lClick();
     void Button3Click();
     // The オート switch: while on, each wait_click ends by itself once auto_pause has passed on the

@@ -65,6 +65,35 @@ void Tform2::FormClose() {
     platform.close_program();
 }
 
+bool Tform2::duel_under_way() const {
+    if (!screen.window.visible || closed || st.click_state == -1) {
+        return false;
+    }
+    // Before the first turn the opponent's slots may still hold the last duel's fighters.
+    return st.turn_no == 0 || (!side_wiped(st, 1) && !side_wiped(st, 4));
+}
+
+bool Tform2::close_confirmed() {
+    if (closed) {
+        return false;
+    }
+    if (!duel_under_way()) {
+        return true;
+    }
+    std::string text =
+        "デュエルの途中です。画面を閉じるとデュエルは中断され、ゲームが終了します。\r"
+        "場の３枚のカードはデッキに戻ります。";
+    if (owned_kinds(data.save_data) >= penalty_threshold) {
+        text += "\rカードを１０種類以上持っているので、ペナルティとしてカードを１枚ランダムに失います。";
+    }
+    text += "\r閉じてよろしいですか？";
+    // The dialog runs its own event loop: nothing else may start meanwhile.
+    ++busy;
+    const bool yes = platform.confirm("確認", text);
+    --busy;
+    return yes;
+}
+
 void Tform2::music_lClick() {
     platform.play_sound(0, "3.wav");
     // The caption names what the next press does.
@@ -92,7 +121,14 @@ void Tform2::Button3Click() {
         }
         return;
     }
-    platform.open_url(link.chat_url);
+    if (!platform.open_url(link.chat_url) && !closed) {
+        // No browser took the address: the player still needs it, so it is shown to copy by hand.
+        platform.play_sound(0, "no.wav");
+        platform.message_box(
+            "ウェブブラウザーを開けませんでした。チャットページのアドレスをブラウザーに入力して下さい："
+            "\r" +
+            link.chat_url);
+    }
 }
 
 }  // namespace lumare

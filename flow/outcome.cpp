@@ -59,6 +59,7 @@ void fill_ending_box(Tform2& f, int32_t t, std::string_view verb) {
     }
     const int32_t owned = t >= 0 && t < card_count ? my.owned_cards[t] : 0;
     f.show_card(f.screen.end_cg.picture, t);
+    f.screen.end_cg.accessible_name = c.name;
     f.screen.end_l.text = "★" + c.name + std::string(element_label(t)) + "\r" + "HP:" + std::to_string(c.hp) +
                           "\r" + "MP:" + std::to_string(c.mp);
     f.screen.end_l2.text = "【" + c.name + std::string(verb) + "\r" + "所持：" +

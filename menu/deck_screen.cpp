@@ -60,6 +60,7 @@ void TForm1::card_listMouseDown() {
     selected_card = selected_collection_card(screen.card_list);
     if (selected_card < 0) {
         screen.dekki_cg.picture.clear();
+        screen.dekki_cg.accessible_name.clear();
         screen.dekki_l.text.clear();
         return;
     }
@@ -73,6 +74,7 @@ void TForm1::show_card_detail() {
     }
     auto& save = data.save_data;
     show_card_picture(screen.dekki_cg.picture, data, n);
+    screen.dekki_cg.accessible_name = data.defs.card_table[n].name;
     screen.dekki_l.text = detail_text(data.defs.card_table[n], n, save.owned_cards[n], "");
     if (save.owned_cards[n] < 1 && n < collection_items) {
         screen.card_list.items[n] = std::string(unknown_item);
@@ -100,6 +102,7 @@ void TForm1::dekki_listMouseDown() {
         return;
     }
     show_card_picture(screen.dekki_cg.picture, data, n);
+    screen.dekki_cg.accessible_name = data.defs.card_table[n].name;
     screen.dekki_l.text = detail_text(data.defs.card_table[n], n, data.save_data.owned_cards[n], "inデッキ");
 }
 

@@ -41,7 +41,8 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
     place(s.window, control_kind::window, 0, 0, 728, 460, "LUMARE・3rd ver1.0");
 
     place(s.start_box, control_kind::box, 0, 0, 253, 149, "START");
-    place(s.Label1, control_kind::label, 12, 20, 229, 14, "ＬＵＭＡＲＥ・3rdを開始します");
+    place(s.Label1, control_kind::label, 12, 20, 175, 14, "ＬＵＭＡＲＥ・3rdを開始します");
+    place(s.settings_b, control_kind::button, 189, 15, 48, 22, "設定");
     place(s.Button1, control_kind::button, 16, 40, 221, 23, "デュエルを申しこむ");
     place(s.Button2, control_kind::button, 16, 66, 221, 23, "デュエルを受ける");
     place(s.Button6, control_kind::button, 16, 92, 221, 23, "デッキ構築");
@@ -163,6 +164,7 @@ void main_screen::for_each_control(
 
     visit("start_box", "", start_box);
     visit("Label1", "start_box", Label1);
+    visit("settings_b", "start_box", settings_b);
     visit("Button1", "start_box", Button1);
     visit("Button2", "start_box", Button2);
     visit("Button6", "start_box", Button6);

@@ -21,6 +21,8 @@ struct main_screen {
 
     // START box and the menu.
     control start_box, Label1, Button1, Button2, Button6, Button13, pic;
+    // Opens the settings dialog; the window alone handles it, the rules never look at it.
+    control settings_b;
 
     // The information texts below the START box, on their light grey panel.
     control info_panel, point_l, point_l1, point_l2, point_l3, caution_l, caution_l1;

@@ -68,6 +68,8 @@ struct control {
     // pressed now and then beside the duel (the music) does not, so that Space and Enter stay with
     // the duel instead of pressing it again.
     bool takes_focus = true;
+    // What a screen reader says for it where its text says nothing (a picture: its card's name).
+    std::string accessible_name;
     // Number fields: value and range.
     int value = 0;
     int minimum = 0;

@@ -28,7 +28,7 @@ bool headless_host::confirm(const std::string& title, const std::string& text) {
 }
 
 bool headless_host::open_url(const std::string& url) {
-    if (!is_web_address(url)) {
+    if (!is_web_address(url) || !has_browser) {
         return false;
     }
     opened_urls.push_back(url);

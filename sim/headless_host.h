@@ -26,6 +26,7 @@ class headless_host : public host {
     bool animate = false;              // type messages step by step (tests of typing)
     bool record_sounds = true;         // keep every play_sound in `sounds`
     std::deque<bool> confirm_answers;  // answers to confirm(); empty: yes
+    bool has_browser = true;           // false: open_url finds no browser for a web address
 
     // What happened, for tests to read.
     int64_t paused_ms = 0;

@@ -59,6 +59,13 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     screen_events events;
     events.pressed = [this, handlers = std::move(handlers), any_time = std::move(any_time)](
                          std::string_view name, control&) {
+        if (name == "settings_b") {
+            // Open at any time, also while the duel waits for a click: it changes nothing of the duel.
+            if (open_settings && !form_.closed) {
+                open_settings();
+            }
+            return;
+        }
         if (auto h = any_time.find(name); h != any_time.end()) {
             if (!form_.closed) {
                 h->second();
@@ -183,11 +190,24 @@ bool duel_window::key_pressed(const QKeyEvent& e) {
 
 void duel_window::closeEvent(QCloseEvent* e) {
     // The close box abandons the duel: FormClose returns the drawn cards, may take a penalty card,
-    // and ends the program.
+    // and ends the program. In the middle of a duel the player says so first; "no" keeps the duel.
+    if (!form_.closed && !form_.close_confirmed()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     if (!form_.closed) {
         form_.FormClose();
     }
+}
+
+void duel_window::keyPressEvent(QKeyEvent* e) {
+    // Esc never abandons a duel: only the close box does.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    screen_window::keyPressEvent(e);
 }
 
 }  // namespace lumare

@@ -27,6 +27,7 @@ class duel_window : public screen_window {
     void closeEvent(QCloseEvent* e) override;
     // Sees the keys and the input method's composing for every widget of this window.
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     // Runs a handler that may start an action of the duel: ignored while another operation is

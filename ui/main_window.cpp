@@ -40,6 +40,13 @@ main_window::main_window(TForm1& form, QWidget* parent)
     };
     screen_events events;
     events.pressed = [this](std::string_view name, control&) {
+        if (name == "settings_b") {
+            // The settings are the window's own: no rule runs, nothing of the menu changes.
+            if (open_settings && !in_handler_) {
+                open_settings();
+            }
+            return;
+        }
         if (auto h = handlers.find(name); h != handlers.end()) {
             forward(h->second);
         }

@@ -101,8 +101,11 @@ void paint_menu_art(QPainter& p, bool framed_and_named) {
     p.restore();
 }
 
-QImage menu_art() {
-    QImage image(menu_art_width, menu_art_height, QImage::Format_RGB32);
+QImage menu_art(qreal ratio) {
+    // Painted at the screen's density, so that a screen of twice the density shows it sharp.
+    const qreal r = ratio >= 1.0 && ratio <= 8.0 ? ratio : 1.0;
+    QImage image(qRound(menu_art_width * r), qRound(menu_art_height * r), QImage::Format_RGB32);
+    image.setDevicePixelRatio(r);
     image.fill(Qt::black);
     QPainter p(&image);
     paint_menu_art(p, true);

@@ -15,8 +15,8 @@ inline constexpr int menu_art_height = 145;
 // the frame when `framed_and_named` is false (the icon).
 void paint_menu_art(QPainter& p, bool framed_and_named);
 
-// The picture beside the START box.
-QImage menu_art();
+// The picture beside the START box, `ratio` device pixels per unit (the screen's pixel ratio).
+QImage menu_art(qreal ratio = 1.0);
 
 // The icon, `size` pixels square: the moon and its path on the sea, drawn at that size.
 QImage app_icon_image(int size);

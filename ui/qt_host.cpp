@@ -67,9 +67,20 @@ void qt_host::attach_sound(sound_device* sound) {
         return;
     }
     sound_->set_wake(&qt_host::wake_pump, this);
+    if (sound_volume_ >= 0) {
+        sound_->set_volumes(sound_volume_, music_volume_);
+    }
     if (!pending_music_.empty()) {
         sound_->play_music(pending_music_);
         pending_music_.clear();
+    }
+}
+
+void qt_host::set_volumes(int sound_volume, int music_volume) {
+    sound_volume_ = sound_volume;
+    music_volume_ = music_volume;
+    if (sound_ != nullptr) {
+        sound_->set_volumes(sound_volume_, music_volume_);
     }
 }
 
@@ -119,14 +130,24 @@ int64_t qt_host::now_ms() {
     return clock_.elapsed();
 }
 
-QWidget* qt_host::dialog_parent() const {
+QWidget* qt_host::dialog_parent() {
+    // A box belongs to the window that asks; between the two windows (the duel window hidden, the
+    // menu not yet shown, at the end of a duel) that is the one shown last, so no box floats alone.
+    // Once both windows exist, they first take what their models say, so that the box never sits
+    // on a window that the next refresh hides. (A box at start-up, before the menu is laid out,
+    // shows nothing of it.)
+    if (duel_ != nullptr) {
+        duel_->sync_from_model();
+        if (main_ != nullptr) {
+            main_->sync_from_model();
+        }
+    }
     if (duel_ != nullptr && duel_->isVisible()) {
-        return duel_;
+        last_parent_ = duel_;
+    } else if (main_ != nullptr && main_->isVisible()) {
+        last_parent_ = main_;
     }
-    if (main_ != nullptr && main_->isVisible()) {
-        return main_;
-    }
-    return nullptr;
+    return last_parent_;
 }
 
 void qt_host::message_box(const std::string& text) {

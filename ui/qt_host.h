@@ -28,8 +28,10 @@ class qt_host : public host {
 
     // The windows that repaint() keeps in step with their models; set once both exist.
     void set_windows(main_window* main, duel_window* duel);
-    // The sound, once it is open; the tune asked for before then starts now.
+    // The sound, once it is open; the tune asked for before then starts now, at the volumes set.
     void attach_sound(sound_device* sound);
+    // Effects and music volumes, 0..100, applied at once and to a sound attached later.
+    void set_volumes(int sound_volume, int music_volume);
 
     void repaint() override;
     void process_events() override;
@@ -52,12 +54,15 @@ class qt_host : public host {
     int sound_pumps() const { return pumps_; }
 
   private:
-    QWidget* dialog_parent() const;
+    QWidget* dialog_parent();
     static void wake_pump(void* self);
     void pump_sound();
 
     sound_device* sound_ = nullptr;
     std::string pending_music_;  // the tune asked for before the sound was open
+    int sound_volume_ = -1;      // -1: none set, the device's own
+    int music_volume_ = -1;
+    QWidget* last_parent_ = nullptr;  // the window that was shown last, for boxes asked while none is
     QString title_;
     main_window* main_ = nullptr;
     duel_window* duel_ = nullptr;

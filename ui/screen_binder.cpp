@@ -252,6 +252,7 @@ struct screen_binder::entry {
     std::string shown_text;
     picture_file shown_picture;
     std::vector<std::string> shown_items;
+    std::string shown_name;  // the accessible name last given
     int shown_font = -1;
     bool first = true;
 
@@ -295,7 +296,7 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
             case control_kind::art: {
                 auto* art = new QLabel(parent);
                 art->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                art->setPixmap(QPixmap::fromImage(menu_art()));
+                art->setPixmap(QPixmap::fromImage(menu_art(qApp->devicePixelRatio())));
                 e->widget = art;
                 break;
             }
@@ -518,6 +519,10 @@ void screen_binder::sync() {
                 break;
         }
         e.shown_text = c.text;
+        if (c.accessible_name != e.shown_name) {
+            w->setAccessibleName(qtext(c.accessible_name));
+            e.shown_name = c.accessible_name;
+        }
         if (e.first || w->isHidden() == c.visible) {
             w->setVisible(c.visible);
             if (raise_shown_boxes_ && c.visible && c.kind == control_kind::box) {
@@ -540,7 +545,7 @@ void screen_binder::sync_window(std::optional<bool> shown) {
 }
 
 void screen_binder::window_event(QEvent* e) {
-    keep_fixed_and_centred(window_, window_model_.geometry, e, centred_);
+    keep_fixed_and_centred(window_, window_model_.geometry, e, centred_, show_place_);
 }
 
 QWidget* screen_binder::widget_for(std::string_view name) const {

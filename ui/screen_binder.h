@@ -4,6 +4,7 @@
 // windows are drawn this way, so that nothing in them decides by a control's name what it is.
 
 #include <QEvent>
+#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -59,8 +60,10 @@ class screen_binder {
     void sync();
     // The window's caption and outer size, and whether it is shown when `shown` is given.
     void sync_window(std::optional<bool> shown);
-    // For the window's event(): keeps its size fixed and centres it when first shown.
+    // For the window's event(): keeps its size fixed and places it when shown (centred at first).
     void window_event(QEvent* e);
+    // Where the window goes each time it is shown (see show_place in ui/fixed_window.h).
+    void set_show_place(std::function<std::optional<QPoint>()> place) { show_place_ = std::move(place); }
 
     // The widget drawn for a control, or null.
     QWidget* widget_for(std::string_view name) const;
@@ -75,6 +78,7 @@ class screen_binder {
     screen_events events_;
     bool raise_shown_boxes_;
     bool centred_ = false;
+    std::function<std::optional<QPoint>()> show_place_;
     std::vector<std::unique_ptr<entry>> entries_;
 };
 
@@ -88,6 +92,12 @@ class screen_window : public QWidget {
   public:
     // The widget drawn for a control of the model, or null (for tests and tools).
     QWidget* widget_for(std::string_view name) const { return binder_->widget_for(name); }
+    // Opens the settings dialog over this window (the "設定" button); unset: the button does nothing.
+    std::function<void()> open_settings;
+    // Where the window goes each time it is shown; nullopt there: where it was (centred at first).
+    void set_show_place(std::function<std::optional<QPoint>()> place) {
+        binder_->set_show_place(std::move(place));
+    }
 
   protected:
     screen_window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}

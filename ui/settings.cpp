@@ -15,6 +15,45 @@ constexpr const char* sound_key = "sound/volume";
 constexpr const char* music_key = "music/volume";
 constexpr const char* auto_key = "duel/auto";
 constexpr const char* pause_key = "duel/auto_pause_ms";
+constexpr const char* mute_key = "sound/mute";
+constexpr const char* menu_x_key = "windows/menu_x";
+constexpr const char* menu_y_key = "windows/menu_y";
+constexpr const char* duel_x_key = "windows/duel_x";
+constexpr const char* duel_y_key = "windows/duel_y";
+
+// A window's remembered corner: two whole numbers within a sane range, else none.
+std::optional<std::pair<int, int>> position(const QSettings& file, const char* x_key, const char* y_key) {
+    bool x_ok = false;
+    bool y_ok = false;
+    const int x = file.value(x_key).toString().trimmed().toInt(&x_ok);
+    const int y = file.value(y_key).toString().trimmed().toInt(&y_ok);
+    constexpr int limit = 100000;
+    if (!x_ok || !y_ok || x < -limit || x > limit || y < -limit || y > limit)
+        return std::nullopt;
+    return std::pair{x, y};
+}
+
+void write_position(QSettings& file, const std::optional<std::pair<int, int>>& p, const char* x_key,
+                    const char* y_key) {
+    if (p) {
+        file.setValue(x_key, p->first);
+        file.setValue(y_key, p->second);
+    } else {
+        file.remove(x_key);
+        file.remove(y_key);
+    }
+}
+
+void write(QSettings& file, const settings& s) {
+    file.setValue(chat_key, QString::fromStdString(s.chat_url));
+    file.setValue(sound_key, s.sound_volume);
+    file.setValue(music_key, s.music_volume);
+    file.setValue(mute_key, s.mute ? 1 : 0);
+    file.setValue(auto_key, s.auto_advance);
+    file.setValue(pause_key, s.auto_pause_ms);
+    write_position(file, s.menu_position, menu_x_key, menu_y_key);
+    write_position(file, s.duel_position, duel_x_key, duel_y_key);
+}
 
 QSettings user_file() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "lumare", "lumare");
@@ -43,6 +82,10 @@ settings read(const QSettings& file) {
     const QString on = file.value(auto_key).toString().trimmed().toLower();
     s.auto_advance = on == QStringLiteral("true") || on == QStringLiteral("1");
     s.auto_pause_ms = parse_auto_pause(file.value(pause_key).toString().toStdString(), s.auto_pause_ms);
+    const QString mute = file.value(mute_key).toString().trimmed().toLower();
+    s.mute = mute == "1" || mute == "true" || mute == "yes" || mute == "on";
+    s.menu_position = position(file, menu_x_key, menu_y_key);
+    s.duel_position = position(file, duel_x_key, duel_y_key);
     return s;
 }
 
@@ -103,14 +146,24 @@ settings load_settings(const std::optional<std::string>& portable_file) {
     QSettings file = open_file(portable_file);
     const settings s = read(file);
     if (!QFileInfo::exists(file.fileName())) {
-        file.setValue(chat_key, QString::fromStdString(s.chat_url));
-        file.setValue(sound_key, s.sound_volume);
-        file.setValue(music_key, s.music_volume);
-        file.setValue(auto_key, s.auto_advance);
-        file.setValue(pause_key, s.auto_pause_ms);
+        write(file, s);
         file.sync();
     }
     return s;
+}
+
+bool save_settings(const settings& s, const std::optional<std::string>& portable_file) {
+    QSettings file = open_file(portable_file);
+    write(file, s);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
+bool write_settings(const settings& s, const std::string& ini_path) {
+    QSettings file(QString::fromStdString(ini_path), QSettings::IniFormat);
+    write(file, s);
+    file.sync();
+    return file.status() == QSettings::NoError;
 }
 
 settings read_settings(const std::string& ini_path) {

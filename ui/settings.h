@@ -1,11 +1,12 @@
 #pragma once
 // The player's few settings, read from lumare/lumare.ini in the user's configuration folder
-// (QSettings, INI format). Every value has a default, so the game runs without the file; a value
-// that is missing or unusable falls back to its default.
+// (QSettings, INI format, plain keys only). Every value has a default, so the game runs without the file; a
+// value that is missing or unusable falls back to its default.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lumare {
 
@@ -19,6 +20,11 @@ struct settings {
     // with the message just typed; `auto_pause_ms` is that pause for an empty message.
     bool auto_advance = false;
     int auto_pause_ms = 1000;
+    // Silences effects and music without forgetting their volumes.
+    bool mute = false;
+    // Where each window's frame was last (its top left corner on the desktop); unknown at first.
+    std::optional<std::pair<int, int>> menu_position;
+    std::optional<std::pair<int, int>> duel_position;
 };
 
 // Reads the user's file; when there is none yet, writes one with the defaults, so that the player
@@ -38,6 +44,12 @@ int parse_auto_pause(std::string_view text, int fallback);
 // Remembers the オート switch in the settings file (the same file load_settings reads); a failure
 // to write is harmless.
 void remember_auto_advance(bool on, const std::optional<std::string>& portable_file = std::nullopt);
+// Writes every setting into the file load_settings() reads (`portable_file` as there), keeping
+// what else it holds. QSettings writes through a temporary file that replaces the old one, so the
+// file is never left half-written. False when it could not be written.
+bool save_settings(const settings& s, const std::optional<std::string>& portable_file = std::nullopt);
+// The same into the given INI file (for tests and tools).
+bool write_settings(const settings& s, const std::string& ini_path);
 // Where load_settings() looks without a portable file.
 std::string settings_path();
 

@@ -331,6 +331,46 @@ TEST(InputButton, MismatchSendsBackToTheWarriorNumbers) {
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(f.form.st.units[k].card_no, own_cards[k - 1]);
 }
 
+// Both players pressed the same button: the opponent's ID is the one this program would send with
+// the opponent's icons. The refusal is the same as for any mismatch, only its line says why.
+TEST(InputButton, SameRoleOnBothSidesIsNamed) {
+    for (int32_t role : {proposer_code, accepter_code}) {
+        id_fixture f;
+        f.data.save_data.duel_role = role;
+        // The IDs as the "入力完了" button computes them for this role.
+        const int32_t sum = verification_sum(f.form.st.units);
+        f.form.st.aite_id =
+            verification_id(sum, other_role(role), f.form.st.enemy_icon1, f.form.st.enemy_icon2);
+        const int32_t same = verification_id(sum, role, f.form.st.enemy_icon1, f.form.st.enemy_icon2);
+        for (const std::string& entry : {std::to_string(same), "検証ＩＤ：" + std::to_string(same)}) {
+            f.form.screen.number_box.visible = false;
+            f.form.screen.input_b.visible = true;
+            f.form.screen.kensyou_l2.visible = true;
+            f.form.screen.kensyou_l2.text = entry;
+            f.form.input_bClick();
+            auto& s = f.form.screen;
+            EXPECT_EQ(s.moji_l.text.rfind("ＩＤが正しくありません", 0), 0u) << s.moji_l.text;
+            const std::string pressed =
+                role == proposer_code ? "「デュエルを申しこむ」" : "「デュエルを受ける」";
+            EXPECT_NE(s.moji_l.text.find("お二人とも" + pressed), std::string::npos) << s.moji_l.text;
+            EXPECT_EQ(s.moji_l.text.find("戦士ナンバー"), std::string::npos) << s.moji_l.text;
+            // Refused exactly as before: back to the warrior number entry, the duel not started.
+            EXPECT_TRUE(s.number_box.visible);
+            EXPECT_FALSE(s.input_b.visible);
+            EXPECT_FALSE(s.kensyou_l2.visible);
+            EXPECT_EQ(f.form.st.turn_no, 0);
+        }
+    }
+}
+
+TEST(InputButton, AMistypedNumberStillBlamesTheWarriorNumber) {
+    id_fixture f;
+    f.form.screen.kensyou_l2.text = std::to_string(f.form.st.aite_id + 1);
+    f.form.input_bClick();
+    EXPECT_NE(f.form.screen.moji_l.text.find("戦士ナンバー"), std::string::npos);
+    EXPECT_EQ(f.form.screen.moji_l.text.find("お二人とも"), std::string::npos);
+}
+
 TEST(InputButton, MatchStartsTheDuel) {
     for (const std::string prefix : {"", "検証ＩＤ："}) {
         id_fixture f;

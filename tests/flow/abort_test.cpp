@@ -206,5 +206,78 @@ TEST(ChatButton, OnlyWebAddressesReachTheBrowser) {
     }
 }
 
+TEST(ChatButton, WithoutABrowserTheAddressIsShown) {
+    duel_fixture f;
+    f.host.has_browser = false;
+    f.form.Button3Click();
+    EXPECT_TRUE(f.host.opened_urls.empty());
+    ASSERT_EQ(f.host.messages.size(), 1u);
+    EXPECT_NE(f.host.messages[0].find("ブラウザー"), std::string::npos);
+    EXPECT_NE(f.host.messages[0].find("https://example.org/chat"), std::string::npos);
+    EXPECT_EQ(f.host.sounds.back(), (std::pair<int, std::string>{0, "no.wav"}));
+}
+
+// The close box asks first in the middle of a duel and says what closing costs; "no" changes
+// nothing, "yes" leaves the rule of FormClose to the window.
+TEST(CloseBox, AsksInTheMiddleOfADuelAndSaysWhatItCosts) {
+    struct row {
+        int kinds;
+        bool answer;
+    };
+    for (const row& r : {row{12, false}, row{12, true}, row{9, false}, row{9, true}}) {
+        duel_fixture f;
+        f.running_duel(r.kinds);
+        const tmy before = f.my();
+        f.host.confirm_answers = {r.answer};
+        EXPECT_EQ(f.form.close_confirmed(), r.answer) << r.kinds;
+        ASSERT_EQ(f.host.confirms.size(), 1u);
+        const std::string& text = f.host.confirms[0].second;
+        EXPECT_EQ(f.host.confirms[0].first, "確認");
+        EXPECT_NE(text.find("３枚のカードはデッキに戻ります"), std::string::npos) << text;
+        EXPECT_EQ(text.find("１枚ランダムに失います") != std::string::npos, r.kinds >= 10) << text;
+        // Asking changes nothing of the duel or the record.
+        EXPECT_FALSE(f.form.closed);
+        EXPECT_FALSE(f.host.program_closed);
+        EXPECT_EQ(f.form.busy, 0);
+        EXPECT_EQ(f.my().deck, before.deck);
+        EXPECT_EQ(f.my().owned_cards, before.owned_cards);
+        EXPECT_TRUE(f.host.messages.empty());
+    }
+}
+
+TEST(CloseBox, AsksFromTheFirstWaitOfTheSetup) {
+    duel_fixture f;
+    f.close_at_wait = 0;
+    f.form.st.turn_no = 0;
+    f.host.confirm_answers = {false};
+    EXPECT_FALSE(f.form.close_confirmed());
+    EXPECT_EQ(f.host.confirms.size(), 1u);
+}
+
+TEST(CloseBox, AsksNothingOnceASideIsWipedOutOrTheScreenIsHidden) {
+    for (int wiped : {1, 4}) {
+        duel_fixture f;
+        f.running_duel(12);
+        for (int s = wiped; s < wiped + 3; ++s) {
+            f.kill(s);
+        }
+        f.host.confirm_answers = {false};
+        EXPECT_TRUE(f.form.close_confirmed()) << wiped;
+        EXPECT_TRUE(f.host.confirms.empty()) << wiped;
+    }
+    duel_fixture hidden;
+    hidden.running_duel(12);
+    hidden.form.screen.window.visible = false;
+    hidden.host.confirm_answers = {false};
+    EXPECT_TRUE(hidden.form.close_confirmed());
+    EXPECT_TRUE(hidden.host.confirms.empty());
+    // Once closed, the close box does nothing more.
+    duel_fixture closed;
+    closed.running_duel(3);
+    closed.form.FormClose();
+    EXPECT_FALSE(closed.form.close_confirmed());
+    EXPECT_TRUE(closed.host.confirms.empty());
+}
+
 }  // namespace
 }  // namespace lumare::test

@@ -612,7 +612,7 @@ TEST_F(menu_fixture, EveryControlLiesInsideItsParent) {
         EXPECT_LE(c.geometry.x + c.geometry.w, it->second.w) << n;
         EXPECT_LE(c.geometry.y + c.geometry.h, it->second.h) << n;
     });
-    EXPECT_EQ(count, 51);
+    EXPECT_EQ(count, 52);
     EXPECT_EQ(boxes.at("start_box").w, 253);
     EXPECT_EQ(boxes.at("start_box").h, 149);
     EXPECT_EQ(boxes.at("duel_box1").w, 353);

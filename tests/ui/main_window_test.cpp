@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,7 +46,18 @@ class test_host : public qt_host {
     std::vector<std::string> messages;
     std::vector<std::string> sounds;
     void message_box(const std::string& text) override { messages.push_back(text); }
-    bool confirm(const std::string&, const std::string&) override { return true; }
+    // Answered from the script in turn; yes once it is empty.
+    std::deque<bool> confirm_answers;
+    std::vector<std::string> confirms;
+    bool confirm(const std::string&, const std::string& text) override {
+        confirms.push_back(text);
+        if (confirm_answers.empty()) {
+            return true;
+        }
+        const bool answer = confirm_answers.front();
+        confirm_answers.pop_front();
+        return answer;
+    }
     void play_sound(int channel, const std::string& file) override {
         sounds.push_back(std::to_string(channel) + " " + file);
     }
@@ -349,6 +361,47 @@ TEST_F(ui_fixture, StartOpensTheDuelScreenAndClosingItEndsTheProgram) {
     EXPECT_FALSE(menu->isVisible());
 }
 
+// In the middle of a duel the close box asks first: "no" keeps the duel on screen, Esc closes
+// nothing, "yes" runs the close as always.
+TEST_F(ui_fixture, ClosingTheDuelAsksFirstAndEscClosesNothing) {
+    write_full_deck_save(true);
+    open();
+    click("Button1");
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [this] { prog->form2.click(); });
+    clicker.start(5);
+    click("Button4");
+    clicker.stop();
+    ASSERT_TRUE(duel->isVisible());
+    const auto deck = prog->form2.data.save_data.deck;
+
+    host.confirm_answers = {false};
+    duel->close();
+    ASSERT_EQ(host.confirms.size(), 1u);
+    EXPECT_NE(host.confirms[0].find("デッキに戻ります"), std::string::npos);
+    EXPECT_TRUE(duel->isVisible());
+    EXPECT_FALSE(prog->form2.closed);
+    EXPECT_FALSE(host.program_closed);
+    EXPECT_EQ(prog->form2.data.save_data.deck, deck);
+
+    duel->activateWindow();
+    QTest::keyClick(duel.get(), Qt::Key_Escape);
+    if (QWidget* focused = duel->focusWidget()) {
+        QTest::keyClick(focused, Qt::Key_Escape);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(duel->isVisible());
+    EXPECT_FALSE(prog->form2.closed);
+    EXPECT_EQ(host.confirms.size(), 1u);
+
+    host.confirm_answers = {true};
+    duel->close();
+    EXPECT_EQ(host.confirms.size(), 2u);
+    EXPECT_TRUE(prog->form2.closed);
+    EXPECT_TRUE(host.program_closed);
+    EXPECT_FALSE(duel->isVisible());
+}
+
 // Every control of the model has its widget, inside its parent's widget, at its designed place.
 TEST_F(ui_fixture, EveryControlHasAWidgetAtItsPlace) {
     open();
@@ -378,7 +431,7 @@ TEST_F(ui_fixture, EveryControlHasAWidgetAtItsPlace) {
             EXPECT_EQ(shown, screen_text(c.text)) << n;
         }
     });
-    EXPECT_EQ(count, 51);
+    EXPECT_EQ(count, 52);
 }
 
 // The dialogs of the real host: the program's title, line breaks, and the Yes/No buttons' captions.

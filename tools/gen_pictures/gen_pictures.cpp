@@ -6,6 +6,8 @@
 // 24-bit BMP, and tells the card's element (background colours), its rarity (frame and badge) and
 // its name (bottom line) at a glance; the emblem in the middle is a symmetric figure grown from the
 // card number, so that every card looks different and the same card looks the same on every build.
+// Each is written a second time at twice the size, as <name>@2x.png beside it, for screens of twice
+// the density; the BMPs stay as the rules name them.
 // With a third argument it also writes a PNG sheet of some of the pictures (all of them when
 // LUMARE_SHEET_ALL is set), enlarged `scale` times (3 unless given), for looking at them.
 
@@ -377,8 +379,13 @@ void draw_name(QPainter& p, const QString& name) {
                 QColor(0, 0, 0, 0));
 }
 
+// Pixels per unit of the pictures being painted: 1 for the BMPs the rules name, 2 for the sharp
+// copies that a screen of twice the density shows. The painting is the same in units either way.
+int pixel_ratio = 1;
+
 QImage blank() {
-    QImage img(side, side, QImage::Format_RGB32);
+    QImage img(side * pixel_ratio, side * pixel_ratio, QImage::Format_RGB32);
+    img.setDevicePixelRatio(pixel_ratio);
     img.fill(Qt::white);
     return img;
 }
@@ -568,6 +575,18 @@ void write_bmp(const fs::path& file, const QImage& image) {
     fs::rename(tmp, file);
 }
 
+// The sharp copy beside a BMP: unit7.bmp gives unit7@2x.png.
+void write_sharp(const fs::path& bmp, const QImage& image) {
+    fs::path file = bmp;
+    file.replace_extension();
+    file += "@2x.png";
+    const fs::path tmp = fs::path(file).concat(".tmp");
+    if (!image.save(QString::fromStdString(tmp.string()), "PNG")) {
+        throw std::runtime_error("cannot write " + tmp.string());
+    }
+    fs::rename(tmp, file);
+}
+
 // card.dat as the game reads it, then the program's own rows.
 std::array<tcard, card_count> read_cards(const fs::path& card_dat) {
     std::array<tcard, card_count> cards{};
@@ -620,7 +639,11 @@ int run(int argc, char** argv) {
             continue;
         }
         const QImage img = card_picture(n, cards[n]);
-        write_bmp(out / ("unit" + std::to_string(n) + ".bmp"), img);
+        const fs::path bmp = out / ("unit" + std::to_string(n) + ".bmp");
+        write_bmp(bmp, img);
+        pixel_ratio = 2;
+        write_sharp(bmp, card_picture(n, cards[n]));
+        pixel_ratio = 1;
         ++written;
         if (std::getenv("LUMARE_SHEET_ALL") != nullptr || n % 11 == 0 || n < 5 || (n >= 83 && n <= 87) ||
             n == 107) {
@@ -633,7 +656,13 @@ int run(int argc, char** argv) {
     write_bmp(out / "char-1.bmp", dead);
     write_bmp(out / "god.bmp", god);
     write_bmp(out / "hades.bmp", hades);
-    std::printf("lumare_gen_pictures: %d card pictures and 3 others in %s\n", written, out.string().c_str());
+    pixel_ratio = 2;
+    write_sharp(out / "char-1.bmp", dead_picture());
+    write_sharp(out / "god.bmp", fusion_picture(true));
+    write_sharp(out / "hades.bmp", fusion_picture(false));
+    pixel_ratio = 1;
+    std::printf("lumare_gen_pictures: %d card pictures and 3 others in %s, each also at twice the size\n",
+                written, out.string().c_str());
 
     if (argc > 3) {
         sheet.insert(sheet.begin(), {dead, god, hades});

@@ -1,0 +1,377 @@
+// The windows' comforts on the offscreen platform: the settings dialog, where the windows open, the
+// outer sizes through every screen change, the layout of long texts, sharp pictures on a screen of
+// twice the density, and the pictures' accessible names.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/save.h"
+#include "menu/program.h"
+#include "sound/sound_device.h"
+#include "ui/duel_window.h"
+#include "ui/main_window.h"
+#include "ui/qt_host.h"
+#include "ui/settings_dialog.h"
+#include "ui/window_places.h"
+
+namespace lumare {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "window_comfort_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        install_font_substitutes();
+        return a;
+    }();
+    return *app;
+}
+
+fs::path fresh_folder(const std::string& tag) {
+    const fs::path dir = fs::temp_directory_path() / ("lumare_window_comfort_" + tag);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct recording_device : sound_device {
+    std::vector<std::pair<int, int>> volumes;
+    void play_sound(int, const std::string&) override {}
+    void play_music(const std::string&) override {}
+    void stop_music() override {}
+    void pump() override {}
+    void set_volumes(int sound, int music) override { volumes.emplace_back(sound, music); }
+};
+
+// The dialog as the program opens it: every change reaches the sound at once and the file.
+struct dialog_fixture {
+    QApplication& app = application();
+    fs::path dir = fresh_folder("dialog");
+    std::string ini = (dir / "lumare.ini").string();
+    settings live;
+    std::string chat_url = live.chat_url;
+    recording_device device;
+    qt_host host{nullptr, QStringLiteral("LUMARE")};
+    std::unique_ptr<settings_dialog> dialog;
+
+    dialog_fixture() {
+        host.attach_sound(&device);
+        EXPECT_TRUE(write_settings(live, ini));
+        dialog = std::make_unique<settings_dialog>(
+            live, [this](const settings& s) { return apply_settings(live, s, host, chat_url, ini); });
+        dialog->show();
+    }
+    ~dialog_fixture() {
+        dialog.reset();
+        host.attach_sound(nullptr);
+        fs::remove_all(dir);
+    }
+    template <typename W>
+    W* find(const char* name) {
+        auto* w = dialog->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST(SettingsDialog, ChangesApplyAtOnceAndAreSaved) {
+    dialog_fixture f;
+    f.find<QSlider>("sound_volume")->setValue(30);
+    EXPECT_EQ(f.device.volumes.back(), (std::pair{30, 100}));
+    EXPECT_EQ(read_settings(f.ini).sound_volume, 30);
+    f.find<QSlider>("music_volume")->setValue(55);
+    EXPECT_EQ(f.device.volumes.back(), (std::pair{30, 55}));
+    EXPECT_EQ(read_settings(f.ini).music_volume, 55);
+
+    f.find<QCheckBox>("mute")->click();
+    EXPECT_EQ(f.device.volumes.back(), (std::pair{0, 0}));
+    settings saved = read_settings(f.ini);
+    EXPECT_TRUE(saved.mute);
+    EXPECT_EQ(saved.sound_volume, 30);  // muting forgets no volume
+    f.find<QCheckBox>("mute")->click();
+    EXPECT_EQ(f.device.volumes.back(), (std::pair{30, 55}));
+    EXPECT_FALSE(read_settings(f.ini).mute);
+
+    QLineEdit* address = f.find<QLineEdit>("chat_url");
+    address->selectAll();
+    QTest::keyClicks(address, QStringLiteral("https://example.org/room"));
+    EXPECT_EQ(f.chat_url, "https://example.org/room");
+    EXPECT_EQ(read_settings(f.ini).chat_url, "https://example.org/room");
+}
+
+TEST(SettingsDialog, AnAddressThatIsNoWebAddressIsRefused) {
+    dialog_fixture f;
+    const std::string before = f.chat_url;
+    QLineEdit* address = f.find<QLineEdit>("chat_url");
+    for (const char* bad : {"ftp://example.org/", "file:///etc/passwd", "calc.exe", "https://"}) {
+        address->selectAll();
+        QTest::keyClicks(address, QString::fromLatin1(bad));
+        EXPECT_TRUE(f.find<QLabel>("note")->isVisible()) << bad;
+        EXPECT_EQ(f.chat_url, before) << bad;
+        EXPECT_EQ(read_settings(f.ini).chat_url, before) << bad;
+    }
+    address->selectAll();
+    QTest::keyClicks(address, QStringLiteral("http://example.org/"));
+    EXPECT_FALSE(f.find<QLabel>("note")->isVisible());
+    EXPECT_EQ(f.chat_url, "http://example.org/");
+}
+
+TEST(Settings, WindowPlacesAndMuteRoundTrip) {
+    QApplication& app = application();
+    (void)app;
+    const fs::path dir = fresh_folder("round_trip");
+    const std::string ini = (dir / "lumare.ini").string();
+    settings s;
+    s.mute = true;
+    s.menu_position = std::pair{120, 80};
+    s.duel_position = std::pair{-30, 5000};
+    ASSERT_TRUE(write_settings(s, ini));
+    const settings back = read_settings(ini);
+    EXPECT_TRUE(back.mute);
+    EXPECT_EQ(back.menu_position, s.menu_position);
+    EXPECT_EQ(back.duel_position, s.duel_position);
+    fs::remove_all(dir);
+}
+
+// One program with both windows on the Qt host; awaited clicks are given at once.
+struct gui_program {
+    QApplication& app = application();
+    fs::path dir;
+    qt_host host{nullptr, QStringLiteral("LUMARE")};
+    std::unique_ptr<program> prog;
+    std::unique_ptr<main_window> menu;
+    std::unique_ptr<duel_window> duel;
+    QTimer clicker;
+
+    explicit gui_program(const std::string& tag) : dir(fresh_folder(tag)) {
+        const fs::path runtime = LUMARE_RUNTIME_DIR;
+        fs::copy(runtime / "dat", dir / "dat", fs::copy_options::recursive);
+        fs::copy(runtime / "cg", dir / "cg", fs::copy_options::recursive);
+        fs::copy_file(dir / "dat" / "default.dat", dir / "my.dat");
+        prog = std::make_unique<program>(host, dir, dir);
+        menu = std::make_unique<main_window>(prog->form1);
+        duel = std::make_unique<duel_window>(prog->form2);
+        host.set_windows(menu.get(), duel.get());
+        prog->form1.seed_source = [] { return 4242u; };
+        prog->start();
+        auto& save = prog->data.save_data;
+        save.deck = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+        save.checksum = compute_checksum(save);
+        clicker.setInterval(5);
+        QObject::connect(&clicker, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+                return;
+            }
+            if (prog->form2.st.click_state == 0) {
+                prog->form2.click();
+            }
+        });
+    }
+    ~gui_program() {
+        clicker.stop();
+        duel.reset();
+        menu.reset();
+        prog.reset();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    void press(const char* name) { QTest::mouseClick(menu->widget_for(name), Qt::LeftButton); }
+    void start_duel() {
+        clicker.start();
+        press("Button1");
+        press("Button4");
+        clicker.stop();
+    }
+};
+
+// The outer size is the model's from the first show through every screen of both windows.
+TEST(Windows, KeepTheirOuterSizeThroughEveryScreenChange) {
+    gui_program g("sizes");
+    g.host.repaint();
+    QCoreApplication::processEvents();
+    const QSize menu_size(360, 440);
+    EXPECT_EQ(g.menu->frameGeometry().size(), menu_size);
+    for (const char* button :
+         {"Button6", "Button17", "Button21", "Button9", "Button13", "Button14", "Button1", "Button3"}) {
+        g.press(button);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.menu->frameGeometry().size(), menu_size) << button;
+    }
+    g.start_duel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.duel->frameGeometry().size(), QSize(515, 431));
+    g.host.repaint();
+    EXPECT_EQ(g.duel->frameGeometry().size(), QSize(515, 431));
+}
+
+TEST(Windows, TheMenuOpensWhereItWasAndASecondCopyApart) {
+    QApplication& app = application();
+    (void)app;
+    const fs::path dir = fresh_folder("places");
+    const QString lock = QString::fromStdString((dir / "lumare.ini.running").string());
+    settings first_options;
+    first_options.menu_position = std::pair{120, 80};
+    settings second_options = first_options;
+    window_places first(first_options, lock);
+    window_places second(second_options, lock);
+    EXPECT_TRUE(first.first_copy());
+    EXPECT_FALSE(second.first_copy());
+
+    gui_program g("places_menu");
+    g.menu->hide();
+    g.menu->set_show_place([&] { return first.menu_place(*g.menu); });
+    g.menu->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.menu->pos(), QPoint(120, 80));
+
+    gui_program h("places_second");
+    h.menu->hide();
+    h.menu->set_show_place([&] { return second.menu_place(*h.menu); });
+    h.menu->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.menu->pos(), QPoint(120, 80) + window_places::second_copy_offset());
+
+    // The first copy keeps the places; the second leaves them alone.
+    g.menu->move(150, 90);
+    EXPECT_TRUE(first.remember(*g.menu, nullptr));
+    EXPECT_EQ(first_options.menu_position, (std::pair{150, 90}));
+    EXPECT_FALSE(second.remember(*h.menu, nullptr));
+    EXPECT_EQ(second_options.menu_position, (std::pair{120, 80}));
+    fs::remove_all(dir);
+}
+
+TEST(Windows, TheDuelWindowOpensOverTheMenu) {
+    gui_program g("over_menu");
+    const fs::path lock_dir = fresh_folder("over_menu_lock");
+    settings options;
+    window_places places(options, QString::fromStdString((lock_dir / "lumare.ini.running").string()));
+    g.host.repaint();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g.menu->isVisible());
+    g.menu->move(200, 100);
+    g.duel->set_show_place([&] { return places.duel_place(*g.duel, *g.menu); });
+    const QPoint menu_centre = g.menu->frameGeometry().center();
+    g.start_duel();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g.duel->isVisible());
+    const QPoint duel_centre = g.duel->frameGeometry().center();
+    EXPECT_LE(std::abs(duel_centre.x() - menu_centre.x()), 1);
+    EXPECT_LE(std::abs(duel_centre.y() - menu_centre.y()), 1);
+    // Not moved by the player: not remembered, so the next duel opens over the menu again.
+    EXPECT_TRUE(places.remember(*g.menu, g.duel.get()));
+    EXPECT_FALSE(options.duel_position.has_value());
+    g.duel->move(g.duel->pos() + QPoint(30, 20));
+    places.remember(*g.menu, g.duel.get());
+    EXPECT_TRUE(options.duel_position.has_value());
+    fs::remove_all(lock_dir);
+}
+
+// The longest hints fit their label above "あなたの戦士No.", and the music title stays on its line.
+TEST(Layout, LongTextsStayInTheirPlace) {
+    gui_program g("layout");
+    auto* hint = static_cast<QLabel*>(g.duel->widget_for("hint_l"));
+    const control& num_caption = g.prog->form2.screen.num_l22;
+    for (
+        const char* text :
+        {"【検証ＩＤ】を対戦相手に教えてください。それから、相手の【検証ＩＤ】を教えてもらい【相手ＩＤ】欄に"
+         "入力して下さい。準備が整ったら、ＯＫを押してください",
+         "ゲームセット検証ＩＤを対戦相手に教えてあげてください。それから、対戦相手から相手のゲームセットＩＤを"
+         "教えてもらい、相手ＩＤの欄に入力して下さい"}) {
+        hint->setText(QString::fromUtf8(text));
+        const int needed = hint->heightForWidth(hint->width());
+        EXPECT_LE(hint->y() + needed, num_caption.geometry.y) << text;
+        EXPECT_LE(needed, hint->height()) << text;
+    }
+    auto* title = static_cast<QLabel*>(g.duel->widget_for("music_l2"));
+    EXPECT_FALSE(title->wordWrap());
+    title->setText(QStringLiteral("とても長い曲の名前がここに入ります、とても長い曲の名前"));
+    EXPECT_LE(title->y() + title->sizeHint().height(), g.prog->form2.screen.music_l.geometry.y);
+}
+
+// The "設定" button of both windows opens the settings, also while the duel waits for a click.
+TEST(Windows, TheSettingsButtonOfBothWindowsOpensTheDialog) {
+    gui_program g("settings_button");
+    int opened = 0;
+    g.menu->open_settings = [&] { ++opened; };
+    g.duel->open_settings = [&] { ++opened; };
+    g.host.repaint();
+    g.press("settings_b");
+    EXPECT_EQ(opened, 1);
+    g.start_duel();
+    ASSERT_TRUE(g.duel->isVisible());
+    QTest::mouseClick(g.duel->widget_for("settings_b"), Qt::LeftButton);
+    EXPECT_EQ(opened, 2);
+}
+
+// A box asked between the two windows (the duel screen hidden by its model, the menu shown) sits
+// on the window that is shown, never on one that the next refresh hides.
+TEST(Windows, AMessageBoxSitsOnTheWindowThatIsShown) {
+    gui_program g("box_parent");
+    g.start_duel();
+    ASSERT_TRUE(g.duel->isVisible());
+    g.prog->form2.screen.window.visible = false;
+    g.prog->form1.screen.window.visible = true;
+    QWidget* parent = nullptr;
+    bool parent_shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = QApplication::activeModalWidget();
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        parent = box->parentWidget();
+        parent_shown = parent != nullptr && parent->isVisible();
+        box->close();
+    });
+    poll.start(5);
+    g.host.message_box("おつかれさまでした");
+    poll.stop();
+    EXPECT_EQ(parent, g.menu.get());
+    EXPECT_TRUE(parent_shown);
+}
+
+// The card pictures say their card's name to a screen reader.
+TEST(Accessibility, CardPicturesHaveTheirCardsName) {
+    gui_program g("accessible");
+    g.host.repaint();
+    // The deck screen's picture names the selected card.
+    g.press("Button6");
+    QListWidget* list = static_cast<QListWidget*>(g.menu->widget_for("card_list"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    ASSERT_EQ(g.prog->form1.selected_card, 3);
+    EXPECT_EQ(g.menu->widget_for("dekki_cg")->accessibleName(),
+              QString::fromStdString(g.prog->data.defs.card_table[3].name));
+    g.press("Button9");
+    // The fighters' pictures name their cards.
+    auto& save = g.prog->data.save_data;
+    save.deck = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    save.checksum = compute_checksum(save);
+    g.start_duel();
+    g.host.repaint();
+    for (int k = 1; k <= 3; ++k) {
+        const std::string& name = g.prog->form2.st.units[k].name;
+        ASSERT_FALSE(name.empty());
+        QWidget* picture = g.duel->widget_for("my_cg" + std::to_string(k));
+        EXPECT_EQ(picture->accessibleName(), QString::fromStdString(name)) << k;
+    }
+}
+
+}  // namespace
+}  // namespace lumare

@@ -1,0 +1,62 @@
+#include "ui/window_places.h"
+
+#include <QRect>
+#include <QScreen>
+#include <utility>
+
+#include "ui/fixed_window.h"
+
+namespace lumare {
+
+window_places::window_places(settings& options, const QString& lock_path)
+    : options_(options), lock_(std::make_unique<QLockFile>(lock_path)) {
+    // Never stale by age: a lock is stale only when the copy that took it no longer runs.
+    lock_->setStaleLockTime(0);
+    first_copy_ = lock_->tryLock(0);
+}
+
+std::optional<QPoint> window_places::menu_place(const QWidget& menu) {
+    if (menu_placed_) {
+        return std::nullopt;
+    }
+    menu_placed_ = true;
+    const QPoint offset = first_copy_ ? QPoint() : second_copy_offset();
+    if (options_.menu_position) {
+        return on_screen(menu,
+                         QPoint(options_.menu_position->first, options_.menu_position->second) + offset);
+    }
+    if (!first_copy_ && menu.screen() != nullptr) {
+        QRect frame = menu.frameGeometry();
+        frame.moveCenter(menu.screen()->availableGeometry().center());
+        return on_screen(menu, frame.topLeft() + offset);
+    }
+    return std::nullopt;  // the first start: centred
+}
+
+std::optional<QPoint> window_places::duel_place(const QWidget& duel, const QWidget& menu) {
+    QPoint corner;
+    if (options_.duel_position) {
+        corner = QPoint(options_.duel_position->first, options_.duel_position->second) +
+                 (first_copy_ ? QPoint() : second_copy_offset());
+    } else {
+        // In the menu's place: the duel takes over from the menu, centre on centre.
+        QRect frame = duel.frameGeometry();
+        frame.moveCenter(menu.frameGeometry().center());
+        corner = frame.topLeft();
+    }
+    duel_placed_at_ = on_screen(duel, corner);
+    return duel_placed_at_;
+}
+
+bool window_places::remember(const QWidget& menu, const QWidget* duel) {
+    if (!first_copy_) {
+        return false;
+    }
+    options_.menu_position = std::pair{menu.pos().x(), menu.pos().y()};
+    if (duel != nullptr && duel_placed_at_ && duel->pos() != *duel_placed_at_) {
+        options_.duel_position = std::pair{duel->pos().x(), duel->pos().y()};
+    }
+    return true;
+}
+
+}  // namespace lumare
