@@ -76,6 +76,10 @@ int wait_in_duel(int argc, char** argv, const std::string& mode) {
         platform.stop_music();
     prog.form1.screen.window.visible = false;
     prog.form2.screen.window.visible = true;
+    // A wait shows a message above its prompt, as the duel's first wait does.
+    prog.form2.screen.moji_l.text =
+        "対戦相手に、戦士ナンバーを教えて下さい。\r※NUMBERの欄に表示されている数字をチャット文字入力部に"
+        "コピー＆ペーストして下さい";
     platform.repaint();
     QCoreApplication::processEvents();
     fs::remove_all(home);
