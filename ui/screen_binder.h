@@ -55,6 +55,9 @@ class screen_binder {
 
     // The widget drawn for a control, or null.
     QWidget* widget_for(std::string_view name) const;
+    // How many widget properties sync() and sync_window() have written so far (for tests: a sync
+    // after which nothing changed writes none).
+    long writes() const { return writes_; }
 
     struct entry;
 
@@ -64,6 +67,8 @@ class screen_binder {
     screen_events events_;
     bool raise_shown_boxes_;
     bool centred_ = false;
+    std::string shown_caption_;
+    long writes_ = 0;
     std::vector<std::unique_ptr<entry>> entries_;
 };
 
@@ -73,6 +78,8 @@ class screen_window : public QWidget {
   public:
     // The widget drawn for a control of the model, or null (for tests and tools).
     QWidget* widget_for(std::string_view name) const { return binder_->widget_for(name); }
+    // How many widget properties the binder has written (for tests).
+    long widget_writes() const { return binder_->writes(); }
 
   protected:
     screen_window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
