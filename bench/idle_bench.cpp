@@ -1,5 +1,6 @@
 // What a duel waiting for a click costs while nothing happens, against a minimal Qt window in the
-// same run: each program runs as its own process, settles for a second, and is then watched for N
+// same run: each program runs as its own process, settles for a second (the game's programs also for
+// the sound's quiet time, after which a silent sound has closed its device), and is then watched for N
 // seconds from outside through /proc: its processor time (every thread's, from schedstat) and its
 // wake-ups (every thread's voluntary and involuntary context switches). The game's cases: no sound
 // module, the sound module open with nothing playing, and a tune playing (the audio thread, which
@@ -76,6 +77,10 @@ int wait_in_duel(int argc, char** argv, const std::string& mode) {
         platform.stop_music();
     prog.form1.screen.window.visible = false;
     prog.form2.screen.window.visible = true;
+    // A wait shows a message above its prompt, as the duel's first wait does.
+    prog.form2.screen.moji_l.text =
+        "対戦相手に、戦士ナンバーを教えて下さい。\r※NUMBERの欄に表示されている数字をチャット文字入力部に"
+        "コピー＆ペーストして下さい";
     platform.repaint();
     QCoreApplication::processEvents();
     fs::remove_all(home);
@@ -154,7 +159,10 @@ result watch(std::vector<std::string> args, int seconds) {
         std::string line;
         while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The game's programs settle for the sound's quiet time as well, after which a silent sound
+    // has closed its audio device.
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(args.size() > 1 ? 1000 + sound_idle_close_ms : 1000));
     const auto before = sample(pid);
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -189,7 +197,10 @@ int main(int argc, char** argv) {
         return wait_in_duel(argc, argv, argv[2]);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const std::string self = fs::canonical("/proc/self/exe").string();
-    std::printf("each program watched for %d s after a second to settle\n", seconds);
+    std::printf(
+        "each program watched for %d s after a second to settle (the game's %u s more: the quiet "
+        "time after which a silent sound closes its device)\n",
+        seconds, sound_idle_close_ms / 1000);
     auto show = [](const char* what, const result& r, bool audio) {
         std::printf("%-36s %6.2f %% of a core, %6.1f wake-ups/s", what, r.cpu_percent, r.wakeups);
         if (audio)

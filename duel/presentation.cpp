@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "data/music_titles.h"
 #include "data/sjis.h"
@@ -81,6 +84,39 @@ int prompt_stage(int64_t cycle, int64_t r) {
     if (r >= 10000)
         return 1;
     return cycle == 0 ? -1 : 2;
+}
+
+// A number's decimal digits, without a string.
+class decimal {
+  public:
+    explicit decimal(int64_t n) : end_(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr) {}
+    std::string_view text() const { return {digits_, static_cast<std::size_t>(end_ - digits_)}; }
+
+  private:
+    char digits_[24];
+    char* end_;
+};
+
+// Makes `target` read the pieces one after another, writing it only when it reads otherwise. No
+// piece may lie inside `target`.
+void set_text(std::string& target, std::initializer_list<std::string_view> pieces) {
+    const std::string_view now = target;
+    std::size_t at = 0;
+    bool same = true;
+    for (std::string_view piece : pieces) {
+        if (now.size() - at < piece.size() || now.substr(at, piece.size()) != piece) {
+            same = false;
+            break;
+        }
+        at += piece.size();
+    }
+    if (same && at == now.size()) {
+        return;
+    }
+    target.clear();
+    for (std::string_view piece : pieces) {
+        target.append(piece);
+    }
 }
 
 int row_of(int slot) {
@@ -329,24 +365,25 @@ void Tform2::Timer1Timer() {
             mark->text = mark->text.empty() ? "▼" : "";
         }
     }
-    s.turn_l.text = "＜ターン" + std::to_string(st.turn_no) + "＞";
+    // Every 50 ms: the texts are compared in place and rewritten only when they changed, so a quiet
+    // refresh builds no string.
+    set_text(s.turn_l.text, {"＜ターン", decimal(st.turn_no).text(), "＞"});
 
     auto icon_name = [&](int32_t icon) {
-        return (icon >= 0 && icon < icon_count) ? data.defs.icon_table[icon].name : std::string();
+        return (icon >= 0 && icon < icon_count) ? std::string_view(data.defs.icon_table[icon].name)
+                                                : std::string_view();
     };
-    s.icon_l1.text = icon_name(data.save_data.equipped_icon[0]);
-    s.icon_l2.text = icon_name(data.save_data.equipped_icon[1]);
-    s.icon_l3.text = icon_name(st.enemy_icon1);
-    s.icon_l4.text = icon_name(st.enemy_icon2);
+    set_text(s.icon_l1.text, {icon_name(data.save_data.equipped_icon[0])});
+    set_text(s.icon_l2.text, {icon_name(data.save_data.equipped_icon[1])});
+    set_text(s.icon_l3.text, {icon_name(st.enemy_icon1)});
+    set_text(s.icon_l4.text, {icon_name(st.enemy_icon2)});
 
     for (int slot = 1; slot <= 6; ++slot) {
         const tchar& u = st.units[slot];
-        std::string text = "★" + u.name + " \r";
-        text += mark_of(element_labels, u.element);
-        text += "\rHP:" + std::to_string(u.hp) + "\rMP:" + std::to_string(u.mp) + "\r";
-        text += mark_of(ailment_marks, u.bad_st);
-        text += mark_of(blessing_marks, u.good_st);
-        s.panel(slot).text = std::move(text);
+        const decimal hp(u.hp), mp(u.mp);
+        set_text(s.panel(slot).text, {"★", u.name, " \r", mark_of(element_labels, u.element),
+                                      "\rHP:", hp.text(), "\rMP:", mp.text(), "\r",
+                                      mark_of(ailment_marks, u.bad_st), mark_of(blessing_marks, u.good_st)});
         if (s.cg(slot).accessible_name != u.name) {
             s.cg(slot).accessible_name = u.name;
         }
@@ -354,7 +391,7 @@ void Tform2::Timer1Timer() {
 
     const bool titled = st.duel_phase != phase_idle && st.bgm_no >= 0 &&
                         st.bgm_no < static_cast<int32_t>(std::size(music_titles));
-    s.music_l2.text = titled ? std::string(music_titles[st.bgm_no]) : std::string();
+    set_text(s.music_l2.text, {titled ? music_titles[st.bgm_no] : std::string_view()});
 }
 
 }  // namespace lumare

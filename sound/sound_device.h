@@ -25,6 +25,10 @@ class sound_device {
     virtual void set_volumes(int sound_percent, int music_percent) = 0;
 };
 
+// How long the sound stays quiet (nothing playing, queued or loading, no tune) before the audio
+// device is closed; the next wave or tune opens it again.
+inline constexpr unsigned sound_idle_close_ms = 5000;
+
 // The module's one entry point: opens the sound system over dat_dir (never null; a missing audio
 // device gives a silent one).
 using open_sound_device_fn = sound_device* (*)(const char* dat_dir);

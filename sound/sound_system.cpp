@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,8 @@ constexpr int channel_count = 4;
 std::atomic<unsigned> finished_channels{0};
 std::atomic<bool> music_finished{false};
 std::atomic<bool> mixer_taken{false};
+// An idle check is due on SDL's timer thread (at most one at a time).
+std::atomic<bool> idle_check_due{false};
 
 // Who is told that pump() has work. The lock is held while it is told, so that once set_wake has
 // replaced it, the old one is never called again.
@@ -52,6 +55,13 @@ void SDLCALL on_channel_finished(int channel) {
 void SDLCALL on_music_finished() {
     music_finished.store(true);
     wake();
+}
+
+// The quiet time is over: pump() closes the device if it is still quiet. The timer runs once.
+Uint32 SDLCALL on_idle_check(Uint32, void*) {
+    idle_check_due.store(false);
+    wake();
+    return 0;
 }
 
 // Only a plain file name inside dat/ is ever opened.
@@ -206,7 +216,19 @@ struct sound_system::impl {
     std::filesystem::path dat_dir;
     bool owns_mixer = false;
     bool sdl_audio = false;
-    bool open = false;
+    bool sdl_timer = false;
+    bool open = false;  // the sound works: the device opened once (it may be closed while quiet)
+    // The device itself. SDL's audio thread wakes about every 20 ms while it is open, even in
+    // silence, so it is closed after sound_idle_close_ms with nothing playing, queued or loading,
+    // and opened again for the next wave or tune.
+    bool device = false;
+    int device_rate = 0, device_channels = 0;  // what the waves were converted for
+    Uint16 device_format = 0;
+    bool quiet = false;
+    uint64_t quiet_since = 0;
+    std::function<uint64_t()> clock = [] { return static_cast<uint64_t>(SDL_GetTicks64()); };
+    bool idle_timer = true;  // false once a test drives the quiet time by its own clock
+    SDL_TimerID idle_timer_id = 0;
     std::string problem;
     bool have_soundfont = false;  // without one FluidSynth would fail on every tune
 
@@ -232,8 +254,92 @@ struct sound_system::impl {
     bool loading = false;
     std::string loading_file;
 
+    bool open_device() {
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            problem = std::string("no audio device (") + SDL_GetError() + ")";
+            return false;
+        }
+        device = true;
+        finished_channels.store(0);
+        music_finished.store(false);
+        Mix_AllocateChannels(channel_count);
+        Mix_ChannelFinished(on_channel_finished);
+        Mix_HookMusicFinished(on_music_finished);
+        Mix_Volume(-1, sound_volume);
+        Mix_VolumeMusic(music_volume);
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        if (rate != device_rate || format != device_format || channels != device_channels) {
+            // The waves were converted for another format: they are loaded again when asked for.
+            for (auto& [file, chunk] : waves) Mix_FreeChunk(chunk);
+            waves.clear();
+            slots.fill(nullptr);
+            device_rate = rate;
+            device_format = format;
+            device_channels = channels;
+        }
+        return true;
+    }
+
+    void close_device() {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        device = false;
+        quiet = false;
+        finished_channels.store(0);
+        music_finished.store(false);
+    }
+
+    // Before anything is played: the device is there (opened again after a quiet time). False when
+    // there is no sound.
+    bool ready() {
+        if (!open)
+            return false;
+        if (!device && !open_device())
+            open = false;  // the device went away: silence from now on, as without one
+        quiet = false;
+        return open;
+    }
+
+    bool busy() const {
+        if (music != nullptr || loading)
+            return true;
+        for (int channel = 0; channel < channel_count; ++channel)
+            if (Mix_Playing(channel) != 0 || !queues[static_cast<size_t>(channel)].empty())
+                return true;
+        return false;
+    }
+
+    // After every request and pump: a device quiet for sound_idle_close_ms is closed; until then
+    // SDL's timer asks for one more look when the time is up.
+    void check_idle() {
+        if (!device)
+            return;
+        if (busy()) {
+            quiet = false;
+            return;
+        }
+        const uint64_t now = clock();
+        if (!quiet) {
+            quiet = true;
+            quiet_since = now;
+        }
+        const uint64_t quiet_for = now - quiet_since;
+        if (quiet_for >= sound_idle_close_ms) {
+            close_device();
+            return;
+        }
+        if (sdl_timer && idle_timer && !idle_check_due.exchange(true)) {
+            idle_timer_id =
+                SDL_AddTimer(static_cast<Uint32>(sound_idle_close_ms - quiet_for), on_idle_check, nullptr);
+            if (idle_timer_id == 0)
+                idle_check_due.store(false);
+        }
+    }
+
     Mix_Chunk* wave(const std::string& file) {
-        if (!open || !plain_file_name(file))
+        if (!open || !device || !plain_file_name(file))
             return nullptr;
         if (auto it = waves.find(file); it != waves.end())
             return it->second;
@@ -280,7 +386,7 @@ struct sound_system::impl {
         if (loading)
             return;  // pump() takes the load up and then loads the tune wanted by now
         std::shared_ptr<const std::string> bytes = media_bytes(dat_dir / music_file);
-        if (bytes == nullptr || !looks_like_midi(*bytes))
+        if (bytes == nullptr || !looks_like_midi(*bytes) || !ready())
             return;
         loading_file = music_file;
         loading = true;
@@ -348,6 +454,7 @@ sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_uniq
         return;
     }
     s.sdl_audio = true;
+    s.sdl_timer = SDL_InitSubSystem(SDL_INIT_TIMER) == 0;
     Mix_Init(MIX_INIT_MID);
     silence_fluidsynth();
     // FluidSynth plays the tunes with this soundfont; named here rather than left to a default.
@@ -360,39 +467,38 @@ sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_uniq
         Mix_SetSoundFonts(soundfont.c_str());
         s.have_soundfont = true;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        s.problem = std::string("no audio device (") + SDL_GetError() + ")";
+    if (!s.open_device())
         return;
-    }
     s.open = true;
-    finished_channels.store(0);
-    music_finished.store(false);
-    Mix_AllocateChannels(channel_count);
-    Mix_ChannelFinished(on_channel_finished);
-    Mix_HookMusicFinished(on_music_finished);
     for (int channel = 0; channel < channel_count; ++channel) {
         Mix_Chunk* chunk = s.wave("1.wav");
         if (chunk == nullptr)
             break;
         s.slots[static_cast<size_t>(channel)] = chunk;
     }
+    s.check_idle();
 }
 
 sound_system::~sound_system() {
     impl& s = *impl_;
     s.take_loaded_music(true);
     s.loader.stop();
-    if (s.open) {
+    if (s.device) {
         Mix_HookMusicFinished(nullptr);
         Mix_ChannelFinished(nullptr);
         Mix_HaltChannel(-1);
         s.release_music();
-        for (auto& queue : s.queues) queue.clear();
-        s.slots.fill(nullptr);
-        for (auto& [file, chunk] : s.waves) Mix_FreeChunk(chunk);
-        s.waves.clear();
-        Mix_CloseAudio();
     }
+    for (auto& queue : s.queues) queue.clear();
+    s.slots.fill(nullptr);
+    // Safe with the device closed too: a chunk is plain memory once nothing plays it.
+    for (auto& [file, chunk] : s.waves) Mix_FreeChunk(chunk);
+    s.waves.clear();
+    if (s.device)
+        Mix_CloseAudio();
+    if (s.sdl_timer)
+        SDL_QuitSubSystem(SDL_INIT_TIMER);  // ends SDL's timer thread with any idle check due
+    idle_check_due.store(false);
     if (s.sdl_audio) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -405,14 +511,15 @@ sound_system::~sound_system() {
 
 void sound_system::play_sound(int channel, const std::string& file) {
     impl& s = *impl_;
-    if (channel < 0 || channel >= channel_count)
+    if (channel < 0 || channel >= channel_count || !s.ready())
         return;
     Mix_Chunk* chunk = s.wave(file);
-    if (chunk == nullptr)
-        return;
-    s.slots[static_cast<size_t>(channel)] = chunk;
-    s.queues[static_cast<size_t>(channel)].push_back(chunk);
-    s.start_next(channel);
+    if (chunk != nullptr) {
+        s.slots[static_cast<size_t>(channel)] = chunk;
+        s.queues[static_cast<size_t>(channel)].push_back(chunk);
+        s.start_next(channel);
+    }
+    s.check_idle();
 }
 
 void sound_system::play_music(const std::string& file) {
@@ -427,17 +534,19 @@ void sound_system::play_music(const std::string& file) {
     s.music_file = file;
     s.music_wanted = plain_file_name(file);
     s.start_music();
+    s.check_idle();
 }
 
 void sound_system::stop_music() {
     impl& s = *impl_;
     s.music_wanted = false;
     s.release_music();
+    s.check_idle();
 }
 
 void sound_system::pump() {
     impl& s = *impl_;
-    if (!s.open)
+    if (!s.open || !s.device)
         return;
     s.take_loaded_music(false);
     const unsigned finished = finished_channels.exchange(0);
@@ -446,15 +555,21 @@ void sound_system::pump() {
             s.start_next(channel);
     if (music_finished.exchange(false) && s.music_wanted && s.music != nullptr && Mix_PlayingMusic() == 0)
         s.repeat_music();
+    s.check_idle();
 }
 
 void sound_system::set_wake(sound_wake_fn fn, void* context) {
     // Only the sound system that owns the mixer hears from it.
     if (!impl_->owns_mixer)
         return;
-    const std::lock_guard<std::mutex> hold(wake_lock);
-    wake_fn = fn;
-    wake_context = context;
+    {
+        const std::lock_guard<std::mutex> hold(wake_lock);
+        wake_fn = fn;
+        wake_context = context;
+    }
+    // An idle check that came due while nobody listened is asked for again.
+    if (fn != nullptr)
+        impl_->check_idle();
 }
 
 void sound_system::set_volumes(int sound_percent, int music_percent) {
@@ -463,14 +578,18 @@ void sound_system::set_volumes(int sound_percent, int music_percent) {
     s.music_volume = to_mixer_volume(music_percent);
     if (!s.open)
         return;
-    Mix_Volume(-1, s.sound_volume);
+    if (s.device) {
+        // A closed device takes the volumes when it opens again.
+        Mix_Volume(-1, s.sound_volume);
+        Mix_VolumeMusic(s.music_volume);
+    }
     if (s.music_volume == 0) {
         // Muted music costs no synthesis; the tune starts again from its beginning when unmuted.
         s.release_music();
     } else {
-        Mix_VolumeMusic(s.music_volume);
         s.start_music();
     }
+    s.check_idle();
 }
 
 bool sound_system::audio_open() const {
@@ -494,8 +613,23 @@ std::string pick_soundfont(const std::vector<std::string>& candidates) {
     return {};
 }
 
+bool sound_system::device_open() const {
+    return impl_->device;
+}
+
+void sound_system::set_clock(std::function<uint64_t()> now_ms) {
+    impl& s = *impl_;
+    s.clock = std::move(now_ms);
+    s.idle_timer = false;
+    if (s.idle_timer_id != 0)
+        SDL_RemoveTimer(s.idle_timer_id);
+    idle_check_due.store(false);
+    s.quiet = false;
+    s.check_idle();
+}
+
 bool sound_system::channel_busy(int channel) const {
-    if (!impl_->open || channel < 0 || channel >= channel_count)
+    if (!impl_->open || !impl_->device || channel < 0 || channel >= channel_count)
         return false;
     return Mix_Playing(channel) != 0 || !impl_->queues[static_cast<size_t>(channel)].empty();
 }

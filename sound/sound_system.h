@@ -4,7 +4,9 @@
 // is heard, the game goes on; what keeps the device or the music from opening is kept as one line of
 // text (problem()), and the audio libraries' own log messages are switched off.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +37,14 @@ class sound_system : public sound_device {
     // 0..100 each; 0 mutes.
     void set_volumes(int sound_percent, int music_percent) override;
 
+    // True when there is sound (an audio device could be opened).
     bool audio_open() const;
+    // True while the audio device itself is open: it is closed after sound_idle_close_ms of quiet
+    // and opened again by the next wave or tune.
+    bool device_open() const;
+    // For tests: the clock (milliseconds) the quiet time is measured with; the quiet time starts
+    // anew, and no timer wakes the host for it any more: the test's pumps look at the quiet time.
+    void set_clock(std::function<uint64_t()> now_ms);
     // Why there is no sound or no music, in a few words ("" when both are there).
     const std::string& problem() const;
 

@@ -90,10 +90,7 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
 
     // The refresh runs from the screen's creation, shown or not; it also wakes a waiting operation.
     timer_.setInterval(50);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        form_.Timer1Timer();
-        sync_from_model();
-    });
+    connect(&timer_, &QTimer::timeout, this, &duel_window::refresh);
     timer_.start();
     // Keys go to the focused widget first; the application's filter sees them before any widget.
     QApplication::instance()->installEventFilter(this);
@@ -118,6 +115,11 @@ void duel_window::after_event() {
     if (!form_.closed) {
         form_.platform.repaint();
     }
+}
+
+void duel_window::refresh() {
+    form_.Timer1Timer();
+    sync_from_model();
 }
 
 void duel_window::sync_from_model() {

@@ -22,6 +22,9 @@ class duel_window : public screen_window {
 
     // Copies the model into the widgets and the window: its caption, size and visibility.
     void sync_from_model();
+    // The 50 ms refresh: the duel's Timer1Timer, then the widgets of what it (or a waiting
+    // operation's prompt) changed.
+    void refresh();
 
   protected:
     void closeEvent(QCloseEvent* e) override;

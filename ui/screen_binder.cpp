@@ -31,6 +31,10 @@ QColor rgb(uint32_t c) {
     return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 }
 
+bool same_place(const rect& a, const rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
 QString qtext(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -39,11 +43,14 @@ QString qtext(std::string_view s) {
 class rect_widget : public QWidget {
   public:
     rect_widget(QWidget* parent, bool filled) : QWidget(parent), filled_(filled) {}
-    void set_colour(uint32_t c) {
-        if (c != colour_) {
-            colour_ = c;
-            update();
+    // True when the colour changed (and the widget is drawn again).
+    bool set_colour(uint32_t c) {
+        if (c == colour_) {
+            return false;
         }
+        colour_ = c;
+        update();
+        return true;
     }
 
   protected:
@@ -212,8 +219,72 @@ class list_clicks : public QObject {
     std::function<void(int)> on_click_;
 };
 
+// A label that keeps its drawn text: a repaint that only uncovers it (the click prompt pulsing over
+// the message) copies a kept picture instead of laying the text out and shaping it again, and so
+// does the prompt itself, whose few pulse sizes are kept one picture each. It draws what a
+// frameless plain-text QLabel aligned to the top left draws; its background is painted beneath it
+// as before.
+class text_label : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        const QFont f = font();
+        auto found = std::find_if(kept_.begin(), kept_.end(), [&](const kept& k) {
+            return k.picture.size() == pixels && k.text == text() && k.font == f;
+        });
+        if (found == kept_.end()) {
+            // Pictures of another text are of no more use: one of them lends its pixels.
+            QPixmap picture;
+            for (auto k = kept_.begin(); k != kept_.end();) {
+                if (k->text == text() && kept_.size() < kept_pictures) {
+                    ++k;
+                    continue;
+                }
+                if (picture.isNull() && k->picture.size() == pixels) {
+                    picture = std::move(k->picture);
+                }
+                k = kept_.erase(k);
+            }
+            kept k{picture.isNull() ? QPixmap(pixels) : std::move(picture), text(), f};
+            k.picture.setDevicePixelRatio(ratio);
+            k.picture.fill(Qt::transparent);
+            QPainter p(&k.picture);
+            p.setFont(f);
+            const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0) |
+                              Qt::TextExpandTabs | Qt::TextForceLeftToRight;
+            style()->drawItemText(&p, contentsRect(), flags, palette(), isEnabled(), text(),
+                                  foregroundRole());
+            p.end();
+            kept_.insert(kept_.begin(), std::move(k));
+            found = kept_.begin();
+        }
+        QPainter(this).drawPixmap(0, 0, found->picture);
+    }
+    void changeEvent(QEvent* e) override {
+        // The font is part of what a picture is kept for; anything else that changes the look
+        // (colours, enabled, style) makes every kept picture stale.
+        if (e->type() != QEvent::FontChange) {
+            kept_.clear();
+        }
+        QLabel::changeEvent(e);
+    }
+
+  private:
+    struct kept {
+        QPixmap picture;
+        QString text;
+        QFont font;
+    };
+    static constexpr std::size_t kept_pictures = 6;  // the prompt's five pulse sizes and one more
+    std::vector<kept> kept_;
+};
+
 QLabel* make_label(QWidget* parent, const control& c) {
-    auto* label = new QLabel(parent);
+    auto* label = new text_label(parent);
     label->setWordWrap(c.wraps);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
@@ -254,6 +325,8 @@ struct screen_binder::entry {
     std::vector<std::string> shown_items;
     std::string shown_name;  // the accessible name last given
     int shown_font = -1;
+    rect shown_geometry;
+    bool shown_visible = false;
     bool first = true;
 
     list_control& list() const { return static_cast<list_control&>(*model); }
@@ -405,21 +478,31 @@ void screen_binder::connect_list_keys(QListWidget* list, entry* raw) {
 }
 
 void screen_binder::sync() {
+    // Runs on every repaint and every 50 ms refresh: a control that did not change costs a few
+    // comparisons and touches no widget, so nothing is laid out or drawn again.
     for (auto& ep : entries_) {
         entry& e = *ep;
         const control& c = *e.model;
         QWidget* w = e.widget;
-        const QRect place(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h);
-        if (w->geometry() != place) {
-            w->setGeometry(place);
+        int wrote = 0;
+        // What the widget shows is compared with what it was given, not read back from the widget:
+        // only the binder places and shows these widgets, and a quiet refresh then reads no widget.
+        if (e.first || !same_place(c.geometry, e.shown_geometry)) {
+            w->setGeometry(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h);
+            e.shown_geometry = c.geometry;
+            ++wrote;
         }
         if (c.font_size > 0 && c.font_size != e.shown_font) {
             QFont font = w->font();
             font.setPointSize(c.font_size);
             w->setFont(font);
             e.shown_font = c.font_size;
+            ++wrote;
         }
         const bool text_changed = e.first || c.text != e.shown_text;
+        if (text_changed) {
+            ++wrote;
+        }
         switch (c.kind) {
             case control_kind::box:
                 if (text_changed) {
@@ -465,6 +548,7 @@ void screen_binder::sync() {
                 }
                 if (edit->isReadOnly() != c.read_only) {
                     edit->setReadOnly(c.read_only);
+                    ++wrote;
                 }
                 break;
             }
@@ -477,11 +561,12 @@ void screen_binder::sync() {
                 if (e.first || c.picture != e.shown_picture) {
                     static_cast<picture_widget*>(w)->set_picture(c.picture.path, c.picture.stand_in);
                     e.shown_picture = c.picture;
+                    ++wrote;
                 }
                 break;
             case control_kind::frame:
             case control_kind::square:
-                static_cast<rect_widget*>(w)->set_colour(c.color);
+                wrote += static_cast<rect_widget*>(w)->set_colour(c.color) ? 1 : 0;
                 break;
             case control_kind::list: {
                 auto* list = static_cast<QListWidget*>(w);
@@ -500,6 +585,7 @@ void screen_binder::sync() {
                         }
                     }
                     e.shown_items = l.items;
+                    ++wrote;
                 }
                 if (list->currentRow() != l.selected) {
                     QSignalBlocker quiet(list);
@@ -509,6 +595,7 @@ void screen_binder::sync() {
                         list->clearSelection();
                         list->setCurrentRow(-1);
                     }
+                    ++wrote;
                 }
                 break;
             }
@@ -518,29 +605,36 @@ void screen_binder::sync() {
                 }
                 break;
         }
-        e.shown_text = c.text;
+        if (text_changed) {
+            e.shown_text = c.text;
+        }
         if (c.accessible_name != e.shown_name) {
             w->setAccessibleName(qtext(c.accessible_name));
             e.shown_name = c.accessible_name;
         }
-        if (e.first || w->isHidden() == c.visible) {
+        if (e.first || c.visible != e.shown_visible) {
             w->setVisible(c.visible);
+            e.shown_visible = c.visible;
             if (raise_shown_boxes_ && c.visible && c.kind == control_kind::box) {
                 w->raise();
             }
+            ++wrote;
         }
         e.first = false;
+        writes_ += wrote;
     }
 }
 
 void screen_binder::sync_window(std::optional<bool> shown) {
-    const QString caption = screen_text(window_model_.text);
-    if (window_.windowTitle() != caption) {
-        window_.setWindowTitle(caption);
+    if (window_model_.text != shown_caption_) {
+        window_.setWindowTitle(screen_text(window_model_.text));
+        shown_caption_ = window_model_.text;
+        ++writes_;
     }
     fit_outer_size(window_, window_model_.geometry);
     if (shown && window_.isVisible() != *shown) {
         window_.setVisible(*shown);
+        ++writes_;
     }
 }
 

@@ -67,6 +67,9 @@ class screen_binder {
 
     // The widget drawn for a control, or null.
     QWidget* widget_for(std::string_view name) const;
+    // How many widget properties sync() and sync_window() have written so far (for tests: a sync
+    // after which nothing changed writes none).
+    long writes() const { return writes_; }
 
     struct entry;
 
@@ -79,6 +82,8 @@ class screen_binder {
     bool raise_shown_boxes_;
     bool centred_ = false;
     std::function<std::optional<QPoint>()> show_place_;
+    std::string shown_caption_;
+    long writes_ = 0;
     std::vector<std::unique_ptr<entry>> entries_;
 };
 
@@ -98,6 +103,8 @@ class screen_window : public QWidget {
     void set_show_place(std::function<std::optional<QPoint>()> place) {
         binder_->set_show_place(std::move(place));
     }
+    // How many widget properties the binder has written (for tests).
+    long widget_writes() const { return binder_->writes(); }
 
   protected:
     screen_window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}

@@ -474,6 +474,37 @@ TEST(Refresh, PanelsTurnIconsAndMarks) {
     EXPECT_EQ(s.mark_l2.text, "▼");
 }
 
+// A refresh that changes nothing writes no text: each text keeps its own characters, not a copy
+// built again and moved in.
+TEST(Refresh, AQuietRefreshRewritesNoText) {
+    duel_fixture f;
+    auto& st = f.form.st;
+    st.units[1] = tchar{"剣士", 1, 5, 3, 8, 12, 0};
+    st.turn_no = 12;
+    st.enemy_icon1 = 5;
+    st.duel_phase = phase_pick_attacker;
+    st.bgm_no = 4;
+    f.form.Timer1Timer();
+    auto& s = f.form.screen;
+    std::vector<std::pair<std::string*, const char*>> texts;
+    for (std::string* t : {&s.my_l[1].text, &s.my_l[2].text, &s.e_l[3].text, &s.turn_l.text, &s.icon_l3.text,
+                           &s.music_l2.text}) {
+        texts.emplace_back(t, t->data());
+    }
+    const std::string panel = s.my_l[1].text;
+    f.form.Timer1Timer();
+    for (const auto& [text, storage] : texts) {
+        EXPECT_EQ(text->data(), storage) << *text;
+    }
+    EXPECT_EQ(s.my_l[1].text, panel);
+    // A change is still shown at the next refresh.
+    st.units[1].hp = 7;
+    st.turn_no = 13;
+    f.form.Timer1Timer();
+    EXPECT_EQ(s.my_l[1].text, "★剣士 \r<火>\rHP:7\rMP:0\r<毒><約>");
+    EXPECT_EQ(s.turn_l.text, "＜ターン13＞");
+}
+
 TEST(Refresh, NoMusicTitleWhileIdle) {
     duel_fixture f;
     f.form.st.bgm_no = 4;

@@ -136,6 +136,8 @@ void SDLCALL count_wake(void*) {
 TEST_F(channels, an_ending_wave_wakes_the_host_and_quiet_channels_never_do) {
     sound_system sound(dat);
     ASSERT_TRUE(sound.audio_open());
+    uint64_t now = 0;
+    sound.set_clock([&now] { return now; });  // no quiet time ends here, and no timer wakes
     test::watch_mixer();
     wakes.store(0);
     sound.set_wake(count_wake, nullptr);
@@ -157,6 +159,55 @@ TEST_F(channels, an_ending_wave_wakes_the_host_and_quiet_channels_never_do) {
     sound.play_sound(1, "b.wav");
     ASSERT_TRUE(test::wait_until([] { return Mix_Playing(1) == 0; }));
     EXPECT_EQ(wakes.load(), quiet);
+}
+
+// Quiet for sound_idle_close_ms, the device closes; the next waves open it again and are heard
+// whole, the one loaded before the close among them.
+TEST_F(channels, the_device_closes_when_quiet_and_the_next_wave_opens_it) {
+    uint64_t now = 1000;
+    {
+        sound_system sound(dat);
+        ASSERT_TRUE(sound.audio_open());
+        sound.set_clock([&now] { return now; });
+        sound.play_sound(0, "a.wav");
+        ASSERT_TRUE(pump_until(sound, [&] { return !test::any_busy(sound); }));
+        now += sound_idle_close_ms - 1;
+        sound.pump();
+        EXPECT_TRUE(sound.device_open());
+        now += 1;
+        sound.pump();
+        EXPECT_FALSE(sound.device_open());
+        EXPECT_TRUE(sound.audio_open());
+        EXPECT_FALSE(test::any_busy(sound));
+        sound.pump();  // a pump while closed does nothing
+        sound.set_volumes(100, 100);
+        EXPECT_FALSE(sound.device_open());
+
+        sound.play_sound(1, "a.wav");
+        EXPECT_TRUE(sound.device_open());
+        sound.play_sound(1, "b.wav");
+        ASSERT_TRUE(pump_until(sound, [&] { return !test::any_busy(sound); }));
+        now += sound_idle_close_ms;
+        sound.pump();
+        EXPECT_FALSE(sound.device_open());
+    }
+    // The disk driver starts its file anew when the device opens: it holds what played since.
+    const auto out = left_samples(output);
+    EXPECT_EQ(count(out, a_value), a_frames);
+    EXPECT_EQ(count(out, b_value), b_frames);
+}
+
+// On the sound's own clock, SDL's timer wakes the host when the quiet time is up; the pump then
+// closes the device.
+TEST_F(channels, the_quiet_time_wakes_the_host_to_close_the_device) {
+    sound_system sound(dat);
+    ASSERT_TRUE(sound.audio_open());
+    wakes.store(0);
+    sound.set_wake(count_wake, nullptr);
+    ASSERT_TRUE(test::wait_until([] { return wakes.load() > 0; }));
+    sound.pump();
+    EXPECT_FALSE(sound.device_open());
+    sound.set_wake(nullptr, nullptr);
 }
 
 TEST_F(channels, muted_sound_is_silent_and_still_queues) {

@@ -66,6 +66,37 @@ TEST_F(music, a_tune_that_ends_starts_again_until_stopped) {
     EXPECT_TRUE(heard());
 }
 
+// A tune keeps the device open however long it plays; after the tune is stopped and the sound has
+// been quiet, the device closes, and a tune asked for then opens it again and is heard.
+TEST_F(music, a_tune_keeps_the_device_open_and_one_after_a_quiet_time_plays) {
+    uint64_t now = 1000;
+    {
+        sound_system sound(dat);
+        ASSERT_TRUE(sound.audio_open());
+        sound.set_clock([&now] { return now; });
+        now += sound_idle_close_ms;
+        sound.pump();
+        ASSERT_FALSE(sound.device_open());
+
+        sound.play_music("short.mid");
+        EXPECT_TRUE(sound.device_open());
+        EXPECT_TRUE(sound.music_playing());
+        EXPECT_TRUE(pump_until(sound, [&] { return sound.music_repeats() >= 1; }));
+        now += 10 * sound_idle_close_ms;
+        sound.pump();
+        EXPECT_TRUE(sound.device_open());
+        EXPECT_TRUE(sound.music_playing());
+
+        sound.stop_music();
+        EXPECT_TRUE(sound.device_open());
+        now += sound_idle_close_ms;
+        sound.pump();
+        EXPECT_FALSE(sound.device_open());
+        EXPECT_FALSE(sound.music_playing());
+    }
+    EXPECT_TRUE(heard());
+}
+
 TEST_F(music, not_stops_like_stop_music) {
     sound_system sound(dat);
     ASSERT_TRUE(sound.audio_open());

@@ -17,11 +17,14 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +306,117 @@ TEST(DuelWindow, ActionsThroughTheWidgets) {
     EXPECT_TRUE(g.duel.widget_for("ba_b")->isVisible());
     g.press(g.duel.widget_for("ba_b"));
     EXPECT_GT(st.turn_no, before);
+}
+
+// Counts the paint events of the widgets it watches.
+struct paint_counter : QObject {
+    std::map<QObject*, int> paints;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints[o];
+        }
+        return false;
+    }
+};
+
+// Counts the texts laid out and drawn through it.
+class counting_style : public QProxyStyle {
+  public:
+    mutable int texts = 0;
+    void drawItemText(QPainter* p, const QRect& r, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override {
+        ++texts;
+        QProxyStyle::drawItemText(p, r, flags, pal, enabled, text, role);
+    }
+};
+
+// The prompt's pulse, as wait_click shows it: its size and place.
+void pulse(control& prompt, int size) {
+    prompt.font_size = size;
+    prompt.geometry = rect{4 + (21 - size) / 2, 383, size + 2, size};
+}
+
+// While a duel waits, the 50 ms refresh draws the prompt's pulse and nothing else: once each pulse
+// size has been drawn, neither the prompt nor the message beneath it is laid out again.
+TEST(DuelWindow, ThePromptPulsesWithoutLayingTextOutAgain) {
+    gui_program g;
+    auto& s = g.prog.form2.screen;
+    s.window.visible = true;
+    s.moji_l.text =
+        "対戦相手に、戦士ナンバーを教えて下さい。\r※NUMBERの欄に表示されている数字を入力して下さい";
+    s.click_l.visible = true;
+    g.host.repaint();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g.duel, 60000));
+    QWidget* message = g.duel.widget_for("moji_l");
+    QWidget* prompt = g.duel.widget_for("click_l");
+    counting_style style;
+    message->setStyle(&style);
+    prompt->setStyle(&style);
+    paint_counter counter;
+    message->installEventFilter(&counter);
+    prompt->installEventFilter(&counter);
+    const int sizes[] = {13, 15, 17, 19, 21, 19, 17, 15};
+    for (int size : sizes) {
+        pulse(s.click_l, size);
+        g.duel.refresh();
+        g.duel.repaint();
+    }
+    EXPECT_GT(style.texts, 0);
+    style.texts = 0;
+    counter.paints.clear();
+    for (int size : sizes) {
+        pulse(s.click_l, size);
+        g.duel.refresh();
+        g.duel.repaint();
+    }
+    EXPECT_EQ(counter.paints[prompt], 8);
+    EXPECT_EQ(counter.paints[message], 8);
+    EXPECT_EQ(style.texts, 0) << "a kept text was laid out again";
+    // A new message is drawn anew.
+    s.moji_l.text = "ドローされます";
+    g.host.repaint();
+    EXPECT_EQ(style.texts, 1);
+    EXPECT_EQ(static_cast<QLabel*>(message)->text(), QStringLiteral("ドローされます"));
+    message->setStyle(nullptr);
+    prompt->setStyle(nullptr);
+}
+
+// A refresh after which nothing changed writes no widget and draws nothing; when the prompt
+// pulses, the refresh writes it and it is drawn.
+TEST(DuelWindow, AQuietRefreshTouchesNoWidget) {
+    gui_program g;
+    auto& s = g.prog.form2.screen;
+    s.window.visible = true;
+    s.moji_l.text = "ドローされます";
+    s.click_l.visible = true;
+    pulse(s.click_l, 13);
+    g.host.repaint();
+    g.duel.refresh();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    paint_counter counter;
+    QWidget* prompt = g.duel.widget_for("click_l");
+    for (QWidget* w : g.duel.findChildren<QWidget*>()) {
+        w->installEventFilter(&counter);
+    }
+    g.duel.installEventFilter(&counter);
+    const long writes = g.duel.widget_writes();
+    for (int i = 0; i < 3; ++i) {
+        g.duel.refresh();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.duel.widget_writes(), writes);
+    EXPECT_TRUE(counter.paints.empty()) << counter.paints.size() << " widgets drawn";
+
+    pulse(s.click_l, 17);
+    g.duel.refresh();
+    EXPECT_EQ(g.duel.widget_writes(), writes + 2);  // its place and its size
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (counter.paints[prompt] == 0 && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    EXPECT_GT(counter.paints[prompt], 0);
 }
 
 // Each kind of control is drawn by its own kind of widget, in both windows.
