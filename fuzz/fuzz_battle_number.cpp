@@ -1,12 +1,15 @@
 // The opponent's BATTLE NUMBER typed into battle_num_l on the own side's screen, on any text and any
 // field of six fighters: the entry is taken exactly when it is five digits that name a living enemy
 // attacker, a living own target, a technique digit 1..9, a page digit 0..2 (and any chance digit);
+// a line pasted from the chat is read for its digits first, and refused when it names another turn;
 // a refused entry changes nothing of the duel and stays in the field; a taken one, when the input
 // asks for it, runs the whole battle phase of that action without a crash or a sanitizer report.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "duel/chat_texts.h"
 #include "fuzz/duel_harness.h"
 #include "fuzz/fuzz_check.h"
 
@@ -28,6 +31,17 @@ bool expect_taken(const std::string& t, const duel_state& st) {
     const int atk = t[0] - '0' + 3, tgt = t[1] - '0' - 3, waza_no = t[2] - '0', waza_sub = t[4] - '0';
     return tgt >= 1 && tgt <= 3 && st.units[tgt].alive() && atk >= 4 && atk <= 6 && st.units[atk].alive() &&
            waza_no >= 1 && waza_no <= 9 && waza_sub <= 2;
+}
+
+// The five digits the entry stands for: a pasted chat line's, or the entry itself; none for a pasted
+// number of another turn.
+std::optional<std::string> entered_digits(const std::string& entry, int32_t turn) {
+    if (const std::optional<pasted_battle_number> pasted = read_pasted_battle_number(entry)) {
+        if (pasted->turn && *pasted->turn != turn)
+            return std::nullopt;
+        return pasted->digits;
+    }
+    return entry;
 }
 
 }  // namespace
@@ -65,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.battle_num_l.text = entry;
 
     const duel_state before = st;
-    const bool taken_expected = expect_taken(entry, before);
+    const std::optional<std::string> digits = entered_digits(entry, before.turn_no);
+    const bool taken_expected = digits && expect_taken(*digits, before);
     if (!run_battle) {
         const bool taken = h.form.read_battle_number();
         FUZZ_CHECK(taken == taken_expected);
@@ -76,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        h.host.sounds.back() == std::make_pair(0, std::string("no.wav")));
             return 0;
         }
-        FUZZ_CHECK(st.atk_slot == entry[0] - '0' + 3 && st.tgt_slot == entry[1] - '0' - 3);
-        FUZZ_CHECK(st.waza_no == entry[2] - '0' && st.bn_rand == entry[3] - '0' &&
-                   st.waza_sub == entry[4] - '0');
+        const std::string& d = *digits;
+        FUZZ_CHECK(st.atk_slot == d[0] - '0' + 3 && st.tgt_slot == d[1] - '0' - 3);
+        FUZZ_CHECK(st.waza_no == d[2] - '0' && st.bn_rand == d[3] - '0' && st.waza_sub == d[4] - '0');
         return 0;
     }
 

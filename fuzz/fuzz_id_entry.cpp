@@ -1,13 +1,16 @@
 // The ID entry ("相手ＩＤ" and OK) on any text, at the verification stage and at the set ID stage: the
-// entry matches exactly when it is the expected number, bare or behind the stage's own prefix; a match
+// entry matches exactly when it is the expected number, bare or behind the stage's own prefix, or a
+// chat line holding the stage's own text of it (as read for pasting); a match
 // leads on (duel start, reward card), a mismatch changes nothing of the duel, an empty entry or a "No"
 // in the confirmation changes nothing at all.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "duel/chat_texts.h"
 #include "duel/ids.h"
 #include "fuzz/duel_harness.h"
 #include "fuzz/fuzz_check.h"
@@ -42,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string number = std::to_string(expected);
     const std::string_view prefix = set_stage ? set_id_prefix : verification_prefix;
     const std::string_view wrong_prefix = set_stage ? verification_prefix : set_id_prefix;
-    const bool should_match = entry == number || entry == std::string(prefix) + number;
-    FUZZ_CHECK(id_matches(entry, expected, prefix) == should_match);
+    const bool typed_match = entry == number || entry == std::string(prefix) + number;
+    FUZZ_CHECK(id_matches(entry, expected, prefix) == typed_match);
+    const std::optional<std::string> pasted =
+        read_pasted_id(entry, set_stage ? chat_text_kind::set_id : chat_text_kind::verification_id);
+    const bool should_match = pasted ? *pasted == number : typed_match;
     if (entry != number)
         FUZZ_CHECK(!id_matches(std::string(wrong_prefix) + number, expected, prefix));
 
