@@ -43,7 +43,7 @@ struct quick_qt_host : qt_host {
     void pause_ms(int) override {}
     void message_box(const std::string& text) override { last_message = text; }
     std::string last_message;
-    bool confirm(const std::string&, const std::string&) override { return true; }
+    bool confirm(const std::string&, const std::string&, preset) override { return true; }
 };
 
 double resident_mib() {

@@ -77,19 +77,23 @@ bool Tform2::close_confirmed() {
     if (closed) {
         return false;
     }
-    if (!duel_under_way()) {
+    if (!screen.window.visible || st.click_state == -1) {
         return true;
     }
-    std::string text =
-        "デュエルの途中です。画面を閉じるとデュエルは中断され、ゲームが終了します。\r"
-        "場の３枚のカードはデッキに戻ります。";
+    // Also once a side is wiped out: closing still ends the game before the set IDs and the reward,
+    // and with ten kinds or more it still costs the penalty card.
+    std::string text = duel_under_way()
+                           ? "デュエルの途中です。画面を閉じるとデュエルは中断され、ゲームが終了します。\r"
+                             "場の３枚のカードはデッキに戻ります。"
+                           : "画面を閉じるとゲームが終了し、このデュエルのセットIDの確認と報酬はありません。";
     if (owned_kinds(data.save_data) >= penalty_threshold) {
         text += "\rカードを１０種類以上持っているので、ペナルティとしてカードを１枚ランダムに失います。";
     }
     text += "\r閉じてよろしいですか？";
-    // The dialog runs its own event loop: nothing else may start meanwhile.
+    // The dialog runs its own event loop: nothing else may start meanwhile. Enter answers no: a
+    // stray key must not end the duel.
     ++busy;
-    const bool yes = platform.confirm("確認", text);
+    const bool yes = platform.confirm("確認", text, host::preset::no);
     --busy;
     return yes;
 }

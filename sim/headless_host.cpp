@@ -17,8 +17,9 @@ void headless_host::wait_for_events() {
     }
 }
 
-bool headless_host::confirm(const std::string& title, const std::string& text) {
+bool headless_host::confirm(const std::string& title, const std::string& text, preset focus) {
     confirms.emplace_back(title, text);
+    confirm_presets.push_back(focus);
     if (confirm_answers.empty()) {
         return true;
     }

@@ -36,6 +36,7 @@ class headless_host : public host {
     int waits = 0;
     std::vector<std::string> messages;                          // message boxes, in order
     std::vector<std::pair<std::string, std::string>> confirms;  // (title, text)
+    std::vector<preset> confirm_presets;                        // the answer Enter gave, per confirm
     std::vector<std::pair<int, std::string>> sounds;            // (channel, file)
     std::vector<std::string> music;                             // every play_music / stop_music ("not")
     std::vector<std::string> opened_urls;
@@ -54,7 +55,8 @@ class headless_host : public host {
     int64_t now_ms() override { return clock_ms; }
     bool animates() const override { return animate; }
     void message_box(const std::string& text) override { messages.push_back(text); }
-    bool confirm(const std::string& title, const std::string& text) override;
+    using host::confirm;
+    bool confirm(const std::string& title, const std::string& text, preset focus) override;
     bool open_url(const std::string& url) override;
     void close_program() override { program_closed = true; }
     // The clipboard: a text of its own, which two hosts share when one is given the other's.

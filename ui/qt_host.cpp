@@ -157,13 +157,13 @@ void qt_host::message_box(const std::string& text) {
     box.exec();
 }
 
-bool qt_host::confirm(const std::string& title, const std::string& text) {
+bool qt_host::confirm(const std::string& title, const std::string& text, preset focus) {
     QMessageBox box(QMessageBox::Question, screen_text(title), screen_text(text), QMessageBox::NoButton,
                     dialog_parent());
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(focus == preset::yes ? yes : no);
     box.exec();
     return box.clickedButton() == yes;
 }

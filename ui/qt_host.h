@@ -40,7 +40,8 @@ class qt_host : public host {
     void pause_ms(int ms) override;
     int64_t now_ms() override;
     void message_box(const std::string& text) override;
-    bool confirm(const std::string& title, const std::string& text) override;
+    using host::confirm;
+    bool confirm(const std::string& title, const std::string& text, preset focus) override;
     bool open_url(const std::string& url) override;
     void close_program() override;
     std::string clipboard_text() override;

@@ -254,17 +254,29 @@ TEST(CloseBox, AsksFromTheFirstWaitOfTheSetup) {
     EXPECT_EQ(f.host.confirms.size(), 1u);
 }
 
-TEST(CloseBox, AsksNothingOnceASideIsWipedOutOrTheScreenIsHidden) {
-    for (int wiped : {1, 4}) {
-        duel_fixture f;
-        f.running_duel(12);
-        for (int s = wiped; s < wiped + 3; ++s) {
-            f.kill(s);
+// Once a side is wiped out the duel is decided, but closing still skips the set IDs and the reward and
+// may cost the penalty card: the box still asks, and says only what is still true.
+TEST(CloseBox, AfterAWipeOutItStillAsksAndSaysWhatClosingCosts) {
+    for (int kinds : {3, 12}) {
+        for (int wiped : {1, 4}) {
+            duel_fixture f;
+            f.running_duel(kinds);
+            for (int s = wiped; s < wiped + 3; ++s) {
+                f.kill(s);
+            }
+            f.host.confirm_answers = {false};
+            EXPECT_FALSE(f.form.close_confirmed()) << wiped;
+            ASSERT_EQ(f.host.confirms.size(), 1u) << wiped;
+            const std::string& text = f.host.confirms[0].second;
+            EXPECT_NE(text.find("報酬はありません"), std::string::npos) << text;
+            EXPECT_EQ(text.find("デュエルの途中です"), std::string::npos) << text;
+            EXPECT_EQ(text.find("ペナルティ") != std::string::npos, kinds >= 10) << text;
+            EXPECT_EQ(f.host.confirm_presets[0], host::preset::no);
         }
-        f.host.confirm_answers = {false};
-        EXPECT_TRUE(f.form.close_confirmed()) << wiped;
-        EXPECT_TRUE(f.host.confirms.empty()) << wiped;
     }
+}
+
+TEST(CloseBox, AsksNothingOnceTheScreenIsHiddenOrClosed) {
     duel_fixture hidden;
     hidden.running_duel(12);
     hidden.form.screen.window.visible = false;

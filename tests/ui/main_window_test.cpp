@@ -49,7 +49,7 @@ class test_host : public qt_host {
     // Answered from the script in turn; yes once it is empty.
     std::deque<bool> confirm_answers;
     std::vector<std::string> confirms;
-    bool confirm(const std::string&, const std::string& text) override {
+    bool confirm(const std::string&, const std::string& text, preset) override {
         confirms.push_back(text);
         if (confirm_answers.empty()) {
             return true;
