@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
     menu.set_show_place([&] { return places.menu_place(menu); });
     // Every change of the settings dialog applies at once and is saved.
     const auto apply_settings = [&](const lumare::settings& changed) {
-        return lumare::apply_settings(options, changed, platform, prog.form2.link.chat_url, settings_file);
+        return lumare::apply_settings(options, changed, platform,
+                                      {prog.form2.link.chat_url, prog.form2.auto_pause_ms}, settings_file);
     };
     const auto open_settings = [&](QWidget* over) {
         lumare::settings_dialog dialog(options, apply_settings, over);
@@ -221,7 +222,11 @@ int main(int argc, char** argv) {
     // The duel screen's オート switch as the settings remember it, and remembered when it changes.
     prog.form2.auto_pause_ms = options.auto_pause_ms;
     prog.form2.set_auto_advance(options.auto_advance);
-    prog.form2.remember_auto = [settings_file](bool on) { lumare::remember_auto_advance(on, settings_file); };
+    // The dialog saves every setting, so the one it holds must follow the switch too.
+    prog.form2.remember_auto = [&options, settings_file](bool on) {
+        options.auto_advance = on;
+        lumare::remember_auto_advance(on, settings_file);
+    };
     menu.sync_from_model();  // shows the main window as its model says
     after_first_picture(menu, [&] {
         duel = std::make_unique<lumare::duel_window>(prog.form2);

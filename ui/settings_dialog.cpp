@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -27,16 +28,20 @@ QSlider* volume_slider(QWidget* parent, int value) {
 
 }  // namespace
 
-bool apply_settings(settings& live, const settings& changed, qt_host& host, std::string& chat_url,
+bool apply_settings(settings& live, const settings& changed, qt_host& host, const settings_targets& into,
                     const std::optional<std::string>& file) {
     live.sound_volume = changed.sound_volume;
     live.music_volume = changed.music_volume;
     live.mute = changed.mute;
+    if (changed.auto_pause_ms >= lowest_auto_pause_ms && changed.auto_pause_ms <= highest_auto_pause_ms) {
+        live.auto_pause_ms = changed.auto_pause_ms;
+    }
+    into.auto_pause_ms = live.auto_pause_ms;
     if (is_web_address(changed.chat_url)) {
         live.chat_url = changed.chat_url;
     }
     host.set_volumes(heard_volume(live, live.sound_volume), heard_volume(live, live.music_volume));
-    chat_url = live.chat_url;
+    into.chat_url = live.chat_url;
     return save_settings(live, file);
 }
 
@@ -55,6 +60,13 @@ settings_dialog::settings_dialog(const settings& current, std::function<bool(con
     mute_ = new QCheckBox(QStringLiteral("音を消す"), this);
     mute_->setObjectName(QStringLiteral("mute"));
     mute_->setChecked(current_.mute);
+    auto_pause_ = new QSpinBox(this);
+    auto_pause_->setObjectName(QStringLiteral("auto_pause_ms"));
+    auto_pause_->setAccessibleName(QStringLiteral("オートの待ち時間"));
+    auto_pause_->setRange(lowest_auto_pause_ms, highest_auto_pause_ms);
+    auto_pause_->setSingleStep(100);
+    auto_pause_->setSuffix(QStringLiteral(" ミリ秒"));
+    auto_pause_->setValue(current_.auto_pause_ms);
     address_ = new QLineEdit(QString::fromStdString(current_.chat_url), this);
     address_->setObjectName(QStringLiteral("chat_url"));
     address_->setAccessibleName(QStringLiteral("チャットページのアドレス"));
@@ -67,7 +79,8 @@ settings_dialog::settings_dialog(const settings& current, std::function<bool(con
     form->addRow(QStringLiteral("効果音"), sound_);
     form->addRow(QStringLiteral("音楽"), music_);
     form->addRow(QString(), mute_);
-    // The "オート" switch's pause row goes here, between the sound and the chat page.
+    // The pause after an empty message; a longer message waits longer.
+    form->addRow(QStringLiteral("オートの待ち"), auto_pause_);
     form->addRow(QStringLiteral("チャットページ"), address_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -81,6 +94,7 @@ settings_dialog::settings_dialog(const settings& current, std::function<bool(con
     connect(sound_, &QSlider::valueChanged, this, [this] { changed(); });
     connect(music_, &QSlider::valueChanged, this, [this] { changed(); });
     connect(mute_, &QCheckBox::toggled, this, [this] { changed(); });
+    connect(auto_pause_, &QSpinBox::valueChanged, this, [this] { changed(); });
     connect(address_, &QLineEdit::textEdited, this, [this] { address_edited(); });
 }
 
@@ -88,6 +102,7 @@ void settings_dialog::changed() {
     current_.sound_volume = sound_->value();
     current_.music_volume = music_->value();
     current_.mute = mute_->isChecked();
+    current_.auto_pause_ms = auto_pause_->value();
     if (!apply_(current_)) {
         note_->setText(QStringLiteral("設定ファイルに保存できませんでした（この起動中は有効です）"));
         note_->show();

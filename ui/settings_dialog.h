@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog, opened from the menu and from the duel screen: effects and music volume, mute,
-// and the chat page's address. Every change applies at once and is saved in the settings file; an
-// address that is not http or https is refused with a note and changes nothing.
+// the オート switch's pause, and the chat page's address. Every change applies at once and is saved in the
+// settings file; an address that is not http or https is refused with a note and changes nothing.
 
 #include <QDialog>
 #include <functional>
@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+class QSpinBox;
 
 namespace lumare {
 
@@ -34,16 +35,23 @@ class settings_dialog : public QDialog {
     QSlider* sound_ = nullptr;
     QSlider* music_ = nullptr;
     QCheckBox* mute_ = nullptr;
+    QSpinBox* auto_pause_ = nullptr;
     QLineEdit* address_ = nullptr;
     QLabel* note_ = nullptr;
 };
 
 class qt_host;
 
-// Takes the dialog's fields of `changed` into `live`, applies them at once (the host's volumes, the
-// duel screen's chat address) and saves `live` into the settings file (`file` as load_settings
-// takes it). False when the file could not be written; the settings apply all the same.
-bool apply_settings(settings& live, const settings& changed, qt_host& host, std::string& chat_url,
+// What the settings change in the running program besides the sound.
+struct settings_targets {
+    std::string& chat_url;  // the duel screen's chat address
+    int& auto_pause_ms;     // the duel screen's オート pause
+};
+
+// Takes the dialog's fields of `changed` into `live`, applies them at once (the host's volumes,
+// `into`) and saves `live` into the settings file (`file` as load_settings takes it). False when the
+// file could not be written; the settings apply all the same.
+bool apply_settings(settings& live, const settings& changed, qt_host& host, const settings_targets& into,
                     const std::optional<std::string>& file);
 
 // The volumes that reach the sound: none while muted.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -66,6 +67,7 @@ struct dialog_fixture {
     std::string ini = (dir / "lumare.ini").string();
     settings live;
     std::string chat_url = live.chat_url;
+    int auto_pause_ms = live.auto_pause_ms;
     recording_device device;
     qt_host host{nullptr, QStringLiteral("LUMARE")};
     std::unique_ptr<settings_dialog> dialog;
@@ -73,8 +75,9 @@ struct dialog_fixture {
     dialog_fixture() {
         host.attach_sound(&device);
         EXPECT_TRUE(write_settings(live, ini));
-        dialog = std::make_unique<settings_dialog>(
-            live, [this](const settings& s) { return apply_settings(live, s, host, chat_url, ini); });
+        dialog = std::make_unique<settings_dialog>(live, [this](const settings& s) {
+            return apply_settings(live, s, host, {chat_url, auto_pause_ms}, ini);
+        });
         dialog->show();
     }
     ~dialog_fixture() {
@@ -89,6 +92,16 @@ struct dialog_fixture {
         return w;
     }
 };
+
+TEST(SettingsDialog, TheAutoPauseAppliesAtOnceAndIsSavedWithTheSwitch) {
+    dialog_fixture f;
+    f.live.auto_advance = true;  // as the duel screen's switch left it
+    f.find<QSpinBox>("auto_pause_ms")->setValue(2500);
+    EXPECT_EQ(f.auto_pause_ms, 2500);
+    const settings saved = read_settings(f.ini);
+    EXPECT_EQ(saved.auto_pause_ms, 2500);
+    EXPECT_TRUE(saved.auto_advance);
+}
 
 TEST(SettingsDialog, ChangesApplyAtOnceAndAreSaved) {
     dialog_fixture f;
