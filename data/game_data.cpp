@@ -56,12 +56,16 @@ std::string out_of_memory(const std::filesystem::path& file, const char* doing) 
 // Keeps the save that is about to be replaced as my.dat.bak. A backup that passes its checksum is not
 // replaced by a file that fails it, so that saving over a damaged my.dat does not take the last good
 // save with it. The old file is checked as it is on disk now: it may have been edited since it was
-// loaded. Throws io_error when the old save cannot be read or the backup cannot be written.
-void back_up_old_save(const std::filesystem::path& target, const std::filesystem::path& backup) {
+// loaded. `written` is a file's bytes known to read back intact (empty: none). Throws io_error when
+// the old save cannot be read or the backup cannot be written.
+void back_up_old_save(const std::filesystem::path& target, const std::filesystem::path& backup,
+                      std::string_view written) {
     if (!something_at(target))
         return;  // a first save: nothing to keep
     std::string old_bytes = read_regular_file(target, data_file_limit);
-    auto intact = [](std::string bytes, const std::filesystem::path& name) {
+    auto intact = [written](std::string bytes, const std::filesystem::path& name) {
+        if (!written.empty() && bytes == written)
+            return true;
         try {
             text_reader in(std::move(bytes), name.string());
             tmy probe;
@@ -80,6 +84,17 @@ void back_up_old_save(const std::filesystem::path& target, const std::filesystem
         }
     }
     write_file_atomically(backup, old_bytes);
+}
+
+// Whether the bytes save_file_bytes made of `save` read back as `save` itself: every number does,
+// and a text does unless it holds a CR, which would end its line early. Its fresh checksum then
+// passes.
+bool reads_back_as_written(const tmy& save) {
+    for (const std::string& text : save.spare_text) {
+        if (text.find('\r') != std::string::npos)
+            return false;
+    }
+    return save_is_intact(save);
 }
 
 std::filesystem::path backup_of(std::filesystem::path target) {
@@ -270,10 +285,16 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
             tmy saved = data.save_data;
             const std::string bytes = save_file_bytes(saved);
             writing = backup;
-            back_up_old_save(target, backup);
+            back_up_old_save(target, backup,
+                             data.written_save_file == target ? data.written_save : std::string_view());
             writing = data.save_path();
+            data.written_save.clear();
             write_file_atomically(writing, bytes);
             data.save_data.checksum = saved.checksum;
+            if (reads_back_as_written(saved)) {
+                data.written_save = bytes;
+                data.written_save_file = target;
+            }
         }
         writing = record;
         const int32_t collection = collection_count(data.save_data);

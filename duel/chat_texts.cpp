@@ -468,10 +468,30 @@ bool only_blanks_from(std::string_view s, size_t i) {
     }
 }
 
+// The bytes that a text of the program can begin with: the first bytes of every prefix and phrase
+// that find_chat_text looks for at a place. Anywhere else it finds nothing, so a line is only tried
+// where one of these stands (most of a line's bytes are digits or the inner bytes of characters).
+constexpr std::array<bool, 256> text_starts = [] {
+    std::array<bool, 256> starts{};
+    auto add = [&starts](std::string_view p) { starts[static_cast<unsigned char>(p[0])] = true; };
+    for (auto prefixes : {warrior_prefixes, verification_prefixes, set_prefixes, bn_prefixes}) {
+        for (std::string_view p : prefixes) {
+            add(p);
+        }
+    }
+    for (std::string_view p : {turn_word, propose_phrase, accept_phrase, refuse_phrase}) {
+        add(p);
+    }
+    return starts;
+}();
+
 // The one text of the program in a line (already in half-width digits), when it is of `kind`,
 // readable and followed by nothing but blanks. The first text found decides.
 std::optional<chat_text_found> find_pasted(std::string_view s, chat_text_kind kind) {
     for (size_t i = 0; i < s.size(); ++i) {
+        if (!text_starts[static_cast<unsigned char>(s[i])]) {
+            continue;
+        }
         const chat_text_found f = find_chat_text(s, i);
         if (!f.found()) {
             continue;

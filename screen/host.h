@@ -25,8 +25,8 @@ class host {
     virtual void pause_ms(int ms) = 0;
     // Monotonic milliseconds, the time base of animations such as the pulsing prompt.
     virtual int64_t now_ms() = 0;
-    // False where typing need not be animated (fast headless runs): type_msg then shows the whole
-    // text at once.
+    // False where nothing need be animated (fast headless runs): type_msg then shows the whole text
+    // at once, and a flash takes its time in one pause without its blinks.
     virtual bool animates() const { return true; }
     // False where the player's record need not reach the disk (fast headless runs): the duel then
     // changes the record in memory as always but does not save it.

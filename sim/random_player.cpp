@@ -1,6 +1,7 @@
 #include "sim/random_player.h"
 
-#include <vector>
+#include <array>
+#include <cstddef>
 
 #include "battle/choices.h"
 #include "duel/tform2.h"
@@ -9,9 +10,16 @@ namespace lumare {
 
 namespace {
 
-template <typename T>
-T pick(rng& r, const std::vector<T>& options) {
-    return options[static_cast<size_t>(r.below(static_cast<int32_t>(options.size())))];
+// A few choices, kept on the stack: the player chooses several times a turn.
+struct choice_list {
+    std::array<int, technique_count> items{};
+    std::size_t size = 0;
+    void push_back(int item) { items[size++] = item; }
+    bool empty() const { return size == 0; }
+};
+
+int pick(rng& r, const choice_list& options) {
+    return options.items[static_cast<size_t>(r.below(static_cast<int32_t>(options.size)))];
 }
 
 }  // namespace
@@ -30,7 +38,7 @@ std::string random_player::play_turn(Tform2& form) {
     };
 
     // The fighters whose pictures accept a click.
-    std::vector<int> attackers;
+    choice_list attackers;
     for (int k = 1; k <= 3; ++k) {
         if (may_act(form.st.units[k])) {
             attackers.push_back(k);
@@ -44,7 +52,7 @@ std::string random_player::play_turn(Tform2& form) {
         return pass();
     }
 
-    std::vector<int> targets;
+    choice_list targets;
     for (int s = 4; s <= 6; ++s) {
         if (form.st.units[s].alive()) {
             targets.push_back(s);
@@ -52,7 +60,7 @@ std::string random_player::play_turn(Tform2& form) {
     }
     form.e_cgMouseDown(pick(choices, targets));
 
-    std::vector<int> buttons;
+    choice_list buttons;
     if (form.screen.waza_box.visible && form.screen.waza_box2.visible) {
         for (int i = 1; i <= technique_count; ++i) {
             if (form.screen.m[i].visible) {

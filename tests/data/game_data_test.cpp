@@ -429,6 +429,34 @@ TEST(SavePlayer, AGoodBackupIsNotReplacedByADamagedSave) {
     EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), damaged);
 }
 
+// The next save knows the program's own my.dat intact by its bytes; a file edited since is read as a
+// save again, and a record whose text would not read back is never taken as known.
+TEST(SavePlayer, KnowsItsOwnSaveByItsBytesAndReadsAnEditedOneAgain) {
+    program_folder f;
+    played_a_little(f.data);
+    std::string rank_l;
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    f.data.save_data.wins += 1;
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    const std::string good_backup = read_bytes(f.path_of("my.dat.bak"));
+    EXPECT_EQ(f.data.written_save, read_bytes(f.data.save_path()));
+    EXPECT_EQ(f.data.written_save_file, f.data.save_path());
+
+    // Edited on disk: not the bytes written, so it is read, fails its checksum and the good backup stays.
+    f.put("my.dat", with_line(f.data.written_save, 1, "99"));
+    f.data.save_data.wins += 1;
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), good_backup);
+
+    // A spare text holding a CR reads back as two lines: such bytes are not taken as known, and the
+    // next save reads them as a save.
+    const std::string before_cr = read_bytes(f.data.save_path());
+    f.data.save_data.spare_text[0] = "a\rb";
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    EXPECT_TRUE(f.data.written_save.empty());
+    EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), before_cr);
+}
+
 TEST(SavePlayer, ThroughALinkTheLinkStaysAndTheBackupSitsBesideTheTarget) {
     namespace fs = std::filesystem;
     program_folder f;

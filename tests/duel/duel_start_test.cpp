@@ -201,7 +201,7 @@ TEST(DuelStart, FusionsOnEitherSide) {
         auto& u = f.form.st.units;
         EXPECT_EQ(u[1].name, c.own_lead);
         EXPECT_EQ(u[4].name, c.enemy_lead);
-        EXPECT_EQ(f.host.repaints, c.flashes * 16);
+        EXPECT_EQ(f.host.paused_ms, c.flashes * 160);  // nothing else pauses without animation
         for (int first : {1, 4}) {
             const std::string& lead = u[first].name;
             if (lead != "ゴッド" && lead != "ハデス")

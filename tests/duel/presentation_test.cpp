@@ -399,6 +399,7 @@ TEST(FlashUnit, DeadFightersAreSkippedOnlyForBlueBlackAndGreen) {
                         ++shown;
                 }
             } rec;
+            rec.animate = true;
             Tform2 form(f.data, f.random, rec, main_window_link{});
             rec.form = &form;
             form.st = f.form.st;
@@ -435,6 +436,7 @@ TEST(FlashUnit, LastsItsFloorHoweverLongARepaintTakes) {
                 clock_ms += cost;  // the time a real window spends drawing
             }
         } slow;
+        slow.animate = true;
         slow.cost = repaint_ms;
         Tform2 form(f.data, f.random, slow, main_window_link{});
         form.st = f.form.st;
@@ -443,6 +445,29 @@ TEST(FlashUnit, LastsItsFloorHoweverLongARepaintTakes) {
         EXPECT_EQ(slow.repaints, 16);
         EXPECT_EQ(slow.clock_ms - 1000, 160);
         EXPECT_EQ(slow.paused_ms, 160 - 16 * repaint_ms);
+    }
+}
+
+// Where nothing is animated, a flash leaves the square as the blinks would (coloured, placed, hidden)
+// and takes its 160 ms in one pause, without a repaint.
+TEST(FlashUnit, WithoutAnimationTakesItsTimeInOnePause) {
+    for (int slot : {2, 6}) {
+        SCOPED_TRACE(slot);
+        duel_fixture f;
+        f.put(slot, 8);
+        f.host.clock_ms = 1000;
+        f.form.screen.red_l.visible = true;
+        f.form.screen.red_l2.visible = true;
+        f.form.flash_unit(slot, flash_colour::yellow);
+        const control& square = slot <= 3 ? f.form.screen.red_l : f.form.screen.red_l2;
+        EXPECT_EQ(square.color, static_cast<uint32_t>(flash_colour::yellow));
+        EXPECT_EQ(square.geometry.y, 88 * (slot == 2) + 156 * (slot == 6));
+        EXPECT_FALSE(f.form.screen.red_l.visible);
+        EXPECT_FALSE(f.form.screen.red_l2.visible);
+        EXPECT_EQ(f.host.clock_ms - 1000, 160);
+        EXPECT_EQ(f.host.paused_ms, 160);
+        EXPECT_EQ(f.host.repaints, 0);
+        EXPECT_EQ(f.host.event_passes, 0);
     }
 }
 
