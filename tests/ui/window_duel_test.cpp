@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
