@@ -94,6 +94,15 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     timer_.start();
     // Keys go to the focused widget first; the application's filter sees them before any widget.
     QApplication::instance()->installEventFilter(this);
+    // A focused button that hides (the OK of the IDs, BATTLE PHASE, a technique) hands the focus
+    // on along the Tab chain, perhaps to an entry field, where Space and Enter would type instead
+    // of going on at the next "▽": the window itself keeps the focus instead.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old != nullptr && now != nullptr && now != this && old->window() == this &&
+            now->window() == this && !old->isVisible()) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 duel_window::~duel_window() {

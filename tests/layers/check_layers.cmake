@@ -63,7 +63,8 @@ set(may_tests/verify ${headless} tests/verify/ tools/lumare_verify/)
 # settings test lives here because it needs no windows.
 set(may_tests/sound data/ sound/ tests/sound/ tools/gen_media/wave_file.h tools/gen_media/smf.h
                     ui/settings.h)
-set(may_tests/ui ${rules_lib} menu/ ui/ sound/sound_device.h tests/ui/)
+# The window duel plays its opponent on the headless host.
+set(may_tests/ui ${headless} ui/ sound/sound_device.h tests/ui/)
 
 set(may_bench ${headless} sound/ ui/ bench/ tools/gen_media/wave_file.h)
 set(may_fuzz ${headless} fuzz/ tools/lumare_verify/chat_log.h)

@@ -575,6 +575,54 @@ TEST(Keys, NotWhileAnEntryFieldHasTheFocus) {
     EXPECT_EQ(g.prog.form2.st.click_state, 1);
 }
 
+// A focused button that hides with its box hands the focus on along the Tab chain; the next shown
+// widget there may be an entry field (here the BATTLE NUMBER entry of the opponent's turn, shown
+// as the IDs' OK goes), where Space and Enter would type. The window keeps the focus instead, and
+// the keys go on at the next wait.
+TEST(Keys, AFocusedButtonThatHidesLeavesTheFocusToTheWindow) {
+    struct hiding {
+        const char* button;
+        control duel_screen::*box;
+    };
+    const std::vector<hiding> cases = {
+        {"input_b", &duel_screen::INPUT_box},
+        {"Button1", &duel_screen::number_box},
+        {"id_paste_b", &duel_screen::INPUT_box},
+    };
+    for (const auto& [key, modifiers] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}) {
+        for (const hiding& h : cases) {
+            SCOPED_TRACE(std::string(h.button) + " " + std::to_string(key));
+            gui_program g;
+            show_duel_window(g);
+            auto& s = g.prog.form2.screen;
+            for (control* c : {&s.number_box, &s.Button1, &s.INPUT_box, &s.kensyou_l2, &s.id_paste_b,
+                               &s.input_b, &s.waza_box, &s.battle_num_l, &s.bn_paste_b}) {
+                c->visible = true;
+            }
+            s.battle_num_l.read_only = false;
+            s.battle_num_l.text.clear();
+            s.kensyou_l2.text.clear();
+            g.duel.sync_from_model();
+            QWidget* button = g.duel.widget_for(h.button);
+            button->setFocus();
+            ASSERT_TRUE(button->hasFocus());
+            (s.*h.box).visible = false;
+            s.waza_box.visible = true;
+            g.duel.sync_from_model();
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus, &g.duel) << focus->objectName().toStdString();
+            await_click(g);
+            QTest::keyClick(focus, key, modifiers);
+            EXPECT_EQ(g.prog.form2.st.click_state, 1) << "the key went on";
+            EXPECT_EQ(s.battle_num_l.text, "");
+            EXPECT_EQ(s.kensyou_l2.text, "");
+            g.prog.form2.st.click_state = 1;
+        }
+    }
+}
+
 TEST(Keys, NotWhileTheInputMethodComposes) {
     gui_program g;
     show_duel_window(g);
