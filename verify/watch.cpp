@@ -273,6 +273,8 @@ void duel_watch::close() {
 void duel_watch::make_follower(int play_to) {
     auto fresh = std::make_unique<duel_follower>(log_, options_, role_, &host_);
     host_.fast = play_to >= 0;
+    // The follower reads a refusal from the boxes its programs showed: those of the last duel are gone.
+    host_.messages.clear();
     fresh->start();
     for (int k = 0; k < play_to && fresh->actions_played() < last_action_ && !fresh->finished(); ++k) {
         fresh->next_action();

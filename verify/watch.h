@@ -92,6 +92,8 @@ class duel_watch {
     const std::optional<std::string>& problem() const { return problem_; }
     // lumare-verify's report of the log.
     const verify_report& report() const { return report_; }
+    // The report of the replay on screen so far (null before the first run).
+    const duel_report* followed() const { return follower_ ? &follower_->report() : nullptr; }
 
     int total_actions() const { return static_cast<int>(report_.actions.size()); }
     // How many actions the replay plays: all, or those before the first disagreement.
