@@ -232,6 +232,7 @@ void duel_watch::next() {
 
 void duel_watch::previous() {
     restart_to_ = std::max(0, actions_played() - 1);
+    fast_until_ = -1;
     if (running_) {
         host_.fast = true;
     }
@@ -240,6 +241,7 @@ void duel_watch::previous() {
 
 void duel_watch::to_start() {
     restart_to_ = 0;
+    fast_until_ = -1;
     if (running_) {
         host_.fast = true;
     }
@@ -258,6 +260,7 @@ void duel_watch::to_disagreement() {
 
 void duel_watch::seek(int k) {
     restart_to_ = std::clamp(k, 0, last_action_);
+    fast_until_ = -1;
     paused_ = true;
     pause_after_ = -1;
     if (running_) {
@@ -279,7 +282,6 @@ void duel_watch::make_follower(int play_to) {
     for (int k = 0; k < play_to && fresh->actions_played() < last_action_ && !fresh->finished(); ++k) {
         fresh->next_action();
     }
-    fast_until_ = -1;
     host_.fast = closed_;
     if (program* p = fresh->program_of(role_)) {
         if (on_new_screen) {

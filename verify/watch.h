@@ -95,6 +95,7 @@ class duel_watch {
     // The report of the replay on screen so far (null before the first run).
     const duel_report* followed() const { return follower_ ? &follower_->report() : nullptr; }
 
+    watch_side side() const { return static_cast<watch_side>(role_); }
     int total_actions() const { return static_cast<int>(report_.actions.size()); }
     // How many actions the replay plays: all, or those before the first disagreement.
     int last_action() const { return last_action_; }
