@@ -167,6 +167,10 @@ void replay_window::run_now() {
         return;  // the run under way takes the request up
     }
     watch_->run();
+    // What was played without a picture reaches the screen now.
+    if (duel_ != nullptr) {
+        duel_->sync_from_model();
+    }
     update_bar();
     if (closing_) {
         finish_close();
