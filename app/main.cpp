@@ -23,6 +23,7 @@
 
 #include "data/places.h"
 #include "data/sjis.h"
+#include "data/text_file.h"
 #include "menu/program.h"
 #include "sound/sound_device.h"
 #include "ui/duel_window.h"
@@ -30,9 +31,11 @@
 #include "ui/main_window.h"
 #include "ui/menu_art.h"
 #include "ui/qt_host.h"
+#include "ui/replay_window.h"
 #include "ui/settings.h"
 #include "ui/settings_dialog.h"
 #include "ui/window_places.h"
+#include "verify/watch.h"
 
 namespace {
 
@@ -79,9 +82,18 @@ std::unique_ptr<lumare::sound_device> open_sound_module(const std::filesystem::p
     return std::unique_ptr<lumare::sound_device>(open(dat_dir.string().c_str()));
 }
 
+// What the command line asks for besides the game itself.
+struct start_request {
+    std::optional<std::filesystem::path> home;    // --home
+    std::optional<std::filesystem::path> replay;  // --replay: watch this chat log, and nothing else
+    lumare::watch_side side = lumare::watch_side::proposer;
+};
+
 // The command line, read before any window can open: --help and --version print and end, and so
-// does an unknown option (with status 1). nullopt: go on, with `home` set by --home.
-std::optional<int> read_command_line(int argc, char** argv, std::optional<std::filesystem::path>& home) {
+// does an unknown option (with status 1). nullopt: go on, with `request` set by --home, --replay
+// and --side.
+std::optional<int> read_command_line(int argc, char** argv, start_request& request) {
+    std::optional<std::filesystem::path>& home = request.home;
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
@@ -106,9 +118,24 @@ std::optional<int> read_command_line(int argc, char** argv, std::optional<std::f
                        "made if missing). / セーブとその控え、記録.txt、lumare.ini を DIR に置きます"
                        "（ポータブルモード。なければ作ります）。"),
         QStringLiteral("DIR"));
+    const QCommandLineOption replay_option(
+        QStringLiteral("replay"),
+        QStringLiteral("Watch the duel of the chat log LOG again (any chat format, UTF-8 or Shift-JIS), "
+                       "played by the program's own rules; nothing of yours is read or written. / "
+                       "チャットログ LOG の対戦をもう一度見ます（どのチャットの形式でも、UTF-8 でも "
+                       "Shift-JIS でも）。ルールどおりに再生し、あなたのファイルには触れません。"),
+        QStringLiteral("LOG"));
+    const QCommandLineOption side_option(
+        QStringLiteral("side"),
+        QStringLiteral("With --replay: watch from the side of the player who proposed (proposer, the "
+                       "default) or who accepted (accepter). / --replay で、申しこんだ側（proposer、"
+                       "既定）と受けた側（accepter）のどちらの画面で見るか。"),
+        QStringLiteral("proposer|accepter"));
     parser.addOption(help_option);
     parser.addOption(version_option);
     parser.addOption(home_option);
+    parser.addOption(replay_option);
+    parser.addOption(side_option);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "lumare: %s\n", qPrintable(parser.errorText()));
         std::fprintf(stderr, "Try \"lumare --help\". / 使い方は lumare --help で表示されます。\n");
@@ -138,16 +165,132 @@ std::optional<int> read_command_line(int argc, char** argv, std::optional<std::f
         }
         home = std::filesystem::path(QFile::encodeName(dir).toStdString());
     }
+    if (parser.isSet(replay_option)) {
+        const QString log = parser.value(replay_option);
+        if (log.isEmpty()) {
+            std::fprintf(stderr,
+                         "lumare: --replay needs a chat log / --replay にはチャットログを指定してください\n");
+            return 1;
+        }
+        request.replay = std::filesystem::path(QFile::encodeName(log).toStdString());
+    }
+    if (parser.isSet(side_option)) {
+        const QString side = parser.value(side_option);
+        if (side == QStringLiteral("proposer")) {
+            request.side = lumare::watch_side::proposer;
+        } else if (side == QStringLiteral("accepter")) {
+            request.side = lumare::watch_side::accepter;
+        } else {
+            std::fprintf(stderr,
+                         "lumare: --side is proposer or accepter, not \"%s\" / --side は proposer か "
+                         "accepter です\n",
+                         qPrintable(side));
+            return 1;
+        }
+        if (!request.replay) {
+            std::fprintf(stderr, "lumare: --side goes with --replay / --side は --replay と使います\n");
+            return 1;
+        }
+    }
     return std::nullopt;
+}
+
+// The watch of a chat log, or why there is none (the file cannot be read, or it holds no duel).
+std::unique_ptr<lumare::duel_watch> open_watch(const std::filesystem::path& file,
+                                               const std::filesystem::path& data_dir, lumare::watch_side side,
+                                               lumare::host& platform, std::string& why) {
+    std::string bytes;
+    try {
+        bytes = lumare::read_regular_file(file, lumare::chat_log_limit);
+    } catch (const lumare::io_error& e) {
+        why = std::string("The chat log cannot be read / チャットログを読めません: ") + e.what();
+        return nullptr;
+    }
+    auto watch = std::make_unique<lumare::duel_watch>(bytes, data_dir, side, &platform);
+    if (watch->problem()) {
+        why = "The chat log holds no duel to replay / チャットログに再生できる対戦がありません: " +
+              file.string() + ": " + *watch->problem();
+        return nullptr;
+    }
+    return watch;
+}
+
+// A replay window of `watch`, shown; it deletes itself when closed. The test and screenshot hooks:
+// LUMARE_REPLAY_TO=k starts at action k (without a picture; "end": at the end or the first
+// disagreement), LUMARE_REPLAY_CLOSE_AFTER=k closes the window once action k has been played, and
+// LUMARE_SCREENSHOT=<file.png> saves a picture of the window when the replay stops, then quits.
+lumare::replay_window* show_replay(std::unique_ptr<lumare::duel_watch> watch,
+                                   const std::filesystem::path& file, std::function<void()> on_closed) {
+    if (const char* to = std::getenv("LUMARE_REPLAY_TO"); to != nullptr && *to != '\0') {
+        if (std::string(to) == "end") {
+            watch->to_disagreement();
+        } else {
+            watch->seek(std::atoi(to));
+            watch->go_on();
+        }
+    }
+    auto* window =
+        new lumare::replay_window(std::move(watch), QString::fromStdString(file.filename().string()));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->on_closed = std::move(on_closed);
+    if (const char* shot = std::getenv("LUMARE_SCREENSHOT"); shot != nullptr && *shot != '\0') {
+        const QString picture = QFile::decodeName(shot);
+        window->on_stop = [window, picture] {
+            window->repaint();
+            QCoreApplication::exit(window->grab().save(picture, "PNG") ? 0 : 1);
+        };
+    }
+    if (const char* after = std::getenv("LUMARE_REPLAY_CLOSE_AFTER"); after != nullptr && *after != '\0') {
+        const int k = std::atoi(after);
+        auto* check = new QTimer(window);
+        QObject::connect(check, &QTimer::timeout, window, [window, k] {
+            if (window->watch().actions_played() >= k) {
+                window->close();
+            }
+        });
+        check->start(20);
+    }
+    window->show();
+    return window;
+}
+
+// `lumare --replay LOG`: the replay window alone. No save is loaded, no first start prepared, no
+// settings, record or backup written; the player's folder is not even made.
+int run_replay(const start_request& request, const QString& title) {
+    lumare::place_inputs inputs = lumare::this_process(request.home);
+    inputs.exe_dir =
+        std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    const lumare::places where = lumare::find_places(inputs);
+    std::unique_ptr<lumare::sound_device> sound;  // outlives the host, which lets it go first
+    lumare::qt_host platform(nullptr, title);
+    std::string why;
+    std::unique_ptr<lumare::duel_watch> watch =
+        open_watch(*request.replay, where.data_dir, request.side, platform, why);
+    if (!watch) {
+        std::fprintf(stderr, "lumare: %s\n", why.c_str());
+        return 1;
+    }
+    show_replay(std::move(watch), *request.replay, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, [&] {
+        sound = open_sound_module(
+            std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()),
+            where.data_dir / "dat");
+        if (sound != nullptr) {
+            platform.attach_sound(sound.get());
+        }
+    });
+    const int status = QApplication::exec();
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::filesystem::path> home_option;
-    if (const auto status = read_command_line(argc, argv, home_option)) {
+    start_request request;
+    if (const auto status = read_command_line(argc, argv, request)) {
         return *status;
     }
+    const std::optional<std::filesystem::path>& home_option = request.home;
     // Before the application starts: fontconfig is told which fonts the windows use (falling back
     // to the system's configuration when they are missing).
     lumare::use_own_font_config(lumare::find_places(lumare::this_process(home_option)).data_dir / "dat");
@@ -165,6 +308,9 @@ int main(int argc, char** argv) {
         box.setTextFormat(Qt::PlainText);
         box.exec();
         return 1;
+    }
+    if (request.replay) {
+        return run_replay(request, title);
     }
 
     const std::filesystem::path exe_dir(
@@ -214,6 +360,19 @@ int main(int argc, char** argv) {
         dialog.exec();
     };
     menu.open_settings = [&] { open_settings(&menu); };
+    // A chat log dropped on the main window opens its replay beside the game; a log that cannot be
+    // watched is told in a box, and nothing else happens.
+    menu.on_file_dropped = [&](const std::filesystem::path& file) {
+        std::string why;
+        std::unique_ptr<lumare::duel_watch> watch =
+            open_watch(file, where.data_dir, lumare::watch_side::proposer, platform, why);
+        if (!watch) {
+            platform.message_box(why);
+            return;
+        }
+        watch->auto_pause_ms = options.auto_pause_ms;
+        show_replay(std::move(watch), file, nullptr);
+    };
 
     if (first_start.error) {
         platform.message_box(*first_start.error);

@@ -38,7 +38,8 @@ QSize known_frame(0, 0);
 
 void fit_outer_size(QWidget& window, const rect& outer_size) {
     const QSize outer(outer_size.w, outer_size.h);
-    QSize frame = known_frame;
+    // A screen drawn inside another window (a replay's duel screen) has no frame of its own.
+    QSize frame = window.isWindow() ? known_frame : QSize(0, 0);
     if (window.isVisible()) {
         const QSize seen = window.frameGeometry().size() - window.geometry().size();
         // A window just mapped may not know its frame yet (0 × 0): the last frame seen stands in,
@@ -84,8 +85,8 @@ void keep_fixed_and_centred(QWidget& window, const rect& outer, QEvent* e, bool&
     if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Paint) {
         fit_outer_size(window, outer);
     }
-    if (e->type() != QEvent::Show) {
-        return;
+    if (e->type() != QEvent::Show || !window.isWindow()) {
+        return;  // inside another window, its place is that window's to give
     }
     if (const auto corner = place ? place() : std::nullopt) {
         centred = true;

@@ -1,7 +1,13 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <map>
 
 #include "menu/tform1.h"
@@ -16,6 +22,7 @@ main_window::main_window(TForm1& form, QWidget* parent)
                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       form_(form) {
     apply_form_look(*this, 9, false);
+    setAcceptDrops(true);  // a chat log to replay (on_file_dropped)
     using handler = void (TForm1::*)();
     // The buttons' and the lists' handlers; Button21 runs Button12Click.
     static const std::map<std::string_view, handler> handlers = {
@@ -94,6 +101,39 @@ void main_window::keyPressEvent(QKeyEvent* e) {
 void main_window::closeEvent(QCloseEvent* e) {
     // Nothing is saved on closing; closing the main window ends the program.
     e->accept();
+}
+
+namespace {
+
+// The one local file a drag carries, or an empty path.
+std::filesystem::path dropped_file(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    return std::filesystem::path(QFile::encodeName(data->urls().front().toLocalFile()).toStdString());
+}
+
+}  // namespace
+
+void main_window::dragEnterEvent(QDragEnterEvent* e) {
+    if (on_file_dropped && !in_handler_ && !dropped_file(e->mimeData()).empty()) {
+        e->acceptProposedAction();
+    }
+}
+
+void main_window::dropEvent(QDropEvent* e) {
+    const std::filesystem::path file = dropped_file(e->mimeData());
+    if (!on_file_dropped || in_handler_ || file.empty()) {
+        return;
+    }
+    e->acceptProposedAction();
+    // After the drop has finished: the replay runs its own waits in the event loop.
+    QTimer::singleShot(0, this, [this, file] {
+        if (on_file_dropped) {
+            on_file_dropped(file);
+        }
+    });
 }
 
 }  // namespace lumare

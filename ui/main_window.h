@@ -3,6 +3,9 @@
 // Clicks go to the TForm1 handler named for the control; after each handler the host repaints,
 // which copies the model back into the widgets.
 
+#include <filesystem>
+#include <functional>
+
 #include "ui/screen_binder.h"
 
 namespace lumare {
@@ -16,8 +19,12 @@ class main_window : public screen_window {
 
     // Copies the model into the widgets and the window (so this is also what shows and hides it).
     void sync_from_model();
+    // A file dropped on the window while the menu is shown (a chat log to replay); unset: no drops.
+    std::function<void(const std::filesystem::path&)> on_file_dropped;
 
   protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     // Enter presses the focused button (Space does so already).
     void keyPressEvent(QKeyEvent* e) override;

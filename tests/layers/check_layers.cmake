@@ -13,7 +13,7 @@ endif()
 
 # The folders whose sources are checked. A source file in one of them that no rule below covers fails
 # too, so that a new folder gets its rule when it gets its first file.
-set(checked_folders data screen duel battle flow menu sim sound ui app tools tests bench fuzz)
+set(checked_folders data screen duel battle flow menu sim verify sound ui app tools tests bench fuzz)
 
 # ---- The rules, in one place -------------------------------------------------------------------------
 # may_<folder>: the project headers its files may include; an entry ending in / is a whole folder, any
@@ -33,19 +33,21 @@ set(may_battle ${rules_lib})
 set(may_flow ${rules_lib})
 set(may_menu ${rules_lib} menu/)
 set(may_sim ${headless})
+# verify/ follows a chat log on two headless programs (the verifier's and the watched replay's engine).
+set(may_verify ${headless} verify/)
 # The sound library reads its files through data/.
 set(may_sound data/ sound/)
 # The windows know the rules and load the sound module through its interface only; the game never
-# holds the headless host.
-set(may_ui ${rules_lib} menu/ ui/ sound/sound_device.h)
-set(may_app ${rules_lib} menu/ ui/ sound/sound_device.h)
+# holds the headless host itself (a watched replay's other side is one, inside verify/).
+set(may_ui ${rules_lib} menu/ ui/ sound/sound_device.h verify/watch.h verify/chat_log.h)
+set(may_app ${rules_lib} menu/ ui/ sound/sound_device.h verify/watch.h verify/chat_log.h)
 
 set(may_tools/gen_data data/)
 set(may_tools/gen_media tools/gen_media/)
 set(may_tools/gen_pictures data/)
 set(may_tools/gen_icon ui/menu_art.h)
 set(may_tools/lumare_sim ${headless} tools/lumare_sim/)
-set(may_tools/lumare_verify ${headless} tools/lumare_verify/)
+set(may_tools/lumare_verify ${headless} verify/ tools/lumare_verify/)
 
 # Each test folder reaches its layer and the layers below, its own helpers, and no tool's insides
 # except the one it tests.
@@ -58,20 +60,20 @@ set(may_tests/pair ${headless} tests/pair/)
 set(may_tests/sim ${headless} tests/sim/)
 # The killed saver shares the data tests' temporary folder.
 set(may_tests/crash ${headless} tests/crash/ tests/data/temp_folder.h)
-set(may_tests/verify ${headless} tests/verify/ tools/lumare_verify/)
+set(may_tests/verify ${headless} verify/ tests/verify/ tools/lumare_verify/)
 # The sound tests read the generated waves and tunes back with the generators' own file formats; the
 # settings test lives here because it needs no windows.
 set(may_tests/sound data/ sound/ tests/sound/ tools/gen_media/wave_file.h tools/gen_media/smf.h
                     ui/settings.h)
 # The window duel plays its opponent on the headless host.
-set(may_tests/ui ${headless} ui/ sound/sound_device.h tests/ui/)
+set(may_tests/ui ${headless} ui/ sound/sound_device.h verify/watch.h verify/chat_log.h tests/ui/)
 
 set(may_bench ${headless} sound/ ui/ bench/ tools/gen_media/wave_file.h)
-set(may_fuzz ${headless} fuzz/ tools/lumare_verify/chat_log.h)
+set(may_fuzz ${headless} fuzz/ verify/chat_log.h)
 
 # Everything below ui/ builds without Qt and without SDL (the headless build); sound/ without Qt; the
 # windows without SDL (they load the sound module instead of linking SDL2_mixer).
-foreach(folder data screen duel battle flow menu sim tools/gen_data tools/gen_media tools/lumare_sim
+foreach(folder data screen duel battle flow menu sim verify tools/gen_data tools/gen_media tools/lumare_sim
                tools/lumare_verify tests/data tests/duel tests/battle tests/flow tests/menu tests/pair
                tests/sim tests/crash tests/verify fuzz)
   set(forbid_${folder} qt sdl)

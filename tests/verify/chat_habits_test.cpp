@@ -15,8 +15,8 @@
 
 #include "data/sjis.h"
 #include "tests/verify/logged_duel.h"
-#include "tools/lumare_verify/chat_log.h"
-#include "tools/lumare_verify/replay.h"
+#include "verify/chat_log.h"
+#include "verify/replay.h"
 
 namespace lumare {
 namespace {

@@ -1,7 +1,7 @@
 // The chat log reader: the program's texts wherever they stand in a line, the speaker of each line
 // format, bare numbers only where they are the whole message, both encodings and all line ends.
 
-#include "tools/lumare_verify/chat_log.h"
+#include "verify/chat_log.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "data/sjis.h"
 #include "duel/chat_texts.h"
 #include "tests/verify/logged_duel.h"
-#include "tools/lumare_verify/chat_log.h"
-#include "tools/lumare_verify/replay.h"
+#include "verify/chat_log.h"
+#include "verify/replay.h"
 
 namespace lumare {
 namespace {

@@ -17,8 +17,8 @@
 #include "data/places.h"
 #include "data/sjis.h"
 #include "data/text_file.h"
-#include "tools/lumare_verify/chat_log.h"
-#include "tools/lumare_verify/replay.h"
+#include "verify/chat_log.h"
+#include "verify/replay.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/lumare_verify/chat_log.h"
+#include "verify/chat_log.h"
 
 namespace lumare {
 
@@ -160,6 +161,37 @@ struct verify_report : duel_report {
 };
 
 verify_report verify_log(const parsed_log& log, const verify_options& options);
+
+struct program;
+class watch_host;
+
+// The first duel of a log followed step by step, as verify_log follows it (the same replay; its
+// report is what verify_log gives for that duel before it looks for the action to blame). One side
+// may be watched: its program then runs on `shown` (verify/watch.h), the other stays headless. Both
+// programs live in folders of their own, removed with the follower.
+class duel_follower {
+  public:
+    duel_follower(const parsed_log& log, const verify_options& options, int watched_role = -1,
+                  watch_host* shown = nullptr);
+    ~duel_follower();
+    duel_follower(const duel_follower&) = delete;
+    duel_follower& operator=(const duel_follower&) = delete;
+
+    // Both programs to the first turn; false when the log cannot be followed (see report().errors).
+    bool start();
+    // Plays the log up to and including its next action; at the end of the log, the close of the
+    // duel (both take the set IDs). False when no action was left.
+    bool next_action();
+    bool finished() const;
+    int actions_played() const;
+    const duel_report& report() const;
+    // The program of a side (0 proposer, 1 accepter), once started; null before.
+    program* program_of(int role);
+
+  private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
 
 std::string report_text(const verify_report& report);
 std::string report_json(const verify_report& report);

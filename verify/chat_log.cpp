@@ -1,4 +1,4 @@
-#include "tools/lumare_verify/chat_log.h"
+#include "verify/chat_log.h"
 
 #include <algorithm>
 #include <array>

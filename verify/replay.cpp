@@ -1,4 +1,4 @@
-#include "tools/lumare_verify/replay.h"
+#include "verify/replay.h"
 
 #include <map>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "menu/program.h"
 #include "sim/pair.h"
 #include "sim/pair_checks.h"
+#include "verify/watch.h"
 
 namespace lumare {
 namespace {
@@ -124,14 +125,38 @@ class replay {
     std::string override_digits;
     // A trial only asks whether the log agrees: it stops at the first place where it does not.
     bool stop_at_first_conflict = false;
+    // The side a player watches (-1: none): its program runs on `shown` instead of a headless host,
+    // reading its shipped files from its own folder too (the pictures linked in).
+    int watched_role = -1;
+    watch_host* shown = nullptr;
 
     void run() {
-        if (!set_up()) {
+        if (!start()) {
             return;
         }
-        walk();
-        finish();
+        while (next_action()) {
+        }
     }
+
+    bool start() { return started_ = set_up(); }
+    // The log's texts up to and including its next action; at the end of the log, the duel's close
+    // (finish). False when no action was played.
+    bool next_action() {
+        if (!started_ || finished_) {
+            return false;
+        }
+        const size_t before = r_.actions.size();
+        while (r_.actions.size() == before && next_token()) {
+        }
+        if (r_.actions.size() != before) {
+            return true;
+        }
+        finished_ = true;
+        finish();
+        return false;
+    }
+    bool finished() const { return finished_ || !started_; }
+    program* program_of(int role) { return side_[role].prog; }
 
   private:
     const duel_plan& plan_;
@@ -147,6 +172,8 @@ class replay {
     // The last action played: its token and who played it.
     const log_token* last_token_ = nullptr;
     int last_actor_ = -1;
+    size_t next_ = 0;  // the next token of the walk
+    bool started_ = false, finished_ = false;
 
     void error(int line, std::string message) {
         r_.errors.push_back({line, std::move(message)});
@@ -179,10 +206,14 @@ class replay {
             p.host.record_sounds = false;
             p.seed = 20240501u + static_cast<uint32_t>(role);
             try {
-                p.open();
+                if (role == watched_role && shown != nullptr) {
+                    open_watched(p);
+                } else {
+                    p.open();
+                }
             } catch (const std::exception&) {
                 error(0, "the program's data in " + options_.runtime_dir.string() + "/dat cannot be loaded" +
-                             (p.host.messages.empty() ? std::string() : ": " + p.host.messages.back()));
+                             (messages(role).empty() ? std::string() : ": " + messages(role).back()));
                 return false;
             }
             s.prog = p.prog.get();
@@ -197,9 +228,9 @@ class replay {
             } else {
                 s.prog->form1.Button2Click();
             }
-            if (!p.host.messages.empty()) {
+            if (!messages(role).empty()) {
                 error(plan_.number_line[role], std::string("the ") + role_name(role) +
-                                                   "'s program refuses the duel: " + p.host.messages.back());
+                                                   "'s program refuses the duel: " + messages(role).back());
                 return false;
             }
             s.prog->form1.Button4Click();
@@ -259,11 +290,38 @@ class replay {
         return true;
     }
 
+    // The message boxes a side's program has shown.
+    const std::vector<std::string>& messages(int role) {
+        return role == watched_role && shown != nullptr ? shown->messages : side_[role].side->host.messages;
+    }
+
+    // The watched program on the side's folder, as pair_side::open starts one, but on the watch's
+    // host and with the shipped pictures linked into the folder, so that it reads nothing else.
+    void open_watched(pair_side& p) {
+        std::error_code ec;
+        std::filesystem::remove(p.dir / "cg", ec);
+        std::filesystem::create_directory_symlink(std::filesystem::absolute(options_.runtime_dir / "cg", ec),
+                                                  p.dir / "cg", ec);
+        p.prog = std::make_unique<program>(*shown, p.dir, p.dir);
+        shown->duel = &p.prog->form2;
+        const uint32_t seed = p.seed;
+        p.prog->form1.seed_source = [seed] { return seed; };
+        p.prog->start();
+        if (!p.prog->form1.tables_loaded) {
+            throw std::runtime_error("the watched program could not load its data");
+        }
+    }
+
     // --- the walk over the log ------------------------------------------------------------------
 
-    void walk() {
+    // One token of the walk; false when none is left or the walk stopped.
+    bool next_token() {
+        if (stopped_ || next_ >= plan_.tokens.size()) {
+            return false;
+        }
         const int setup_line = std::max(plan_.number_line[0], plan_.number_line[1]);
-        for (size_t i = 0; i < plan_.tokens.size() && !stopped_; ++i) {
+        const size_t i = next_++;
+        {
             const log_token& t = *plan_.tokens[i];
             switch (t.kind) {
                 case token_kind::propose:
@@ -315,6 +373,7 @@ class replay {
                     break;
             }
         }
+        return true;
     }
 
     void bare_number(const log_token& t, int setup_line, size_t i) {
@@ -1059,7 +1118,81 @@ void check_duel(const duel_plan& plan, const verify_options& options, duel_repor
 // How many duels of one log are checked; the rest are counted. Each costs two programs.
 constexpr size_t checked_duels_at_most = 100;
 
+// The tables of `runtime_dir`, loaded as a program loads them: beside a new player's save in a
+// folder of its own. An error when they cannot be.
+std::optional<std::string> load_replay_tables(const verify_options& options, game_data& data) {
+    std::optional<std::string> failure;
+    replay_side probe;
+    failure = make_side(options.runtime_dir, probe, proposer);
+    if (!failure) {
+        data.data_dir = options.runtime_dir;
+        data.home_dir = probe.side->dir;
+        failure = load_tables(data);
+    }
+    return failure;
+}
+
 }  // namespace
+
+struct duel_follower::impl {
+    parsed_log log;
+    verify_options options;
+    duel_report r;
+    std::optional<duel_plan> plan;
+    std::unique_ptr<replay> walk;
+};
+
+duel_follower::duel_follower(const parsed_log& log, const verify_options& options, int watched_role,
+                             watch_host* shown)
+    : impl_(std::make_unique<impl>()) {
+    impl_->log = log;
+    impl_->options = options;
+    game_data data;
+    if (const auto failure = load_replay_tables(options, data)) {
+        impl_->r.errors.push_back({0, "the program's data cannot be loaded from " +
+                                          options.runtime_dir.string() + "/dat: " + *failure});
+        return;
+    }
+    const auto& tokens = impl_->log.tokens;
+    const players found = find_players(tokens, 0);
+    const size_t end = duel_end(tokens, 0, found);
+    if (end > 0) {
+        impl_->r.first_line = tokens.front().line;
+        impl_->r.last_line = tokens[end - 1].line;
+    }
+    impl_->plan = make_plan(impl_->log, 0, end, found, data, impl_->r);
+    if (impl_->plan) {
+        impl_->walk = std::make_unique<replay>(*impl_->plan, impl_->options, impl_->r);
+        impl_->walk->watched_role = watched_role;
+        impl_->walk->shown = shown;
+    }
+}
+
+duel_follower::~duel_follower() = default;
+
+bool duel_follower::start() {
+    return impl_->walk && impl_->walk->start();
+}
+
+bool duel_follower::next_action() {
+    return impl_->walk && impl_->walk->next_action();
+}
+
+bool duel_follower::finished() const {
+    return !impl_->walk || impl_->walk->finished();
+}
+
+int duel_follower::actions_played() const {
+    return static_cast<int>(impl_->r.actions.size());
+}
+
+const duel_report& duel_follower::report() const {
+    return impl_->r;
+}
+
+program* duel_follower::program_of(int role) {
+    return impl_->walk ? impl_->walk->program_of(role) : nullptr;
+}
 
 verify_report verify_log(const parsed_log& log, const verify_options& options) {
     verify_report r;
@@ -1068,16 +1201,7 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
 
     // The tables, loaded as a program loads them: beside a new player's save in a folder of its own.
     game_data data;
-    std::optional<std::string> failure;
-    {
-        replay_side probe;
-        failure = make_side(options.runtime_dir, probe, proposer);
-        if (!failure) {
-            data.data_dir = options.runtime_dir;
-            data.home_dir = probe.side->dir;
-            failure = load_tables(data);
-        }
-    }
+    const std::optional<std::string> failure = load_replay_tables(options, data);
     if (failure) {
         duel_report d;
         d.errors.push_back({0, "the program's data cannot be loaded from " + options.runtime_dir.string() +

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/lumare_verify/replay.h"
+#include "verify/replay.h"
 
 namespace lumare {
 namespace {
