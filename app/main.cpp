@@ -232,6 +232,11 @@ lumare::replay_window* show_replay(std::unique_ptr<lumare::duel_watch> watch,
     auto* window =
         new lumare::replay_window(std::move(watch), QString::fromStdString(file.filename().string()));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // A replay opened from the menu (a dropped log) keeps the player's own windows out of reach while
+    // it is open: a duel started beside it would nest its waits inside the replay's.
+    if (!on_closed) {
+        window->setWindowModality(Qt::ApplicationModal);
+    }
     window->on_closed = std::move(on_closed);
     if (const char* shot = std::getenv("LUMARE_SCREENSHOT"); shot != nullptr && *shot != '\0') {
         const QString picture = QFile::decodeName(shot);

@@ -126,7 +126,7 @@ void replay_window::bind(Tform2& form) {
         layout_->insertWidget(0, fresh);
     }
     duel_ = fresh;
-    duel_->sync_from_model();
+    duel_->refresh();
 }
 
 void replay_window::update_bar() {
@@ -167,9 +167,10 @@ void replay_window::run_now() {
         return;  // the run under way takes the request up
     }
     watch_->run();
-    // What was played without a picture reaches the screen now.
+    // What was played without a picture reaches the screen now, with the fighters' panels and the
+    // turn that the screen's refresh writes.
     if (duel_ != nullptr) {
-        duel_->sync_from_model();
+        duel_->refresh();
     }
     update_bar();
     if (closing_) {
