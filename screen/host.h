@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/web_address.h"  // is_web_address: what open_url accepts
 
@@ -49,8 +50,9 @@ class host {
     virtual std::string clipboard_text() = 0;
     virtual void set_clipboard_text(const std::string& text) = 0;
 
-    // Sound effects on channels 0..3 and the background music; failures are silent.
-    virtual void play_sound(int channel, const std::string& file) = 0;
+    // Sound effects on channels 0..3 and the background music; failures are silent. The rules name
+    // their sounds by literals: a view spares building a string for every click.
+    virtual void play_sound(int channel, std::string_view file) = 0;
     virtual void play_music(const std::string& file) = 0;  // "not" stops
     virtual void stop_music() = 0;
 };

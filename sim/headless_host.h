@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,7 @@ class headless_host : public host {
     std::shared_ptr<std::string> clipboard = std::make_shared<std::string>();
     std::string clipboard_text() override { return *clipboard; }
     void set_clipboard_text(const std::string& text) override { *clipboard = text; }
-    void play_sound(int channel, const std::string& file) override {
+    void play_sound(int channel, std::string_view file) override {
         if (record_sounds) {
             sounds.emplace_back(channel, file);
         }

@@ -196,9 +196,9 @@ void qt_host::close_program() {
     QCoreApplication::exit(0);
 }
 
-void qt_host::play_sound(int channel, const std::string& file) {
+void qt_host::play_sound(int channel, std::string_view file) {
     if (sound_ != nullptr) {
-        sound_->play_sound(channel, file);
+        sound_->play_sound(channel, std::string(file));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <atomic>
 #include <string>
+#include <string_view>
 
 #include "screen/host.h"
 
@@ -46,7 +47,7 @@ class qt_host : public host {
     void close_program() override;
     std::string clipboard_text() override;
     void set_clipboard_text(const std::string& text) override;
-    void play_sound(int channel, const std::string& file) override;
+    void play_sound(int channel, std::string_view file) override;
     void play_music(const std::string& file) override;
     void stop_music() override;
 

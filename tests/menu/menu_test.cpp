@@ -29,9 +29,9 @@ namespace fs = std::filesystem;
 class ordered_host : public headless_host {
   public:
     std::vector<std::string> events;
-    void play_sound(int channel, const std::string& file) override {
+    void play_sound(int channel, std::string_view file) override {
         headless_host::play_sound(channel, file);
-        events.push_back("sound " + std::to_string(channel) + " " + file);
+        events.push_back("sound " + std::to_string(channel) + " " + std::string(file));
     }
     void message_box(const std::string& text) override {
         headless_host::message_box(text);

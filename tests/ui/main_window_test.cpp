@@ -58,8 +58,8 @@ class test_host : public qt_host {
         confirm_answers.pop_front();
         return answer;
     }
-    void play_sound(int channel, const std::string& file) override {
-        sounds.push_back(std::to_string(channel) + " " + file);
+    void play_sound(int channel, std::string_view file) override {
+        sounds.push_back(std::to_string(channel) + " " + std::string(file));
     }
     // The real host also ends the application's event loop, which would end every later dialog of
     // this test program at once; closing the main window is what the tests look at.
