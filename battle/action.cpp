@@ -2,6 +2,9 @@
 // acting side's random draws (the random technique buttons, the pass's slots) happen here and only
 // here; the other program learns their outcome from the BATTLE NUMBER.
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "battle/battle.h"
@@ -120,6 +123,29 @@ const std::vector<card_buttons>& card_button_table() {
     return table;
 }
 
+constexpr int32_t highest_listed_card = 123;
+
+// The table turned around once: each card's buttons, found at once for every SELECT box. A card the
+// table does not list offers the first button.
+const std::array<std::span<const int>, highest_listed_card + 1>& buttons_by_card() {
+    static const std::array<std::span<const int>, highest_listed_card + 1> by_card = [] {
+        static constexpr int first_only[] = {1};
+        std::array<std::span<const int>, highest_listed_card + 1> table;
+        table.fill(first_only);
+        const std::vector<card_buttons>& rows = card_button_table();
+        // Backwards, so that the first row that names a card is the one it keeps.
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            for (const int32_t card : row->cards) {
+                if (card >= 0 && card <= highest_listed_card) {
+                    table[static_cast<std::size_t>(card)] = row->buttons;
+                }
+            }
+        }
+        return table;
+    }();
+    return by_card;
+}
+
 }  // namespace
 
 bool button_offer::offers(int button) const {
@@ -135,16 +161,10 @@ button_offer buttons_of_card(int32_t card_no) {
         offer.random = true;
         return offer;
     }
-    if (card_no < 0 || card_no > 123) {
+    if (card_no < 0 || card_no > highest_listed_card) {
         return offer;
     }
-    for (const card_buttons& row : card_button_table()) {
-        if (std::find(row.cards.begin(), row.cards.end(), card_no) != row.cards.end()) {
-            offer.fixed = row.buttons;
-            return offer;
-        }
-    }
-    offer.fixed = {1};
+    offer.fixed = buttons_by_card()[static_cast<std::size_t>(card_no)];
     return offer;
 }
 

@@ -6,6 +6,7 @@
 // Names: see docs/glossary.md
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +43,7 @@ inline bool may_act(const tchar& u) {
 // set, empty for the cards above the table (such a fighter can only pass).
 struct button_offer {
     bool random = false;
-    std::vector<int> fixed;
+    std::span<const int> fixed;  // in the program's own table, which lives as long as the program
     bool offers(int button) const;
 };
 button_offer buttons_of_card(int32_t card_no);

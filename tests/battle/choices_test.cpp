@@ -139,7 +139,7 @@ TEST(ButtonsOfCard, FixedAndRandom) {
         SCOPED_TRACE("card " + std::to_string(c.card));
         const button_offer offer = buttons_of_card(c.card);
         EXPECT_EQ(offer.random, c.random);
-        EXPECT_EQ(offer.fixed, c.fixed);
+        EXPECT_EQ(std::vector<int>(offer.fixed.begin(), offer.fixed.end()), c.fixed);
         for (int b = 0; b <= technique_count + 1; ++b) {
             const bool in_range = b >= 1 && b <= technique_count;
             const bool listed = std::find(c.fixed.begin(), c.fixed.end(), b) != c.fixed.end();
