@@ -62,7 +62,7 @@ void watch_host::set_clipboard_text(const std::string& text) {
     }
 }
 
-void watch_host::play_sound(int channel, const std::string& file) {
+void watch_host::play_sound(int channel, std::string_view file) {
     if (live()) {
         shown_->play_sound(channel, file);
     }

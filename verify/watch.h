@@ -58,7 +58,7 @@ class watch_host : public host {
         return shown_ != nullptr ? shown_->clipboard_text() : std::string();
     }
     void set_clipboard_text(const std::string& text) override;
-    void play_sound(int channel, const std::string& file) override;
+    void play_sound(int channel, std::string_view file) override;
     void play_music(const std::string& file) override;
     void stop_music() override;
 
