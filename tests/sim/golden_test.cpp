@@ -47,6 +47,10 @@ constexpr uint64_t golden_digest = 0xa1f2d7a7623f8985ull;
 // Seeds 43..442: the first range of 400 seeds that reaches everything the second test checks.
 constexpr uint32_t first_seed = 43;
 constexpr int golden_duel_count = 400;
+// The texts both duel screens show after the duel start and after every battle phase of the golden
+// duels (every control's text, in the screen's own order), digested: what the players read must not
+// change with the work that makes the duel faster. A mismatch names the first text that differs.
+constexpr uint64_t golden_screen_digest = 0x7cb65b26f28c051bull;
 
 const std::filesystem::path golden_file =
     std::filesystem::path(LUMARE_SOURCE_DIR) / "tests" / "sim" / "golden" / "transcript.txt";
@@ -226,7 +230,8 @@ void add_field(std::vector<std::string>& out, const std::string& label, const du
 
 struct golden_run {
     std::vector<std::string> lines;
-    std::vector<size_t> duel_starts;  // index of each duel's first line
+    std::vector<std::string> screen_lines;  // "duel/phase side control: text"
+    std::vector<size_t> duel_starts;        // index of each duel's first line
     lockstep_stats stats;
     std::string failure;
 };
@@ -235,13 +240,29 @@ golden_run play_golden_duels() {
     golden_run run;
     lockstep_duels sim(golden_config());
     fields last;
-    sim.on_check = [&](int) {
+    int duel_number = 0;
+    sim.on_check = [&](int phase) {
+        // Controls that only the copy, paste and settings buttons added are left out, so that the same
+        // digest holds for the screens before those came.
+        static const std::array<std::string_view, 11> added = {
+            "num_copy_b",   "id_copy_b",   "bn_copy_b",   "num_paste_b", "id_paste_b", "bn_paste_b",
+            "num_copied_l", "id_copied_l", "bn_copied_l", "auto_c",      "settings_b"};
+        for (program* p : {&sim.proposer(), &sim.accepter()}) {
+            const std::string where = std::to_string(duel_number) + "/" + std::to_string(phase) +
+                                      (p == &sim.proposer() ? " A " : " B ");
+            p->form2.screen.for_each_control([&](std::string_view name, std::string_view, control& c) {
+                if (std::find(added.begin(), added.end(), name) == added.end()) {
+                    run.screen_lines.push_back(where + std::string(name) + ": " + c.text);
+                }
+            });
+        }
         last.a = sim.proposer().form2.st;
         last.b = sim.accepter().form2.st;
         last.seen = true;
     };
     for (int i = 0; i < golden_duel_count; ++i) {
         const uint32_t seed = first_seed + static_cast<uint32_t>(i);
+        duel_number = i + 1;
         last = fields{};
         const int64_t closed_before = sim.stats.closed;
         const auto failure = sim.play(seed);
@@ -376,6 +397,20 @@ TEST(GoldenDuels, TheTranscriptOfEveryDuelIsTheCommittedOne) {
 }
 
 // The seeds are chosen so that these duels reach every rule the transcript is to pin down.
+TEST(GoldenDuels, TheScreensShowTheCommittedTexts) {
+    const golden_run& run = golden_duels();
+    ASSERT_TRUE(run.failure.empty()) << run.failure;
+    const uint64_t now = digest(run.screen_lines);
+    if (now == golden_screen_digest) {
+        return;
+    }
+    // Where the texts part from a committed copy cannot be told without one; the first line of each
+    // duel names the duel, so a failure shows where to look.
+    FAIL() << "the golden duels' screens show other texts: digest " << hex(now) << ", committed "
+           << hex(golden_screen_digest) << " (" << run.screen_lines.size() << " texts; the first: "
+           << (run.screen_lines.empty() ? std::string("none") : run.screen_lines.front()) << ")";
+}
+
 TEST(GoldenDuels, TheDuelsReachEveryTechniqueAbilityIconEffectAndEnding) {
     const golden_run& run = golden_duels();
     ASSERT_TRUE(run.failure.empty()) << run.failure;
