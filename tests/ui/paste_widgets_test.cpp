@@ -20,6 +20,7 @@
 #include "data/save.h"
 #include "duel/chat_texts.h"
 #include "menu/program.h"
+#include "tests/ui/gui_fixture.h"
 #include "ui/duel_window.h"
 #include "ui/font_config.h"
 #include "ui/main_window.h"
@@ -27,89 +28,6 @@
 
 namespace lumare {
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "paste_widgets_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        install_font_substitutes();
-        return a;
-    }();
-    return *app;
-}
-
-std::filesystem::path program_folder() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumare_paste_widgets_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path runtime = LUMARE_RUNTIME_DIR;
-    std::filesystem::copy(runtime / "dat", dir / "dat", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(runtime / "cg", dir / "cg", std::filesystem::copy_options::recursive);
-    std::filesystem::copy_file(dir / "dat" / "default.dat", dir / "my.dat");
-    return dir;
-}
-
-// One program with both windows on the Qt host; every awaited click is given by clicking the
-// message area, after noting what the duel window showed at that moment.
-struct gui_program {
-    QApplication& app = application();  // before any widget
-    std::filesystem::path dir = program_folder();
-    qt_host host{nullptr, QStringLiteral("LUMARE")};
-    program prog{host, dir, dir};
-    main_window menu{prog.form1};
-    std::unique_ptr<duel_window> duel_owner = std::make_unique<duel_window>(prog.form2);
-    duel_window& duel = *duel_owner;
-    QTimer clicker;
-    std::vector<std::string> warrior_numbers_seen;  // the num_l2 widget's text at each wait
-    std::vector<bool> number_group_seen;
-
-    gui_program() {
-        host.set_windows(&menu, &duel);
-        prog.form1.seed_source = [] { return 4242u; };
-        prog.start();
-        auto& save = prog.data.save_data;
-        save.deck = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-        save.equipped_icon = {-1, -1};
-        save.checksum = compute_checksum(save);
-        host.repaint();
-
-        clicker.setInterval(20);
-        QObject::connect(&clicker, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                // The confirmation before the IDs are compared: yes.
-                for (auto* b : modal->findChildren<QPushButton*>()) {
-                    if (b->text() == QStringLiteral("はい(&Y)")) {
-                        b->click();
-                        return;
-                    }
-                }
-                return;
-            }
-            // The player clicks once the prompt "▽" has appeared on the screen.
-            if (prog.form2.st.click_state != 0 || !duel.widget_for("click_l")->isVisible()) {
-                return;
-            }
-            warrior_numbers_seen.push_back(line("num_l2")->text().toStdString());
-            number_group_seen.push_back(duel.widget_for("number_box")->isVisible());
-            QTest::mouseClick(duel.widget_for("moji_l"), Qt::LeftButton);
-        });
-        clicker.start();
-    }
-    ~gui_program() {
-        clicker.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-
-    QLineEdit* line(const char* name) { return static_cast<QLineEdit*>(duel.widget_for(name)); }
-    void press(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-    void start_duel() {
-        press(menu.widget_for("Button1"));  // propose
-        press(menu.widget_for("Button4"));  // start: runs the duel setup
-    }
-};
 
 QClipboard& clipboard() {
     return *QGuiApplication::clipboard();

@@ -21,6 +21,7 @@
 #include "data/save.h"
 #include "menu/program.h"
 #include "sound/sound_device.h"
+#include "tests/ui/gui_fixture.h"
 #include "ui/duel_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
@@ -31,25 +32,6 @@ namespace lumare {
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "window_comfort_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        install_font_substitutes();
-        return a;
-    }();
-    return *app;
-}
-
-fs::path fresh_folder(const std::string& tag) {
-    const fs::path dir = fs::temp_directory_path() / ("lumare_window_comfort_" + tag);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct recording_device : sound_device {
     std::vector<std::pair<int, int>> volumes;
@@ -63,7 +45,7 @@ struct recording_device : sound_device {
 // The dialog as the program opens it: every change reaches the sound at once and the file.
 struct dialog_fixture {
     QApplication& app = application();
-    fs::path dir = fresh_folder("dialog");
+    fs::path dir = empty_folder("dialog");
     std::string ini = (dir / "lumare.ini").string();
     settings live;
     std::string chat_url = live.chat_url;
@@ -148,7 +130,7 @@ TEST(SettingsDialog, AnAddressThatIsNoWebAddressIsRefused) {
 TEST(Settings, WindowPlacesAndMuteRoundTrip) {
     QApplication& app = application();
     (void)app;
-    const fs::path dir = fresh_folder("round_trip");
+    const fs::path dir = empty_folder("round_trip");
     const std::string ini = (dir / "lumare.ini").string();
     settings s;
     s.mute = true;
@@ -163,7 +145,7 @@ TEST(Settings, WindowPlacesAndMuteRoundTrip) {
 }
 
 // One program with both windows on the Qt host; awaited clicks are given at once.
-struct gui_program {
+struct placed_program {
     QApplication& app = application();
     fs::path dir;
     qt_host host{nullptr, QStringLiteral("LUMARE")};
@@ -172,7 +154,7 @@ struct gui_program {
     std::unique_ptr<duel_window> duel;
     QTimer clicker;
 
-    explicit gui_program(const std::string& tag) : dir(fresh_folder(tag)) {
+    explicit placed_program(const std::string& tag) : dir(empty_folder(tag)) {
         const fs::path runtime = LUMARE_RUNTIME_DIR;
         fs::copy(runtime / "dat", dir / "dat", fs::copy_options::recursive);
         fs::copy(runtime / "cg", dir / "cg", fs::copy_options::recursive);
@@ -197,7 +179,7 @@ struct gui_program {
             }
         });
     }
-    ~gui_program() {
+    ~placed_program() {
         clicker.stop();
         duel.reset();
         menu.reset();
@@ -216,7 +198,7 @@ struct gui_program {
 
 // The outer size is the model's from the first show through every screen of both windows.
 TEST(Windows, KeepTheirOuterSizeThroughEveryScreenChange) {
-    gui_program g("sizes");
+    placed_program g("sizes");
     g.host.repaint();
     QCoreApplication::processEvents();
     const QSize menu_size(360, 440);
@@ -237,7 +219,7 @@ TEST(Windows, KeepTheirOuterSizeThroughEveryScreenChange) {
 TEST(Windows, TheMenuOpensWhereItWasAndASecondCopyApart) {
     QApplication& app = application();
     (void)app;
-    const fs::path dir = fresh_folder("places");
+    const fs::path dir = empty_folder("places");
     const QString lock = QString::fromStdString((dir / "lumare.ini.running").string());
     settings first_options;
     first_options.menu_position = std::pair{120, 80};
@@ -247,14 +229,14 @@ TEST(Windows, TheMenuOpensWhereItWasAndASecondCopyApart) {
     EXPECT_TRUE(first.first_copy());
     EXPECT_FALSE(second.first_copy());
 
-    gui_program g("places_menu");
+    placed_program g("places_menu");
     g.menu->hide();
     g.menu->set_show_place([&] { return first.menu_place(*g.menu); });
     g.menu->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(g.menu->pos(), QPoint(120, 80));
 
-    gui_program h("places_second");
+    placed_program h("places_second");
     h.menu->hide();
     h.menu->set_show_place([&] { return second.menu_place(*h.menu); });
     h.menu->show();
@@ -271,8 +253,8 @@ TEST(Windows, TheMenuOpensWhereItWasAndASecondCopyApart) {
 }
 
 TEST(Windows, TheDuelWindowOpensOverTheMenu) {
-    gui_program g("over_menu");
-    const fs::path lock_dir = fresh_folder("over_menu_lock");
+    placed_program g("over_menu");
+    const fs::path lock_dir = empty_folder("over_menu_lock");
     settings options;
     window_places places(options, QString::fromStdString((lock_dir / "lumare.ini.running").string()));
     g.host.repaint();
@@ -298,7 +280,7 @@ TEST(Windows, TheDuelWindowOpensOverTheMenu) {
 
 // The longest hints fit their label above "あなたの戦士No.", and the music title stays on its line.
 TEST(Layout, LongTextsStayInTheirPlace) {
-    gui_program g("layout");
+    placed_program g("layout");
     auto* hint = static_cast<QLabel*>(g.duel->widget_for("hint_l"));
     const control& num_caption = g.prog->form2.screen.num_l22;
     for (
@@ -320,7 +302,7 @@ TEST(Layout, LongTextsStayInTheirPlace) {
 
 // The "設定" button of both windows opens the settings, also while the duel waits for a click.
 TEST(Windows, TheSettingsButtonOfBothWindowsOpensTheDialog) {
-    gui_program g("settings_button");
+    placed_program g("settings_button");
     int opened = 0;
     g.menu->open_settings = [&] { ++opened; };
     g.duel->open_settings = [&] { ++opened; };
@@ -336,7 +318,7 @@ TEST(Windows, TheSettingsButtonOfBothWindowsOpensTheDialog) {
 // A box asked between the two windows (the duel screen hidden by its model, the menu shown) sits
 // on the window that is shown, never on one that the next refresh hides.
 TEST(Windows, AMessageBoxSitsOnTheWindowThatIsShown) {
-    gui_program g("box_parent");
+    placed_program g("box_parent");
     g.start_duel();
     ASSERT_TRUE(g.duel->isVisible());
     g.prog->form2.screen.window.visible = false;
@@ -362,7 +344,7 @@ TEST(Windows, AMessageBoxSitsOnTheWindowThatIsShown) {
 
 // The card pictures say their card's name to a screen reader.
 TEST(Accessibility, CardPicturesHaveTheirCardsName) {
-    gui_program g("accessible");
+    placed_program g("accessible");
     g.host.repaint();
     // The deck screen's picture names the selected card.
     g.press("Button6");

@@ -38,6 +38,7 @@
 #include "sim/pair.h"
 #include "sim/pair_checks.h"
 #include "sim/random_player.h"
+#include "tests/ui/gui_fixture.h"
 #include "ui/duel_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
@@ -46,30 +47,6 @@ namespace lumare {
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "window_duel_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        install_font_substitutes();
-        return a;
-    }();
-    return *app;
-}
-
-fs::path program_folder(const std::string& name) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("lumare_window_duel_test_" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path runtime = LUMARE_RUNTIME_DIR;
-    fs::copy(runtime / "dat", dir / "dat", fs::copy_options::recursive);
-    fs::copy(runtime / "cg", dir / "cg", fs::copy_options::recursive);
-    fs::copy_file(dir / "dat" / "default.dat", dir / "my.dat");
-    return dir;
-}
 
 // The Qt host with real windows and dialogs, but without the time a duel takes to watch: typed text
 // shows at once, pauses take none, and a wait asked to end at a moment ends there at once (the clock
@@ -155,7 +132,8 @@ class window_duel {
     }
     ~window_duel() {
         std::error_code ignored;
-        fs::remove_all(dir_a_.parent_path(), ignored);
+        fs::remove_all(dir_a_, ignored);
+        fs::remove_all(dir_b_, ignored);
     }
 
     // Plays to the menu after the reward's OK; the failure, if any.
