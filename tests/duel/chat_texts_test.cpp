@@ -316,7 +316,7 @@ TEST(PastedLine, WarriorNumberInAChatLine) {
 struct pasted_bn_case {
     std::string_view line;
     std::optional<std::string> digits;
-    std::optional<int32_t> turn;
+    std::optional<int32_t> turn = std::nullopt;
 };
 
 TEST(PastedLine, BattleNumberInAChatLine) {

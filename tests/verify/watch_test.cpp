@@ -250,7 +250,7 @@ TEST(Watch, ATamperedLogStopsAtTheActionTheVerifierNames) {
 }
 
 TEST(Watch, ALogWithoutADuelSaysWhy) {
-    for (const std::string log :
+    for (const std::string& log :
          {std::string(), std::string("alice: こんにちは\nbob: 戦士No. 1 / 2 / 3 / 4 / 5\n"),
           std::string("\xff\xfe\x00garbage", 10)}) {
         duel_watch w(log, LUMARE_RUNTIME_DIR, watch_side::proposer, nullptr);
