@@ -1,6 +1,7 @@
 // What a duel waiting for a click costs while nothing happens, against a minimal Qt window in the
-// same run: each program runs as its own process, settles for a second (the game's programs also for
-// the sound's quiet time, after which a silent sound has closed its device), and is then watched for N
+// same run: each program runs as its own process, says when it is in the state to be measured (the
+// minimal window once shown; the game's duel once waiting, with its tune loaded and playing, or, silent,
+// once the quiet time has closed its audio device), and is then watched for N
 // seconds from outside through /proc: its processor time (every thread's, from schedstat) and its
 // wake-ups (every thread's voluntary and involuntary context switches). The game's cases: no sound
 // module, the sound module open with nothing playing, and a tune playing (the audio thread, which
@@ -9,12 +10,14 @@
 //   idle_bench --wait none|quiet|music    (one waiting program, as the measurement starts it)
 #include <dirent.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +26,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "menu/program.h"
@@ -40,6 +42,22 @@ using namespace lumare;
 namespace fs = std::filesystem;
 
 // --- the waiting program --------------------------------------------------------------------------
+
+// Whether SDL's audio thread runs in process `pid` (it goes when the audio device closes).
+bool has_audio_thread(pid_t pid) {
+    const std::string task = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(task.c_str());
+    if (dir == nullptr)
+        return false;
+    bool found = false;
+    while (dirent* e = ::readdir(dir)) {
+        std::string name;
+        std::ifstream(task + "/" + e->d_name + "/comm") >> name;
+        found = found || name.rfind("SDLAudio", 0) == 0;
+    }
+    ::closedir(dir);
+    return found;
+}
 
 int wait_in_duel(int argc, char** argv, const std::string& mode) {
     QApplication app(argc, argv);
@@ -75,6 +93,7 @@ int wait_in_duel(int argc, char** argv, const std::string& mode) {
         platform.play_music("lorpe.mid");
     else
         platform.stop_music();
+    const int pumps_before = platform.sound_pumps();
     prog.form1.screen.window.visible = false;
     prog.form2.screen.window.visible = true;
     // A wait shows a message above its prompt, as the duel's first wait does.
@@ -84,6 +103,16 @@ int wait_in_duel(int argc, char** argv, const std::string& mode) {
     platform.repaint();
     QCoreApplication::processEvents();
     fs::remove_all(home);
+    // Ready once in the state to be measured: with a tune, once it has loaded and the pump it woke has
+    // started it; silent, once the quiet time has closed the audio device (SDL's audio thread is gone).
+    auto settled = [&] {
+        if (mode == "music")
+            return platform.sound_pumps() > pumps_before;
+        if (mode == "quiet")
+            return !has_audio_thread(::getpid());
+        return true;
+    };
+    while (!settled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::printf("ready\n");
     std::fflush(stdout);
     prog.form2.wait_click();  // never clicked: the measurement ends the process
@@ -129,7 +158,8 @@ struct result {
 };
 
 result watch(std::vector<std::string> args, int seconds) {
-    std::vector<std::string> env_strings = {"QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> env_strings = {"QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy",
+                                            "LUMARE_SAY_WHEN_SHOWN=1"};
     for (char** e = environ; *e != nullptr; ++e)
         if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0 &&
             std::strncmp(*e, "LUMARE_EXIT_WHEN_SHOWN=", 23) != 0)
@@ -152,20 +182,27 @@ result watch(std::vector<std::string> args, int seconds) {
     ::close(fds[1]);
     if (rc != 0)
         return {};
-    // The waiting program says when it waits; the minimal window is up once it has been given the
-    // same second to settle.
-    if (args.size() > 1) {
-        char c = 0;
-        std::string line;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    // Each program says when it is in the state to be measured (the minimal window once shown).
+    char c = 0;
+    std::string line;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    if (line != "ready") {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ::close(fds[0]);
+        return {};
     }
-    // The game's programs settle for the sound's quiet time as well, after which a silent sound
-    // has closed its audio device.
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(args.size() > 1 ? 1000 + sound_idle_close_ms : 1000));
+    // The measured span itself: the program is watched for this long, unless it ends before (it
+    // writes nothing more, so the pipe only wakes this if it closes).
     const auto before = sample(pid);
     const auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    pollfd end{fds[0], POLLIN, 0};
+    if (::poll(&end, 1, seconds * 1000) != 0) {
+        std::fprintf(stderr, "idle_bench: %s ended while watched\n", args[0].c_str());
+        ::waitpid(pid, nullptr, 0);
+        ::close(fds[0]);
+        return {};
+    }
     const auto after = sample(pid);
     const double wall_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -198,8 +235,8 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::printf(
-        "each program watched for %d s after a second to settle (the game's %u s more: the quiet "
-        "time after which a silent sound closes its device)\n",
+        "each program watched for %d s from when it says it is ready (shown; the duel waiting with its "
+        "tune playing, or, silent, after the %u s of quiet that close the audio device)\n",
         seconds, sound_idle_close_ms / 1000);
     auto show = [](const char* what, const result& r, bool audio) {
         std::printf("%-36s %6.2f %% of a core, %6.1f wake-ups/s", what, r.cpu_percent, r.wakeups);

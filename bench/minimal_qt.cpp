@@ -1,6 +1,7 @@
 // The yardstick of the start-up benchmark: the least a Qt Widgets program does before its window is
 // shown (an application, one window with a label). Started with LUMARE_EXIT_WHEN_SHOWN=1 like the
-// game, it prints the monotonic time at which its window was shown and quits.
+// game, it prints the monotonic time at which its window was shown and quits; the idle benchmark starts
+// it with LUMARE_SAY_WHEN_SHOWN=1 to learn when it is up.
 #include <time.h>
 
 #include <QApplication>
@@ -22,6 +23,14 @@ int main(int argc, char** argv) {
             std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);
             QCoreApplication::exit(0);
+        });
+    }
+    // LUMARE_SAY_WHEN_SHOWN=1: prints "ready" once the window's first picture is drawn, and goes on.
+    if (const char* say = std::getenv("LUMARE_SAY_WHEN_SHOWN"); say != nullptr && say[0] == '1') {
+        QTimer::singleShot(0, &window, [&window] {
+            window.repaint();
+            std::printf("ready\n");
+            std::fflush(stdout);
         });
     }
     return app.exec();

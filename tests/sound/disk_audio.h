@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,15 +78,23 @@ inline bool pump_until(sound_system& sound, const std::function<bool()>& done, i
     return true;
 }
 
+// What a test waits for without pumping changes on the sound's threads: a wake of the sound, a buffer
+// mixed. Each of them calls note_audio_event(), and a waiter looks again only then.
+struct audio_events {
+    static inline std::mutex lock;
+    static inline std::condition_variable changed;
+};
+
+inline void note_audio_event() {
+    // Taking the lock orders the change before a waiter's look: it is either seen or announced.
+    { std::lock_guard<std::mutex> held(audio_events::lock); }
+    audio_events::changed.notify_all();
+}
+
 // Waits, without pumping, until `done` or the limit; tells which.
 inline bool wait_until(const std::function<bool()>& done, int limit_ms = wait_limit_ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    std::unique_lock<std::mutex> held(audio_events::lock);
+    return audio_events::changed.wait_for(held, std::chrono::milliseconds(limit_ms), done);
 }
 
 // The mixer's own clock: frames it has mixed since watch_mixer(), and of those the frames with an
@@ -106,6 +116,7 @@ struct mixer_clock {
                 ++loud;
         loud_frames.fetch_add(loud);
         frames.fetch_add(len / frame_bytes);
+        note_audio_event();
     }
 };
 

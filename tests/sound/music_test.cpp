@@ -150,6 +150,7 @@ TEST_F(music, every_tune_loads_on_one_thread) {
 std::atomic<int> wakes{0};
 void SDLCALL count_wake(void*) {
     wakes.fetch_add(1);
+    test::note_audio_event();
 }
 
 // A loaded tune and a tune that ends each wake the host, which then pumps; nothing polls.
