@@ -91,49 +91,44 @@ settings read(const QSettings& file) {
 
 }  // namespace
 
-int parse_volume(std::string_view text, int fallback) {
+namespace {
+
+// A whole number as the file writes it (spaces around it and a plus sign allowed; a minus sign where
+// `minus_gives_lowest`, giving `lowest`), clamped to lowest..highest however many digits it has;
+// anything else gives `fallback`.
+int parse_clamped(std::string_view text, int fallback, int lowest, int highest, bool minus_gives_lowest) {
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
     while (!text.empty() && space(text.back())) text.remove_suffix(1);
     bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    if (!text.empty() && (text.front() == '+' || (minus_gives_lowest && text.front() == '-'))) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
     if (text.empty())
         return fallback;
-    // Digit by digit, stopping the value at 101: past the clamp the exact size no longer matters, so
-    // a number of any length can neither overflow nor wrap around to a small one.
+    // Digit by digit, stopping past the highest value: beyond the clamp the exact size no longer
+    // matters, so a number of any length can neither overflow nor wrap around to a small one.
     int value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             return fallback;
-        if (value <= 100)
+        if (value <= highest)
             value = value * 10 + (c - '0');
     }
     if (negative)
-        return 0;
-    return value > 100 ? 100 : value;
+        return lowest;
+    return value < lowest ? lowest : (value > highest ? highest : value);
+}
+
+}  // namespace
+
+int parse_volume(std::string_view text, int fallback) {
+    return parse_clamped(text, fallback, 0, 100, true);
 }
 
 int parse_auto_pause(std::string_view text, int fallback) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return fallback;
-    // Digit by digit, stopping past the highest pause, so that no length of number can overflow.
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return fallback;
-        if (value <= highest_auto_pause_ms)
-            value = value * 10 + (c - '0');
-    }
-    return value < lowest_auto_pause_ms ? lowest_auto_pause_ms
-                                        : (value > highest_auto_pause_ms ? highest_auto_pause_ms : value);
+    return parse_clamped(text, fallback, lowest_auto_pause_ms, highest_auto_pause_ms, false);
 }
 
 void remember_auto_advance(bool on, const std::optional<std::string>& portable_file) {
