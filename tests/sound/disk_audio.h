@@ -79,22 +79,33 @@ inline bool pump_until(sound_system& sound, const std::function<bool()>& done, i
 }
 
 // What a test waits for without pumping changes on the sound's threads: a wake of the sound, a buffer
-// mixed. Each of them calls note_audio_event(), and a waiter looks again only then.
+// mixed. Each of them calls note_audio_event(), and a waiter looks again only then. The mixer calls it
+// holding SDL's audio lock, so the waiter never looks (which may take that lock) while holding its own.
 struct audio_events {
+    static inline std::atomic<unsigned long> count{0};
     static inline std::mutex lock;
     static inline std::condition_variable changed;
 };
 
 inline void note_audio_event() {
-    // Taking the lock orders the change before a waiter's look: it is either seen or announced.
+    audio_events::count.fetch_add(1);
+    // Taking the lock orders the count before a waiter's check of it: it is either seen or announced.
     { std::lock_guard<std::mutex> held(audio_events::lock); }
     audio_events::changed.notify_all();
 }
 
 // Waits, without pumping, until `done` or the limit; tells which.
 inline bool wait_until(const std::function<bool()>& done, int limit_ms = wait_limit_ms) {
-    std::unique_lock<std::mutex> held(audio_events::lock);
-    return audio_events::changed.wait_for(held, std::chrono::milliseconds(limit_ms), done);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    for (;;) {
+        const unsigned long seen = audio_events::count.load();
+        if (done())
+            return true;
+        std::unique_lock<std::mutex> held(audio_events::lock);
+        if (!audio_events::changed.wait_until(held, until,
+                                              [seen] { return audio_events::count.load() != seen; }))
+            return done();
+    }
 }
 
 // The mixer's own clock: frames it has mixed since watch_mixer(), and of those the frames with an
