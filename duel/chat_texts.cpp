@@ -4,6 +4,7 @@
 #include "duel/chat_texts.h"
 
 #include <charconv>
+#include <iterator>
 #include <optional>
 
 namespace lumare {
@@ -57,6 +58,25 @@ std::optional<int32_t> whole_number(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+// The decimal digits of a number as std::to_string writes them, kept on the stack: the texts are
+// built by appending these to one string instead of joining temporaries.
+struct decimal {
+    char text[12];  // "-2147483648" is the longest
+    size_t size;
+    explicit decimal(int32_t v) : size(std::to_chars(std::begin(text), std::end(text), v).ptr - text) {}
+    std::string_view view() const { return {text, size}; }
+};
+
+// A prefix followed by one number, in one allocation.
+std::string prefixed_number(std::string_view prefix, int32_t v) {
+    const decimal digits(v);
+    std::string s;
+    s.reserve(prefix.size() + digits.size);
+    s += prefix;
+    s += digits.view();
+    return s;
+}
+
 }  // namespace
 
 std::string_view refusal_text(chat_refusal why) {
@@ -84,12 +104,14 @@ std::string_view refusal_text(chat_refusal why) {
 }
 
 std::string format_warrior_number(const warrior_numbers& n) {
-    std::string s(warrior_prefix);
+    std::string s;
+    s.reserve(warrior_prefix.size() + n.size() * (sizeof(decimal::text) + warrior_separator.size()));
+    s += warrior_prefix;
     for (size_t i = 0; i < n.size(); ++i) {
         if (i > 0) {
             s += warrior_separator;
         }
-        s += std::to_string(n[i]);
+        s += decimal(n[i]).view();
     }
     return s;
 }
@@ -129,11 +151,11 @@ warrior_number_read parse_warrior_number(std::string_view text) {
 }
 
 std::string format_verification_id(int32_t id) {
-    return std::string(verification_prefix) + std::to_string(id);
+    return prefixed_number(verification_prefix, id);
 }
 
 std::string format_set_id(int32_t id) {
-    return std::string(set_id_prefix) + std::to_string(id);
+    return prefixed_number(set_id_prefix, id);
 }
 
 id_read parse_id(std::string_view text, std::string_view prefix) {
@@ -170,14 +192,21 @@ std::optional<int32_t> parse_shown_id(std::string_view text, std::string_view pr
 
 bool id_matches(std::string_view entry, int32_t expected, std::string_view prefix) {
     const id_read r = parse_id(entry, prefix);
-    return r.ok() && r.digits == std::to_string(expected);
+    return r.ok() && r.digits == decimal(expected).view();
 }
 
 std::string format_battle_number(int32_t turn_no, int32_t atk_slot, int32_t tgt_slot, int32_t waza_no,
                                  int32_t bn_rand, int32_t waza_sub) {
-    return std::string(turn_word) + std::to_string(turn_no) + std::string(bn_prefix) +
-           std::to_string(atk_slot) + std::to_string(tgt_slot) + std::to_string(waza_no) +
-           std::to_string(bn_rand) + std::to_string(waza_sub);
+    const int32_t parts[] = {atk_slot, tgt_slot, waza_no, bn_rand, waza_sub};
+    std::string s;
+    s.reserve(turn_word.size() + bn_prefix.size() + (1 + std::size(parts)) * sizeof(decimal::text));
+    s += turn_word;
+    s += decimal(turn_no).view();
+    s += bn_prefix;
+    for (int32_t part : parts) {
+        s += decimal(part).view();
+    }
+    return s;
 }
 
 battle_number_read parse_battle_number_text(std::string_view text) {
@@ -506,39 +535,69 @@ std::optional<chat_text_found> find_pasted(std::string_view s, chat_text_kind ki
 
 }  // namespace
 
+namespace {
+
+// The half-width character for the full-width digit or minus sign whose three bytes stand at `i`,
+// 0 when none does. Full-width digits are U+FF10..U+FF19 (EF BC 90..99), the full-width
+// hyphen-minus U+FF0D (EF BC 8D), the minus sign U+2212 (E2 88 92).
+char half_width_at(std::string_view s, size_t i) {
+    if ((s[i] != '\xEF' && s[i] != '\xE2') || s.size() - i < 3) {
+        return 0;
+    }
+    const auto c = static_cast<unsigned char>(s[i + 2]);
+    if (s[i] == '\xEF' && s[i + 1] == '\xBC') {
+        if (c >= 0x90 && c <= 0x99) {
+            return static_cast<char>('0' + (c - 0x90));
+        }
+        if (c == 0x8D) {
+            return '-';
+        }
+    } else if (s[i] == '\xE2' && s[i + 1] == '\x88' && c == 0x92) {
+        return '-';
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::string half_width_digits(std::string_view line) {
-    // Full-width digits are U+FF10..U+FF19 (EF BC 90..99), the full-width hyphen-minus U+FF0D
-    // (EF BC 8D), the minus sign U+2212 (E2 88 92).
     std::string out;
     out.reserve(line.size());
-    for (size_t i = 0; i < line.size();) {
-        const std::string_view rest = line.substr(i);
-        if (rest.size() >= 3 && rest[0] == '\xEF' && rest[1] == '\xBC') {
-            const auto c = static_cast<unsigned char>(rest[2]);
-            if (c >= 0x90 && c <= 0x99) {
-                out += static_cast<char>('0' + (c - 0x90));
-                i += 3;
-                continue;
-            }
-            if (c == 0x8D) {
-                out += '-';
-                i += 3;
-                continue;
-            }
-        }
-        if (rest.starts_with("\u2212")) {
-            out += '-';
+    size_t copied = 0;  // the bytes before this are in `out`
+    size_t i = 0;
+    while (i < line.size()) {
+        if (const char half = half_width_at(line, i)) {
+            out += line.substr(copied, i - copied);
+            out += half;
             i += 3;
-            continue;
+            copied = i;
+        } else {
+            ++i;
         }
-        out += line[i];
-        ++i;
     }
+    out += line.substr(copied);
     return out;
 }
 
+namespace {
+
+// The line in half-width digits, as the readers take it: the line itself when there is nothing to
+// change (most pasted lines), else its changed form, kept in `changed`.
+std::string_view in_half_width(std::string_view line, std::string& changed) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (half_width_at(line, i) != 0) {
+            changed = half_width_digits(line);
+            return changed;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
 std::optional<warrior_numbers> read_pasted_warrior_number(std::string_view line) {
-    const std::string s = half_width_digits(line);
+    std::string changed;
+    const std::string_view s = in_half_width(line, changed);
     const std::optional<chat_text_found> f = find_pasted(s, chat_text_kind::warrior_number);
     if (!f) {
         return std::nullopt;
@@ -554,7 +613,8 @@ std::optional<warrior_numbers> read_pasted_warrior_number(std::string_view line)
 }
 
 std::optional<pasted_battle_number> read_pasted_battle_number(std::string_view line) {
-    const std::string s = half_width_digits(line);
+    std::string changed;
+    const std::string_view s = in_half_width(line, changed);
     const std::optional<chat_text_found> f = find_pasted(s, chat_text_kind::battle_number);
     if (!f) {
         return std::nullopt;
@@ -571,7 +631,8 @@ std::optional<std::string> read_pasted_id(std::string_view line, chat_text_kind 
     if (kind != chat_text_kind::verification_id && kind != chat_text_kind::set_id) {
         return std::nullopt;
     }
-    const std::string s = half_width_digits(line);
+    std::string changed;
+    const std::string_view s = in_half_width(line, changed);
     const std::optional<chat_text_found> f = find_pasted(s, kind);
     if (!f) {
         return std::nullopt;

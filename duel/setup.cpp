@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "duel/chat_texts.h"
@@ -34,8 +35,10 @@ bool parse_number(const std::string& text, int64_t& out) {
 }
 
 void set_field(control& f, int32_t value) {
+    char digits[12];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
     f.value = value;
-    f.text = std::to_string(value);
+    f.text.assign(digits, end);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The reward card of a completed duel and the way back to the menu. The reward touches only the own
 // player's record, so the two programs need not draw the same card.
+#include <array>
 #include <string>
 
 #include "duel/chat_texts.h"
@@ -17,9 +18,14 @@ constexpr std::array<int32_t, 9> class_start = {10, 19, 27, 34, 40, 45, 49, 52, 
 constexpr int32_t max_limit = 55;
 constexpr int32_t top_class = 12;
 
+// A named card of the class. The class is looked at first: it rules out nearly every card at once.
+bool of_class(const tcard& card, int32_t cls) {
+    return card.rarity == cls && !card.name.empty();
+}
+
 bool class_has_card(const std::array<tcard, card_count>& card_table, int32_t cls) {
     for (int t = 0; t < card_count - 1; ++t) {
-        if (!card_table[t].name.empty() && card_table[t].rarity == cls) {
+        if (of_class(card_table[t], cls)) {
             return true;
         }
     }
@@ -80,19 +86,15 @@ int32_t pick_reward_card(const std::array<tcard, card_count>& card_table, int32_
         return -1;
     }
     // Drawing numbers until one of the class comes up is the same as drawing among them: the k-th of
-    // them in number order, counted twice instead of listed.
-    auto of_class = [&](int32_t t) { return !card_table[t].name.empty() && card_table[t].rarity == use; };
+    // them in number order, listed in one pass over the table.
+    std::array<int32_t, card_count> listed;
     int32_t count = 0;
     for (int32_t t = 0; t < card_count - 1; ++t) {
-        count += of_class(t) ? 1 : 0;
-    }
-    int32_t k = random.below(count);
-    for (int32_t t = 0; t < card_count - 1; ++t) {
-        if (of_class(t) && k-- == 0) {
-            return t;
+        if (of_class(card_table[t], use)) {
+            listed[count++] = t;
         }
     }
-    return -1;  // not reached: `use` has a card
+    return listed[random.below(count)];
 }
 
 void Tform2::duel_reward() {

@@ -285,6 +285,100 @@ TEST(PastedLine, FullWidthDigitsAndMinusSignsBecomeHalfWidth) {
     EXPECT_EQ(half_width_digits(""), "");
 }
 
+// The byte-by-byte conversion the readers used before they copied runs of unchanged bytes: the
+// faster one must give the same line for every input, broken characters at the end included.
+std::string half_width_one_byte_at_a_time(std::string_view line) {
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        const std::string_view rest = line.substr(i);
+        if (rest.size() >= 3 && rest[0] == '\xEF' && rest[1] == '\xBC') {
+            const auto c = static_cast<unsigned char>(rest[2]);
+            if (c >= 0x90 && c <= 0x99) {
+                out += static_cast<char>('0' + (c - 0x90));
+                i += 3;
+                continue;
+            }
+            if (c == 0x8D) {
+                out += '-';
+                i += 3;
+                continue;
+            }
+        }
+        if (rest.starts_with("\u2212")) {
+            out += '-';
+            i += 3;
+            continue;
+        }
+        out += line[i];
+        ++i;
+    }
+    return out;
+}
+
+TEST(PastedLine, HalfWidthDigitsAgreeWithTheByteByByteConversion) {
+    const std::vector<std::string> lines = {
+        "",
+        "１",
+        "－",
+        "−",
+        "abc",
+        "検証ＩＤ：１２３",
+        "検証ＩＤ：－１２３",
+        "セットID：−９",
+        "１２３４５６７８９０",
+        "\xEF",
+        "\xEF\xBC",
+        "\xEF\xBC\x8F",
+        "\xEF\xBC\x8D",
+        "\xEF\xBC\x99",
+        "\xEF\xBC\x9A",
+        "\xEF\xBD\x90",
+        "\xE2",
+        "\xE2\x88",
+        "\xE2\x88\x93",
+        "\xE2\x89\x92",
+        "x\xEF\xBC\x91",
+        "\xEF\xEF\xBC\x91",
+        "\xE2\xE2\x88\x92",
+        "\xEF\xBC\xEF\xBC\x90",
+        "１\xEF\xBC",
+        "１２x−",
+        "ターン１２／ＢＮ：２４１２０\r\n",
+        "戦士No. ３ / ０ / １ / －１ / −１",
+        std::string("a\0１", 5),
+    };
+    for (const std::string& line : lines) {
+        EXPECT_EQ(half_width_digits(line), half_width_one_byte_at_a_time(line)) << line;
+    }
+    // Every three-byte sequence that begins like a full-width character.
+    for (int lead : {0xE2, 0xEF}) {
+        for (int second = 0x80; second <= 0xBF; ++second) {
+            for (int third = 0x80; third <= 0xBF; ++third) {
+                const std::string c = {static_cast<char>(lead), static_cast<char>(second),
+                                       static_cast<char>(third)};
+                for (const std::string& line : {c, "7" + c + "8", c + c, c.substr(0, 2) + c}) {
+                    ASSERT_EQ(half_width_digits(line), half_width_one_byte_at_a_time(line));
+                }
+            }
+        }
+    }
+}
+
+// The texts were joined from std::to_string of each number; they are now written in place.
+TEST(ChatTexts, NumbersAreWrittenAsToStringWritesThem) {
+    for (int32_t v : {0, 1, -1, 9, 10, -10, 12345, -99999, INT32_MAX, INT32_MIN, INT32_MIN + 1}) {
+        const std::string d = std::to_string(v);
+        EXPECT_EQ(format_verification_id(v), std::string(verification_prefix) + d);
+        EXPECT_EQ(format_set_id(v), std::string(set_id_prefix) + d);
+        EXPECT_EQ(format_warrior_number({v, 0, v, -1, v}), "戦士No. " + d + " / 0 / " + d + " / -1 / " + d);
+        EXPECT_EQ(format_battle_number(v, v, 1, v, 0, v), "ターン" + d + "／ＢＮ：" + d + "1" + d + "0" + d);
+        EXPECT_TRUE(id_matches(d, v, verification_prefix)) << v;
+        EXPECT_TRUE(id_matches(std::string(set_id_prefix) + d, v, set_id_prefix)) << v;
+        EXPECT_FALSE(id_matches(d + "0", v, verification_prefix)) << v;
+        EXPECT_FALSE(id_matches(d.substr(0, d.size() - 1), v, verification_prefix)) << v;
+    }
+}
+
 struct pasted_warrior_case {
     std::string_view line;
     std::optional<warrior_numbers> numbers;

@@ -86,6 +86,63 @@ TEST(RewardCard, SearchFallsBackWhenAClassHasNoCard) {
     EXPECT_EQ(pick_reward_card(empty, 3, random), -1);
 }
 
+// The search as it was written before the cards of the class were listed in one pass: the class
+// found the same way, then the named cards of it counted, one drawn, and the table walked to it.
+int32_t pick_by_counting_twice(const std::array<tcard, card_count>& table, int32_t cls, rng& random) {
+    auto has = [&](int32_t c) {
+        for (int t = 0; t < card_count - 1; ++t) {
+            if (!table[t].name.empty() && table[t].rarity == c) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int32_t use = -1;
+    for (int32_t c = cls; c >= 0 && use == -1; --c) {
+        use = has(c) ? c : -1;
+    }
+    for (int32_t c = cls + 1; c <= 12 && use == -1; ++c) {
+        use = has(c) ? c : -1;
+    }
+    if (use == -1) {
+        return -1;
+    }
+    auto of_class = [&](int32_t t) { return !table[t].name.empty() && table[t].rarity == use; };
+    int32_t count = 0;
+    for (int32_t t = 0; t < card_count - 1; ++t) {
+        count += of_class(t) ? 1 : 0;
+    }
+    int32_t k = random.below(count);
+    for (int32_t t = 0; t < card_count - 1; ++t) {
+        if (of_class(t) && k-- == 0) {
+            return t;
+        }
+    }
+    return -1;
+}
+
+TEST(RewardCard, SearchDrawsAsTheCountingSearchDid) {
+    // Tables of every density, rarities outside 0..12 and unnamed rows among them, row 255 too.
+    rng maker(11);
+    for (int table_no = 0; table_no < 60; ++table_no) {
+        std::array<tcard, card_count> table{};
+        const int32_t named_in_100 = table_no % 10 * 11;
+        for (int t = 0; t < card_count; ++t) {
+            const bool named = maker.below(100) < named_in_100;
+            table[t] = tcard{named ? "c" + std::to_string(t) : "", "", 1, 1, maker.below(17) - 2};
+        }
+        for (int32_t cls = -3; cls <= 15; ++cls) {
+            rng a(static_cast<uint32_t>(table_no * 100 + cls + 3));
+            rng b(static_cast<uint32_t>(table_no * 100 + cls + 3));
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_EQ(pick_reward_card(table, cls, a), pick_by_counting_twice(table, cls, b))
+                    << table_no << " " << cls;
+            }
+            EXPECT_EQ(a.below(1000000), b.below(1000000));  // the same number of draws taken
+        }
+    }
+}
+
 TEST(RewardCard, EveryClassOfTheShippedTableHasACard) {
     duel_fixture f;
     rng random(5);
