@@ -112,6 +112,17 @@ constexpr std::array<element_bonus_row, 16> element_bonuses{{
     {18, true, element_dark, 2, element_light, 1},
 }};
 
+// The row of element_bonuses for each icon code below 19, -1 for a code without one: the two start
+// icons of each side look their rows up instead of walking the table.
+constexpr std::array<int8_t, 19> element_bonus_of = [] {
+    std::array<int8_t, 19> of{};
+    of.fill(-1);
+    for (size_t i = 0; i < element_bonuses.size(); ++i) {
+        of[element_bonuses[i].code] = static_cast<int8_t>(i);
+    }
+    return of;
+}();
+
 void element_bonus(tchar& u, const element_bonus_row& row) {
     int32_t& field = row.magic ? u.mp : u.hp;
     if (u.element == row.gain) {
@@ -122,13 +133,12 @@ void element_bonus(tchar& u, const element_bonus_row& row) {
 }
 
 void apply_group_b(std::array<tchar, 7>& units, int first, int32_t code) {
-    for (const element_bonus_row& row : element_bonuses) {
-        if (row.code == code) {
-            for (int k = first; k < first + 3; ++k) {
-                element_bonus(units[k], row);
-            }
-            return;
+    if (code >= 0 && code < static_cast<int32_t>(element_bonus_of.size()) && element_bonus_of[code] >= 0) {
+        const element_bonus_row& row = element_bonuses[element_bonus_of[code]];
+        for (int k = first; k < first + 3; ++k) {
+            element_bonus(units[k], row);
         }
+        return;
     }
     const bool same_cards =
         units[first].card_no == units[first + 1].card_no && units[first].card_no == units[first + 2].card_no;

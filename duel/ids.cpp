@@ -140,11 +140,15 @@ void Tform2::input_bClick() {
     platform.play_sound(0, "1.wav");
 
     const bool set_stage = st.duel_phase == phase_set_id;
-    // A line pasted from the chat is read for its number first; any other entry as it stands.
-    const std::optional<std::string> pasted = read_pasted_id(
-        s.kensyou_l2.text, set_stage ? chat_text_kind::set_id : chat_text_kind::verification_id);
-    const bool matched = id_matches(pasted ? *pasted : s.kensyou_l2.text, st.aite_id,
-                                    set_stage ? set_id_prefix : verification_prefix);
+    // A line pasted from the chat is read for its number first; any other entry as it stands. The
+    // number alone or the whole shown text reads as itself either way, so it is compared first.
+    const std::string_view prefix = set_stage ? set_id_prefix : verification_prefix;
+    bool matched = id_matches(s.kensyou_l2.text, st.aite_id, prefix);
+    if (!matched) {
+        const std::optional<std::string> pasted = read_pasted_id(
+            s.kensyou_l2.text, set_stage ? chat_text_kind::set_id : chat_text_kind::verification_id);
+        matched = pasted && id_matches(*pasted, st.aite_id, prefix);
+    }
 
     if (set_stage && matched) {
         s.INPUT_box.visible = false;
