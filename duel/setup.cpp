@@ -2,9 +2,7 @@
 // and the opponent's five numbers typed into the number fields. The draw is one-sided; the other
 // program learns it only through the warrior number.
 
-#include <charconv>
 #include <cstdint>
-#include <iterator>
 #include <string>
 
 #include "duel/chat_texts.h"
@@ -30,15 +28,28 @@ bool parse_number(const std::string& text, int64_t& out) {
     if (t.empty() || t.size() > 12) {
         return false;
     }
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return ec == std::errc{} && end == t.data() + t.size();
+    // At most 12 characters: the value always fits.
+    const bool negative = t.front() == '-';
+    if (negative) {
+        t.remove_prefix(1);
+    }
+    if (t.empty()) {
+        return false;
+    }
+    int64_t value = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    out = negative ? -value : value;
+    return true;
 }
 
 void set_field(control& f, int32_t value) {
-    char digits[12];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
     f.value = value;
-    f.text.assign(digits, end);
+    f.text = std::to_string(value);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,6 +136,82 @@ TEST(NumberFields, NonNumbersReadAsTheLowerBoundAndLeavingClamps) {
         EXPECT_EQ(f.form.num_value(c.field), c.read_after) << c.typed;
         ASSERT_EQ(f.host.sounds.size(), 1u);
         EXPECT_EQ(f.host.sounds[0], (std::pair<int, std::string>{0, "key.wav"}));
+    }
+}
+
+// The reading the fields had when std::from_chars took the number: the text after one '+' as a
+// whole decimal number of at most 12 characters, or nothing.
+std::optional<int64_t> read_by_from_chars(std::string_view t) {
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && t.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    if (t.empty() || t.size() > 12) {
+        return std::nullopt;
+    }
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc{} || end != t.data() + t.size()) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+TEST(NumberFields, ReadAsFromCharsReadThem) {
+    const std::vector<std::string> texts = {
+        "",
+        "0",
+        "-0",
+        "+0",
+        "00012",
+        "-",
+        "+",
+        "+-",
+        "-+1",
+        "++1",
+        "--1",
+        "+-1",
+        "1-",
+        "1+",
+        " 1",
+        "1 ",
+        "12a",
+        "a12",
+        "199",
+        "200",
+        "-1",
+        "-2",
+        "+199",
+        "999999999999",
+        "-99999999999",
+        "+999999999999",
+        "9999999999999",
+        "-999999999999",
+        "2147483647",
+        "2147483648",
+        "-2147483648",
+        "-2147483649",
+        "0x10",
+        "１",
+        "1.0",
+        "1e3",
+        std::string("1\0", 2),
+    };
+    for (const std::string& text : texts) {
+        duel_fixture f;
+        control& field = f.form.screen.num[2];
+        field.text = text;
+        const std::optional<int64_t> v = read_by_from_chars(text);
+        const bool fits = v && *v >= INT32_MIN && *v <= INT32_MAX;
+        EXPECT_EQ(f.form.num_value(2), fits ? static_cast<int32_t>(*v) : field.minimum) << text;
+        f.form.num_exit(2);
+        const std::string clamped = !v                   ? text
+                                    : *v < field.minimum ? std::to_string(field.minimum)
+                                    : *v > field.maximum ? std::to_string(field.maximum)
+                                                         : text;
+        EXPECT_EQ(field.text, clamped) << text;
     }
 }
 
