@@ -12,9 +12,19 @@ void headless_host::wait_for_events() {
     clock_ms = wake_deadline > clock_ms && wake_deadline < refresh ? wake_deadline : refresh;
     if (on_wait) {
         on_wait();
-    } else if (duel != nullptr) {
+    } else {
+        answer_wait();
+    }
+}
+
+void headless_host::answer_wait() {
+    if (duel != nullptr) {
         duel->click();
     }
+}
+
+void headless_host::record_sound(int channel, std::string_view file) {
+    sounds.emplace_back(channel, file);
 }
 
 bool headless_host::confirm(const std::string& title, const std::string& text, preset focus) {

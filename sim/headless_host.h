@@ -1,7 +1,8 @@
 #pragma once
 // The host without a screen or a sound card: nothing is drawn, pauses are only added up, dialogs are
-// answered from a script, and every wait for events is answered by `on_wait` (by default a click on
-// the duel screen, so that a duel's operations run straight through to the next prompt).
+// answered from a script, and every wait for events is answered by `on_wait` (unset: by
+// answer_wait(), a click on the duel screen, so that a duel's operations run straight through to the
+// next prompt).
 
 #include <cstdint>
 #include <deque>
@@ -45,6 +46,7 @@ class headless_host : public host {
 
     void repaint() override { ++repaints; }
     void process_events() override { ++event_passes; }
+    // Advances the clock, then answers the wait with `on_wait` or, unset, with answer_wait().
     void wait_for_events() override;
     // A wait asked to end by `deadline` is woken then rather than at the next 50 ms.
     void wake_at(int64_t deadline) override { wake_deadline = deadline; }
@@ -64,13 +66,21 @@ class headless_host : public host {
     std::shared_ptr<std::string> clipboard = std::make_shared<std::string>();
     std::string clipboard_text() override { return *clipboard; }
     void set_clipboard_text(const std::string& text) override { *clipboard = text; }
+    // A duel plays hundreds of sounds: when none are kept, this is all a sound costs.
     void play_sound(int channel, std::string_view file) override {
         if (record_sounds) {
-            sounds.emplace_back(channel, file);
+            record_sound(channel, file);
         }
     }
     void play_music(const std::string& file) override { music.push_back(file); }
     void stop_music() override { music.push_back("not"); }
+
+  protected:
+    // The answer to a wait when `on_wait` is unset: a click on `duel` (when set).
+    virtual void answer_wait();
+
+  private:
+    void record_sound(int channel, std::string_view file);
 };
 
 }  // namespace lumare

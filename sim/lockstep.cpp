@@ -51,20 +51,13 @@ class plan_rng {
     uint64_t state_;
 };
 
-int32_t random_named_card(plan_rng& r, const tables& defs, int32_t below) {
+template <size_t n>
+int32_t random_named(plan_rng& r, const std::array<bool, n>& named, int32_t below) {
     int32_t c = 0;
     do {
         c = r.below(below);
-    } while (!named_card(defs, c));
+    } while (!named[static_cast<size_t>(c)]);
     return c;
-}
-
-int32_t random_named_icon(plan_rng& r, const tables& defs) {
-    int32_t i = 0;
-    do {
-        i = r.below(highest_enterable + 1);
-    } while (!named_icon(defs, i));
-    return i;
 }
 
 std::string_view without_padding(std::string_view t) {
@@ -89,6 +82,14 @@ lockstep_duels::lockstep_duels(lockstep_config config)
     a_.on_click = [this](side& s) { count_ability(s); };
     for (side* s : {&a_, &b_}) {
         open(*s);
+        const tables& defs = s->prog->data.defs;
+        named_numbers& named = named_[s == &a_ ? 0 : 1];
+        for (int32_t t = 0; t < card_count; ++t) {
+            named.cards[static_cast<size_t>(t)] = named_card(defs, t);
+        }
+        for (int32_t i = 0; i < icon_count; ++i) {
+            named.icons[static_cast<size_t>(i)] = named_icon(defs, i);
+        }
     }
     for (int i = 1; i <= technique_count; ++i) {
         technique_lines_.push_back(std::string(ability_mark) + std::string(technique_buttons[i].caption));
@@ -109,25 +110,26 @@ void lockstep_duels::open(side& s) {
 
 void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
     plan_rng r(mix(seed, salt));
-    const tables& defs = s.prog->data.defs;
+    const named_numbers& named = named_[&s == &a_ ? 0 : 1];
+    auto random_named_icon = [&] { return random_named(r, named.icons, highest_enterable + 1); };
     tmy& my = s.prog->data.save_data;
 
     // A collection: now and then ten kinds or more, so that some closes cost the penalty card.
     my.owned_cards.fill(0);
     const int kinds = r.below(14) + (r.below(3) == 0 ? 10 : 0);
     for (int i = 0; i < kinds; ++i) {
-        my.owned_cards[static_cast<size_t>(random_named_card(r, defs, card_count - 1))] += 1 + r.below(3);
+        my.owned_cards[static_cast<size_t>(random_named(r, named.cards, card_count - 1))] += 1 + r.below(3);
     }
     // A deck of ten named cards the number fields can take; now and then one that can only draw
     // three of a kind, for the fusions.
     const int deck_kind = r.below(16);
     for (int32_t& card : my.deck) {
-        if (deck_kind == 0 && named_card(defs, 62)) {
+        if (deck_kind == 0 && named.cards[62]) {
             card = 62;
-        } else if (deck_kind == 1 && named_card(defs, 52)) {
+        } else if (deck_kind == 1 && named.cards[52]) {
             card = 52;
         } else {
-            card = random_named_card(r, defs, highest_enterable + 1);
+            card = random_named(r, named.cards, highest_enterable + 1);
         }
     }
     for (int32_t& icon : my.equipped_icon) {
@@ -137,15 +139,15 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
         } else if (kind <= 4) {
             icon = lively_icons[static_cast<size_t>(r.below(static_cast<int32_t>(lively_icons.size())))];
         } else {
-            icon = random_named_icon(r, defs);
+            icon = random_named_icon();
         }
     }
     my.owned_icons.fill(0);
     for (int i = r.below(5); i > 0; --i) {
-        my.owned_icons[static_cast<size_t>(random_named_icon(r, defs))] += 1 + r.below(2);
+        my.owned_icons[static_cast<size_t>(random_named_icon())] += 1 + r.below(2);
     }
     if (r.below(10) == 0) {
-        my.owned_icons[static_cast<size_t>(random_named_icon(r, defs))] = icon_cap;  // a find that cannot add
+        my.owned_icons[static_cast<size_t>(random_named_icon())] = icon_cap;  // a find that cannot add
     }
     my.wins = r.below(500);
     my.losses = r.below(25) == 0 ? 99 : r.below(500);  // now and then the hundredth loss is near
@@ -195,19 +197,33 @@ std::optional<std::string> lockstep_duels::start_afresh(side& s, uint32_t seed, 
 // Abilities announce themselves with "＞" and their name as a message of its own, like the
 // techniques; the archer's bonus with a line of its own.
 void lockstep_duels::count_ability(const side& s) {
-    const std::string& text = s.duel().screen.moji_l.text;
-    if (text.compare(0, ability_mark.size(), ability_mark) == 0 && text.find('\r') == std::string::npos) {
-        const std::string_view line = without_padding(text);
+    // The padding is only ever at the end, so the line begins as the message does.
+    const std::string_view line = without_padding(s.duel().screen.moji_l.text);
+    if (line.starts_with(ability_mark) && line.find('\r') == std::string_view::npos) {
         if (std::find(technique_lines_.begin(), technique_lines_.end(), line) == technique_lines_.end()) {
             ++stats.abilities[std::string(line.substr(ability_mark.size()))];
         }
-    } else if (without_padding(text).ends_with(archer_line)) {
+    } else if (line.ends_with(archer_line)) {
         ++stats.abilities[std::string(archer_line)];
     }
 }
 
 void lockstep_duels::say(const side& from, const std::string& text) {
-    chat_.push_back(from.label + (&from == &a_ ? "→B " : "→A ") + text);
+    chat_log_ += from.label;
+    chat_log_ += &from == &a_ ? "→B " : "→A ";
+    chat_log_ += text;
+    chat_ends_.push_back(chat_log_.size());
+}
+
+std::vector<std::string> lockstep_duels::chat() const {
+    std::vector<std::string> lines;
+    lines.reserve(chat_ends_.size());
+    size_t begin = 0;
+    for (size_t end : chat_ends_) {
+        lines.push_back(chat_log_.substr(begin, end - begin));
+        begin = end;
+    }
+    return lines;
 }
 
 // What one duel carries from step to step: the plan drawn from its seed and, at the game set, how
@@ -228,7 +244,7 @@ std::optional<lockstep_failure> lockstep_duels::failure(const duel_run& run, std
     f.seed = run.seed;
     f.battle_phase = phase_count_;
     f.what = std::move(what);
-    f.chat = chat_;
+    f.chat = chat();
     f.setup = {record_line("A", a_.before.record), record_line("B", b_.before.record)};
     return std::optional<lockstep_failure>(std::move(f));
 }
@@ -237,7 +253,8 @@ lockstep_duels::duel_run lockstep_duels::plan_duel(uint32_t seed) {
     duel_run run;
     run.seed = seed;
     phase_count_ = 0;
-    chat_.clear();
+    chat_log_.clear();
+    chat_ends_.clear();
     prepare(a_, seed, 10);
     prepare(b_, seed, 20);
     plan_rng plan(mix(seed, 30));

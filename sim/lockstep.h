@@ -96,7 +96,7 @@ class lockstep_duels {
 
     // The texts exchanged in the duel play() last played, in the order they were typed ("A→B ..."
     // and "B→A ..."), as a failure reports them; e.g. for a transcript of every duel.
-    const std::vector<std::string>& chat() const { return chat_; }
+    std::vector<std::string> chat() const;
 
     // Program A's tables, for naming cards and icons in reports.
     const tables& defs() const { return a_.prog->data.defs; }
@@ -136,8 +136,18 @@ class lockstep_duels {
     side& b_;
     std::array<bool, 2> seeded_{};  // A's, B's generators seeded since its program started
     int phase_count_ = 0;
-    std::vector<std::string> chat_;
+    // The duel's chat, one line after another in one text that keeps its room from duel to duel,
+    // and where each line ends in it.
+    std::string chat_log_;
+    std::vector<size_t> chat_ends_;
     std::vector<std::string> technique_lines_;  // "＞" + caption of every technique
+    // A's, B's card and icon numbers that have a name, as the tables of its program folder give them
+    // (the shipped tables, which no program start changes).
+    struct named_numbers {
+        std::array<bool, card_count> cards{};
+        std::array<bool, icon_count> icons{};
+    };
+    std::array<named_numbers, 2> named_;
 };
 
 }  // namespace lumare

@@ -35,7 +35,7 @@ pair_side::pair_side(std::string label_, const std::filesystem::path& runtime_di
         throw std::runtime_error("cannot make a program folder in " + parent.string() + ": " + ec.message());
     }
     dir = pattern;
-    host.on_wait = [this] { answer_wait(); };
+    host.side = this;
     std::error_code ec;
     std::filesystem::create_directories(dir / "cg", ec);
     std::filesystem::create_directories(dir / "dat", ec);
@@ -89,6 +89,14 @@ void pair_side::close() {
 void pair_side::plan_close(int at_wait) {
     waits = 0;
     close_at_wait = at_wait;
+}
+
+void pair_host::answer_wait() {
+    if (side != nullptr) {
+        side->answer_wait();
+    } else {
+        headless_host::answer_wait();
+    }
 }
 
 void pair_side::answer_wait() {
@@ -219,8 +227,9 @@ void duel_pair::build_deck(side& s, const std::array<int32_t, 10>& deck,
 
 void duel_pair::take_records(bool to_disk) {
     for (side* s : {&a, &b}) {
-        s->before = record_before{};
         s->before.record = s->prog->data.save_data;
+        s->before.drawn = {};
+        s->before.on_disk = false;
         if (to_disk) {
             std::string ignored;
             s->before.on_disk = !save_player(s->prog->data, ignored).has_value();
@@ -297,7 +306,7 @@ std::optional<std::string> duel_pair::enter_warrior_number(side& s) {
 
 std::string duel_pair::enter_id(side& s, std::string_view prefix, bool with_prefix) {
     const side& o = other(s);
-    const std::string shown = o.duel().screen.kensyou_l.text;
+    const std::string& shown = o.duel().screen.kensyou_l.text;
     say(o, shown);
     std::string entry = typed_id(shown, prefix, with_prefix);
     s.duel().screen.kensyou_l2.text = entry;

@@ -26,11 +26,17 @@
 
 namespace lumare {
 
+class pair_side;
+
 // The headless host, told whether records go to the disk (the simulator keeps them in memory in the
-// duels that do not check them there).
+// duels that do not check them there), whose waits its side answers (unless `on_wait` is set).
 struct pair_host : headless_host {
     bool keep = true;
     bool keeps_records() const override { return keep; }
+    pair_side* side = nullptr;
+
+  protected:
+    void answer_wait() override;
 };
 
 // tmpfs where there is one, else the temp folder: every duel saves, and a disk that really
@@ -80,6 +86,7 @@ class pair_side {
     bool closed_with_reward() const;
 
   private:
+    friend struct pair_host;
     void answer_wait();
 };
 

@@ -1,6 +1,7 @@
 #include "sim/pair_checks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "data/counters.h"
@@ -24,6 +25,24 @@ void add_deck(copies& c, const std::array<int32_t, 10>& deck) {
 void add_card(copies& c, int32_t t, int32_t n) {
     if (t >= 0 && t < card_count) {
         c[static_cast<size_t>(t)] += n;
+    }
+}
+
+// Calls `each(t)` for every t where `x` and `y` differ. A duel changes only a few entries of a
+// collection, so equal stretches are passed over a block at a time.
+template <size_t n, typename F>
+void each_difference(const std::array<int32_t, n>& x, const std::array<int32_t, n>& y, F each) {
+    constexpr size_t block = 16;
+    for (size_t from = 0; from < n; from += block) {
+        const size_t to = std::min(n, from + block);
+        if (std::memcmp(&x[from], &y[from], (to - from) * sizeof(int32_t)) == 0) {
+            continue;
+        }
+        for (size_t t = from; t < to; ++t) {
+            if (x[t] != y[t]) {
+                each(t);
+            }
+        }
     }
 }
 
@@ -79,20 +98,22 @@ std::optional<std::string> record_balance(const std::string& label, const record
     const bool enemy_wiped = side_wiped(st, 4);
     const bool drawn = own_wiped && enemy_wiped;
     const bool won = now.last_result == 1;
-    const std::string who = label + ": ";
+    // Only a failing check names the side.
+    auto who = [&] { return label + ": "; };
 
     // Counters.
     if (now.duel_count != was.duel_count + 1) {
-        return who + "duel count " + std::to_string(was.duel_count) + " -> " + std::to_string(now.duel_count);
+        return who() + "duel count " + std::to_string(was.duel_count) + " -> " +
+               std::to_string(now.duel_count);
     }
     if (now.wins - was.wins + now.losses - was.losses != 1 || now.wins - was.wins != (won ? 1 : 0)) {
-        return who + "wins " + std::to_string(was.wins) + " -> " + std::to_string(now.wins) + ", losses " +
+        return who() + "wins " + std::to_string(was.wins) + " -> " + std::to_string(now.wins) + ", losses " +
                std::to_string(was.losses) + " -> " + std::to_string(now.losses) + " for a " +
                (won ? "win" : "loss");
     }
     const int32_t score = drawn ? floored_dec(was.score) + 1 : (won ? was.score + 1 : floored_dec(was.score));
     if (now.score != score) {
-        return who + "score " + std::to_string(was.score) + " -> " + std::to_string(now.score) +
+        return who() + "score " + std::to_string(was.score) + " -> " + std::to_string(now.score) +
                ", expected " + std::to_string(score);
     }
 
@@ -110,16 +131,13 @@ std::optional<std::string> record_balance(const std::string& label, const record
     copies deck_have{};
     add_deck(deck_have, now.deck);
     if (deck_have != deck_want || holes(now.deck) != (lost_stake ? 1 : 0)) {
-        return who + "deck differs by " + difference(deck_have, deck_want) + " with " +
+        return who() + "deck differs by " + difference(deck_have, deck_want) + " with " +
                std::to_string(holes(now.deck)) + " empty slots";
     }
 
     // The collection: the taken card for a wipe-out win, the reward card for every completed duel,
     // and the "敗者" card set to 1 by the hundredth loss.
-    copies owned_want{};
-    for (int t = 0; t < card_count; ++t) {
-        owned_want[t] = was.owned_cards[t];
-    }
+    copies owned_want = was.owned_cards;
     if (enemy_wiped && !own_wiped) {
         add_card(owned_want, st.units[4].card_no, 1);
     }
@@ -127,40 +145,46 @@ std::optional<std::string> record_balance(const std::string& label, const record
         owned_want[101] = 1;
     }
     int rewards = 0;
-    for (int t = 0; t < card_count; ++t) {
-        const int32_t d = now.owned_cards[t] - owned_want[t];
-        if (d == 1) {
+    bool other_change = false;
+    each_difference(now.owned_cards, owned_want, [&](size_t t) {
+        if (now.owned_cards[t] - owned_want[t] == 1) {
             ++rewards;
-        } else if (d != 0) {
-            rewards = -1;
-            break;
+        } else {
+            other_change = true;
         }
-    }
-    if (rewards != 1) {
-        copies have{};
-        for (int t = 0; t < card_count; ++t) {
-            have[t] = now.owned_cards[t];
-        }
-        return who + "collection differs by " + difference(have, owned_want) + " beyond one reward card";
+    });
+    if (other_change || rewards != 1) {
+        return who() + "collection differs by " + difference(now.owned_cards, owned_want) +
+               " beyond one reward card";
     }
 
     // Icons: a loss may break equipped ones; a win or a draw may find one.
     int found = 0;
-    for (int i = 0; i < icon_count; ++i) {
-        const int32_t d = now.owned_icons[i] - was.owned_icons[i];
-        if (d < 0 || d > 1 || (d == 1 && lost_stake)) {
-            return who + "owned icon " + std::to_string(i) + " " + std::to_string(was.owned_icons[i]) +
-                   " -> " + std::to_string(now.owned_icons[i]);
-        }
-        found += d;
+    std::optional<size_t> wrong;               // the first icon that changed as no duel may change it
+    if (now.owned_icons != was.owned_icons) {  // most duels neither break nor find one
+        each_difference(now.owned_icons, was.owned_icons, [&](size_t i) {
+            if (i >= static_cast<size_t>(icon_count) || wrong) {
+                return;  // entry 255 is no icon
+            }
+            const int32_t d = now.owned_icons[i] - was.owned_icons[i];
+            if (d < 0 || d > 1 || (d == 1 && lost_stake)) {
+                wrong = i;
+            }
+            found += d;
+        });
+    }
+    if (wrong) {
+        const size_t i = *wrong;
+        return who() + "owned icon " + std::to_string(i) + " " + std::to_string(was.owned_icons[i]) + " -> " +
+               std::to_string(now.owned_icons[i]);
     }
     if (found > 1) {
-        return who + std::to_string(found) + " icons found";
+        return who() + std::to_string(found) + " icons found";
     }
     for (int i = 0; i < 2; ++i) {
         const int32_t e = now.equipped_icon[i];
         if (e != was.equipped_icon[i] && !(lost_stake && e == -1)) {
-            return who + "equipped icon " + std::to_string(i + 1) + " " +
+            return who() + "equipped icon " + std::to_string(i + 1) + " " +
                    std::to_string(was.equipped_icon[i]) + " -> " + std::to_string(e);
         }
     }

@@ -10,9 +10,10 @@ namespace lumare {
 
 namespace {
 
-// A few choices, kept on the stack: the player chooses several times a turn.
+// A few choices, kept on the stack: the player chooses several times a turn. Only the first
+// `size` items are ever read.
 struct choice_list {
-    std::array<int, technique_count> items{};
+    std::array<int, technique_count> items;
     std::size_t size = 0;
     void push_back(int item) { items[size++] = item; }
     bool empty() const { return size == 0; }
