@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,10 +101,12 @@ bool drain_immune(const tchar& t);
 
 // --- the battle phase's steps -------------------------------------------------------------------
 
-// type_msg / type_line, then wait_click.
+// type_msg / type_line, then wait_click. The pieces are one message built as battle/message.h
+// builds it: {"反撃＞ ", number_text(3), "ダメージ食らった！"}.
 void say(Tform2& f, std::string_view text);
 void say_line(Tform2& f, std::string_view text);
-std::string amount_text(int32_t amount, std::string_view words);  // "3" + words
+void say(Tform2& f, std::initializer_list<std::string_view> pieces);
+void say_line(Tform2& f, std::initializer_list<std::string_view> pieces);
 
 // Critical on d (+n) and miss on d, on the chance digit.
 void critical_on(Tform2& f, int32_t d, int32_t n, int32_t& amount);

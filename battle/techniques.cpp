@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/battle.h"
+#include "battle/message.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -19,9 +20,7 @@ int slot_at(int first, int position) {
 }
 
 void announce(Tform2& f, int32_t code) {
-    std::string text = "＞";
-    text += technique_buttons[button_of_code(code)].caption;
-    say(f, text);
+    say(f, {"＞", technique_buttons[button_of_code(code)].caption});
 }
 
 // "でこぴん"
@@ -42,7 +41,7 @@ void flick(Tform2& f) {
         d = 0;
     }
     T.hp = lowered(T.hp, d);
-    say_line(f, amount_text(d, "ダメージ与えた！"));
+    say_line(f, {number_text(d), "ダメージ与えた！"});
     if (attacker_icons(f, icon_flick_heal) > 0) {
         A.hp = plus(A.hp, 1);
         say_line(f, "HPが 1回復した！");
@@ -66,9 +65,9 @@ void astrology(Tform2& f) {
     }
     const int32_t o = mp_overflow(T, p);
     f.platform.play_sound(3, "magic.wav");
-    say(f, "MPを" + amount_text(p, "削った！"));
+    say(f, {"MPを", number_text(p), "削った！"});
     T.hp = lowered(T.hp, o);
-    say_line(f, amount_text(o, "ダメージ与えた！"));
+    say_line(f, {number_text(o), "ダメージ与えた！"});
     magic_counter(f, a, t, c, "反撃＞MPを");
 }
 
@@ -94,7 +93,7 @@ void sylvia_sword(Tform2& f) {
         miss_on(f, 5, d);
         E.hp = lowered(E.hp, d);
         f.platform.play_sound(3, "ken.wav");
-        say(f, amount_text(d, "ダメージ与えた！"));
+        say(f, {number_text(d), "ダメージ与えた！"});
         physical_counter(f, a, e, c);
     }
 }
@@ -132,7 +131,7 @@ void drain(Tform2& f) {
     }
     T.hp = lowered(T.hp, d);
     A.hp = plus(A.hp, d);  // the whole amount, even when T had less
-    say_line(f, "MPを" + std::to_string(c) + "使って、HPを" + amount_text(d, "吸い取った！"));
+    say_line(f, {"MPを", number_text(c), "使って、HPを", number_text(d), "吸い取った！"});
     physical_counter(f, a, t, h);
 }
 
@@ -160,9 +159,9 @@ void red_wind(Tform2& f) {
         p = floored(p);
         const int32_t o = mp_overflow(E, p);
         f.platform.play_sound(3, "magic.wav");
-        say(f, "MPを" + amount_text(p, "削った！"));
+        say(f, {"MPを", number_text(p), "削った！"});
         E.hp = lowered(E.hp, o);
-        say_line(f, amount_text(o, "ダメージ与えた！"));
+        say_line(f, {number_text(o), "ダメージ与えた！"});
         magic_counter(f, a, e, c, "反撃＞ MPを");
     }
 }
@@ -180,7 +179,7 @@ void m_method(Tform2& f) {
     const int32_t n = 2 + attacker_icons(f, icon_m_divisor);
     T.hp = T.hp / n;
     T.mp = T.mp / n;
-    say(f, "敵のHPとMPを 1/" + std::to_string(n) + " にさせた！");
+    say(f, {"敵のHPとMPを 1/", number_text(n), " にさせた！"});
 }
 
 // "数珠"
@@ -211,7 +210,7 @@ void onion_cut(Tform2& f) {
     }
     d = floored(d);
     T.hp = lowered(T.hp, d);
-    say_line(f, amount_text(d, "ダメージ与えた！"));
+    say_line(f, {number_text(d), "ダメージ与えた！"});
     physical_counter(f, a, t, c);
 }
 
@@ -236,7 +235,7 @@ void wolf_shot(Tform2& f, int t, bool first_shot, int32_t critical_digit, int32_
     }
     d = floored(d);
     T.hp = lowered(T.hp, d);
-    say_line(f, amount_text(d, "ダメージ与えた！"));
+    say_line(f, {number_text(d), "ダメージ与えた！"});
     physical_counter(f, a, t, c);
 }
 
@@ -300,7 +299,7 @@ void self_destruct(Tform2& f) {
     f.flash_unit(t, flash_colour::red);
     f.platform.play_sound(2, "punch.wav");
     T.hp = lowered(T.hp, d);
-    say(f, amount_text(d, "ダメージ与えた！"));
+    say(f, {number_text(d), "ダメージ与えた！"});
 }
 
 // A side-wide change of ailment or blessing: position k misses when the chance digit is one of
@@ -410,14 +409,14 @@ void eris(Tform2& f) {
             E.hp = 1;
             E.mp = 1;
             reload_picture(f, e);
-            say_line(f, E.name + "は無事、蘇った!!");
+            say_line(f, {E.name, "は無事、蘇った!!"});
         } else {
             E.hp = 1;
             E.mp = 1;
             E.card_no = zombie_card;
             E.element = element_of_card(zombie_card);
             reload_picture(f, e);
-            say_line(f, E.name + "はゾンビとなって蘇った!!");
+            say_line(f, {E.name, "はゾンビとなって蘇った!!"});
             E.name = "ゾンビ";
         }
     }
@@ -448,11 +447,11 @@ void dragon_words(Tform2& f) {
     f.platform.play_sound(3, "ryu.wav");
     const int32_t d = floored(minus(card_hp(f, A.card_no), A.hp));
     T.hp = lowered(T.hp, d);
-    say_line(f, A.name + "のダメージ分" + amount_text(d, "を与えた！"));
+    say_line(f, {A.name, "のダメージ分", number_text(d), "を与えた！"});
     if (attacker_icons(f, icon_dragon_double) > 0) {
         f.flash_unit(a, flash_colour::white);
         T.hp = lowered(T.hp, d);
-        say_line(f, "追加ダメージ " + amount_text(d, "を与えた！"));
+        say_line(f, {"追加ダメージ ", number_text(d), "を与えた！"});
     }
 }
 
@@ -484,7 +483,7 @@ void slaps(Tform2& f) {
         miss_on(f, 5, d);
         E.hp = lowered(E.hp, d);
         f.platform.play_sound(3, "ken.wav");
-        say(f, amount_text(d, "ダメージ与えた！"));
+        say(f, {number_text(d), "ダメージ与えた！"});
         physical_counter(f, a, e, c);
     }
 }
