@@ -25,12 +25,20 @@ const std::array<technique_button, technique_count + 1> technique_buttons = {{
 }};
 
 int button_of_code(int32_t code) {
-    for (int i = 1; i <= technique_count; ++i) {
-        if (technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub) == code) {
-            return i;
+    // A code is two digits; every announcement asks, so the buttons are turned around once, by code.
+    constexpr int32_t code_count = 100;
+    static const std::array<int, code_count> by_code = [] {
+        std::array<int, code_count> table{};  // 0: no button
+        // Backwards, so that the first button of a code is the one it keeps.
+        for (int i = technique_count; i >= 1; --i) {
+            const int32_t c = technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub);
+            if (c >= 0 && c < code_count) {
+                table[static_cast<std::size_t>(c)] = i;
+            }
         }
-    }
-    return 0;
+        return table;
+    }();
+    return code >= 0 && code < code_count ? by_code[static_cast<std::size_t>(code)] : 0;
 }
 
 std::string_view technique_caption(int32_t code) {

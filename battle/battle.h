@@ -64,7 +64,9 @@ inline int defender_first(const duel_state& st) {
     return enemy_acting(st) ? 1 : 4;
 }
 // "あなたの" for own slots, "相手の" for the opponent's.
-std::string_view side_word(int slot);
+constexpr std::string_view side_word(int slot) {
+    return slot <= 3 ? std::string_view("あなたの") : std::string_view("相手の");
+}
 
 // How many of the acting (or the defending) player's two icons are number n: 0, 1 or 2.
 int attacker_icons(const Tform2& f, int32_t n);

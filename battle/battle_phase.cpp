@@ -11,10 +11,6 @@
 
 namespace lumare {
 
-std::string_view side_word(int slot) {
-    return slot <= 3 ? "あなたの" : "相手の";
-}
-
 bool has_advantage(int32_t a, int32_t t) {
     return (a == element_light && t == element_dark) || (a == element_dark && t == element_light) ||
            (a == element_fire && t == element_water) || (a == element_water && t == element_fire);

@@ -34,10 +34,12 @@ inline std::string_view compose(std::string& into, std::initializer_list<std::st
     for (std::string_view piece : pieces) {
         size += piece.size();
     }
-    into.clear();
-    into.reserve(size);
+    // Sized once, then filled: one check of the storage instead of one per piece.
+    into.resize(size);
+    char* out = into.data();
     for (std::string_view piece : pieces) {
-        into.append(piece);
+        std::char_traits<char>::copy(out, piece.data(), piece.size());
+        out += piece.size();
     }
     return into;
 }
