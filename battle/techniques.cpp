@@ -3,10 +3,10 @@
 // strike, a side-wide technique uses the attacker's values as the previous target left them, and
 // the floors sit exactly where each script puts them ("でこぴん" floors before its critical,
 // "弓矢狼" after it).
-#include <algorithm>
 #include <array>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "battle/battle.h"
 #include "battle/message.h"
@@ -302,11 +302,17 @@ void self_destruct(Tform2& f) {
     say(f, {number_text(d), "ダメージ与えた！"});
 }
 
+// Whether the chance digit is one of `digits`, written out as characters ("564").
+bool digit_among(int32_t bn_rand, std::string_view digits) {
+    return bn_rand >= 0 && bn_rand <= 9 &&
+           digits.find(static_cast<char>('0' + bn_rand)) != std::string_view::npos;
+}
+
 // A side-wide change of ailment or blessing: position k misses when the chance digit is one of
 // its digits (or when `all_miss`), else the fighter gets the code.
 struct side_status {
-    bool defenders;                                   // the defender's side, else the attacker's
-    std::array<std::vector<int32_t>, 4> miss_digits;  // by position 1..3
+    bool defenders;                               // the defender's side, else the attacker's
+    std::array<std::string_view, 4> miss_digits;  // by position 1..3, as digit_among reads them
     bool all_miss;
     flash_colour colour;
     bool blessing;  // good_st, else bad_st
@@ -323,8 +329,7 @@ void apply_side_status(Tform2& f, const side_status& s) {
         if (!E.alive()) {
             continue;
         }
-        const auto& digits = s.miss_digits[static_cast<size_t>(k)];
-        if (s.all_miss || std::find(digits.begin(), digits.end(), f.st.bn_rand) != digits.end()) {
+        if (s.all_miss || digit_among(f.st.bn_rand, s.miss_digits[static_cast<size_t>(k)])) {
             say_line(f, "Miss....");
             continue;
         }
@@ -386,7 +391,7 @@ void apply_target_ailment(Tform2& f, const target_ailment& s) {
 void eris(Tform2& f) {
     announce(f, 22);
     const int first = attacker_first(f.st);
-    const std::array<std::vector<int32_t>, 4> miss_digits = {{{}, {6, 5}, {7, 4}, {3, 8}}};
+    constexpr std::array<std::string_view, 4> miss_digits = {"", "65", "74", "38"};
     bool any_dead = false;
     for (int k = 1; k <= 3; ++k) {
         const int e = slot_at(first, k);
@@ -395,8 +400,7 @@ void eris(Tform2& f) {
             continue;
         }
         any_dead = true;
-        const auto& digits = miss_digits[static_cast<size_t>(k)];
-        if (std::find(digits.begin(), digits.end(), f.st.bn_rand) != digits.end()) {
+        if (digit_among(f.st.bn_rand, miss_digits[static_cast<size_t>(k)])) {
             say_line(f, "Miss....");
             continue;
         }
@@ -564,7 +568,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 41:
             apply_side_status(f, {true,
-                                  {{{}, {1}, {2}, {3}}},
+                                  {"", "1", "2", "3"},
                                   defender_icons(f, icon_butterfly_guard) > 0,
                                   flash_colour::green,
                                   false,
@@ -585,7 +589,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 81:
             apply_side_status(f, {false,
-                                  {{{}, {4}, {5}, {6}}},
+                                  {"", "4", "5", "6"},
                                   false,
                                   flash_colour::blue,
                                   true,
@@ -595,7 +599,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 91:
             apply_side_status(f, {false,
-                                  {{{}, {5}, {6}, {7}}},
+                                  {"", "5", "6", "7"},
                                   false,
                                   flash_colour::white,
                                   true,
@@ -605,7 +609,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 12:
             apply_side_status(f, {true,
-                                  {{{}, {6}, {7}, {8}}},
+                                  {"", "6", "7", "8"},
                                   false,
                                   flash_colour::white,
                                   false,
@@ -627,7 +631,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 62:
             apply_side_status(f, {false,
-                                  {{{}, {5, 6, 4}, {7, 8, 9}, {3, 1, 2}}},
+                                  {"", "564", "789", "312"},
                                   false,
                                   flash_colour::white,
                                   true,
