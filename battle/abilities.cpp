@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/battle.h"
+#include "battle/message.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -60,7 +61,7 @@ void poison_blade(Tform2& f) {
         f.flash_unit(s, flash_colour::green);
         e.bad_st = ailment_poison;
         f.platform.play_sound(3, "do.wav");
-        say_line(f, e.name + "を毒化させた!!");
+        say_line(f, {e.name, "を毒化させた!!"});
     }
 }
 
@@ -69,13 +70,13 @@ void awakening(Tform2& f) {
     tchar& a = f.st.units[f.st.atk_slot];
     a.hp = 11;
     f.flash_unit(f.st.atk_slot, flash_colour::white);
-    say_line(f, a.name + "はHPが11になった....!!");
+    say_line(f, {a.name, "はHPが11になった....!!"});
 }
 
 void malfunction(Tform2& f) {
     say(f, "＞バグ");
     f.flash_unit(f.st.atk_slot, flash_colour::white);
-    say_line(f, f.st.units[f.st.atk_slot].name + "は動作しなかった....");
+    say_line(f, {f.st.units[f.st.atk_slot].name, "は動作しなかった...."});
 }
 
 // No critical, no miss and no damage immunity: the strike always lands as modified.
@@ -91,7 +92,7 @@ void ability_strike(Tform2& f, std::string_view message, int32_t bonus) {
     f.platform.play_sound(3, "punch.wav");
     d = floored(physical_modifiers(A, T, d));
     T.hp = lowered(T.hp, d);
-    say_line(f, amount_text(d, "ダメージ与えた！"));
+    say_line(f, {number_text(d), "ダメージ与えた！"});
     physical_counter(f, a, t, c);
 }
 
@@ -106,7 +107,7 @@ void necromancy(Tform2& f) {
     T.card_no = zombie_card;
     T.hp = 1;
     T.mp = 1;
-    say_line(f, "なんと、" + old_name + "をゾンビにしてしまった!!");
+    say_line(f, {"なんと、", old_name, "をゾンビにしてしまった!!"});
 }
 
 void vampire_blood(Tform2& f) {
@@ -118,7 +119,7 @@ void vampire_blood(Tform2& f) {
     const std::string old_name = T.name;
     T.name = "ｳﾞｧﾝﾊﾟｲｱ";
     T.card_no = 100;
-    say_line(f, "なんと、" + old_name + "をｳﾞｧﾝﾊﾟｲｱにしてしまった!!");
+    say_line(f, {"なんと、", old_name, "をｳﾞｧﾝﾊﾟｲｱにしてしまった!!"});
     f.type_line("1ダメージ与えた!!");
     T.hp = minus(T.hp, 1);  // the bite is not floored
     f.wait_click();
@@ -141,11 +142,11 @@ void bewitching_wind(Tform2& f) {
         e.hp = minus(e.hp, d);
         A.hp = plus(A.hp, d);
         e.hp = floored(e.hp);
-        say_line(f, "HPを" + amount_text(d, "吸い取った！"));
+        say_line(f, {"HPを", number_text(d), "吸い取った！"});
         f.flash_unit(a, flash_colour::red);
         A.hp = lowered(A.hp, c);
         f.platform.play_sound(3, "punch.wav");
-        say_line(f, "反撃＞ " + amount_text(c, "ダメージ食らった！"));
+        say_line(f, {"反撃＞ ", number_text(c), "ダメージ食らった！"});
     }
 }
 
@@ -166,7 +167,7 @@ void full_swap(Tform2& f) {
     std::swap(A.hp, T.hp);
     std::swap(A.mp, T.mp);
     // The same words on both programs, whichever side acts.
-    say(f, "相手の" + T.name + "と、あなたの" + A.name + "のHPとMPを入れ替えちゃった！！");
+    say(f, {"相手の", T.name, "と、あなたの", A.name, "のHPとMPを入れ替えちゃった！！"});
 }
 
 void halving(Tform2& f) {
@@ -203,7 +204,7 @@ void all_or_nothing(Tform2& f) {
         tchar& T = f.st.units[t];
         const int32_t d = T.hp;
         T.hp = 0;
-        say_line(f, amount_text(d, "ダメージ与えた！"));
+        say_line(f, {number_text(d), "ダメージ与えた！"});
     } else {
         f.platform.play_sound(2, "no.wav");
         f.st.units[a].hp = 0;

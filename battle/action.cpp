@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/battle.h"
+#include "battle/message.h"
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 
@@ -24,12 +25,20 @@ const std::array<technique_button, technique_count + 1> technique_buttons = {{
 }};
 
 int button_of_code(int32_t code) {
-    for (int i = 1; i <= technique_count; ++i) {
-        if (technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub) == code) {
-            return i;
+    // A code is two digits; every announcement asks, so the buttons are turned around once, by code.
+    constexpr int32_t code_count = 100;
+    static const std::array<int, code_count> by_code = [] {
+        std::array<int, code_count> table{};  // 0: no button
+        // Backwards, so that the first button of a code is the one it keeps.
+        for (int i = technique_count; i >= 1; --i) {
+            const int32_t c = technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub);
+            if (c >= 0 && c < code_count) {
+                table[static_cast<std::size_t>(c)] = i;
+            }
         }
-    }
-    return 0;
+        return table;
+    }();
+    return code >= 0 && code < code_count ? by_code[static_cast<std::size_t>(code)] : 0;
 }
 
 std::string_view technique_caption(int32_t code) {
@@ -209,7 +218,7 @@ void Tform2::my_cgMouseDown(int k) {
     mark_sel(k, 0);
     st.atk_slot = k;
     st.duel_phase = phase_pick_target;
-    type_msg("＜『" + u.name + "』で攻撃＞");
+    type_msg(message(*this, {"＜『", u.name, "』で攻撃＞"}));
     type_line("\r誰を攻撃しますか？攻撃するキャラを相手キャラから選択して下さい");
 }
 
@@ -229,7 +238,7 @@ void Tform2::e_cgMouseDown(int s) {
     mark_sel(st.atk_slot, s);
     st.tgt_slot = s;
     st.duel_phase = phase_own_action;
-    type_msg("＜『" + u.name + "』をターゲット＞");
+    type_msg(message(*this, {"＜『", u.name, "』をターゲット＞"}));
     type_line("\r何で攻撃しますか？");
     show_techniques();
 }

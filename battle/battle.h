@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,9 @@ inline int defender_first(const duel_state& st) {
     return enemy_acting(st) ? 1 : 4;
 }
 // "あなたの" for own slots, "相手の" for the opponent's.
-std::string_view side_word(int slot);
+constexpr std::string_view side_word(int slot) {
+    return slot <= 3 ? std::string_view("あなたの") : std::string_view("相手の");
+}
 
 // How many of the acting (or the defending) player's two icons are number n: 0, 1 or 2.
 int attacker_icons(const Tform2& f, int32_t n);
@@ -100,10 +103,12 @@ bool drain_immune(const tchar& t);
 
 // --- the battle phase's steps -------------------------------------------------------------------
 
-// type_msg / type_line, then wait_click.
+// type_msg / type_line, then wait_click. The pieces are one message built as battle/message.h
+// builds it: {"反撃＞ ", number_text(3), "ダメージ食らった！"}.
 void say(Tform2& f, std::string_view text);
 void say_line(Tform2& f, std::string_view text);
-std::string amount_text(int32_t amount, std::string_view words);  // "3" + words
+void say(Tform2& f, std::initializer_list<std::string_view> pieces);
+void say_line(Tform2& f, std::initializer_list<std::string_view> pieces);
 
 // Critical on d (+n) and miss on d, on the chance digit.
 void critical_on(Tform2& f, int32_t d, int32_t n, int32_t& amount);

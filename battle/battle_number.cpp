@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/battle.h"
+#include "battle/message.h"
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 
@@ -76,9 +77,9 @@ bool Tform2::read_battle_number() {
     if (const std::optional<pasted_battle_number> pasted = read_pasted_battle_number(entry)) {
         if (pasted->turn && *pasted->turn != st.turn_no) {
             platform.play_sound(0, "no.wav");
-            type_msg("ターン" + std::to_string(*pasted->turn) + "のBATTLE NUMBERです。いまはターン" +
-                     std::to_string(st.turn_no) +
-                     "です。相手から、このターンのBATTLE NUMBERを教えてもらって下さい");
+            type_msg(message(*this, {"ターン", number_text(*pasted->turn),
+                                     "のBATTLE NUMBERです。いまはターン", number_text(st.turn_no),
+                                     "です。相手から、このターンのBATTLE NUMBERを教えてもらって下さい"}));
             return false;
         }
         entry = pasted->digits;

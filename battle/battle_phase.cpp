@@ -5,14 +5,11 @@
 #include <string>
 
 #include "battle/battle.h"
+#include "battle/message.h"
 #include "duel/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {
-
-std::string_view side_word(int slot) {
-    return slot <= 3 ? "あなたの" : "相手の";
-}
 
 bool has_advantage(int32_t a, int32_t t) {
     return (a == element_light && t == element_dark) || (a == element_dark && t == element_light) ||
@@ -74,10 +71,12 @@ void say_line(Tform2& f, std::string_view text) {
     f.wait_click();
 }
 
-std::string amount_text(int32_t amount, std::string_view words) {
-    std::string s = std::to_string(amount);
-    s += words;
-    return s;
+void say(Tform2& f, std::initializer_list<std::string_view> pieces) {
+    say(f, message(f, pieces));
+}
+
+void say_line(Tform2& f, std::initializer_list<std::string_view> pieces) {
+    say_line(f, message(f, pieces));
 }
 
 void critical_on(Tform2& f, int32_t d, int32_t n, int32_t& amount) {
@@ -110,7 +109,7 @@ void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick) {
     }
     A.hp = lowered(A.hp, c);
     f.platform.play_sound(3, "punch.wav");
-    say_line(f, "反撃＞ " + amount_text(c, "ダメージ食らった！"));
+    say_line(f, {"反撃＞ ", number_text(c), "ダメージ食らった！"});
 }
 
 void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_amount) {
@@ -127,9 +126,9 @@ void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_a
         A.mp = 0;
     }
     f.platform.play_sound(3, "magic.wav");
-    say_line(f, std::string(before_amount) + amount_text(c, "削られた！"));
+    say_line(f, {before_amount, number_text(c), "削られた！"});
     A.hp = lowered(A.hp, overflow);
-    say_line(f, amount_text(overflow, "ダメージ食らった！"));
+    say_line(f, {number_text(overflow), "ダメージ食らった！"});
 }
 
 int32_t mp_overflow(tchar& t, int32_t p) {
@@ -184,8 +183,8 @@ void Tform2::ba_bClick() {
     const tchar& a = st.units[st.atk_slot];
     const tchar& t = st.units[st.tgt_slot];
     platform.play_sound(2, "at_st.wav");
-    say(*this, std::string(side_word(st.atk_slot)) + "「" + a.name + "」は、" +
-                   std::string(side_word(st.tgt_slot)) + "「" + t.name + "」に攻撃！");
+    say(*this,
+        {side_word(st.atk_slot), "「", a.name, "」は、", side_word(st.tgt_slot), "「", t.name, "」に攻撃！"});
     run_technique(*this, code);
 #ifdef LUMARE_FAULTS
     fault_battle_draw(*this);

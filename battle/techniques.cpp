@@ -3,12 +3,13 @@
 // strike, a side-wide technique uses the attacker's values as the previous target left them, and
 // the floors sit exactly where each script puts them ("でこぴん" floors before its critical,
 // "弓矢狼" after it).
-#include <algorithm>
 #include <array>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "battle/battle.h"
+#include "battle/message.h"
 #include "duel/tform2.h"
 
 namespace lumare {
@@ -19,9 +20,7 @@ int slot_at(int first, int position) {
 }
 
 void announce(Tform2& f, int32_t code) {
-    std::string text = "＞";
-    text += technique_buttons[button_of_code(code)].caption;
-    say(f, text);
+    say(f, {"＞", technique_buttons[button_of_code(code)].caption});
 }
 
 // "でこぴん"
@@ -42,7 +41,7 @@ void flick(Tform2& f) {
         d = 0;
     }
     T.hp = lowered(T.hp, d);
-    say_line(f, amount_text(d, "ダメージ与えた！"));
+    say_line(f, {number_text(d), "ダメージ与えた！"});
     if (attacker_icons(f, icon_flick_heal) > 0) {
         A.hp = plus(A.hp, 1);
         say_line(f, "HPが 1回復した！");
@@ -66,9 +65,9 @@ void astrology(Tform2& f) {
     }
     const int32_t o = mp_overflow(T, p);
     f.platform.play_sound(3, "magic.wav");
-    say(f, "MPを" + amount_text(p, "削った！"));
+    say(f, {"MPを", number_text(p), "削った！"});
     T.hp = lowered(T.hp, o);
-    say_line(f, amount_text(o, "ダメージ与えた！"));
+    say_line(f, {number_text(o), "ダメージ与えた！"});
     magic_counter(f, a, t, c, "反撃＞MPを");
 }
 
@@ -94,7 +93,7 @@ void sylvia_sword(Tform2& f) {
         miss_on(f, 5, d);
         E.hp = lowered(E.hp, d);
         f.platform.play_sound(3, "ken.wav");
-        say(f, amount_text(d, "ダメージ与えた！"));
+        say(f, {number_text(d), "ダメージ与えた！"});
         physical_counter(f, a, e, c);
     }
 }
@@ -132,7 +131,7 @@ void drain(Tform2& f) {
     }
     T.hp = lowered(T.hp, d);
     A.hp = plus(A.hp, d);  // the whole amount, even when T had less
-    say_line(f, "MPを" + std::to_string(c) + "使って、HPを" + amount_text(d, "吸い取った！"));
+    say_line(f, {"MPを", number_text(c), "使って、HPを", number_text(d), "吸い取った！"});
     physical_counter(f, a, t, h);
 }
 
@@ -160,9 +159,9 @@ void red_wind(Tform2& f) {
         p = floored(p);
         const int32_t o = mp_overflow(E, p);
         f.platform.play_sound(3, "magic.wav");
-        say(f, "MPを" + amount_text(p, "削った！"));
+        say(f, {"MPを", number_text(p), "削った！"});
         E.hp = lowered(E.hp, o);
-        say_line(f, amount_text(o, "ダメージ与えた！"));
+        say_line(f, {number_text(o), "ダメージ与えた！"});
         magic_counter(f, a, e, c, "反撃＞ MPを");
     }
 }
@@ -180,7 +179,7 @@ void m_method(Tform2& f) {
     const int32_t n = 2 + attacker_icons(f, icon_m_divisor);
     T.hp = T.hp / n;
     T.mp = T.mp / n;
-    say(f, "敵のHPとMPを 1/" + std::to_string(n) + " にさせた！");
+    say(f, {"敵のHPとMPを 1/", number_text(n), " にさせた！"});
 }
 
 // "数珠"
@@ -211,7 +210,7 @@ void onion_cut(Tform2& f) {
     }
     d = floored(d);
     T.hp = lowered(T.hp, d);
-    say_line(f, amount_text(d, "ダメージ与えた！"));
+    say_line(f, {number_text(d), "ダメージ与えた！"});
     physical_counter(f, a, t, c);
 }
 
@@ -236,7 +235,7 @@ void wolf_shot(Tform2& f, int t, bool first_shot, int32_t critical_digit, int32_
     }
     d = floored(d);
     T.hp = lowered(T.hp, d);
-    say_line(f, amount_text(d, "ダメージ与えた！"));
+    say_line(f, {number_text(d), "ダメージ与えた！"});
     physical_counter(f, a, t, c);
 }
 
@@ -300,14 +299,20 @@ void self_destruct(Tform2& f) {
     f.flash_unit(t, flash_colour::red);
     f.platform.play_sound(2, "punch.wav");
     T.hp = lowered(T.hp, d);
-    say(f, amount_text(d, "ダメージ与えた！"));
+    say(f, {number_text(d), "ダメージ与えた！"});
+}
+
+// Whether the chance digit is one of `digits`, written out as characters ("564").
+bool digit_among(int32_t bn_rand, std::string_view digits) {
+    return bn_rand >= 0 && bn_rand <= 9 &&
+           digits.find(static_cast<char>('0' + bn_rand)) != std::string_view::npos;
 }
 
 // A side-wide change of ailment or blessing: position k misses when the chance digit is one of
 // its digits (or when `all_miss`), else the fighter gets the code.
 struct side_status {
-    bool defenders;                                   // the defender's side, else the attacker's
-    std::array<std::vector<int32_t>, 4> miss_digits;  // by position 1..3
+    bool defenders;                               // the defender's side, else the attacker's
+    std::array<std::string_view, 4> miss_digits;  // by position 1..3, as digit_among reads them
     bool all_miss;
     flash_colour colour;
     bool blessing;  // good_st, else bad_st
@@ -324,8 +329,7 @@ void apply_side_status(Tform2& f, const side_status& s) {
         if (!E.alive()) {
             continue;
         }
-        const auto& digits = s.miss_digits[static_cast<size_t>(k)];
-        if (s.all_miss || std::find(digits.begin(), digits.end(), f.st.bn_rand) != digits.end()) {
+        if (s.all_miss || digit_among(f.st.bn_rand, s.miss_digits[static_cast<size_t>(k)])) {
             say_line(f, "Miss....");
             continue;
         }
@@ -387,7 +391,7 @@ void apply_target_ailment(Tform2& f, const target_ailment& s) {
 void eris(Tform2& f) {
     announce(f, 22);
     const int first = attacker_first(f.st);
-    const std::array<std::vector<int32_t>, 4> miss_digits = {{{}, {6, 5}, {7, 4}, {3, 8}}};
+    constexpr std::array<std::string_view, 4> miss_digits = {"", "65", "74", "38"};
     bool any_dead = false;
     for (int k = 1; k <= 3; ++k) {
         const int e = slot_at(first, k);
@@ -396,8 +400,7 @@ void eris(Tform2& f) {
             continue;
         }
         any_dead = true;
-        const auto& digits = miss_digits[static_cast<size_t>(k)];
-        if (std::find(digits.begin(), digits.end(), f.st.bn_rand) != digits.end()) {
+        if (digit_among(f.st.bn_rand, miss_digits[static_cast<size_t>(k)])) {
             say_line(f, "Miss....");
             continue;
         }
@@ -410,14 +413,14 @@ void eris(Tform2& f) {
             E.hp = 1;
             E.mp = 1;
             reload_picture(f, e);
-            say_line(f, E.name + "は無事、蘇った!!");
+            say_line(f, {E.name, "は無事、蘇った!!"});
         } else {
             E.hp = 1;
             E.mp = 1;
             E.card_no = zombie_card;
             E.element = element_of_card(zombie_card);
             reload_picture(f, e);
-            say_line(f, E.name + "はゾンビとなって蘇った!!");
+            say_line(f, {E.name, "はゾンビとなって蘇った!!"});
             E.name = "ゾンビ";
         }
     }
@@ -448,11 +451,11 @@ void dragon_words(Tform2& f) {
     f.platform.play_sound(3, "ryu.wav");
     const int32_t d = floored(minus(card_hp(f, A.card_no), A.hp));
     T.hp = lowered(T.hp, d);
-    say_line(f, A.name + "のダメージ分" + amount_text(d, "を与えた！"));
+    say_line(f, {A.name, "のダメージ分", number_text(d), "を与えた！"});
     if (attacker_icons(f, icon_dragon_double) > 0) {
         f.flash_unit(a, flash_colour::white);
         T.hp = lowered(T.hp, d);
-        say_line(f, "追加ダメージ " + amount_text(d, "を与えた！"));
+        say_line(f, {"追加ダメージ ", number_text(d), "を与えた！"});
     }
 }
 
@@ -484,7 +487,7 @@ void slaps(Tform2& f) {
         miss_on(f, 5, d);
         E.hp = lowered(E.hp, d);
         f.platform.play_sound(3, "ken.wav");
-        say(f, amount_text(d, "ダメージ与えた！"));
+        say(f, {number_text(d), "ダメージ与えた！"});
         physical_counter(f, a, e, c);
     }
 }
@@ -565,7 +568,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 41:
             apply_side_status(f, {true,
-                                  {{{}, {1}, {2}, {3}}},
+                                  {"", "1", "2", "3"},
                                   defender_icons(f, icon_butterfly_guard) > 0,
                                   flash_colour::green,
                                   false,
@@ -586,7 +589,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 81:
             apply_side_status(f, {false,
-                                  {{{}, {4}, {5}, {6}}},
+                                  {"", "4", "5", "6"},
                                   false,
                                   flash_colour::blue,
                                   true,
@@ -596,7 +599,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 91:
             apply_side_status(f, {false,
-                                  {{{}, {5}, {6}, {7}}},
+                                  {"", "5", "6", "7"},
                                   false,
                                   flash_colour::white,
                                   true,
@@ -606,7 +609,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 12:
             apply_side_status(f, {true,
-                                  {{{}, {6}, {7}, {8}}},
+                                  {"", "6", "7", "8"},
                                   false,
                                   flash_colour::white,
                                   false,
@@ -628,7 +631,7 @@ void run_technique(Tform2& f, int32_t code) {
             break;
         case 62:
             apply_side_status(f, {false,
-                                  {{{}, {5, 6, 4}, {7, 8, 9}, {3, 1, 2}}},
+                                  {"", "564", "789", "312"},
                                   false,
                                   flash_colour::white,
                                   true,

@@ -12,6 +12,7 @@
 #include "data/rng.h"
 #include "data/save.h"
 #include "data/tables.h"
+#include "data/wrap.h"
 #include "duel/duel_state.h"
 
 namespace lumare {
@@ -24,8 +25,17 @@ class Tform2;
 inline constexpr std::string_view twenty_dots = "・・・・・・・・・・・・・・・・・・・・";
 
 // Sum of hp over the side that starts at `first_slot` (1 own, 4 opponent's), 32-bit wrapping.
-int32_t side_hp(const duel_state& st, int first_slot);
-bool side_wiped(const duel_state& st, int first_slot);
+// Asked after every step of a battle phase, so it is written here to be inlined.
+inline int32_t side_hp(const duel_state& st, int first_slot) {
+    int32_t sum = 0;
+    for (int s = first_slot; s < first_slot + 3; ++s) {
+        sum = wrap_add(sum, st.units[s].hp);
+    }
+    return sum;
+}
+inline bool side_wiped(const duel_state& st, int first_slot) {
+    return side_hp(st, first_slot) <= 0;
+}
 
 // The curse takes half the hp (toward zero), at least 1.
 constexpr int32_t curse_damage(int32_t hp) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "battle/battle.h"
+#include "battle/message.h"
 #include "data/game_data.h"
 #include "duel/faults.h"
 #include "duel/tform2.h"
@@ -60,10 +62,10 @@ void fill_ending_box(Tform2& f, int32_t t, std::string_view verb) {
     const int32_t owned = t >= 0 && t < card_count ? my.owned_cards[t] : 0;
     f.show_card(f.screen.end_cg.picture, t);
     f.screen.end_cg.accessible_name = c.name;
-    f.screen.end_l.text = "★" + c.name + std::string(element_label(t)) + "\r" + "HP:" + std::to_string(c.hp) +
-                          "\r" + "MP:" + std::to_string(c.mp);
-    f.screen.end_l2.text = "【" + c.name + std::string(verb) + "\r" + "所持：" +
-                           std::to_string(saturating_inc(owned, no_cap)) + "枚";
+    compose(f.screen.end_l.text,
+            {"★", c.name, element_label(t), "\rHP:", number_text(c.hp), "\rMP:", number_text(c.mp)});
+    compose(f.screen.end_l2.text,
+            {"【", c.name, verb, "\r所持：", number_text(saturating_inc(owned, no_cap)), "枚"});
     f.screen.new_l.visible = owned <= 0 && !in_deck;
 }
 
@@ -81,10 +83,10 @@ void save_and_report(Tform2& f) {
 namespace {
 
 // A fighter with the revival status comes back with 1 HP instead of dying.
-void revive(Tform2& f, int s, const std::string& prefix) {
+void revive(Tform2& f, int s, std::string_view prefix) {
     tchar& u = f.st.units[s];
     f.show_dead(f.screen.cg(s).picture);
-    f.type_msg(prefix + u.name + "は息絶えた....");
+    f.type_msg(message(f, {prefix, u.name, "は息絶えた...."}));
     f.wait_click();
     f.show_card(f.screen.cg(s).picture, u.card_no);
     f.flash_unit(s, flash_colour::blue);
@@ -96,10 +98,10 @@ void revive(Tform2& f, int s, const std::string& prefix) {
     f.wait_click();
 }
 
-void die(Tform2& f, int s, const std::string& prefix) {
+void die(Tform2& f, int s, std::string_view prefix) {
     tchar& u = f.st.units[s];
     f.platform.play_sound(2, "death.wav");
-    f.type_msg(prefix + u.name + "は息絶えた....");
+    f.type_msg(message(f, {prefix, u.name, "は息絶えた...."}));
     u.name = dead_name;
     u.hp = 0;
     u.bad_st = ailment_none;
@@ -112,7 +114,7 @@ void die(Tform2& f, int s, const std::string& prefix) {
 void deaths_and_revivals(Tform2& f) {
     for (int s = 1; s <= 6; ++s) {
         const tchar& u = f.st.units[s];
-        const std::string prefix = s <= 3 ? "あなたの" : "相手の";
+        const std::string_view prefix = side_word(s);
         if (u.hp <= 0 && u.alive() && u.good_st == blessing_promise) {
             revive(f, s, prefix);
         }
@@ -136,8 +138,8 @@ std::array<int32_t, 2> break_icons(Tform2& f) {
 }
 
 void tell_losses(Tform2& f, const std::array<int32_t, 2>& broken) {
-    f.type_msg("【" + card_at(f.data.defs.card_table, f.st.units[1].card_no).name +
-               "】のカードが奪われてしまった！");
+    f.type_msg(message(f, {"【", card_at(f.data.defs.card_table, f.st.units[1].card_no).name,
+                           "】のカードが奪われてしまった！"}));
     f.wait_click();
     f.platform.play_sound(3, "card.wav");
     f.type_line("残りの２枚のカードがデッキへ舞い戻った。");
@@ -147,7 +149,8 @@ void tell_losses(Tform2& f, const std::array<int32_t, 2>& broken) {
             continue;
         }
         f.platform.play_sound(i == 0 ? 2 : 1, "baki.wav");
-        f.type_line("アイコン【" + icon_at(f.data.defs.icon_table, broken[i]).name + "】が砕け散った!!");
+        f.type_line(
+            message(f, {"アイコン【", icon_at(f.data.defs.icon_table, broken[i]).name, "】が砕け散った!!"}));
         f.wait_click();
     }
 }
@@ -228,8 +231,9 @@ void find_icon(Tform2& f) {
     if (t != -1 && icon_roll_finds(icon_at(f.data.defs.icon_table, t), f.random)) {
         f.platform.play_sound(2, "icon.wav");
         my.owned_icons[t] = saturating_inc(my.owned_icons[t], icon_cap);
-        f.type_msg("なんとアイコン【" + icon_at(f.data.defs.icon_table, t).name + "】を手に入れた!!");
-        f.type_line("所持：" + std::to_string(my.owned_icons[t]) + "個");
+        f.type_msg(
+            message(f, {"なんとアイコン【", icon_at(f.data.defs.icon_table, t).name, "】を手に入れた!!"}));
+        f.type_line(message(f, {"所持：", number_text(my.owned_icons[t]), "個"}));
         f.wait_click();
     }
 }

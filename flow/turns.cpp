@@ -3,6 +3,8 @@
 // nothing here is sent between them and nothing here draws a random number.
 #include <string>
 
+#include "battle/battle.h"
+#include "battle/message.h"
 #include "data/wrap.h"
 #include "duel/faults.h"
 #include "duel/tform2.h"
@@ -16,18 +18,6 @@ namespace {
 constexpr int32_t turn_limit = 9;
 
 }  // namespace
-
-int32_t side_hp(const duel_state& st, int first_slot) {
-    int32_t sum = 0;
-    for (int s = first_slot; s < first_slot + 3; ++s) {
-        sum = wrap_add(sum, st.units[s].hp);
-    }
-    return sum;
-}
-
-bool side_wiped(const duel_state& st, int first_slot) {
-    return side_hp(st, first_slot) <= 0;
-}
 
 int32_t judge_total(const duel_state& st, int first_slot) {
     int32_t sum = 0;
@@ -64,7 +54,7 @@ static void regenerate(Tform2& f, int first_slot) {
         }
         f.flash_unit(s, flash_colour::blue);
         u.hp = saturating_inc(u.hp, no_cap);
-        f.type_line(u.name + "は 1回復した");
+        f.type_line(message(f, {u.name, "は 1回復した"}));
         f.wait_click();
     }
 }
@@ -140,7 +130,7 @@ void Tform2::after_battle() {
     // The side that has just acted ticks; duel_phase still tells which one it was.
     const bool own_acted = st.duel_phase == phase_own_action;
     const int first = own_acted ? 1 : 4;
-    const std::string prefix = own_acted ? "あなたの" : "相手の";
+    const std::string_view prefix = side_word(first);
     for (int s = first; s < first + 3; ++s) {
         tchar& u = st.units[s];
         if (!u.alive()) {
@@ -155,25 +145,25 @@ void Tform2::after_battle() {
             case ailment_poison:
                 flash_unit(s, flash_colour::green);
                 u.hp = hp_after_damage(u.hp, 1);
-                type_line(u.name + "は毒ダメージ 1を受けた");
+                type_line(message(*this, {u.name, "は毒ダメージ 1を受けた"}));
                 wait_click();
                 break;
             case ailment_sleep:
                 u.bad_st = ailment_none;
-                type_line(prefix + u.name + "は目を覚ました!!");
+                type_line(message(*this, {prefix, u.name, "は目を覚ました!!"}));
                 wait_click();
                 break;
             case ailment_curse: {
                 flash_unit(s, flash_colour::black);
                 const int32_t d = curse_damage(u.hp);
                 u.hp = hp_after_damage(u.hp, d);
-                type_line(u.name + "は呪いダメージ " + std::to_string(d) + "を受けた");
+                type_line(message(*this, {u.name, "は呪いダメージ ", number_text(d), "を受けた"}));
                 wait_click();
                 break;
             }
             case ailment_stone:  // turns into sleep
                 u.bad_st = ailment_sleep;
-                type_line(prefix + u.name + "は、石化から解け、眠りについた。");
+                type_line(message(*this, {prefix, u.name, "は、石化から解け、眠りについた。"}));
                 wait_click();
                 break;
             default:

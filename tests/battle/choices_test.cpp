@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,6 +194,31 @@ TEST(TechniqueCaption, ButtonsPassAndNothing) {
     EXPECT_EQ(technique_caption(0), "");
     battle_fixture fx;
     EXPECT_EQ(fx.form.screen.pass_b.text, technique_caption(pass_code));
+}
+
+// --- the button of a code ------------------------------------------------------------------------
+
+// Every code, and codes no BATTLE NUMBER can carry, name the button that the list of buttons gives
+// first for them, and 0 when none does.
+TEST(ButtonOfCode, AgreesWithTheListOfButtons) {
+    std::vector<int32_t> codes = {
+        -1, -10, 100, 101, 999, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    for (int32_t c = 0; c < 100; ++c) {
+        codes.push_back(c);
+    }
+    for (const int32_t code : codes) {
+        int expected = 0;
+        for (int i = 1; i <= technique_count && expected == 0; ++i) {
+            if (technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub) == code) {
+                expected = i;
+            }
+        }
+        EXPECT_EQ(button_of_code(code), expected) << code;
+    }
+    EXPECT_EQ(button_of_code(10), 1);
+    EXPECT_EQ(button_of_code(82), technique_count);
+    EXPECT_EQ(button_of_code(pass_code), 0);
+    EXPECT_EQ(button_of_code(92), 0);
 }
 
 }  // namespace
