@@ -31,24 +31,25 @@ struct busy_scope {
 
 // A typed text ends on a whole two-byte cell: an odd Shift-JIS length gets a space. `length` is the
 // text's Shift-JIS length.
-void append_padded(std::string& out, std::string_view text, std::size_t length) {
-    out.append(text);
+void pad(std::string& shown, std::size_t length) {
     if (length % 2 == 1) {
-        out += ' ';
+        shown += ' ';
     }
-}
-
-std::string padded(std::string_view text, std::size_t length) {
-    std::string t;
-    t.reserve(text.size() + 1);
-    append_padded(t, text, length);
-    return t;
 }
 
 // Whether `text` lies inside `s`'s characters, so that changing `s` would change it.
 bool inside(const std::string& s, std::string_view text) {
     const char* begin = s.data();
     return text.data() >= begin && text.data() <= begin + s.size();
+}
+
+// The message area after a new line: `text` after a line break, or alone in an empty area.
+void add_line(std::string& shown, std::string_view text, std::size_t length) {
+    if (!shown.empty()) {
+        shown += '\r';
+    }
+    shown.append(text);
+    pad(shown, length);
 }
 
 // The prompt's designed state (index 0) and its five pulse states P1..P5.
@@ -147,6 +148,41 @@ void pace_step(host& platform, int64_t start, std::size_t step) {
     pause_until(platform, start + static_cast<int64_t>(step) + 1);
 }
 
+// Types `text` (Shift-JIS length `length`) one byte a step after `before`: each step shows `before`
+// and the longest prefix of the padded text that fits in the step's bytes, and ends 1 ms after the
+// one before; the last step shows the whole padded text. `before` is a copy: the events handled in
+// a step cannot change what the steps show.
+void type_step_by_step(host& platform, std::string& shown, const std::string& before, std::string_view text,
+                       std::size_t length) {
+    std::string t(text);
+    pad(t, length);
+    const std::size_t steps = t.size() == text.size() ? length : length + 1;
+    const int64_t start = platform.now_ms();
+    for (std::size_t i = 0; i <= steps; ++i) {
+        shown.assign(before);
+        shown.append(t, 0, sjis_prefix_size(t, i));
+        platform.repaint();
+        platform.process_events();
+        pace_step(platform, start, i);
+    }
+    shown.assign(before);
+    shown.append(t);
+}
+
+// The pieces as one text, for the ways of typing that need the whole text apart from the area.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) {
+        size += piece.size();
+    }
+    std::string text;
+    text.reserve(size);
+    for (std::string_view piece : pieces) {
+        text.append(piece);
+    }
+    return text;
+}
+
 // A flash shows the square for 10 ms and hides it for 10 ms, eight times.
 constexpr int flash_blinks = 8;
 constexpr int64_t flash_half_ms = 10;
@@ -179,63 +215,85 @@ void Tform2::type_msg(std::string_view text) {
     }
     // The next step of the duel: the note of a copy has been read.
     hide_copy_notes();
-    busy_scope hold(busy);
     std::string& shown = screen.moji_l.text;
     const std::size_t length = sjis_length(text);
     typed_since_wait += length;
     if (platform.animates()) {
-        const std::string t = padded(text, length);
-        const std::size_t steps = t.size() == text.size() ? length : length + 1;
-        const int64_t start = platform.now_ms();
-        for (std::size_t i = 0; i <= steps; ++i) {
-            shown.assign(t, 0, sjis_prefix_size(t, i));
-            platform.repaint();
-            platform.process_events();
-            pace_step(platform, start, i);
-        }
-        shown = t;
+        busy_scope hold(busy);
+        type_step_by_step(platform, shown, std::string(), text, length);
         return;
     }
     if (inside(shown, text)) {
-        shown = padded(text, length);
-        return;
+        shown.assign(text.data(), text.size());  // assign reads a text inside the area before it writes
+    } else {
+        shown.clear();
+        shown.append(text);
     }
-    shown.clear();
-    append_padded(shown, text, length);
+    pad(shown, length);
 }
 
 void Tform2::type_line(std::string_view text) {
     if (st.click_state == -1) {
         return;
     }
-    busy_scope hold(busy);
     std::string& shown = screen.moji_l.text;
     const std::size_t length = sjis_length(text);
     typed_since_wait += length;
     if (platform.animates()) {
-        const std::string old = shown;
-        const std::string t = padded(text, length);
-        const std::size_t steps = t.size() == text.size() ? length : length + 1;
-        const int64_t start = platform.now_ms();
-        for (std::size_t i = 0; i <= steps; ++i) {
-            shown = old;
-            if (!old.empty()) {
-                shown += '\r';
-            }
-            shown.append(t, 0, sjis_prefix_size(t, i));
-            platform.repaint();
-            platform.process_events();
-            pace_step(platform, start, i);
-        }
-        shown = old.empty() ? t : old + "\r" + t;
+        busy_scope hold(busy);
+        type_step_by_step(platform, shown, shown.empty() ? shown : shown + '\r', text, length);
         return;
     }
-    const std::string copy = inside(shown, text) ? std::string(text) : std::string();
-    const std::string_view line = copy.empty() ? text : std::string_view(copy);
+    if (inside(shown, text)) {
+        // The line break could move the area's text, and the line with it.
+        add_line(shown, std::string(text), length);
+        return;
+    }
+    add_line(shown, text, length);
+}
+
+void Tform2::type_msg(std::initializer_list<std::string_view> pieces) {
+    if (st.click_state == -1) {
+        return;
+    }
+    std::string& shown = screen.moji_l.text;
+    const bool apart = std::none_of(pieces.begin(), pieces.end(),
+                                    [&](std::string_view piece) { return inside(shown, piece); });
+    if (!apart || platform.animates()) {
+        type_msg(joined(pieces));
+        return;
+    }
+    hide_copy_notes();
+    shown.clear();
+    for (std::string_view piece : pieces) {
+        shown.append(piece);
+    }
+    const std::size_t length = sjis_length(shown);
+    typed_since_wait += length;
+    pad(shown, length);
+}
+
+void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
+    if (st.click_state == -1) {
+        return;
+    }
+    std::string& shown = screen.moji_l.text;
+    const bool apart = std::none_of(pieces.begin(), pieces.end(),
+                                    [&](std::string_view piece) { return inside(shown, piece); });
+    if (!apart || platform.animates()) {
+        type_line(joined(pieces));
+        return;
+    }
     if (!shown.empty()) {
         shown += '\r';
     }
-    append_padded(shown, line, length);
+    const std::size_t line_start = shown.size();
+    for (std::string_view piece : pieces) {
+        shown.append(piece);
+    }
+    const std::size_t length = sjis_length(std::string_view(shown).substr(line_start));
+    typed_since_wait += length;
+    pad(shown, length);
 }
 
 void Tform2::wait_click() {

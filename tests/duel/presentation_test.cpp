@@ -89,6 +89,69 @@ TEST(Typing, TypeLineStepsAndTime) {
     EXPECT_EQ(f.host.repaints, 7);
 }
 
+// A text in pieces is typed as the same text in one piece: what the area shows, the steps, the time
+// and what オート counts, also when a piece is part of the area's own text or a piece ends inside a
+// character.
+TEST(Typing, PiecesAreTypedAsTheWholeText) {
+    struct pieces_case {
+        std::string before;  // the area's text first
+        std::vector<std::string> pieces;
+    };
+    const std::vector<pieces_case> cases = {
+        {"", {"黒剣士", "は 1回復した"}},
+        {"old", {"反撃＞ ", "2", "ダメージ食らった！"}},
+        {"old", {"abc"}},
+        {"", {"\xE3\x81", "\x82", "ｱ"}},  // あ split between two pieces
+        {"x", {}},
+        {"", {"", "ab", ""}},
+    };
+    for (bool animate : {false, true}) {
+        for (bool line : {false, true}) {
+            for (const pieces_case& c : cases) {
+                std::string whole;
+                for (const std::string& piece : c.pieces) whole += piece;
+                SCOPED_TRACE(c.before + "|" + whole + (animate ? " animated" : "") + (line ? " line" : ""));
+                duel_fixture in_pieces, at_once;
+                for (duel_fixture* f : {&in_pieces, &at_once}) {
+                    f->host.animate = animate;
+                    f->form.screen.moji_l.text = c.before;
+                }
+                std::vector<std::string_view> views(c.pieces.begin(), c.pieces.end());
+                auto type = [&](Tform2& form, std::initializer_list<std::string_view> pieces) {
+                    line ? form.type_line(pieces) : form.type_msg(pieces);
+                };
+                switch (views.size()) {
+                    case 0:
+                        type(in_pieces.form, {});
+                        break;
+                    case 1:
+                        type(in_pieces.form, {views[0]});
+                        break;
+                    case 2:
+                        type(in_pieces.form, {views[0], views[1]});
+                        break;
+                    default:
+                        type(in_pieces.form, {views[0], views[1], views[2]});
+                        break;
+                }
+                line ? at_once.form.type_line(whole) : at_once.form.type_msg(whole);
+                EXPECT_EQ(in_pieces.form.screen.moji_l.text, at_once.form.screen.moji_l.text);
+                EXPECT_EQ(in_pieces.form.typed_since_wait, at_once.form.typed_since_wait);
+                EXPECT_EQ(in_pieces.host.repaints, at_once.host.repaints);
+                EXPECT_EQ(in_pieces.host.paused_ms, at_once.host.paused_ms);
+            }
+        }
+    }
+    // A piece that is the area's own text, or part of it.
+    for (bool line : {false, true}) {
+        duel_fixture f;
+        f.form.screen.moji_l.text = "ドロー";
+        const std::string_view own = f.form.screen.moji_l.text;
+        line ? f.form.type_line({own, "され", own.substr(3)}) : f.form.type_msg({own, "され", own.substr(3)});
+        EXPECT_EQ(f.form.screen.moji_l.text, line ? "ドロー\rドローされロー" : "ドローされロー");
+    }
+}
+
 TEST(Closed, EveryOperationReturnsAtOnce) {
     duel_fixture f;
     f.host.animate = true;
