@@ -59,32 +59,22 @@ struct prompt_look {
 constexpr std::array<prompt_look, 6> prompt_looks{
     {{13, 8, 383}, {13, 12, 388}, {15, 10, 387}, {17, 8, 386}, {19, 6, 385}, {21, 4, 384}}};
 
-// The pulse runs on the clock: one cycle of 80000 waiting passes is laid over this many
-// milliseconds, 100 passes to the millisecond, so the prompt keeps the shape of its pass-counted
-// cycle however fast the machine is.
-constexpr int64_t prompt_cycle_ms = 800;
-constexpr int64_t passes_per_ms = 100;
+// The pulse runs on the clock: one cycle of 80000 waiting passes is laid over 800 ms, 100 passes to
+// the millisecond, so the prompt keeps the shape of its pass-counted cycle however fast the machine
+// is. That cycle changes state every 10000 passes, so the state holds for each 100 ms: P2 P1 P2 P3
+// P4 P5 P4 P3 (its last pass, 79999, would be P2, but it falls inside a millisecond that starts as
+// P3). For the first 100 ms of a wait the prompt keeps whatever it showed when the wait began.
+constexpr int64_t prompt_step_ms = 100;
+constexpr std::array<int, 8> prompt_pulse{2, 1, 2, 3, 4, 5, 4, 3};
+constexpr int keep_prompt = -1;
 
-// The state shown at pass r (0..79999) of cycle `cycle`; -1 keeps whatever the prompt showed when
-// the wait began (the first 10000 passes of the first cycle).
-int prompt_stage(int64_t cycle, int64_t r) {
-    if (r >= 79999)
-        return 2;
-    if (r >= 70000)
-        return 3;
-    if (r >= 60000)
-        return 4;
-    if (r >= 50000)
-        return 5;
-    if (r >= 40000)
-        return 4;
-    if (r >= 30000)
-        return 3;
-    if (r >= 20000)
-        return 2;
-    if (r >= 10000)
-        return 1;
-    return cycle == 0 ? -1 : 2;
+// The state shown `elapsed` ms (at least 0: the clock is monotonic) into a wait.
+int prompt_stage(int64_t elapsed) {
+    if (elapsed < prompt_step_ms) {
+        return keep_prompt;
+    }
+    const int64_t steps = static_cast<int64_t>(prompt_pulse.size());
+    return prompt_pulse[static_cast<std::size_t>(elapsed / prompt_step_ms % steps)];
 }
 
 // A number's decimal digits, without a string.
@@ -308,16 +298,20 @@ void Tform2::wait_click() {
     // What オート gives the player to read: the message typed since the last wait.
     const std::size_t typed = typed_since_wait;
     typed_since_wait = 0;
-    int shown = -1;
+    int shown = keep_prompt;
+    // The prompt's state holds until this much of the wait has passed; until then a pass leaves it.
+    int64_t look_holds_until = 0;
     while (st.click_state == 0) {
         const int64_t elapsed = platform.now_ms() - start;
-        const int stage =
-            prompt_stage(elapsed / prompt_cycle_ms, (elapsed % prompt_cycle_ms) * passes_per_ms);
-        if (stage >= 0 && stage != shown) {
-            const prompt_look& look = prompt_looks[stage];
-            prompt.font_size = look.font_size;
-            prompt.geometry = rect{look.x, look.y, look.font_size + 2, look.font_size};
-            shown = stage;
+        if (elapsed >= look_holds_until) {
+            const int stage = prompt_stage(elapsed);
+            if (stage != keep_prompt && stage != shown) {
+                const prompt_look& look = prompt_looks[stage];
+                prompt.font_size = look.font_size;
+                prompt.geometry = rect{look.x, look.y, look.font_size + 2, look.font_size};
+                shown = stage;
+            }
+            look_holds_until = (elapsed / prompt_step_ms + 1) * prompt_step_ms;
         }
         // The switch may be turned on or off during the wait; the pause counts from its start.
         if (auto_advance) {

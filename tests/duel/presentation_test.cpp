@@ -248,6 +248,40 @@ TEST(WaitClick, ThePromptPulsesOnTheClock) {
     EXPECT_EQ(f.form.screen.click_l.geometry.y, 388);
 }
 
+// At every millisecond of a wait the prompt shows the state of the pass-counted cycle: 80000 passes
+// over 800 ms, P1 from pass 10000, P2 from 20000, P3, P4, P5 at 50000, P4, P3 from 70000 and P2 at the
+// last pass; the first 10000 passes of the first cycle keep what the prompt showed, later cycles
+// start as P2.
+TEST(WaitClick, ThePromptFollowsThePassCountedCycleEveryMillisecond) {
+    auto pass_counted = [](int64_t elapsed) {
+        const int64_t cycle = elapsed / 800, r = elapsed % 800 * 100;
+        const std::pair<int64_t, int> from[] = {{79999, 2}, {70000, 3}, {60000, 4}, {50000, 5},
+                                                {40000, 4}, {30000, 3}, {20000, 2}, {10000, 1}};
+        for (const auto& [pass, stage] : from) {
+            if (r >= pass)
+                return stage;
+        }
+        return cycle == 0 ? -1 : 2;
+    };
+    const int font_size_of[] = {13, 13, 15, 17, 19, 21};  // the designed state, P1..P5
+    duel_fixture f;
+    f.form.screen.click_l.font_size = 99;  // what the prompt showed before the wait
+    const int64_t start = f.host.now_ms();
+    int64_t elapsed = 0;
+    std::vector<int> seen, expected;
+    f.host.on_wait = [&] {
+        seen.push_back(f.form.screen.click_l.font_size);
+        const int stage = pass_counted(elapsed);
+        expected.push_back(stage < 0 ? 99 : font_size_of[stage]);
+        if (++elapsed == 2500)
+            f.form.click();
+        f.host.clock_ms = start + elapsed;  // the next pass comes 1 ms later
+    };
+    f.form.wait_click();
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seen.size(), 2500u);
+}
+
 // オート: a wait whose player never clicks. `gives_up` waits after it began the player clicks after
 // all, so that a wait that never ends by itself ends the test rather than hanging it.
 struct unclicked_wait {
