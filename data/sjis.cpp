@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace lumare {
 
@@ -139,18 +142,39 @@ std::string utf8_to_sjis(std::string_view utf8) {
 
 namespace {
 
-// The Shift-JIS width of each UTF-8 sequence of two or three bytes, by the number its bits spell
-// (three-byte sequences) or 0x10000 + that number (two-byte ones); 0 = not known yet. CP932 writes
-// one byte for "¥" (U+00A5), "‾" (U+203E) and the half-width katakana U+FF61..U+FF9F; every other
-// character is two bytes when the code page has it, else the one "?" that stands in for it. Which
-// characters the code page has is asked of the converter once per character and remembered, so the
-// converter stays the authority on it. A three-byte sequence that spells a number below U+0800
-// (overlong) or a surrogate is no character: one "?", kept apart from the character it imitates.
-constexpr uint32_t two_byte_base = 0x10000;
+// The Shift-JIS width of each UTF-8 sequence of two or three bytes, by its index (below); 0 = not
+// known yet. CP932 writes one byte for "¥" (U+00A5), "‾" (U+203E) and the half-width katakana
+// U+FF61..U+FF9F; every other character is two bytes when the code page has it, else the one "?" that
+// stands in for it. Which characters the code page has is asked of the converter once per character
+// and remembered, so the converter stays the authority on it. A three-byte sequence that spells a
+// number below U+0800 (overlong) or a surrogate is no character: one "?", kept apart from the
+// character it imitates.
+//
+// A three-byte sequence's index is its lead's low four bits above the payloads of its continuations,
+// each left where it lies in the bytes read as one little-endian number (the second byte's in bits
+// 0..5, the third's in bits 8..13), so that the index of the sequence at the start of four loaded
+// bytes takes a few steps. Two-byte sequences follow, by the number their bits spell.
+constexpr uint32_t two_byte_base = 0x40000;
 std::array<std::atomic<uint8_t>, two_byte_base + 0x800> widths{};
 
+constexpr uint32_t three_byte_index(uint32_t four) {
+    return (four & 0x0Fu) << 14 | (four >> 8 & 0x3F3Fu);
+}
+
+constexpr uint32_t two_byte_index(unsigned char lead, unsigned char second) {
+    return two_byte_base + ((lead & 0x1Fu) << 6 | (second & 0x3Fu));
+}
+
+// The character the sequence of `n` (2 or 3) bytes at `ch` spells.
+uint32_t code_of(const unsigned char* ch, std::size_t n) {
+    if (n == 2) {
+        return (ch[0] & 0x1Fu) << 6 | (ch[1] & 0x3Fu);
+    }
+    return (ch[0] & 0x0Fu) << 12 | (ch[1] & 0x3Fu) << 6 | (ch[2] & 0x3Fu);
+}
+
 [[gnu::noinline]] std::size_t learn_width(uint32_t index, const unsigned char* ch, std::size_t n) {
-    const uint32_t code = index >= two_byte_base ? index - two_byte_base : index;
+    const uint32_t code = code_of(ch, n);
     const bool not_a_character = n == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF));
     const bool one_byte = code == 0xA5 || code == 0x203E || (code >= 0xFF61 && code <= 0xFF9F);
     uint8_t width = 1;
@@ -182,11 +206,17 @@ struct counted {
 [[gnu::noinline]] counted rare_char(const unsigned char* p, std::size_t left) {
     const unsigned char lead = p[0];
     if (lead >= 0xC2 && lead < 0xE0 && left >= 2 && continuation(p[1])) {
-        return {p + 2, width_of(two_byte_base + (((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu)), p, 2)};
+        return {p + 2, width_of(two_byte_index(lead, p[1]), p, 2)};
     }
     const bool four = lead >= 0xF0 && lead <= 0xF4 && left >= 4 && continuation(p[1]) && continuation(p[2]) &&
                       continuation(p[3]);
     return {p + (four ? 4 : 1), 1};
+}
+
+// The next four bytes as one number, the first in the lowest bits (one load on most machines).
+[[gnu::always_inline]] inline uint32_t four_bytes(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The UTF-8 character at `p` (before `end`): where the next one starts and its Shift-JIS width.
@@ -196,16 +226,11 @@ struct counted {
         return {p + 1, 1};
     }
     if ((lead & 0xF0) == 0xE0 && end - p >= 3 && ((p[1] ^ 0x80) | (p[2] ^ 0x80)) < 0x40) {
-        const uint32_t index = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        const uint32_t index =
+            three_byte_index(lead | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16);
         return {p + 3, width_of(index, p, 3)};
     }
     return rare_char(p, static_cast<std::size_t>(end - p));
-}
-
-// The next four bytes as one number, the first in the lowest bits (one load on most machines).
-[[gnu::always_inline]] inline uint32_t four_bytes(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 const unsigned char* bytes_of(std::string_view text) {
@@ -213,25 +238,30 @@ const unsigned char* bytes_of(std::string_view text) {
 }
 
 // Typed texts are mostly kana and kanji: while four bytes are left, a character is told from one
-// load of four bytes (a lead 1110xxxx and two continuations 10xxxxxx in one test); the last bytes
-// and everything else go through next_char.
+// load of four bytes (a lead 1110xxxx and two continuations 10xxxxxx in one test), and four ASCII
+// bytes are taken at once; the last bytes and everything else go through next_char.
 std::size_t count_sjis_length(std::string_view utf8) {
     std::size_t width = 0;
     const unsigned char* p = bytes_of(utf8);
     const unsigned char* const end = p + utf8.size();
-    while (end - p >= 4) {
-        const uint32_t w = four_bytes(p);
-        if ((w & 0x80u) == 0) {
-            ++width;
-            ++p;
-        } else if ((w & 0xC0C0F0u) == 0x8080E0u) {
-            const uint32_t index = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
-            width += width_of(index, p, 3);
-            p += 3;
-        } else {
-            const counted c = rare_char(p, static_cast<std::size_t>(end - p));
-            width += c.width;
-            p = c.next;
+    if (utf8.size() >= 4) {
+        const unsigned char* const last_four = end - 4;
+        while (p <= last_four) {
+            const uint32_t w = four_bytes(p);
+            if ((w & 0xC0C0F0u) == 0x8080E0u) {
+                width += width_of(three_byte_index(w), p, 3);
+                p += 3;
+            } else if ((w & 0x80808080u) == 0) {
+                width += 4;
+                p += 4;
+            } else if ((w & 0x80u) == 0) {
+                ++width;
+                ++p;
+            } else {
+                const counted c = rare_char(p, static_cast<std::size_t>(end - p));
+                width += c.width;
+                p = c.next;
+            }
         }
     }
     while (p != end) {
@@ -243,36 +273,59 @@ std::size_t count_sjis_length(std::string_view utf8) {
 }
 
 // The duel types the same few hundred texts again and again (its prompts, its announcements), most of
-// them long. Each thread remembers the lengths of the texts it counted last, one per slot chosen by a
-// hash of the text, and compares a text with the remembered one byte for byte before it takes the
-// remembered length; a slot's text keeps its buffer, so that remembering allocates only while the
-// slots fill. Short texts cost less to count than to look up.
+// them long, between texts it types only once or twice (damage with a fighter's name). Each thread
+// remembers the lengths of the texts it counted last: a text may sit in either of the two slots of
+// the pair its hash picks, the one used last first, so that a text seen once pushes out the pair's
+// older text rather than a prompt typed a moment ago. A remembered text is compared byte for byte
+// before its length is taken (its hash only spares most comparisons with another text); a slot's
+// text keeps its buffer, so that remembering allocates only while the slots fill. Short texts cost
+// less to count than to look up.
 constexpr std::size_t shortest_remembered = 16;
 constexpr std::size_t longest_remembered = 512;
-constexpr std::size_t remembered_slots = 1024;
+constexpr int remembered_pair_bits = 11;  // 2048 pairs
 
 struct remembered_length {
+    uint64_t hash = 0;
     std::string text;
     std::size_t width = 0;
+
+    bool holds(uint64_t h, std::string_view t) const { return hash == h && std::string_view(text) == t; }
 };
 
-// From the text's size and four of its eight-byte pieces (the first sixteen bytes, the middle and the
-// end): enough to tell the typed texts apart, and the comparison decides anyway.
+struct remembered_pair {
+    remembered_length recent, older;
+};
+
+// The table lives on the heap: only the threads that type pay for it.
+struct remembered_lengths {
+    std::vector<remembered_pair> pairs = std::vector<remembered_pair>(std::size_t{1} << remembered_pair_bits);
+};
+
 uint64_t piece(const char* p) {
     uint64_t chunk;
     std::memcpy(&chunk, p, 8);
     return chunk;
 }
 
+// From the text's size and three of its eight-byte pieces (the start, the middle and the end: the
+// typed texts that share a start differ in a number or a name further on). Texts have at least 16
+// bytes here.
 uint64_t text_hash(std::string_view text) {
     const char* p = text.data();
     const std::size_t n = text.size();
-    uint64_t h = n * 0x9e3779b97f4a7c15ull;
-    for (const std::size_t at : {std::size_t{0}, std::size_t{8}, n / 2 - 4, n - 8}) {
-        h = (h ^ piece(p + at)) * 0xbf58476d1ce4e5b9ull;
-        h ^= h >> 29;
+    const uint64_t mixed = piece(p) ^ std::rotl(piece(p + n / 2 - 4), 21) ^ std::rotl(piece(p + n - 8), 42);
+    return (mixed ^ n) * 0x9e3779b97f4a7c15ull;
+}
+
+// A text not in its pair's recent slot: found in the older one or counted, it becomes the recent one.
+[[gnu::noinline]] std::size_t remember(remembered_pair& pair, uint64_t hash, std::string_view utf8) {
+    std::swap(pair.recent, pair.older);
+    if (!pair.recent.holds(hash, utf8)) {
+        pair.recent.hash = hash;
+        pair.recent.text.assign(utf8);
+        pair.recent.width = count_sjis_length(utf8);
     }
-    return h ^ (h >> 32);
+    return pair.recent.width;
 }
 
 }  // namespace
@@ -281,13 +334,13 @@ std::size_t sjis_length(std::string_view utf8) {
     if (utf8.size() < shortest_remembered || utf8.size() > longest_remembered) {
         return count_sjis_length(utf8);
     }
-    thread_local std::array<remembered_length, remembered_slots> remembered;
-    remembered_length& slot = remembered[text_hash(utf8) & (remembered_slots - 1)];
-    if (slot.text != utf8) {
-        slot.width = count_sjis_length(utf8);
-        slot.text.assign(utf8);
+    thread_local remembered_lengths remembered;
+    const uint64_t hash = text_hash(utf8);
+    remembered_pair& pair = remembered.pairs[hash >> (64 - remembered_pair_bits)];
+    if (pair.recent.holds(hash, utf8)) {
+        return pair.recent.width;
     }
-    return slot.width;
+    return remember(pair, hash, utf8);
 }
 
 std::size_t sjis_prefix_size(std::string_view utf8, std::size_t bytes) {

@@ -31,24 +31,25 @@ struct busy_scope {
 
 // A typed text ends on a whole two-byte cell: an odd Shift-JIS length gets a space. `length` is the
 // text's Shift-JIS length.
-void append_padded(std::string& out, std::string_view text, std::size_t length) {
-    out.append(text);
+void pad(std::string& shown, std::size_t length) {
     if (length % 2 == 1) {
-        out += ' ';
+        shown += ' ';
     }
-}
-
-std::string padded(std::string_view text, std::size_t length) {
-    std::string t;
-    t.reserve(text.size() + 1);
-    append_padded(t, text, length);
-    return t;
 }
 
 // Whether `text` lies inside `s`'s characters, so that changing `s` would change it.
 bool inside(const std::string& s, std::string_view text) {
     const char* begin = s.data();
     return text.data() >= begin && text.data() <= begin + s.size();
+}
+
+// The message area after a new line: `text` after a line break, or alone in an empty area.
+void add_line(std::string& shown, std::string_view text, std::size_t length) {
+    if (!shown.empty()) {
+        shown += '\r';
+    }
+    shown.append(text);
+    pad(shown, length);
 }
 
 // The prompt's designed state (index 0) and its five pulse states P1..P5.
@@ -58,32 +59,22 @@ struct prompt_look {
 constexpr std::array<prompt_look, 6> prompt_looks{
     {{13, 8, 383}, {13, 12, 388}, {15, 10, 387}, {17, 8, 386}, {19, 6, 385}, {21, 4, 384}}};
 
-// The pulse runs on the clock: one cycle of 80000 waiting passes is laid over this many
-// milliseconds, 100 passes to the millisecond, so the prompt keeps the shape of its pass-counted
-// cycle however fast the machine is.
-constexpr int64_t prompt_cycle_ms = 800;
-constexpr int64_t passes_per_ms = 100;
+// The pulse runs on the clock: one cycle of 80000 waiting passes is laid over 800 ms, 100 passes to
+// the millisecond, so the prompt keeps the shape of its pass-counted cycle however fast the machine
+// is. That cycle changes state every 10000 passes, so the state holds for each 100 ms: P2 P1 P2 P3
+// P4 P5 P4 P3 (its last pass, 79999, would be P2, but it falls inside a millisecond that starts as
+// P3). For the first 100 ms of a wait the prompt keeps whatever it showed when the wait began.
+constexpr int64_t prompt_step_ms = 100;
+constexpr std::array<int, 8> prompt_pulse{2, 1, 2, 3, 4, 5, 4, 3};
+constexpr int keep_prompt = -1;
 
-// The state shown at pass r (0..79999) of cycle `cycle`; -1 keeps whatever the prompt showed when
-// the wait began (the first 10000 passes of the first cycle).
-int prompt_stage(int64_t cycle, int64_t r) {
-    if (r >= 79999)
-        return 2;
-    if (r >= 70000)
-        return 3;
-    if (r >= 60000)
-        return 4;
-    if (r >= 50000)
-        return 5;
-    if (r >= 40000)
-        return 4;
-    if (r >= 30000)
-        return 3;
-    if (r >= 20000)
-        return 2;
-    if (r >= 10000)
-        return 1;
-    return cycle == 0 ? -1 : 2;
+// The state shown `elapsed` ms (at least 0: the clock is monotonic) into a wait.
+int prompt_stage(int64_t elapsed) {
+    if (elapsed < prompt_step_ms) {
+        return keep_prompt;
+    }
+    const int64_t steps = static_cast<int64_t>(prompt_pulse.size());
+    return prompt_pulse[static_cast<std::size_t>(elapsed / prompt_step_ms % steps)];
 }
 
 // A number's decimal digits, without a string.
@@ -147,6 +138,41 @@ void pace_step(host& platform, int64_t start, std::size_t step) {
     pause_until(platform, start + static_cast<int64_t>(step) + 1);
 }
 
+// Types `text` (Shift-JIS length `length`) one byte a step after `before`: each step shows `before`
+// and the longest prefix of the padded text that fits in the step's bytes, and ends 1 ms after the
+// one before; the last step shows the whole padded text. `before` is a copy: the events handled in
+// a step cannot change what the steps show.
+void type_step_by_step(host& platform, std::string& shown, const std::string& before, std::string_view text,
+                       std::size_t length) {
+    std::string t(text);
+    pad(t, length);
+    const std::size_t steps = t.size() == text.size() ? length : length + 1;
+    const int64_t start = platform.now_ms();
+    for (std::size_t i = 0; i <= steps; ++i) {
+        shown.assign(before);
+        shown.append(t, 0, sjis_prefix_size(t, i));
+        platform.repaint();
+        platform.process_events();
+        pace_step(platform, start, i);
+    }
+    shown.assign(before);
+    shown.append(t);
+}
+
+// The pieces as one text, for the ways of typing that need the whole text apart from the area.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) {
+        size += piece.size();
+    }
+    std::string text;
+    text.reserve(size);
+    for (std::string_view piece : pieces) {
+        text.append(piece);
+    }
+    return text;
+}
+
 // A flash shows the square for 10 ms and hides it for 10 ms, eight times.
 constexpr int flash_blinks = 8;
 constexpr int64_t flash_half_ms = 10;
@@ -179,63 +205,85 @@ void Tform2::type_msg(std::string_view text) {
     }
     // The next step of the duel: the note of a copy has been read.
     hide_copy_notes();
-    busy_scope hold(busy);
     std::string& shown = screen.moji_l.text;
     const std::size_t length = sjis_length(text);
     typed_since_wait += length;
     if (platform.animates()) {
-        const std::string t = padded(text, length);
-        const std::size_t steps = t.size() == text.size() ? length : length + 1;
-        const int64_t start = platform.now_ms();
-        for (std::size_t i = 0; i <= steps; ++i) {
-            shown.assign(t, 0, sjis_prefix_size(t, i));
-            platform.repaint();
-            platform.process_events();
-            pace_step(platform, start, i);
-        }
-        shown = t;
+        busy_scope hold(busy);
+        type_step_by_step(platform, shown, std::string(), text, length);
         return;
     }
     if (inside(shown, text)) {
-        shown = padded(text, length);
-        return;
+        shown.assign(text.data(), text.size());  // assign reads a text inside the area before it writes
+    } else {
+        shown.clear();
+        shown.append(text);
     }
-    shown.clear();
-    append_padded(shown, text, length);
+    pad(shown, length);
 }
 
 void Tform2::type_line(std::string_view text) {
     if (st.click_state == -1) {
         return;
     }
-    busy_scope hold(busy);
     std::string& shown = screen.moji_l.text;
     const std::size_t length = sjis_length(text);
     typed_since_wait += length;
     if (platform.animates()) {
-        const std::string old = shown;
-        const std::string t = padded(text, length);
-        const std::size_t steps = t.size() == text.size() ? length : length + 1;
-        const int64_t start = platform.now_ms();
-        for (std::size_t i = 0; i <= steps; ++i) {
-            shown = old;
-            if (!old.empty()) {
-                shown += '\r';
-            }
-            shown.append(t, 0, sjis_prefix_size(t, i));
-            platform.repaint();
-            platform.process_events();
-            pace_step(platform, start, i);
-        }
-        shown = old.empty() ? t : old + "\r" + t;
+        busy_scope hold(busy);
+        type_step_by_step(platform, shown, shown.empty() ? shown : shown + '\r', text, length);
         return;
     }
-    const std::string copy = inside(shown, text) ? std::string(text) : std::string();
-    const std::string_view line = copy.empty() ? text : std::string_view(copy);
+    if (inside(shown, text)) {
+        // The line break could move the area's text, and the line with it.
+        add_line(shown, std::string(text), length);
+        return;
+    }
+    add_line(shown, text, length);
+}
+
+void Tform2::type_msg(std::initializer_list<std::string_view> pieces) {
+    if (st.click_state == -1) {
+        return;
+    }
+    std::string& shown = screen.moji_l.text;
+    const bool apart = std::none_of(pieces.begin(), pieces.end(),
+                                    [&](std::string_view piece) { return inside(shown, piece); });
+    if (!apart || platform.animates()) {
+        type_msg(joined(pieces));
+        return;
+    }
+    hide_copy_notes();
+    shown.clear();
+    for (std::string_view piece : pieces) {
+        shown.append(piece);
+    }
+    const std::size_t length = sjis_length(shown);
+    typed_since_wait += length;
+    pad(shown, length);
+}
+
+void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
+    if (st.click_state == -1) {
+        return;
+    }
+    std::string& shown = screen.moji_l.text;
+    const bool apart = std::none_of(pieces.begin(), pieces.end(),
+                                    [&](std::string_view piece) { return inside(shown, piece); });
+    if (!apart || platform.animates()) {
+        type_line(joined(pieces));
+        return;
+    }
     if (!shown.empty()) {
         shown += '\r';
     }
-    append_padded(shown, line, length);
+    const std::size_t line_start = shown.size();
+    for (std::string_view piece : pieces) {
+        shown.append(piece);
+    }
+    const std::size_t length = sjis_length(std::string_view(shown).substr(line_start));
+    typed_since_wait += length;
+    pad(shown, length);
 }
 
 void Tform2::wait_click() {
@@ -250,16 +298,20 @@ void Tform2::wait_click() {
     // What オート gives the player to read: the message typed since the last wait.
     const std::size_t typed = typed_since_wait;
     typed_since_wait = 0;
-    int shown = -1;
+    int shown = keep_prompt;
+    // The prompt's state holds until this much of the wait has passed; until then a pass leaves it.
+    int64_t look_holds_until = 0;
     while (st.click_state == 0) {
         const int64_t elapsed = platform.now_ms() - start;
-        const int stage =
-            prompt_stage(elapsed / prompt_cycle_ms, (elapsed % prompt_cycle_ms) * passes_per_ms);
-        if (stage >= 0 && stage != shown) {
-            const prompt_look& look = prompt_looks[stage];
-            prompt.font_size = look.font_size;
-            prompt.geometry = rect{look.x, look.y, look.font_size + 2, look.font_size};
-            shown = stage;
+        if (elapsed >= look_holds_until) {
+            const int stage = prompt_stage(elapsed);
+            if (stage != keep_prompt && stage != shown) {
+                const prompt_look& look = prompt_looks[stage];
+                prompt.font_size = look.font_size;
+                prompt.geometry = rect{look.x, look.y, look.font_size + 2, look.font_size};
+                shown = stage;
+            }
+            look_holds_until = (elapsed / prompt_step_ms + 1) * prompt_step_ms;
         }
         // The switch may be turned on or off during the wait; the pause counts from its start.
         if (auto_advance) {

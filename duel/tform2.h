@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,10 @@ class Tform2 {
     void FormCreate();  // click_state := 1, boxes to their places, 515 × 431
     void type_msg(std::string_view text);
     void type_line(std::string_view text);
+    // The same for a text in pieces, e.g. type_line({u.name, "は 1回復した"}): where nothing is
+    // animated the pieces are written straight into the message area, with no text built first.
+    void type_msg(std::initializer_list<std::string_view> pieces);
+    void type_line(std::initializer_list<std::string_view> pieces);
     void wait_click();
     void mark_sel(int square_slot, int arrow_slot);
     void flash_unit(int slot, flash_colour colour);

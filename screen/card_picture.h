@@ -6,28 +6,39 @@
 #include <charconv>
 #include <cstdint>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "data/game_data.h"
 #include "screen/controls.h"
 
 namespace lumare {
 
+// Each piece is appended with its size: the appends that take a range or assign over a text go
+// through the string's general replacement, several times the work.
+inline void set_picture_text(std::string& target, std::string_view text) {
+    target.clear();
+    target.append(text.data(), text.size());
+}
+
 // cg/unit<n>.bmp, standing in: n.
 inline void show_card_picture(picture_file& picture, const game_data& data, int32_t card_no) {
-    char number[16];
-    const auto end = std::to_chars(std::begin(number), std::end(number), card_no).ptr;
-    picture.path.assign(data.cg_folder());
-    picture.path += "unit";
-    picture.path.append(number, end);
-    picture.path += ".bmp";
-    picture.stand_in.assign(number, end);
+    char digits[16];
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), card_no).ptr;
+    const std::string_view number(digits, static_cast<std::size_t>(end - digits));
+    std::string& path = picture.path;
+    set_picture_text(path, data.cg_folder());
+    path.append("unit", 4);
+    path.append(number.data(), number.size());
+    path.append(".bmp", 4);
+    set_picture_text(picture.stand_in, number);
 }
 
 // cg/char-1.bmp, the fallen fighter.
 inline void show_dead_picture(picture_file& picture, const game_data& data) {
-    picture.path.assign(data.cg_folder());
-    picture.path += "char-1.bmp";
-    picture.stand_in.assign("char-1");
+    set_picture_text(picture.path, data.cg_folder());
+    picture.path.append("char-1.bmp", 10);
+    set_picture_text(picture.stand_in, "char-1");
 }
 
 }  // namespace lumare

@@ -89,6 +89,69 @@ TEST(Typing, TypeLineStepsAndTime) {
     EXPECT_EQ(f.host.repaints, 7);
 }
 
+// A text in pieces is typed as the same text in one piece: what the area shows, the steps, the time
+// and what オート counts, also when a piece is part of the area's own text or a piece ends inside a
+// character.
+TEST(Typing, PiecesAreTypedAsTheWholeText) {
+    struct pieces_case {
+        std::string before;  // the area's text first
+        std::vector<std::string> pieces;
+    };
+    const std::vector<pieces_case> cases = {
+        {"", {"黒剣士", "は 1回復した"}},
+        {"old", {"反撃＞ ", "2", "ダメージ食らった！"}},
+        {"old", {"abc"}},
+        {"", {"\xE3\x81", "\x82", "ｱ"}},  // あ split between two pieces
+        {"x", {}},
+        {"", {"", "ab", ""}},
+    };
+    for (bool animate : {false, true}) {
+        for (bool line : {false, true}) {
+            for (const pieces_case& c : cases) {
+                std::string whole;
+                for (const std::string& piece : c.pieces) whole += piece;
+                SCOPED_TRACE(c.before + "|" + whole + (animate ? " animated" : "") + (line ? " line" : ""));
+                duel_fixture in_pieces, at_once;
+                for (duel_fixture* f : {&in_pieces, &at_once}) {
+                    f->host.animate = animate;
+                    f->form.screen.moji_l.text = c.before;
+                }
+                std::vector<std::string_view> views(c.pieces.begin(), c.pieces.end());
+                auto type = [&](Tform2& form, std::initializer_list<std::string_view> pieces) {
+                    line ? form.type_line(pieces) : form.type_msg(pieces);
+                };
+                switch (views.size()) {
+                    case 0:
+                        type(in_pieces.form, {});
+                        break;
+                    case 1:
+                        type(in_pieces.form, {views[0]});
+                        break;
+                    case 2:
+                        type(in_pieces.form, {views[0], views[1]});
+                        break;
+                    default:
+                        type(in_pieces.form, {views[0], views[1], views[2]});
+                        break;
+                }
+                line ? at_once.form.type_line(whole) : at_once.form.type_msg(whole);
+                EXPECT_EQ(in_pieces.form.screen.moji_l.text, at_once.form.screen.moji_l.text);
+                EXPECT_EQ(in_pieces.form.typed_since_wait, at_once.form.typed_since_wait);
+                EXPECT_EQ(in_pieces.host.repaints, at_once.host.repaints);
+                EXPECT_EQ(in_pieces.host.paused_ms, at_once.host.paused_ms);
+            }
+        }
+    }
+    // A piece that is the area's own text, or part of it.
+    for (bool line : {false, true}) {
+        duel_fixture f;
+        f.form.screen.moji_l.text = "ドロー";
+        const std::string_view own = f.form.screen.moji_l.text;
+        line ? f.form.type_line({own, "され", own.substr(3)}) : f.form.type_msg({own, "され", own.substr(3)});
+        EXPECT_EQ(f.form.screen.moji_l.text, line ? "ドロー\rドローされロー" : "ドローされロー");
+    }
+}
+
 TEST(Closed, EveryOperationReturnsAtOnce) {
     duel_fixture f;
     f.host.animate = true;
@@ -183,6 +246,40 @@ TEST(WaitClick, ThePromptPulsesOnTheClock) {
     EXPECT_EQ(sizes, expected);
     EXPECT_EQ(f.form.screen.click_l.geometry.x, 12);  // P1 is kept for the next wait
     EXPECT_EQ(f.form.screen.click_l.geometry.y, 388);
+}
+
+// At every millisecond of a wait the prompt shows the state of the pass-counted cycle: 80000 passes
+// over 800 ms, P1 from pass 10000, P2 from 20000, P3, P4, P5 at 50000, P4, P3 from 70000 and P2 at the
+// last pass; the first 10000 passes of the first cycle keep what the prompt showed, later cycles
+// start as P2.
+TEST(WaitClick, ThePromptFollowsThePassCountedCycleEveryMillisecond) {
+    auto pass_counted = [](int64_t elapsed) {
+        const int64_t cycle = elapsed / 800, r = elapsed % 800 * 100;
+        const std::pair<int64_t, int> from[] = {{79999, 2}, {70000, 3}, {60000, 4}, {50000, 5},
+                                                {40000, 4}, {30000, 3}, {20000, 2}, {10000, 1}};
+        for (const auto& [pass, stage] : from) {
+            if (r >= pass)
+                return stage;
+        }
+        return cycle == 0 ? -1 : 2;
+    };
+    const int font_size_of[] = {13, 13, 15, 17, 19, 21};  // the designed state, P1..P5
+    duel_fixture f;
+    f.form.screen.click_l.font_size = 99;  // what the prompt showed before the wait
+    const int64_t start = f.host.now_ms();
+    int64_t elapsed = 0;
+    std::vector<int> seen, expected;
+    f.host.on_wait = [&] {
+        seen.push_back(f.form.screen.click_l.font_size);
+        const int stage = pass_counted(elapsed);
+        expected.push_back(stage < 0 ? 99 : font_size_of[stage]);
+        if (++elapsed == 2500)
+            f.form.click();
+        f.host.clock_ms = start + elapsed;  // the next pass comes 1 ms later
+    };
+    f.form.wait_click();
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seen.size(), 2500u);
 }
 
 // オート: a wait whose player never clicks. `gives_up` waits after it began the player clicks after
