@@ -1,5 +1,7 @@
 #include "data/save.h"
 
+#include <span>
+
 #include "data/text_file.h"
 #include "data/wrap.h"
 
@@ -57,13 +59,13 @@ void read_save(text_reader& in, tmy& save) {
     save.spare_text[3] = in.read_text();
     save.spare_value[0] = in.read_int();
     for (int i = 0; i < 3; ++i) save.spare_text[i] = in.read_text();
-    for (int32_t& slot : save.deck) slot = in.read_int();
-    for (int i = 0; i < saved_entries; ++i) save.owned_cards[i] = in.read_int();
+    in.read_ints(save.deck);
+    in.read_ints(std::span(save.owned_cards).first<saved_entries>());
     save.losses = in.read_int();
     save.checksum = in.read_int();
-    for (int32_t& value : save.spare_block) value = in.read_int();
-    for (int i = 0; i < saved_entries; ++i) save.owned_icons[i] = in.read_int();
-    for (int32_t& icon : save.equipped_icon) icon = in.read_int();
+    in.read_ints(save.spare_block);
+    in.read_ints(std::span(save.owned_icons).first<saved_entries>());
+    in.read_ints(save.equipped_icon);
 }
 
 std::string save_file_bytes(tmy& save) {
@@ -79,15 +81,15 @@ std::string save_file_bytes(tmy& save) {
     out.add_text(save.spare_text[3]);
     out.add_int(save.spare_value[0]);
     for (int i = 0; i < 3; ++i) out.add_text(save.spare_text[i]);
-    for (int32_t slot : save.deck) out.add_int(slot);
-    for (int i = 0; i < saved_entries; ++i) out.add_int(save.owned_cards[i]);
+    out.add_ints(save.deck);
+    out.add_ints(std::span(save.owned_cards).first<saved_entries>());
     out.add_int(save.losses);
     save.checksum = compute_checksum(save);
     out.add_int(save.checksum);
-    for (int32_t value : save.spare_block) out.add_int(value);
-    for (int i = 0; i < saved_entries; ++i) out.add_int(save.owned_icons[i]);
-    for (int32_t icon : save.equipped_icon) out.add_int(icon);
-    return out.bytes();
+    out.add_ints(save.spare_block);
+    out.add_ints(std::span(save.owned_icons).first<saved_entries>());
+    out.add_ints(save.equipped_icon);
+    return out.take_bytes();
 }
 
 }  // namespace lumare
