@@ -107,9 +107,8 @@ std::filesystem::path backup_of(std::filesystem::path target) {
 
 void remove_stale_files_of(const std::filesystem::path& target, const std::filesystem::path& backup,
                            const std::filesystem::path& record) {
-    remove_stale_temp_files(target);
-    remove_stale_temp_files(backup);
-    remove_stale_temp_files(record);
+    const std::filesystem::path* const files[] = {&target, &backup, &record};
+    remove_stale_temp_files(files);
 }
 
 // The shipped tables as the last program start in this process decoded them, with the bytes they

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace lumare {
 
@@ -277,6 +278,24 @@ std::filesystem::path final_target(const std::filesystem::path& file) {
 
 namespace {
 
+// A file's path split as text into its folder part, up to and with the last "/" (empty for a bare
+// name: the current folder), and its name. This runs for every file of every save, and
+// parent_path() and filename() would build paths of their own, splitting the whole path into parts.
+struct split_path {
+    std::string folder_prefix;
+    std::string name;
+
+    explicit split_path(const std::filesystem::path& file) {
+        const std::string& text = file.native();
+        const std::size_t slash = text.rfind('/');
+        const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+        folder_prefix = text.substr(0, name_start);
+        name = text.substr(name_start);
+    }
+    // The folder to open: the prefix, "." for the current one.
+    const char* folder() const { return folder_prefix.empty() ? "." : folder_prefix.c_str(); }
+};
+
 constexpr std::string_view temp_infix = ".tmp-";
 constexpr std::size_t temp_suffix_length = 6;  // the XXXXXX that mkstemp fills in
 
@@ -298,8 +317,10 @@ bool is_temp_name_of(std::string_view name, std::string_view file_name) {
 void write_file_atomically(const std::filesystem::path& requested, std::string_view bytes) {
     // Through a symbolic link the file it leads to is replaced, so the link stays as the player made it.
     const std::filesystem::path file = final_target(requested);
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::string temp = (folder / (file.filename().string() + std::string(temp_infix) + "XXXXXX")).string();
+    const split_path parts(file);
+    std::string temp = parts.folder_prefix + parts.name;
+    temp += temp_infix;
+    temp += "XXXXXX";
     auto fail = [&](int error) -> void {
         throw io_error("入出力エラー: " + requested.string() + " に書き込めません（" + system_reason(error) +
                        "）");
@@ -328,40 +349,59 @@ void write_file_atomically(const std::filesystem::path& requested, std::string_v
     ::close(fd);
     // The new file is in place now; syncing the folder only makes the rename last through a power
     // cut, and a folder that cannot be synced must not turn a finished save into a reported failure.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(parts.folder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
 }
 
-void remove_stale_temp_files(const std::filesystem::path& requested) {
-    std::filesystem::path file;
-    try {
-        file = final_target(requested);
-    } catch (const io_error&) {
-        return;  // a loop of links: no replacement of this file ever got as far as a temporary file
+void remove_stale_temp_files(const std::filesystem::path& file) {
+    const std::filesystem::path* const one[] = {&file};
+    remove_stale_temp_files(one);
+}
+
+void remove_stale_temp_files(std::span<const std::filesystem::path* const> files) {
+    // The final targets, each folder read once for all the names in it.
+    std::vector<split_path> targets;
+    targets.reserve(files.size());
+    for (const std::filesystem::path* requested : files) {
+        try {
+            targets.emplace_back(final_target(*requested));
+        } catch (const io_error&) {
+            // a loop of links: no replacement of this file ever got as far as a temporary file
+        }
     }
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    const std::string file_name = file.filename().string();
-    // Plain readdir: this runs after every save, and the folder also holds the sounds and tunes.
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!is_temp_name_of(entry->d_name, file_name))
+    for (std::size_t first = 0; first < targets.size(); ++first) {
+        const std::string& prefix = targets[first].folder_prefix;
+        bool seen = false;
+        for (std::size_t before = 0; before < first && !seen; ++before)
+            seen = targets[before].folder_prefix == prefix;
+        if (seen)
+            continue;  // its folder was read with an earlier file's
+        // Plain readdir: this runs after every save, and the folder also holds the sounds and tunes.
+        DIR* dir = ::opendir(targets[first].folder());
+        if (dir == nullptr)
             continue;
-        const std::filesystem::path candidate = folder / entry->d_name;
-        // Only a plain file that no running replacement holds; never what a link points to.
-        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(candidate.c_str());
-        ::close(fd);
+        while (const dirent* entry = ::readdir(dir)) {
+            bool ours = false;
+            for (std::size_t i = first; i < targets.size() && !ours; ++i) {
+                ours = targets[i].folder_prefix == prefix && is_temp_name_of(entry->d_name, targets[i].name);
+            }
+            if (!ours)
+                continue;
+            const std::string candidate = prefix + entry->d_name;
+            // Only a plain file that no running replacement holds; never what a link points to.
+            const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(candidate.c_str());
+            ::close(fd);
+        }
+        ::closedir(dir);
     }
-    ::closedir(dir);
 }
 
 }  // namespace lumare

@@ -86,5 +86,7 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
 // files named like `file` + ".tmp-" + six letters or digits beside its final target. A temporary file
 // that a running replacement still writes is left alone, and so is every other name.
 void remove_stale_temp_files(const std::filesystem::path& file);
+// The same for each of `files`; a folder that holds several of them is read once.
+void remove_stale_temp_files(std::span<const std::filesystem::path* const> files);
 
 }  // namespace lumare

@@ -497,5 +497,37 @@ TEST(RemoveStaleTempFiles, BesideTheTargetOfALink) {
     EXPECT_EQ(names_in(dir.path() / "real"), std::set<std::string>{"save.dat"});
 }
 
+// Several files at once, two of them in one folder (read once for both) and one through a link into
+// another: each file's own leftovers go, nothing else, and a loop of links is passed over.
+TEST(RemoveStaleTempFiles, SeveralFilesInOneCall) {
+    namespace fs = std::filesystem;
+    test_files::temp_folder dir;
+    fs::create_directories(dir.path() / "home");
+    fs::create_directories(dir.path() / "real");
+    const fs::path home = dir.path() / "home";
+    test_files::write_bytes(home / "my.dat", "the save");
+    test_files::write_bytes(home / "my.dat.bak", "the backup");
+    test_files::write_bytes(dir.path() / "real" / "record.txt", "the record");
+    fs::create_symlink("../real/record.txt", home / "record.txt");
+    fs::create_symlink("loop", home / "loop");
+    for (const char* name : {"my.dat.tmp-aaaaaa", "my.dat.bak.tmp-bbbbbb", "my.dat.tmp-cccccc"})
+        test_files::write_bytes(home / name, "half");
+    test_files::write_bytes(dir.path() / "real" / "record.txt.tmp-dddddd", "half");
+    // Someone else's names: another file's leftovers, and a record's name in the wrong folder.
+    for (const char* name : {"other.dat.tmp-eeeeee", "record.txt.tmp-ffffff", "loop.tmp-gggggg"})
+        test_files::write_bytes(home / name, "kept");
+    test_files::write_bytes(dir.path() / "real" / "my.dat.tmp-hhhhhh", "kept");
+
+    const fs::path my_dat = home / "my.dat", backup = home / "my.dat.bak", record = home / "record.txt",
+                   loop = home / "loop";
+    const fs::path* const files[] = {&my_dat, &loop, &backup, &record};
+    remove_stale_temp_files(files);
+
+    EXPECT_EQ(names_in(home),
+              (std::set<std::string>{"my.dat", "my.dat.bak", "record.txt", "loop", "other.dat.tmp-eeeeee",
+                                     "record.txt.tmp-ffffff", "loop.tmp-gggggg"}));
+    EXPECT_EQ(names_in(dir.path() / "real"), (std::set<std::string>{"record.txt", "my.dat.tmp-hhhhhh"}));
+}
+
 }  // namespace
 }  // namespace lumare
