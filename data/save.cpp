@@ -1,5 +1,6 @@
 #include "data/save.h"
 
+#include <cstddef>
 #include <span>
 
 #include "data/text_file.h"
@@ -11,12 +12,16 @@ namespace {
 
 constexpr int saved_entries = 255;  // owned_cards and owned_icons entries 0..254; 255 stays in memory
 
-// The wrapping sum of entries 0..254: all 256 summed (a whole number of steps, which the compiler
-// adds several at a time) less the last, which wraps to the same sum.
-int32_t saved_sum(const std::array<int32_t, 256>& entries) {
+// The wrapping sum of owned_cards and owned_icons, entries 0..254: both arrays whole in one pass (a
+// whole number of steps, which the compiler adds several at a time) less their last entries, which
+// wraps to the same sum.
+int32_t saved_sum(const tmy& save) {
     uint32_t sum = 0;
-    for (int32_t value : entries) sum += static_cast<uint32_t>(value);
-    return static_cast<int32_t>(sum - static_cast<uint32_t>(entries[saved_entries]));
+    for (std::size_t i = 0; i < save.owned_cards.size(); ++i) {
+        sum += static_cast<uint32_t>(save.owned_cards[i]) + static_cast<uint32_t>(save.owned_icons[i]);
+    }
+    return static_cast<int32_t>(sum - static_cast<uint32_t>(save.owned_cards[saved_entries]) -
+                                static_cast<uint32_t>(save.owned_icons[saved_entries]));
 }
 
 }  // namespace
@@ -32,8 +37,7 @@ tmy default_save() {
 int32_t compute_checksum(const tmy& save) {
     int32_t sum = 0;
     for (int32_t slot : save.deck) sum = wrap_add(sum, slot);
-    sum = wrap_add(sum, saved_sum(save.owned_cards));
-    sum = wrap_add(sum, saved_sum(save.owned_icons));
+    sum = wrap_add(sum, saved_sum(save));
     sum = wrap_add(sum, save.score);
     for (int32_t icon : save.equipped_icon) sum = wrap_add(sum, icon);
     sum = wrap_add(sum, save.duel_count);
