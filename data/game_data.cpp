@@ -261,11 +261,13 @@ std::optional<std::string> load_tables(game_data& data) {
                 data.written_save_file = reading;
             }
         }
-        reading = data.dat_path("name.dat");
+        const std::filesystem::path dat =
+            data.data_dir / "dat";  // what dat_path() builds on, once for all three
+        reading = dat / "name.dat";
         read_names(reading, data.defs.name_list);
-        reading = data.dat_path("card.dat");
+        reading = dat / "card.dat";
         read_cards(reading, data.defs.card_table);
-        reading = data.dat_path("icon.dat");
+        reading = dat / "icon.dat";
         read_icons(reading, data.defs.icon_table);
     } catch (const io_error& e) {
         return failed(e.what());
