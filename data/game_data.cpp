@@ -16,8 +16,7 @@ namespace {
 
 // The file that my.dat leads to; my.dat itself when its links cannot be followed (the write that
 // comes next then reports that).
-std::filesystem::path save_target(const game_data& data) {
-    const std::filesystem::path my_dat = data.save_path();
+std::filesystem::path save_target_of(const std::filesystem::path& my_dat) {
     try {
         const std::filesystem::path target = final_target(my_dat);
         if (target == my_dat)
@@ -29,6 +28,10 @@ std::filesystem::path save_target(const game_data& data) {
     } catch (const io_error&) {
         return my_dat;
     }
+}
+
+std::filesystem::path save_target(const game_data& data) {
+    return save_target_of(data.save_path());
 }
 
 bool something_at(const std::filesystem::path& file) {
@@ -104,9 +107,8 @@ std::filesystem::path backup_of(std::filesystem::path target) {
 
 void remove_stale_files_of(const std::filesystem::path& target, const std::filesystem::path& backup,
                            const std::filesystem::path& record) {
-    remove_stale_temp_files(target);
-    remove_stale_temp_files(backup);
-    remove_stale_temp_files(record);
+    const std::filesystem::path* const files[] = {&target, &backup, &record};
+    remove_stale_temp_files(files);
 }
 
 // The shipped tables as the last program start in this process decoded them, with the bytes they
@@ -248,14 +250,24 @@ std::optional<std::string> load_tables(game_data& data) {
     };
     try {
         {
-            text_reader in(reading);
+            std::string bytes = read_regular_file(reading, data_file_limit);
+            text_reader in(bytes, reading.string());
             read_save(in, data.save_data);  // spare texts stay raw so that they are written back as read
+            // These bytes read as a record that passes its checksum: the first save then knows them
+            // intact without reading them as a save again.
+            data.written_save.clear();
+            if (save_is_intact(data.save_data)) {
+                data.written_save = std::move(bytes);
+                data.written_save_file = reading;
+            }
         }
-        reading = data.dat_path("name.dat");
+        const std::filesystem::path dat =
+            data.data_dir / "dat";  // what dat_path() builds on, once for all three
+        reading = dat / "name.dat";
         read_names(reading, data.defs.name_list);
-        reading = data.dat_path("card.dat");
+        reading = dat / "card.dat";
         read_cards(reading, data.defs.card_table);
-        reading = data.dat_path("icon.dat");
+        reading = dat / "icon.dat";
         read_icons(reading, data.defs.icon_table);
     } catch (const io_error& e) {
         return failed(e.what());
@@ -274,40 +286,42 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
                " は起動時に読み込めなかったので、上書きせずに元のまま残しています。\n" +
                *data.unreadable_save;
     }
-    std::filesystem::path writing = data.save_path();
-    const std::filesystem::path target = save_target(data);
+    // Each path worked out once: building one costs more than most of what is written.
+    const std::filesystem::path my_dat = data.save_path();
+    const std::filesystem::path target = save_target_of(my_dat);
     const std::filesystem::path backup = backup_of(target);
     const std::filesystem::path record = data.record_path();
+    const std::filesystem::path* writing = &my_dat;  // the file a failure names
     try {
         {
             // Worked on a copy: until my.dat is safely replaced, the record in memory (its checksum
             // included) must still describe the file on disk.
             tmy saved = data.save_data;
-            const std::string bytes = save_file_bytes(saved);
-            writing = backup;
+            std::string bytes = save_file_bytes(saved);
+            writing = &backup;
             back_up_old_save(target, backup,
                              data.written_save_file == target ? data.written_save : std::string_view());
-            writing = data.save_path();
+            writing = &my_dat;
             data.written_save.clear();
-            write_file_atomically(writing, bytes);
+            write_file_atomically(my_dat, bytes);
             data.save_data.checksum = saved.checksum;
             if (reads_back_as_written(saved)) {
-                data.written_save = bytes;
+                data.written_save = std::move(bytes);
                 data.written_save_file = target;
             }
         }
-        writing = record;
+        writing = &record;
         const int32_t collection = collection_count(data.save_data);
         std::string line = rank_line(data.save_data);
-        const std::string record = utf8_to_sjis(record_export_text(line, collection));
+        const std::string record_text = utf8_to_sjis(record_export_text(line, collection));
         rank_l = std::move(line);
-        write_file_atomically(writing, record);
+        write_file_atomically(record, record_text);
     } catch (const io_error& e) {
         return e.what();
     } catch (const std::bad_alloc&) {
-        return out_of_memory(writing, "に書き込めません");
+        return out_of_memory(*writing, "に書き込めません");
     } catch (const std::exception& e) {
-        return "入出力エラー: " + writing.string() + " に書き込めません（" + e.what() + "）";
+        return "入出力エラー: " + writing->string() + " に書き込めません（" + e.what() + "）";
     }
     remove_stale_files_of(target, backup, record);
     return std::nullopt;

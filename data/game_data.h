@@ -31,9 +31,10 @@ struct game_data {
     // symbolic links) under that name + ".bak".
     std::filesystem::path backup_path() const;
 
-    // The bytes of the my.dat this program wrote last and the file they went to, kept only when they
-    // read back as the record they were made from (which passes its checksum): the next save then
-    // knows the old file intact by comparing its bytes instead of reading them as a save.
+    // The bytes of the my.dat this program wrote last (or loaded, when nothing was written since) and
+    // the file they went to (came from), kept only when they read back as a record that passes its
+    // checksum: the next save then knows the old file intact by comparing its bytes instead of reading
+    // them as a save.
     std::string written_save;
     std::filesystem::path written_save_file;
 

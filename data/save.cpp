@@ -1,5 +1,8 @@
 #include "data/save.h"
 
+#include <cstddef>
+#include <span>
+
 #include "data/text_file.h"
 #include "data/wrap.h"
 
@@ -9,12 +12,16 @@ namespace {
 
 constexpr int saved_entries = 255;  // owned_cards and owned_icons entries 0..254; 255 stays in memory
 
-// The wrapping sum of entries 0..254: all 256 summed (a whole number of steps, which the compiler
-// adds several at a time) less the last, which wraps to the same sum.
-int32_t saved_sum(const std::array<int32_t, 256>& entries) {
+// The wrapping sum of owned_cards and owned_icons, entries 0..254: both arrays whole in one pass (a
+// whole number of steps, which the compiler adds several at a time) less their last entries, which
+// wraps to the same sum.
+int32_t saved_sum(const tmy& save) {
     uint32_t sum = 0;
-    for (int32_t value : entries) sum += static_cast<uint32_t>(value);
-    return static_cast<int32_t>(sum - static_cast<uint32_t>(entries[saved_entries]));
+    for (std::size_t i = 0; i < save.owned_cards.size(); ++i) {
+        sum += static_cast<uint32_t>(save.owned_cards[i]) + static_cast<uint32_t>(save.owned_icons[i]);
+    }
+    return static_cast<int32_t>(sum - static_cast<uint32_t>(save.owned_cards[saved_entries]) -
+                                static_cast<uint32_t>(save.owned_icons[saved_entries]));
 }
 
 }  // namespace
@@ -30,8 +37,7 @@ tmy default_save() {
 int32_t compute_checksum(const tmy& save) {
     int32_t sum = 0;
     for (int32_t slot : save.deck) sum = wrap_add(sum, slot);
-    sum = wrap_add(sum, saved_sum(save.owned_cards));
-    sum = wrap_add(sum, saved_sum(save.owned_icons));
+    sum = wrap_add(sum, saved_sum(save));
     sum = wrap_add(sum, save.score);
     for (int32_t icon : save.equipped_icon) sum = wrap_add(sum, icon);
     sum = wrap_add(sum, save.duel_count);
@@ -57,13 +63,13 @@ void read_save(text_reader& in, tmy& save) {
     save.spare_text[3] = in.read_text();
     save.spare_value[0] = in.read_int();
     for (int i = 0; i < 3; ++i) save.spare_text[i] = in.read_text();
-    for (int32_t& slot : save.deck) slot = in.read_int();
-    for (int i = 0; i < saved_entries; ++i) save.owned_cards[i] = in.read_int();
+    in.read_ints(save.deck);
+    in.read_ints(std::span(save.owned_cards).first<saved_entries>());
     save.losses = in.read_int();
     save.checksum = in.read_int();
-    for (int32_t& value : save.spare_block) value = in.read_int();
-    for (int i = 0; i < saved_entries; ++i) save.owned_icons[i] = in.read_int();
-    for (int32_t& icon : save.equipped_icon) icon = in.read_int();
+    in.read_ints(save.spare_block);
+    in.read_ints(std::span(save.owned_icons).first<saved_entries>());
+    in.read_ints(save.equipped_icon);
 }
 
 std::string save_file_bytes(tmy& save) {
@@ -79,15 +85,15 @@ std::string save_file_bytes(tmy& save) {
     out.add_text(save.spare_text[3]);
     out.add_int(save.spare_value[0]);
     for (int i = 0; i < 3; ++i) out.add_text(save.spare_text[i]);
-    for (int32_t slot : save.deck) out.add_int(slot);
-    for (int i = 0; i < saved_entries; ++i) out.add_int(save.owned_cards[i]);
+    out.add_ints(save.deck);
+    out.add_ints(std::span(save.owned_cards).first<saved_entries>());
     out.add_int(save.losses);
     save.checksum = compute_checksum(save);
     out.add_int(save.checksum);
-    for (int32_t value : save.spare_block) out.add_int(value);
-    for (int i = 0; i < saved_entries; ++i) out.add_int(save.owned_icons[i]);
-    for (int32_t icon : save.equipped_icon) out.add_int(icon);
-    return out.bytes();
+    out.add_ints(save.spare_block);
+    out.add_ints(std::span(save.owned_icons).first<saved_entries>());
+    out.add_ints(save.equipped_icon);
+    return out.take_bytes();
 }
 
 }  // namespace lumare

@@ -121,6 +121,8 @@ std::string_view rarity_label(int32_t rarity) {
 
 int32_t card_table_total(const std::array<tcard, card_count>& card_table) {
     int32_t total = 0;
+    // Checked before every duel; unrolled, as the loop's own steps cost as much as the adding.
+#pragma GCC unroll 4
     for (const tcard& card : card_table) {
         total = wrap_add(total, wrap_add(wrap_add(card.hp, card.mp), card.rarity));
     }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace lumare {
 
@@ -27,29 +28,8 @@ std::string system_reason(int error) {
     return std::strerror(error);
 }
 
-// Decimal with an optional sign; false when the run is anything else or leaves 32 bits.
-bool parse_int32(std::string_view run, int32_t& value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < run.size() && (run[i] == '+' || run[i] == '-')) {
-        negative = run[i] == '-';
-        ++i;
-    }
-    if (i == run.size())
-        return false;
-    int64_t magnitude = 0;
-    for (; i < run.size(); ++i) {
-        if (run[i] < '0' || run[i] > '9')
-            return false;
-        magnitude = magnitude * 10 + (run[i] - '0');
-        if (magnitude > int64_t{1} << 31)
-            return false;  // stops growing long before int64 overflows
-    }
-    const int64_t signed_value = negative ? -magnitude : magnitude;
-    if (signed_value > INT32_MAX || signed_value < INT32_MIN)
-        return false;
-    value = static_cast<int32_t>(signed_value);
-    return true;
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 // Out of line, so that reading a number does not pay for building the message.
@@ -118,53 +98,97 @@ text_reader::text_reader(const std::filesystem::path& file)
 text_reader::text_reader(std::string bytes, std::string name)
     : bytes_(std::move(bytes)), name_(std::move(name)) {}
 
-void text_reader::skip_rest_of_line() {
-    // Locals, not the members: a store to pos_ could otherwise be taken to change the text's size.
-    const char* const bytes = bytes_.data();
-    const std::size_t size = bytes_.size();
-    std::size_t pos = pos_;
+namespace {
+
+// Where the line holding bytes[pos] ends: past its CR and one LF right after it, with `line`
+// counted on; the end of the text when no CR follows.
+inline std::size_t past_line_end(const char* bytes, std::size_t size, std::size_t pos, int& line) {
     while (pos < size && bytes[pos] != cr) ++pos;
     if (pos < size) {
         ++pos;
-        ++line_;
+        ++line;
         if (pos < size && bytes[pos] == lf)
             ++pos;
     }
-    pos_ = pos;
+    return pos;
 }
+
+}  // namespace
 
 std::string text_reader::read_text() {
     const std::size_t start = pos_;
     const std::size_t end = std::min(bytes_.find(cr, start), bytes_.size());
     std::string text = bytes_.substr(start, end - start);
-    pos_ = end;
-    skip_rest_of_line();
+    pos_ = past_line_end(bytes_.data(), bytes_.size(), end, line_);
     return text;
 }
 
+namespace {
+
+// One number as text_reader::read_int reads it, from bytes[pos] on, into `value`; `pos` and `line`
+// move past its line. False for a run that is not a number: `value` is left alone and
+// `number_line` is the line the run stands in.
+inline bool read_number(const char* bytes, std::size_t size, std::size_t& pos, int& line, int32_t& value,
+                        int& number_line) {
+    while (pos < size && is_blank(bytes[pos])) {
+        if (bytes[pos] == cr)
+            ++line;  // an LF is only ever a blank, never a line end
+        ++pos;
+    }
+    if (pos == size) {
+        value = 0;
+        return true;
+    }
+    number_line = line;
+    // The number is the run of non-blank bytes (at most 32), read in the same pass that finds where
+    // the run ends: a sign, then digits up to the first other byte. The run is a number when that
+    // byte ends it (a blank, the end of the text, or the 32 bytes are full) and it has a digit.
+    const std::size_t run_limit = pos + std::min(size - pos, max_number_bytes);
+    bool negative = false;
+    if (bytes[pos] == '+' || bytes[pos] == '-') {
+        negative = bytes[pos] == '-';
+        ++pos;
+    }
+    const std::size_t first_digit = pos;
+    int64_t magnitude = 0;
+    for (; pos < run_limit && is_digit(bytes[pos]); ++pos) {
+        if (magnitude <= int64_t{1} << 31)  // past that it is too big anyway; stops before int64 overflows
+            magnitude = magnitude * 10 + (bytes[pos] - '0');
+    }
+    const bool run_ends_here = pos == run_limit || is_blank(bytes[pos]);
+    const bool has_digit = pos > first_digit;
+    pos = past_line_end(bytes, size, pos, line);
+    const int64_t signed_value = negative ? -magnitude : magnitude;
+    if (!run_ends_here || !has_digit || signed_value > INT32_MAX || signed_value < INT32_MIN)
+        return false;
+    value = static_cast<int32_t>(signed_value);
+    return true;
+}
+
+}  // namespace
+
 int32_t text_reader::read_int() {
+    int32_t value = 0;
+    read_ints(std::span(&value, 1));
+    return value;
+}
+
+void text_reader::read_ints(std::span<int32_t> values) {
+    // Locals, not the members: a store to pos_ or line_ could otherwise be taken to change the text.
     const char* const bytes = bytes_.data();
     const std::size_t size = bytes_.size();
     std::size_t pos = pos_;
-    while (pos < size && is_blank(bytes[pos])) {
-        if (bytes[pos] == cr)
-            ++line_;  // an LF is only ever a blank, never a line end
-        ++pos;
+    int line = line_;
+    for (int32_t& value : values) {
+        int number_line = 0;
+        if (!read_number(bytes, size, pos, line, value, number_line)) {
+            pos_ = pos;
+            line_ = line;
+            not_a_number(name_, number_line);
+        }
     }
     pos_ = pos;
-    if (pos == size)
-        return 0;
-    const int number_line = line_;
-    const std::size_t start = pos;
-    while (pos < size && !is_blank(bytes[pos]) && pos - start < max_number_bytes) ++pos;
-    pos_ = pos;
-    int32_t value = 0;
-    const bool ok = parse_int32(std::string_view(bytes + start, pos - start), value);
-    skip_rest_of_line();
-    if (!ok) {
-        not_a_number(name_, number_line);
-    }
-    return value;
+    line_ = line;
 }
 
 void text_writer::add_text(std::string_view raw_bytes) {
@@ -172,12 +196,38 @@ void text_writer::add_text(std::string_view raw_bytes) {
     bytes_ += "\r\n";
 }
 
-void text_writer::add_int(int32_t value) {
-    char digits[16];
-    char* end = std::to_chars(digits, digits + sizeof digits - 2, value).ptr;
+namespace {
+
+// The longest number line: "-2147483648" and CR LF.
+constexpr std::size_t max_int_line = 13;
+
+// Writes `value` and CR LF at `at`, which has room for max_int_line bytes; returns the end.
+char* put_int_line(char* at, int32_t value) {
+    char* end = std::to_chars(at, at + max_int_line - 2, value).ptr;
     *end++ = cr;
     *end++ = lf;
-    bytes_.append(digits, static_cast<std::size_t>(end - digits));
+    return end;
+}
+
+}  // namespace
+
+void text_writer::add_int(int32_t value) {
+    char line[max_int_line];
+    bytes_.append(line, static_cast<std::size_t>(put_int_line(line, value) - line));
+}
+
+void text_writer::add_ints(std::span<const int32_t> values) {
+    // Put together a block of lines at a time on the stack: one append per block instead of one per
+    // number, which would cost more than writing the number.
+    constexpr std::size_t lines_per_block = 64;
+    char block[lines_per_block * max_int_line];
+    while (!values.empty()) {
+        const std::size_t count = std::min(values.size(), lines_per_block);
+        char* end = block;
+        for (std::size_t i = 0; i < count; ++i) end = put_int_line(end, values[i]);
+        bytes_.append(block, static_cast<std::size_t>(end - block));
+        values = values.subspan(count);
+    }
 }
 
 namespace {
@@ -228,6 +278,24 @@ std::filesystem::path final_target(const std::filesystem::path& file) {
 
 namespace {
 
+// A file's path split as text into its folder part, up to and with the last "/" (empty for a bare
+// name: the current folder), and its name. This runs for every file of every save, and
+// parent_path() and filename() would build paths of their own, splitting the whole path into parts.
+struct split_path {
+    std::string folder_prefix;
+    std::string name;
+
+    explicit split_path(const std::filesystem::path& file) {
+        const std::string& text = file.native();
+        const std::size_t slash = text.rfind('/');
+        const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+        folder_prefix = text.substr(0, name_start);
+        name = text.substr(name_start);
+    }
+    // The folder to open: the prefix, "." for the current one.
+    const char* folder() const { return folder_prefix.empty() ? "." : folder_prefix.c_str(); }
+};
+
 constexpr std::string_view temp_infix = ".tmp-";
 constexpr std::size_t temp_suffix_length = 6;  // the XXXXXX that mkstemp fills in
 
@@ -249,8 +317,10 @@ bool is_temp_name_of(std::string_view name, std::string_view file_name) {
 void write_file_atomically(const std::filesystem::path& requested, std::string_view bytes) {
     // Through a symbolic link the file it leads to is replaced, so the link stays as the player made it.
     const std::filesystem::path file = final_target(requested);
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::string temp = (folder / (file.filename().string() + std::string(temp_infix) + "XXXXXX")).string();
+    const split_path parts(file);
+    std::string temp = parts.folder_prefix + parts.name;
+    temp += temp_infix;
+    temp += "XXXXXX";
     auto fail = [&](int error) -> void {
         throw io_error("入出力エラー: " + requested.string() + " に書き込めません（" + system_reason(error) +
                        "）");
@@ -279,40 +349,59 @@ void write_file_atomically(const std::filesystem::path& requested, std::string_v
     ::close(fd);
     // The new file is in place now; syncing the folder only makes the rename last through a power
     // cut, and a folder that cannot be synced must not turn a finished save into a reported failure.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(parts.folder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
 }
 
-void remove_stale_temp_files(const std::filesystem::path& requested) {
-    std::filesystem::path file;
-    try {
-        file = final_target(requested);
-    } catch (const io_error&) {
-        return;  // a loop of links: no replacement of this file ever got as far as a temporary file
+void remove_stale_temp_files(const std::filesystem::path& file) {
+    const std::filesystem::path* const one[] = {&file};
+    remove_stale_temp_files(one);
+}
+
+void remove_stale_temp_files(std::span<const std::filesystem::path* const> files) {
+    // The final targets, each folder read once for all the names in it.
+    std::vector<split_path> targets;
+    targets.reserve(files.size());
+    for (const std::filesystem::path* requested : files) {
+        try {
+            targets.emplace_back(final_target(*requested));
+        } catch (const io_error&) {
+            // a loop of links: no replacement of this file ever got as far as a temporary file
+        }
     }
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    const std::string file_name = file.filename().string();
-    // Plain readdir: this runs after every save, and the folder also holds the sounds and tunes.
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!is_temp_name_of(entry->d_name, file_name))
+    for (std::size_t first = 0; first < targets.size(); ++first) {
+        const std::string& prefix = targets[first].folder_prefix;
+        bool seen = false;
+        for (std::size_t before = 0; before < first && !seen; ++before)
+            seen = targets[before].folder_prefix == prefix;
+        if (seen)
+            continue;  // its folder was read with an earlier file's
+        // Plain readdir: this runs after every save, and the folder also holds the sounds and tunes.
+        DIR* dir = ::opendir(targets[first].folder());
+        if (dir == nullptr)
             continue;
-        const std::filesystem::path candidate = folder / entry->d_name;
-        // Only a plain file that no running replacement holds; never what a link points to.
-        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(candidate.c_str());
-        ::close(fd);
+        while (const dirent* entry = ::readdir(dir)) {
+            bool ours = false;
+            for (std::size_t i = first; i < targets.size() && !ours; ++i) {
+                ours = targets[i].folder_prefix == prefix && is_temp_name_of(entry->d_name, targets[i].name);
+            }
+            if (!ours)
+                continue;
+            const std::string candidate = prefix + entry->d_name;
+            // Only a plain file that no running replacement holds; never what a link points to.
+            const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(candidate.c_str());
+            ::close(fd);
+        }
+        ::closedir(dir);
     }
-    ::closedir(dir);
 }
 
 }  // namespace lumare

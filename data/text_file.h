@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ class text_reader {
     // number with an optional sign, then skips the rest of that line. At the end of the file: 0.
     // A run that is not a number throws io_error naming the file and the line.
     int32_t read_int();
+    // read_int for each of `values` in turn; on a bad number, the ones before it are filled.
+    void read_ints(std::span<int32_t> values);
 
     // 1-based number of the line the next read starts in.
     int line() const { return line_; }
@@ -51,8 +54,6 @@ class text_reader {
     std::string name_;
     std::size_t pos_ = 0;
     int line_ = 1;
-
-    void skip_rest_of_line();
 };
 
 // Builds a file's bytes: every value on its own line, CR LF line ends.
@@ -60,7 +61,11 @@ class text_writer {
   public:
     void add_text(std::string_view raw_bytes);
     void add_int(int32_t value);
+    // The same bytes as add_int for each value in turn.
+    void add_ints(std::span<const int32_t> values);
     const std::string& bytes() const { return bytes_; }
+    // The bytes, taken out of the writer (which is then empty).
+    std::string take_bytes() { return std::move(bytes_); }
 
   private:
     std::string bytes_;
@@ -81,5 +86,7 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
 // files named like `file` + ".tmp-" + six letters or digits beside its final target. A temporary file
 // that a running replacement still writes is left alone, and so is every other name.
 void remove_stale_temp_files(const std::filesystem::path& file);
+// The same for each of `files`; a folder that holds several of them is read once.
+void remove_stale_temp_files(std::span<const std::filesystem::path* const> files);
 
 }  // namespace lumare

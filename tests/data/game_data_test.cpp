@@ -457,6 +457,27 @@ TEST(SavePlayer, KnowsItsOwnSaveByItsBytesAndReadsAnEditedOneAgain) {
     EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), before_cr);
 }
 
+// A loaded my.dat that passes its checksum is known by its bytes too, so that the first save need not
+// read it as a save again; a damaged one is not.
+TEST(LoadTables, AnIntactSaveIsKnownByItsBytes) {
+    program_folder f;
+    for (const char* table : {"name.dat", "card.dat", "icon.dat"}) f.put(table, "");
+    const std::string intact = my_dat_with_wins(4);
+    f.put("my.dat", intact);
+    ASSERT_EQ(load_tables(f.data), std::nullopt);
+    EXPECT_EQ(f.data.written_save, intact);
+    EXPECT_EQ(f.data.written_save_file, f.data.save_path());
+
+    f.put("my.dat", with_line(intact, 1, "8"));  // wins edited, line 280 left alone
+    ASSERT_EQ(load_tables(f.data), std::nullopt);
+    EXPECT_TRUE(f.data.written_save.empty());
+    // The damaged file is then read as a save at the next save: the good backup stays.
+    f.put("my.dat.bak", intact);
+    std::string rank_l;
+    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), intact);
+}
+
 TEST(SavePlayer, ThroughALinkTheLinkStaysAndTheBackupSitsBesideTheTarget) {
     namespace fs = std::filesystem;
     program_folder f;

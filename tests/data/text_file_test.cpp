@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,6 +99,207 @@ TEST(TextReader, BadNumberNamesFileAndLine) {
     }
 }
 
+// The number reader as it was before it read sign and digits in one pass, kept as the referee:
+// the run of non-blank bytes (at most 32) is found first, then parsed.
+struct reference_number_reader {
+    std::string bytes;
+    std::size_t pos = 0;
+    int line = 1;
+
+    static bool parse(std::string_view run, int32_t& value) {
+        std::size_t i = 0;
+        bool negative = false;
+        if (i < run.size() && (run[i] == '+' || run[i] == '-')) {
+            negative = run[i] == '-';
+            ++i;
+        }
+        if (i == run.size())
+            return false;
+        int64_t magnitude = 0;
+        for (; i < run.size(); ++i) {
+            if (run[i] < '0' || run[i] > '9')
+                return false;
+            magnitude = magnitude * 10 + (run[i] - '0');
+            if (magnitude > int64_t{1} << 31)
+                return false;
+        }
+        const int64_t signed_value = negative ? -magnitude : magnitude;
+        if (signed_value > INT32_MAX || signed_value < INT32_MIN)
+            return false;
+        value = static_cast<int32_t>(signed_value);
+        return true;
+    }
+    // The value, or nullopt for a run that is not a number; the position moves on either way.
+    std::optional<int32_t> read_int() {
+        auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+        while (pos < bytes.size() && blank(bytes[pos])) {
+            if (bytes[pos] == '\r')
+                ++line;
+            ++pos;
+        }
+        if (pos == bytes.size())
+            return 0;
+        const std::size_t start = pos;
+        while (pos < bytes.size() && !blank(bytes[pos]) && pos - start < 32) ++pos;
+        int32_t value = 0;
+        const bool ok = parse(std::string_view(bytes).substr(start, pos - start), value);
+        while (pos < bytes.size() && bytes[pos] != '\r') ++pos;
+        if (pos < bytes.size()) {
+            ++pos;
+            ++line;
+            if (pos < bytes.size() && bytes[pos] == '\n')
+                ++pos;
+        }
+        return ok ? std::optional<int32_t>(value) : std::nullopt;
+    }
+};
+
+// Reads ints until the end (or 20 reads), each then one text, with both readers; what each gives,
+// in decimal, "bad" for a run that is not a number, the line and the text after it.
+std::vector<std::string> reads_of(const std::string& bytes, bool reference) {
+    std::vector<std::string> got;
+    reference_number_reader old{bytes};
+    text_reader in(bytes, "test.dat");
+    for (int i = 0; i < 20; ++i) {
+        std::string value;
+        if (reference) {
+            const std::optional<int32_t> v = old.read_int();
+            value = v ? std::to_string(*v) : "bad";
+            got.push_back(value + " @" + std::to_string(old.line));
+        } else {
+            try {
+                value = std::to_string(in.read_int());
+            } catch (const io_error&) {
+                value = "bad";
+            }
+            got.push_back(value + " @" + std::to_string(in.line()));
+        }
+    }
+    return got;
+}
+
+// Up to 20 ints read in one read_ints (reference: one by one up to the first bad one): the values,
+// untouched slots as "-", then "bad" when a run was not a number, and the line after.
+std::vector<std::string> block_read_of(const std::string& bytes, bool reference) {
+    std::array<int32_t, 20> values{};
+    std::size_t filled = 0;
+    bool bad = false;
+    int line = 0;
+    if (reference) {
+        reference_number_reader old{bytes};
+        for (; filled < values.size(); ++filled) {
+            const std::optional<int32_t> v = old.read_int();
+            if (!v) {
+                bad = true;
+                break;
+            }
+            values[filled] = *v;
+        }
+        line = old.line;
+    } else {
+        values.fill(INT32_MIN + 12345);  // a value no case reads
+        text_reader in(bytes, "test.dat");
+        try {
+            in.read_ints(values);
+        } catch (const io_error&) {
+            bad = true;
+        }
+        line = in.line();
+        filled = static_cast<std::size_t>(std::find(values.begin(), values.end(), INT32_MIN + 12345) -
+                                          values.begin());
+        for (std::size_t i = filled; i < values.size(); ++i) EXPECT_EQ(values[i], INT32_MIN + 12345) << i;
+    }
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < filled; ++i) got.push_back(std::to_string(values[i]));
+    got.push_back(bad ? "bad" : "fine");
+    got.push_back("@" + std::to_string(line));
+    return got;
+}
+
+TEST(TextReader, NumbersReadAsTheReferenceReadsThem) {
+    const std::string zeros31(31, '0');
+    const std::vector<std::string> cases = {
+        "0\r\n",
+        "-0\r\n",
+        "+0\r\n",
+        "7",
+        "-",
+        "+",
+        "--1\r\n",
+        "+-1\r\n",
+        "1-\r\n",
+        "1+2\r\n",
+        "2147483647\r\n",
+        "2147483648\r\n",
+        "-2147483648\r\n",
+        "-2147483649\r\n",
+        "+2147483647\r\n",
+        "4294967296\r\n",
+        "99999999999999999999\r\n",
+        "-99999999999999999999\r\n",
+        "00000000002147483647\r\n",
+        "-0000000002147483648\r\n",
+        zeros31 + "1\r\n",
+        zeros31 + "1x\r\n",
+        zeros31 + "12\r\n",
+        "-" + zeros31 + "\r\n",
+        "-" + zeros31 + "1\r\n",
+        "+" + std::string(30, '0') + "9x\r\n",
+        std::string(32, '9') + "\r\n",
+        std::string(40, '0') + "\r\n",
+        zeros31 + "-\r\n",
+        "12x\r\n",
+        "12 x\r\n",
+        "12\tx\r\n",
+        "12\nx\r\n",
+        "12\x7f\r\n",
+        "12\x80\r\n",
+        "12\x01\r\n",
+        std::string("12\0"
+                    "5\r\n",
+                    5),
+        std::string("\0"
+                    "5\r\n",
+                    4),
+        "x12\r\n",
+        " \r\n\r\n\t12\r\n",
+        "1\r2\r\n3\n\n4\r\r\n5",
+        "\x82\x50\r\n",
+        "$1F\r\n",
+        "1e3\r\n",
+        "0x10\r\n",
+        "1.5\r\n",
+        "1,5\r\n",
+        "\r\n\r\n",
+        "   ",
+        "5\r\n\n\n6\r\n",
+        "-\r\n5\r\n",
+        "+ 5\r\n",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(reads_of(bytes, false), reads_of(bytes, true));
+        EXPECT_EQ(block_read_of(bytes, false), block_read_of(bytes, true));
+    }
+}
+
+TEST(TextReader, RandomNumberLinesReadAsTheReferenceReadsThem) {
+    // Short files over the bytes that matter to a number: digits, signs, blanks, line ends, others.
+    const std::string alphabet = std::string("0123456789+-\r\n \t\x7f\x80x", 19) + std::string(1, '\0');
+    std::mt19937 random(20240501);
+    for (int i = 0; i < 20000; ++i) {
+        std::string bytes(random() % 48, '0');
+        for (char& c : bytes) {
+            // Mostly digits, so that long numbers near the limits come up too.
+            c = random() % 3 == 0 ? alphabet[random() % alphabet.size()]
+                                  : static_cast<char>('0' + random() % 10);
+        }
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        ASSERT_EQ(reads_of(bytes, false), reads_of(bytes, true));
+        ASSERT_EQ(block_read_of(bytes, false), block_read_of(bytes, true));
+    }
+}
+
 TEST(TextReader, UnreadableFileIsAnErrorNamingIt) {
     test_files::temp_folder dir;
     std::filesystem::create_directory(dir.path() / "folder.dat");
@@ -115,6 +321,40 @@ TEST(TextWriter, OneValuePerLineWithCrLf) {
     out.add_text("");
     out.add_int(2147483647);
     EXPECT_EQ(out.bytes(), "-7\r\n\x83L\r\n\r\n2147483647\r\n");
+}
+
+TEST(TextWriter, NumbersAreWrittenAsToStringWritesThem) {
+    // Longer than one block of add_ints, with every length of number and both limits.
+    std::vector<int32_t> values = {0,
+                                   -1,
+                                   1,
+                                   9,
+                                   10,
+                                   -9,
+                                   -10,
+                                   99,
+                                   100,
+                                   -99999,
+                                   123456789,
+                                   -123456789,
+                                   1000000000,
+                                   -1000000000,
+                                   INT32_MAX,
+                                   INT32_MIN,
+                                   INT32_MIN + 1,
+                                   INT32_MAX - 1};
+    for (int32_t v = 1; v < 200; ++v) values.push_back(v * 10007 * (v % 2 ? 1 : -1));
+    std::string expected;
+    for (int32_t v : values) expected += std::to_string(v) + "\r\n";
+    text_writer one_by_one;
+    for (int32_t v : values) one_by_one.add_int(v);
+    EXPECT_EQ(one_by_one.bytes(), expected);
+    text_writer all_at_once;
+    all_at_once.add_text("x");
+    all_at_once.add_ints(values);
+    all_at_once.add_ints({});
+    EXPECT_EQ(all_at_once.take_bytes(), "x\r\n" + expected);
+    EXPECT_EQ(all_at_once.bytes(), "");
 }
 
 TEST(WriteFileAtomically, ReplacesTheOldFileWhole) {
@@ -255,6 +495,38 @@ TEST(RemoveStaleTempFiles, BesideTheTargetOfALink) {
     test_files::write_bytes(dir.path() / "real" / "save.dat.tmp-q1W2e3", "half a save");
     remove_stale_temp_files(dir.path() / "dat" / "my.dat");
     EXPECT_EQ(names_in(dir.path() / "real"), std::set<std::string>{"save.dat"});
+}
+
+// Several files at once, two of them in one folder (read once for both) and one through a link into
+// another: each file's own leftovers go, nothing else, and a loop of links is passed over.
+TEST(RemoveStaleTempFiles, SeveralFilesInOneCall) {
+    namespace fs = std::filesystem;
+    test_files::temp_folder dir;
+    fs::create_directories(dir.path() / "home");
+    fs::create_directories(dir.path() / "real");
+    const fs::path home = dir.path() / "home";
+    test_files::write_bytes(home / "my.dat", "the save");
+    test_files::write_bytes(home / "my.dat.bak", "the backup");
+    test_files::write_bytes(dir.path() / "real" / "record.txt", "the record");
+    fs::create_symlink("../real/record.txt", home / "record.txt");
+    fs::create_symlink("loop", home / "loop");
+    for (const char* name : {"my.dat.tmp-aaaaaa", "my.dat.bak.tmp-bbbbbb", "my.dat.tmp-cccccc"})
+        test_files::write_bytes(home / name, "half");
+    test_files::write_bytes(dir.path() / "real" / "record.txt.tmp-dddddd", "half");
+    // Someone else's names: another file's leftovers, and a record's name in the wrong folder.
+    for (const char* name : {"other.dat.tmp-eeeeee", "record.txt.tmp-ffffff", "loop.tmp-gggggg"})
+        test_files::write_bytes(home / name, "kept");
+    test_files::write_bytes(dir.path() / "real" / "my.dat.tmp-hhhhhh", "kept");
+
+    const fs::path my_dat = home / "my.dat", backup = home / "my.dat.bak", record = home / "record.txt",
+                   loop = home / "loop";
+    const fs::path* const files[] = {&my_dat, &loop, &backup, &record};
+    remove_stale_temp_files(files);
+
+    EXPECT_EQ(names_in(home),
+              (std::set<std::string>{"my.dat", "my.dat.bak", "record.txt", "loop", "other.dat.tmp-eeeeee",
+                                     "record.txt.tmp-ffffff", "loop.tmp-gggggg"}));
+    EXPECT_EQ(names_in(dir.path() / "real"), (std::set<std::string>{"record.txt", "my.dat.tmp-hhhhhh"}));
 }
 
 }  // namespace
