@@ -1,11 +1,12 @@
 // What a duel waiting for a click costs while nothing happens, against a minimal Qt window in the
 // same run: each program runs as its own process, says when it is in the state to be measured (the
-// minimal window once shown; the game's duel once waiting, with its tune loaded and playing, or, silent,
-// once the quiet time has closed its audio device), and is then watched for N
-// seconds from outside through /proc: its processor time (every thread's, from schedstat) and its
-// wake-ups (every thread's voluntary and involuntary context switches). The game's cases: no sound
-// module, the sound module open with nothing playing, and a tune playing (the audio thread, which
-// mixes and synthesizes, is also shown on its own).
+// minimal window once its first picture is drawn; the game's duel once its wait has drawn every look
+// of the click prompt, and with its tune loaded and playing, or, silent, once the quiet time has
+// closed its audio device), and is then watched for N seconds from outside through /proc: its
+// processor time (every thread's, from schedstat) and its wake-ups (every thread's voluntary and
+// involuntary context switches). The game's cases: no sound module, the sound module open with
+// nothing playing, and a tune playing (the audio thread, which mixes and synthesizes, is also shown
+// on its own).
 //   idle_bench [seconds]          (default 10; offscreen platform, SDL's dummy audio driver)
 //   idle_bench --wait none|quiet|music    (one waiting program, as the measurement starts it)
 #include <dirent.h>
@@ -18,12 +19,14 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +61,38 @@ bool has_audio_thread(pid_t pid) {
     ::closedir(dir);
     return found;
 }
+
+// Watches the waiting program's events until it is in the state to be measured, then prints "ready"
+// once the event that got it there has been handled, and watches no more.
+class ready_watch : public QObject {
+  public:
+    ready_watch(QWidget* prompt, std::function<bool()> settled)
+        : prompt_(prompt), settled_(std::move(settled)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && watched == prompt_) {
+            // Drawn at a size smaller than one drawn before: the pulse has turned back.
+            const int size = prompt_->font().pointSize();
+            turned_ = turned_ || (largest_ > 0 && size < largest_);
+            largest_ = std::max(largest_, size);
+        }
+        if (e->type() == QEvent::Timer && turned_ && settled_()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, [] {
+                std::printf("ready\n");
+                std::fflush(stdout);
+            });
+        }
+        return false;
+    }
+
+  private:
+    QWidget* prompt_;
+    std::function<bool()> settled_;
+    int largest_ = 0;
+    bool turned_ = false;
+};
 
 int wait_in_duel(int argc, char** argv, const std::string& mode) {
     QApplication app(argc, argv);
@@ -103,18 +138,18 @@ int wait_in_duel(int argc, char** argv, const std::string& mode) {
     platform.repaint();
     QCoreApplication::processEvents();
     fs::remove_all(home);
-    // Ready once in the state to be measured: with a tune, once it has loaded and the pump it woke has
-    // started it; silent, once the quiet time has closed the audio device (SDL's audio thread is gone).
-    auto settled = [&] {
+    // Ready once in the state to be measured, which the wait itself reaches: its prompt's pulse has
+    // turned back (each of its looks drawn once, so its font sizes are set up); with a tune, the
+    // tune has loaded and the pump it woke has started it; silent, the quiet time has closed the
+    // audio device (SDL's audio thread is gone). Looked at on the wait's own events, until ready.
+    ready_watch watch(duel.widget_for("click_l"), [&] {
         if (mode == "music")
             return platform.sound_pumps() > pumps_before;
         if (mode == "quiet")
             return !has_audio_thread(::getpid());
         return true;
-    };
-    while (!settled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    });
+    qApp->installEventFilter(&watch);
     prog.form2.wait_click();  // never clicked: the measurement ends the process
     return 0;
 }
@@ -182,7 +217,7 @@ result watch(std::vector<std::string> args, int seconds) {
     ::close(fds[1]);
     if (rc != 0)
         return {};
-    // Each program says when it is in the state to be measured (the minimal window once shown).
+    // Each program says when it is in the state to be measured (the minimal window once drawn).
     char c = 0;
     std::string line;
     while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
@@ -235,8 +270,9 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::printf(
-        "each program watched for %d s from when it says it is ready (shown; the duel waiting with its "
-        "tune playing, or, silent, after the %u s of quiet that close the audio device)\n",
+        "each program watched for %d s from when it says it is ready (its first picture drawn; the duel "
+        "waiting, its prompt drawn in each of its looks, with its tune playing, or, silent, after the %u s "
+        "of quiet that close the audio device)\n",
         seconds, sound_idle_close_ms / 1000);
     auto show = [](const char* what, const result& r, bool audio) {
         std::printf("%-36s %6.2f %% of a core, %6.1f wake-ups/s", what, r.cpu_percent, r.wakeups);

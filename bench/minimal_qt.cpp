@@ -1,7 +1,7 @@
 // The yardstick of the start-up benchmark: the least a Qt Widgets program does before its window is
 // shown (an application, one window with a label). Started with LUMARE_EXIT_WHEN_SHOWN=1 like the
 // game, it prints the monotonic time at which its window was shown and quits; the idle benchmark starts
-// it with LUMARE_SAY_WHEN_SHOWN=1 to learn when it is up.
+// it with LUMARE_SAY_WHEN_SHOWN=1 to learn when its first picture is drawn.
 #include <time.h>
 
 #include <QApplication>
@@ -9,6 +9,25 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// Says "ready" when the paint it sees has run to its end (the next turn of the event loop).
+class first_paint : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, [] {
+                std::printf("ready\n");
+                std::fflush(stdout);
+            });
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -25,13 +44,12 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(0);
         });
     }
-    // LUMARE_SAY_WHEN_SHOWN=1: prints "ready" once the window's first picture is drawn, and goes on.
+    // LUMARE_SAY_WHEN_SHOWN=1: prints "ready" once the window's first picture has been drawn (its
+    // text laid out in its font), and goes on. The platform may expose the window only after the
+    // first turn of the event loop: a repaint before that draws nothing.
+    first_paint said;
     if (const char* say = std::getenv("LUMARE_SAY_WHEN_SHOWN"); say != nullptr && say[0] == '1') {
-        QTimer::singleShot(0, &window, [&window] {
-            window.repaint();
-            std::printf("ready\n");
-            std::fflush(stdout);
-        });
+        window.installEventFilter(&said);
     }
     return app.exec();
 }

@@ -326,8 +326,7 @@ struct screen_binder::entry {
     std::string shown_name;  // the accessible name last given
     int shown_font = -1;
     rect shown_geometry;
-    bool shown_visible = false;
-    bool first = true;
+    bool shown_read_only = false;
 
     list_control& list() const { return static_cast<list_control&>(*model); }
 };
@@ -341,12 +340,17 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
     if (window_model_.ends_wait) {
         window_.installEventFilter(new press_filter(&window_, window_model_, events_, true));
     }
-    std::map<std::string, QWidget*, std::less<>> by_name;
+    std::map<std::string, int, std::less<>> by_name;
     walk([&](std::string_view name, std::string_view parent_name, control& c) {
         auto e = std::make_unique<entry>();
         e->name = std::string(name);
         e->model = &c;
-        QWidget* parent = parent_name.empty() ? &window_ : by_name.at(std::string(parent_name));
+        sight seen{&c, -1};
+        if (!parent_name.empty()) {
+            seen.parent = by_name.at(std::string(parent_name));
+        }
+        QWidget* parent =
+            seen.parent < 0 ? &window_ : entries_[static_cast<std::size_t>(seen.parent)]->widget;
         entry* raw = e.get();
         bool takes_presses = false;
         switch (c.kind) {
@@ -450,8 +454,9 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
             e->widget->installEventFilter(new press_filter(e->widget, c, events_, false));
         }
         e->widget->setObjectName(qtext(name));
-        by_name.emplace(e->name, e->widget);
+        by_name.emplace(e->name, static_cast<int>(entries_.size()));
         entries_.push_back(std::move(e));
+        sights_.push_back(seen);
     });
 }
 
@@ -479,15 +484,25 @@ void screen_binder::connect_list_keys(QListWidget* list, entry* raw) {
 
 void screen_binder::sync() {
     // Runs on every repaint and every 50 ms refresh: a control that did not change costs a few
-    // comparisons and touches no widget, so nothing is laid out or drawn again.
-    for (auto& ep : entries_) {
-        entry& e = *ep;
-        const control& c = *e.model;
+    // comparisons and touches no widget, so nothing is laid out or drawn again. A control out of
+    // sight costs one look at whether it comes into sight (a box comes before what lies in it).
+    const bool first = !synced_;
+    synced_ = true;
+    for (std::size_t i = 0; i < sights_.size(); ++i) {
+        sight& seen = sights_[i];
+        const control& c = *seen.model;
+        if (!first && ((seen.parent >= 0 && sights_[static_cast<std::size_t>(seen.parent)].out_of_sight) ||
+                       (!c.visible && !seen.shown_visible))) {
+            seen.out_of_sight = true;
+            continue;
+        }
+        seen.out_of_sight = false;
+        entry& e = *entries_[i];
         QWidget* w = e.widget;
         int wrote = 0;
         // What the widget shows is compared with what it was given, not read back from the widget:
         // only the binder places and shows these widgets, and a quiet refresh then reads no widget.
-        if (e.first || !same_place(c.geometry, e.shown_geometry)) {
+        if (first || !same_place(c.geometry, e.shown_geometry)) {
             w->setGeometry(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h);
             e.shown_geometry = c.geometry;
             ++wrote;
@@ -499,7 +514,7 @@ void screen_binder::sync() {
             e.shown_font = c.font_size;
             ++wrote;
         }
-        const bool text_changed = e.first || c.text != e.shown_text;
+        const bool text_changed = first || c.text != e.shown_text;
         if (text_changed) {
             ++wrote;
         }
@@ -510,7 +525,7 @@ void screen_binder::sync() {
                 }
                 break;
             case control_kind::panel:
-                if (e.first) {
+                if (first) {
                     QPalette pal = w->palette();
                     pal.setColor(QPalette::Window, rgb(c.color));
                     w->setPalette(pal);
@@ -546,8 +561,9 @@ void screen_binder::sync() {
                 if (text_changed) {
                     edit->setText(QString::fromStdString(c.text));
                 }
-                if (edit->isReadOnly() != c.read_only) {
+                if (c.read_only != e.shown_read_only) {
                     edit->setReadOnly(c.read_only);
+                    e.shown_read_only = c.read_only;
                     ++wrote;
                 }
                 break;
@@ -558,7 +574,7 @@ void screen_binder::sync() {
                 }
                 break;
             case control_kind::picture:
-                if (e.first || c.picture != e.shown_picture) {
+                if (first || c.picture != e.shown_picture) {
                     static_cast<picture_widget*>(w)->set_picture(c.picture.path, c.picture.stand_in);
                     e.shown_picture = c.picture;
                     ++wrote;
@@ -571,7 +587,7 @@ void screen_binder::sync() {
             case control_kind::list: {
                 auto* list = static_cast<QListWidget*>(w);
                 const list_control& l = e.list();
-                if (e.first || l.items != e.shown_items) {
+                if (first || l.items != e.shown_items) {
                     static_cast<fixed_item_delegate*>(list->itemDelegate())->set_height(l.item_height);
                     QSignalBlocker quiet(list);
                     if (list->count() != static_cast<int>(l.items.size())) {
@@ -612,15 +628,14 @@ void screen_binder::sync() {
             w->setAccessibleName(qtext(c.accessible_name));
             e.shown_name = c.accessible_name;
         }
-        if (e.first || c.visible != e.shown_visible) {
+        if (first || c.visible != seen.shown_visible) {
             w->setVisible(c.visible);
-            e.shown_visible = c.visible;
+            seen.shown_visible = c.visible;
             if (raise_shown_boxes_ && c.visible && c.kind == control_kind::box) {
                 w->raise();
             }
             ++wrote;
         }
-        e.first = false;
         writes_ += wrote;
     }
 }
@@ -631,7 +646,14 @@ void screen_binder::sync_window(std::optional<bool> shown) {
         shown_caption_ = window_model_.text;
         ++writes_;
     }
-    fit_outer_size(window_, window_model_.geometry);
+    // A shown window learns of a new frame from its show, move and paint events, which fit it
+    // again: here only a new outer size asks for that (a hidden window takes the frame another
+    // window has seen).
+    if (!window_.isVisible() || !fitted_ || !same_place(window_model_.geometry, fitted_geometry_)) {
+        fit_outer_size(window_, window_model_.geometry);
+        fitted_geometry_ = window_model_.geometry;
+        fitted_ = true;
+    }
     if (shown && window_.isVisible() != *shown) {
         window_.setVisible(*shown);
         ++writes_;

@@ -83,8 +83,22 @@ class screen_binder {
     bool centred_ = false;
     std::function<std::optional<QPoint>()> show_place_;
     std::string shown_caption_;
+    rect fitted_geometry_;  // the outer size last fitted
+    bool fitted_ = false;
     long writes_ = 0;
+    bool synced_ = false;  // every widget has been given its model once
     std::vector<std::unique_ptr<entry>> entries_;
+    // Beside each entry, what sync() looks at first, side by side so that a control out of sight
+    // costs no look at its entry: a widget hidden and staying hidden, or inside a box that is, is
+    // not drawn, and is brought up to date only in the sync that brings it into sight (a box comes
+    // before what lies in it), before anything is drawn.
+    struct sight {
+        const control* model;
+        int parent;  // index of the box it lies in; -1: the window
+        bool shown_visible = false;
+        bool out_of_sight = false;  // so left by the last sync
+    };
+    std::vector<sight> sights_;
 };
 
 // Enter or keypad Enter while a button of `window` has the keyboard's focus presses it, as Space does;

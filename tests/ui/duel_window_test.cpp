@@ -39,17 +39,65 @@
 namespace lumare {
 namespace {
 
+// A widget out of sight (hidden, or in a hidden box) is not drawn and takes its model when it comes
+// into sight: first the controls in sight are checked, then every control once all are shown.
 TEST(DuelWindow, EveryControlHasItsWidgetAtItsPlace) {
     gui_program g;
-    int checked = 0;
-    g.prog.form2.screen.for_each_control([&](std::string_view name, std::string_view, control& c) {
-        QWidget* w = g.duel.widget_for(name);
-        ASSERT_NE(w, nullptr) << name;
-        EXPECT_EQ(w->geometry(), QRect(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h)) << name;
-        EXPECT_EQ(!w->isHidden(), c.visible) << name;
-        ++checked;
-    });
-    EXPECT_GT(checked, 90);
+    auto check = [&](bool all) {
+        int checked = 0;
+        std::map<std::string, bool, std::less<>> in_sight;
+        g.prog.form2.screen.for_each_control([&](std::string_view name, std::string_view parent, control& c) {
+            const bool seen = c.visible && (parent.empty() || in_sight.at(std::string(parent)));
+            in_sight[std::string(name)] = seen;
+            QWidget* w = g.duel.widget_for(name);
+            ASSERT_NE(w, nullptr) << name;
+            if (!all && !seen) {
+                return;
+            }
+            EXPECT_EQ(w->geometry(), QRect(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h)) << name;
+            EXPECT_EQ(!w->isHidden(), c.visible) << name;
+            ++checked;
+        });
+        return checked;
+    };
+    EXPECT_GT(check(false), 10);
+    g.prog.form2.screen.for_each_control(
+        [](std::string_view, std::string_view, control& c) { c.visible = true; });
+    g.duel.sync_from_model();
+    EXPECT_GT(check(true), 90);
+}
+
+// What changes in a hidden box is written to no widget while it stays hidden, and is all there, with
+// nothing of the controls in sight written again, in the sync that shows the box.
+TEST(DuelWindow, AHiddenBoxIsWrittenWhenItComesIntoSight) {
+    gui_program g;
+    auto& s = g.prog.form2.screen;
+    s.window.visible = true;
+    s.waza_box.visible = true;
+    s.m[3].visible = true;
+    s.m[4].visible = true;
+    s.bn_l.visible = true;
+    g.duel.sync_from_model();
+    s.waza_box.visible = false;
+    g.duel.sync_from_model();
+    const long writes = g.duel.widget_writes();
+    s.m[3].text = "ファイア";
+    s.m[3].geometry.x += 4;
+    s.m[4].visible = false;
+    s.bn_l.text = "123";
+    g.duel.sync_from_model();
+    EXPECT_EQ(g.duel.widget_writes(), writes);
+
+    s.waza_box.visible = true;
+    g.duel.sync_from_model();
+    EXPECT_EQ(g.duel.widget_writes(), writes + 5);  // the box shown, and the four changes in it
+    auto* button = qobject_cast<QPushButton*>(g.duel.widget_for("m3"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("ファイア"));
+    EXPECT_EQ(button->x(), s.m[3].geometry.x);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(g.duel.widget_for("m4")->isVisible());
+    EXPECT_EQ(static_cast<QLabel*>(g.duel.widget_for("bn_l"))->text(), QStringLiteral("123"));
 }
 
 TEST(DuelWindow, StartShowsTheWarriorNumberAndThenTheNumberGroup) {

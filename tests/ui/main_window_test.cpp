@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -402,36 +403,51 @@ TEST_F(ui_fixture, ClosingTheDuelAsksFirstAndEscClosesNothing) {
     EXPECT_FALSE(duel->isVisible());
 }
 
-// Every control of the model has its widget, inside its parent's widget, at its designed place.
+// Every control of the model has its widget, inside its parent's widget, at its designed place. A
+// widget out of sight (hidden, or in a hidden box) is not drawn and takes its model when it comes
+// into sight: first the controls in sight are checked, then every control once all are shown.
 TEST_F(ui_fixture, EveryControlHasAWidgetAtItsPlace) {
     open();
-    int count = 0;
-    prog->form1.screen.for_each_control([&](std::string_view name, std::string_view parent, control& c) {
-        ++count;
-        const std::string n(name);
-        QWidget* w = menu->widget_for(name);
-        ASSERT_NE(w, nullptr) << n;
-        QWidget* expected_parent = parent.empty() ? menu.get() : menu->widget_for(parent);
-        EXPECT_EQ(w->parentWidget(), expected_parent) << n;
-        EXPECT_EQ(w->geometry(), QRect(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h)) << n;
-        EXPECT_EQ(!w->isHidden(), c.visible) << n;
-        if (!c.text.empty()) {
-            QString shown;
-            if (auto* label = qobject_cast<QLabel*>(w)) {
-                shown = label->text();
-            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
-                shown = button->text();
-            } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
-                shown = box->title();
-            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                shown = edit->text();
-            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-                shown = memo->toPlainText();
+    auto check = [&](bool all) {
+        int count = 0;
+        std::map<std::string, bool, std::less<>> in_sight;
+        prog->form1.screen.for_each_control([&](std::string_view name, std::string_view parent, control& c) {
+            ++count;
+            const std::string n(name);
+            const bool seen = c.visible && (parent.empty() || in_sight.at(std::string(parent)));
+            in_sight[n] = seen;
+            QWidget* w = menu->widget_for(name);
+            ASSERT_NE(w, nullptr) << n;
+            QWidget* expected_parent = parent.empty() ? menu.get() : menu->widget_for(parent);
+            EXPECT_EQ(w->parentWidget(), expected_parent) << n;
+            if (!all && !seen) {
+                return;
             }
-            EXPECT_EQ(shown, screen_text(c.text)) << n;
-        }
-    });
-    EXPECT_EQ(count, 52);
+            EXPECT_EQ(w->geometry(), QRect(c.geometry.x, c.geometry.y, c.geometry.w, c.geometry.h)) << n;
+            EXPECT_EQ(!w->isHidden(), c.visible) << n;
+            if (!c.text.empty()) {
+                QString shown;
+                if (auto* label = qobject_cast<QLabel*>(w)) {
+                    shown = label->text();
+                } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                    shown = button->text();
+                } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+                    shown = box->title();
+                } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                    shown = edit->text();
+                } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+                    shown = memo->toPlainText();
+                }
+                EXPECT_EQ(shown, screen_text(c.text)) << n;
+            }
+        });
+        return count;
+    };
+    EXPECT_EQ(check(false), 52);
+    prog->form1.screen.for_each_control(
+        [](std::string_view, std::string_view, control& c) { c.visible = true; });
+    menu->sync_from_model();
+    EXPECT_EQ(check(true), 52);
 }
 
 // The dialogs of the real host: the program's title, line breaks, and the Yes/No buttons' captions.
