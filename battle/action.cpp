@@ -315,8 +315,8 @@ void Tform2::show_battle_number() {
     screen.battle_num_l2.visible = true;
     screen.waza_box2.visible = false;
     st.bn_rand = random.below(10);
-    screen.battle_num_l.text =
-        format_battle_number(st.turn_no, st.atk_slot, st.tgt_slot, st.waza_no, st.bn_rand, st.waza_sub);
+    write_battle_number(screen.battle_num_l.text, st.turn_no, st.atk_slot, st.tgt_slot, st.waza_no,
+                        st.bn_rand, st.waza_sub);
     screen.battle_num_l.read_only = true;
     screen.bn_copy_b.visible = true;
     screen.bn_paste_b.visible = false;

@@ -4,6 +4,7 @@
 #include "duel/chat_texts.h"
 
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -58,8 +59,7 @@ std::optional<int32_t> whole_number(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-// The decimal digits of a number as std::to_string writes them, kept on the stack: the texts are
-// built by appending these to one string instead of joining temporaries.
+// The decimal digits of a number as std::to_string writes them, kept on the stack.
 struct decimal {
     char text[12];  // "-2147483648" is the longest
     size_t size;
@@ -67,15 +67,27 @@ struct decimal {
     std::string_view view() const { return {text, size}; }
 };
 
-// A prefix followed by one number, in one allocation.
-std::string prefixed_number(std::string_view prefix, int32_t v) {
-    const decimal digits(v);
-    std::string s;
-    s.reserve(prefix.size() + digits.size);
-    s += prefix;
-    s += digits.view();
-    return s;
-}
+// A chat text put together on the stack and then copied over its target in one go: a target that
+// already has the room (a control showing its next text) keeps its storage and allocates nothing.
+class text_on_stack {
+  public:
+    void add(std::string_view piece) {
+        std::memcpy(end_, piece.data(), piece.size());
+        end_ += piece.size();
+    }
+    void add(int32_t v) { end_ = std::to_chars(end_, std::end(text_), v).ptr; }
+    void write_over(std::string& target) const { target.assign(text_, static_cast<size_t>(end_ - text_)); }
+
+  private:
+    // The longest text written here: a BATTLE NUMBER of six numbers, each at its longest.
+    static constexpr size_t longest = turn_word.size() + bn_prefix.size() + 6 * sizeof(decimal::text);
+    static_assert(longest >=
+                  warrior_prefix.size() + 5 * sizeof(decimal::text) + 4 * warrior_separator.size());
+    static_assert(longest >= set_id_prefix.size() + sizeof(decimal::text));
+    static_assert(longest >= verification_prefix.size() + sizeof(decimal::text));
+    char text_[longest];
+    char* end_ = text_;
+};
 
 }  // namespace
 
@@ -103,16 +115,21 @@ std::string_view refusal_text(chat_refusal why) {
     return "?";
 }
 
-std::string format_warrior_number(const warrior_numbers& n) {
-    std::string s;
-    s.reserve(warrior_prefix.size() + n.size() * (sizeof(decimal::text) + warrior_separator.size()));
-    s += warrior_prefix;
+void write_warrior_number(std::string& out, const warrior_numbers& n) {
+    text_on_stack s;
+    s.add(warrior_prefix);
     for (size_t i = 0; i < n.size(); ++i) {
         if (i > 0) {
-            s += warrior_separator;
+            s.add(warrior_separator);
         }
-        s += decimal(n[i]).view();
+        s.add(n[i]);
     }
+    s.write_over(out);
+}
+
+std::string format_warrior_number(const warrior_numbers& n) {
+    std::string s;
+    write_warrior_number(s, n);
     return s;
 }
 
@@ -150,12 +167,30 @@ warrior_number_read parse_warrior_number(std::string_view text) {
     return r;
 }
 
+void write_verification_id(std::string& out, int32_t id) {
+    text_on_stack s;
+    s.add(verification_prefix);
+    s.add(id);
+    s.write_over(out);
+}
+
+void write_set_id(std::string& out, int32_t id) {
+    text_on_stack s;
+    s.add(set_id_prefix);
+    s.add(id);
+    s.write_over(out);
+}
+
 std::string format_verification_id(int32_t id) {
-    return prefixed_number(verification_prefix, id);
+    std::string s;
+    write_verification_id(s, id);
+    return s;
 }
 
 std::string format_set_id(int32_t id) {
-    return prefixed_number(set_id_prefix, id);
+    std::string s;
+    write_set_id(s, id);
+    return s;
 }
 
 id_read parse_id(std::string_view text, std::string_view prefix) {
@@ -195,17 +230,22 @@ bool id_matches(std::string_view entry, int32_t expected, std::string_view prefi
     return r.ok() && r.digits == decimal(expected).view();
 }
 
+void write_battle_number(std::string& out, int32_t turn_no, int32_t atk_slot, int32_t tgt_slot,
+                         int32_t waza_no, int32_t bn_rand, int32_t waza_sub) {
+    text_on_stack s;
+    s.add(turn_word);
+    s.add(turn_no);
+    s.add(bn_prefix);
+    for (int32_t part : {atk_slot, tgt_slot, waza_no, bn_rand, waza_sub}) {
+        s.add(part);
+    }
+    s.write_over(out);
+}
+
 std::string format_battle_number(int32_t turn_no, int32_t atk_slot, int32_t tgt_slot, int32_t waza_no,
                                  int32_t bn_rand, int32_t waza_sub) {
-    const int32_t parts[] = {atk_slot, tgt_slot, waza_no, bn_rand, waza_sub};
     std::string s;
-    s.reserve(turn_word.size() + bn_prefix.size() + (1 + std::size(parts)) * sizeof(decimal::text));
-    s += turn_word;
-    s += decimal(turn_no).view();
-    s += bn_prefix;
-    for (int32_t part : parts) {
-        s += decimal(part).view();
-    }
+    write_battle_number(s, turn_no, atk_slot, tgt_slot, waza_no, bn_rand, waza_sub);
     return s;
 }
 

@@ -69,6 +69,8 @@ std::string_view refusal_text(chat_refusal why);
 using warrior_numbers = std::array<int32_t, 5>;
 
 std::string format_warrior_number(const warrior_numbers& n);
+// The same text written over `out`, reusing its storage: what a screen shows it in.
+void write_warrior_number(std::string& out, const warrior_numbers& n);
 
 struct warrior_number_read {
     chat_refusal refusal = chat_refusal::empty;
@@ -82,6 +84,9 @@ warrior_number_read parse_warrior_number(std::string_view text);
 
 std::string format_verification_id(int32_t id);
 std::string format_set_id(int32_t id);
+// The same texts written over `out`, reusing its storage.
+void write_verification_id(std::string& out, int32_t id);
+void write_set_id(std::string& out, int32_t id);
 
 struct id_read {
     chat_refusal refusal = chat_refusal::empty;
@@ -107,6 +112,9 @@ bool id_matches(std::string_view entry, int32_t expected, std::string_view prefi
 // "ターン" + turn + "／ＢＮ：" + attacker, target, technique digit, chance digit, technique page.
 std::string format_battle_number(int32_t turn_no, int32_t atk_slot, int32_t tgt_slot, int32_t waza_no,
                                  int32_t bn_rand, int32_t waza_sub);
+// The same text written over `out`, reusing its storage.
+void write_battle_number(std::string& out, int32_t turn_no, int32_t atk_slot, int32_t tgt_slot,
+                         int32_t waza_no, int32_t bn_rand, int32_t waza_sub);
 
 struct battle_number_read {
     chat_refusal refusal = chat_refusal::empty;

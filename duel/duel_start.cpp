@@ -3,6 +3,7 @@
 // decided. Both programs run these steps with own and opponent exchanged, so every rule here treats
 // the two sides alike and draws nothing at random.
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -23,6 +24,26 @@ constexpr std::array<int32_t, 14> group_a{
     icon_to_fire,       icon_to_water,    icon_to_light,          icon_to_dark,      icon_to_none,
     icon_fire_strength, icon_water_regen, icon_light_promise,     icon_dark_cloud,   icon_none_shield,
     icon_arrow_plus,    icon_flick_heal,  icon_flick_counter_cut, icon_dragon_double};
+
+// Where each code stands in group_a, -1 for a code outside it: the two start icons look their places
+// up instead of walking the group.
+constexpr size_t group_a_codes = *std::max_element(group_a.begin(), group_a.end()) + 1;
+constexpr std::array<int8_t, group_a_codes> group_a_place = [] {
+    std::array<int8_t, group_a_codes> place{};
+    place.fill(-1);
+    for (size_t i = 0; i < group_a.size(); ++i) {
+        place[group_a[i]] = static_cast<int8_t>(i);
+    }
+    return place;
+}();
+
+int group_a_place_of(int32_t code) {
+    return code >= 0 && code < static_cast<int32_t>(group_a_place.size()) ? group_a_place[code] : -1;
+}
+
+// The eleven tunes' files, by bgm_no.
+constexpr std::array<std::string_view, 11> tune_files{"0.mid", "1.mid", "2.mid", "3.mid", "4.mid", "5.mid",
+                                                      "6.mid", "7.mid", "8.mid", "9.mid", "10.mid"};
 
 void apply_group_a(std::array<tchar, 7>& units, int first, int32_t code) {
     for (int k = first; k < first + 3; ++k) {
@@ -196,7 +217,7 @@ void Tform2::duel_start() {
     const int32_t total = field_total(st.units);
     st.bgm_no = ((total % 11) + 11) % 11;
     if (st.bgm_on == 1) {
-        platform.play_music(std::to_string(st.bgm_no) + ".mid");
+        platform.play_music(std::string(tune_files[st.bgm_no]));
     }
 
 #ifdef LUMARE_FAULTS
@@ -223,10 +244,14 @@ void Tform2::duel_start() {
 }
 
 void Tform2::start_icons(int first_slot, int32_t x1, int32_t x2) {
-    for (int32_t code : group_a) {
-        if (x1 == code || x2 == code) {
-            apply_group_a(st.units, first_slot, code);
-        }
+    // Group A in its own order, a code worn twice applied once.
+    const int first = std::min(group_a_place_of(x1), group_a_place_of(x2));
+    const int second = std::max(group_a_place_of(x1), group_a_place_of(x2));
+    if (first >= 0) {
+        apply_group_a(st.units, first_slot, group_a[first]);
+    }
+    if (second >= 0 && second != first) {
+        apply_group_a(st.units, first_slot, group_a[second]);
     }
     // An icon worn twice acts twice.
     apply_group_b(st.units, first_slot, x1);
@@ -241,7 +266,7 @@ void Tform2::fusion(int first_slot, int32_t card_no) {
         }
     }
     const bool god = card_no == god_card;
-    type_msg(u[first_slot].name + "達が融合する....");
+    type_msg({u[first_slot].name, "達が融合する...."});
     wait_click();
     for (int k = first_slot; k < first_slot + 3; ++k) {
         flash_unit(k, god ? flash_colour::white : flash_colour::black);
@@ -259,7 +284,7 @@ void Tform2::fusion(int first_slot, int32_t card_no) {
         u[k].hp = 0;
         show_dead(screen.cg(k).picture);
     }
-    type_msg(lead.name + "が現れた....!!");
+    type_msg({lead.name, "が現れた....!!"});
     wait_click();
 }
 

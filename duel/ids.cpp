@@ -52,7 +52,7 @@ void Tform2::show_verification_ids() {
     const int32_t opponent = other_role(role);
     const int32_t sum = verification_sum(st.units);
     const auto& icons = data.save_data.equipped_icon;
-    s.kensyou_l.text = format_verification_id(verification_id(sum, role, icons[0], icons[1]));
+    write_verification_id(s.kensyou_l.text, verification_id(sum, role, icons[0], icons[1]));
     st.aite_id = verification_id(sum, opponent, st.enemy_icon1, st.enemy_icon2);
     wait_click();
 
@@ -89,7 +89,7 @@ void Tform2::set_id_exchange() {
 
     const int32_t role = data.save_data.duel_role;
     const int32_t sum = set_sum(st.units);
-    s.kensyou_l.text = format_set_id(set_id(sum, role));
+    write_set_id(s.kensyou_l.text, set_id(sum, role));
     st.aite_id = set_id(sum, other_role(role));
 #ifdef LUMARE_FAULTS
     fault_set_id(*this, sum);

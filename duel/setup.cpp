@@ -2,7 +2,9 @@
 // and the opponent's five numbers typed into the number fields. The draw is one-sided; the other
 // program learns it only through the warrior number.
 
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "duel/chat_texts.h"
@@ -47,9 +49,38 @@ bool parse_number(const std::string& text, int64_t& out) {
     return true;
 }
 
+// The field's text as std::to_string writes the value, over the text's own storage.
 void set_field(control& f, int32_t value) {
     f.value = value;
-    f.text = std::to_string(value);
+    char digits[12];  // "-2147483648" is the longest
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    f.text.assign(digits, static_cast<size_t>(end - digits));
+}
+
+// Leaving a number field sets a number outside its bounds to the nearest one; a text that is no
+// number stays for the player to correct and reads as the lower bound. The value the field then
+// holds, as num_value would read it, from one reading of the text.
+int32_t leave_number_field(control& f) {
+    int64_t v = 0;
+    if (!parse_number(f.text, v)) {
+        return f.minimum;
+    }
+    if (v < f.minimum) {
+        set_field(f, f.minimum);
+        return f.minimum;
+    }
+    if (v > f.maximum) {
+        set_field(f, f.maximum);
+        return f.maximum;
+    }
+    return static_cast<int32_t>(v);  // within the bounds, which are 32-bit numbers
+}
+
+// The three own cards drawn and the two equipped icons.
+warrior_numbers own_warrior_numbers(const Tform2& f) {
+    const auto& icons = f.data.save_data.equipped_icon;
+    const auto& units = f.st.units;
+    return {units[1].card_no, units[2].card_no, units[3].card_no, icons[0], icons[1]};
 }
 
 }  // namespace
@@ -100,7 +131,7 @@ void Tform2::duel_setup() {
 
     type_msg("対戦相手に、戦士ナンバーを教えて下さい。");
     type_line("\r※NUMBERの欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
-    s.num_l2.text = warrior_number();
+    write_warrior_number(s.num_l2.text, own_warrior_numbers(*this));
     wait_click();
 
     s.hint_l2.visible = false;
@@ -140,9 +171,7 @@ void Tform2::draw_three() {
 }
 
 std::string Tform2::warrior_number() const {
-    const auto& icons = data.save_data.equipped_icon;
-    return format_warrior_number(
-        {st.units[1].card_no, st.units[2].card_no, st.units[3].card_no, icons[0], icons[1]});
+    return format_warrior_number(own_warrior_numbers(*this));
 }
 
 void Tform2::num_changed(int field) {
@@ -161,18 +190,8 @@ void Tform2::num_changed(int field) {
 }
 
 void Tform2::num_exit(int field) {
-    if (!is_number_field(field)) {
-        return;
-    }
-    control& f = screen.num[field];
-    int64_t v = 0;
-    if (!parse_number(f.text, v)) {
-        return;  // not a number: it reads as the lower bound, and stays for the player to correct
-    }
-    if (v < f.minimum) {
-        set_field(f, f.minimum);
-    } else if (v > f.maximum) {
-        set_field(f, f.maximum);
+    if (is_number_field(field)) {
+        leave_number_field(screen.num[field]);
     }
 }
 
@@ -193,9 +212,11 @@ void Tform2::Button1Click() {
     if (busy > 0 || !s.INPUT_box.visible || !s.number_box.visible || !s.Button1.visible) {
         return;
     }
-    // Pressing the button takes the focus from the field being typed into.
+    // Pressing the button takes the focus from the field being typed into; the fields are read as
+    // they are left.
+    int32_t entered[6] = {};
     for (int i = 1; i <= 5; ++i) {
-        num_exit(i);
+        entered[i] = leave_number_field(s.num[i]);
     }
     platform.play_sound(0, "2.wav");
     s.kensyou_l.visible = true;
@@ -205,10 +226,10 @@ void Tform2::Button1Click() {
     s.number_box.visible = false;
 
     for (int k = 4; k <= 6; ++k) {
-        place_card(st.units[k], data.defs, num_value(k - 3));
+        place_card(st.units[k], data.defs, entered[k - 3]);
     }
-    st.enemy_icon1 = num_value(4);
-    st.enemy_icon2 = num_value(5);
+    st.enemy_icon1 = entered[4];
+    st.enemy_icon2 = entered[5];
     platform.play_sound(0, "1.wav");
     show_verification_ids();
 }

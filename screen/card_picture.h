@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -21,17 +22,17 @@ inline void set_picture_text(std::string& target, std::string_view text) {
     target.append(text.data(), text.size());
 }
 
-// cg/unit<n>.bmp, standing in: n.
+// cg/unit<n>.bmp, standing in: n. The file's name is put together on the stack, so that the path
+// is the folder and the name in two copies.
 inline void show_card_picture(picture_file& picture, const game_data& data, int32_t card_no) {
-    char digits[16];
-    const char* const end = std::to_chars(std::begin(digits), std::end(digits), card_no).ptr;
-    const std::string_view number(digits, static_cast<std::size_t>(end - digits));
-    std::string& path = picture.path;
-    set_picture_text(path, data.cg_folder());
-    path.append("unit", 4);
-    path.append(number.data(), number.size());
-    path.append(".bmp", 4);
-    set_picture_text(picture.stand_in, number);
+    char file[4 + 11 + 4] = {'u', 'n', 'i', 't'};  // "unit", "-2147483648" at the longest, ".bmp"
+    char* const digits = file + 4;
+    char* const digits_end = std::to_chars(digits, std::end(file) - 4, card_no).ptr;
+    std::memcpy(digits_end, ".bmp", 4);
+    set_picture_text(picture.path, data.cg_folder());
+    picture.path.append(file, static_cast<std::size_t>(digits_end + 4 - file));
+    set_picture_text(picture.stand_in,
+                     std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
 }
 
 // cg/char-1.bmp, the fallen fighter.

@@ -384,6 +384,32 @@ struct pasted_warrior_case {
     std::optional<warrior_numbers> numbers;
 };
 
+// The screens write the texts over what a control showed before: the same bytes as the texts made
+// afresh, whatever was there, longer or shorter.
+TEST(ChatTexts, TextsWrittenOverAControlsTextAreTheTextsMadeAfresh) {
+    const std::string before[] = {"", "x", std::string(200, 'z'),
+                                  format_battle_number(INT32_MIN, 1, 2, 3, 4, 5)};
+    for (int32_t v : {0, 7, -1, 12345, INT32_MAX, INT32_MIN}) {
+        for (const std::string& old : before) {
+            SCOPED_TRACE(testing::Message() << v << " over " << old.size() << " bytes");
+            std::string shown = old;
+            write_verification_id(shown, v);
+            EXPECT_EQ(shown, format_verification_id(v));
+            shown = old;
+            write_set_id(shown, v);
+            EXPECT_EQ(shown, format_set_id(v));
+            shown = old;
+            write_warrior_number(shown, {v, v, v, v, v});
+            EXPECT_EQ(shown, format_warrior_number({v, v, v, v, v}));
+            shown = old;
+            write_battle_number(shown, v, v, v, v, v, v);
+            EXPECT_EQ(shown, format_battle_number(v, v, v, v, v, v));
+            const std::string d = std::to_string(v);
+            EXPECT_EQ(shown, "ターン" + d + "／ＢＮ：" + d + d + d + d + d);
+        }
+    }
+}
+
 TEST(PastedLine, WarriorNumberInAChatLine) {
     const warrior_numbers n{3, 0, 1, -1, -1};
     const std::vector<pasted_warrior_case> cases = {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,45 @@ TEST(StartIcons, NamedFighterAndThreeEqualCards) {
     f.put(3, 9);
     f.form.start_icons(1, 41, 41);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(f.form.st.units[k].hp, 12 + 2);
+}
+
+// Group A acts once for each of its codes that either icon is, in the group's order; any pair of
+// icons, group A or not, gives what walking the group code by code gives.
+TEST(StartIcons, EveryPairOfIconsActsAsTheGroupWalkedInOrder) {
+    const int32_t group_a[] = {
+        icon_to_fire,       icon_to_water,    icon_to_light,          icon_to_dark,      icon_to_none,
+        icon_fire_strength, icon_water_regen, icon_light_promise,     icon_dark_cloud,   icon_none_shield,
+        icon_arrow_plus,    icon_flick_heal,  icon_flick_counter_cut, icon_dragon_double};
+    std::vector<int32_t> icons{INT32_MIN, -2, -1, 254, 255, INT32_MAX};
+    for (int32_t x = 0; x <= 45; ++x) icons.push_back(x);
+    auto group_a_code = [&](int32_t x) {
+        return std::find(std::begin(group_a), std::end(group_a), x) != std::end(group_a);
+    };
+    const int32_t none = -1;  // no icon: acts in neither group
+    for (int32_t x1 : icons) {
+        for (int32_t x2 : icons) {
+            duel_fixture walked, looked_up;
+            for (duel_fixture* f : {&walked, &looked_up}) {
+                f->put(1, 9);
+                f->put(2, 3);
+                f->put(3, 9);
+            }
+            looked_up.form.start_icons(1, x1, x2);
+            for (int32_t code : group_a) {
+                if (x1 == code || x2 == code)
+                    walked.form.start_icons(1, code, none);
+            }
+            // Group B after group A, each icon once; a group A code is no group B code.
+            if (!group_a_code(x1))
+                walked.form.start_icons(1, x1, none);
+            if (!group_a_code(x2))
+                walked.form.start_icons(1, x2, none);
+            for (int k = 1; k <= 3; ++k) {
+                ASSERT_EQ(looked_up.form.st.units[k], walked.form.st.units[k])
+                    << x1 << "," << x2 << " slot " << k;
+            }
+        }
+    }
 }
 
 // A complete start on a prepared field: own cards and icons, the opponent's, and the own role.
