@@ -3,19 +3,39 @@
 #include <chrono>
 
 namespace lumare {
+namespace {
 
-int32_t rng::below(int32_t n) {
-    if (n < 1)
-        return 0;  // no such range; nothing is drawn
-    // mt19937 gives every 32-bit value equally often; the values past the last whole multiple of n
-    // are drawn again so that no remainder is favoured. Every call draws at least once, n = 1 too.
-    const uint64_t range = uint64_t{1} << 32;
-    const uint64_t limit = range - range % static_cast<uint64_t>(n);
-    uint64_t x = 0;
-    do {
-        x = engine_();
-    } while (x >= limit);
-    return static_cast<int32_t>(x % static_cast<uint64_t>(n));
+constexpr std::size_t shift = 397;  // the word each new word is mixed with, this far ahead
+
+// One new word of state from the old word at its place, the word after it and the one `shift` on.
+uint32_t twist(uint32_t here, uint32_t next, uint32_t ahead) {
+    const uint32_t y = (here & 0x80000000u) | (next & 0x7fffffffu);
+    return ahead ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+}
+
+}  // namespace
+
+void rng::seed(uint32_t seed) {
+    state_[0] = seed;
+    for (std::size_t i = 1; i < state_size; ++i) {
+        const uint32_t before = state_[i - 1];
+        state_[i] = 1812433253u * (before ^ (before >> 30)) + static_cast<uint32_t>(i);
+    }
+    index_ = state_size;
+}
+
+void rng::refill() {
+    // Split where the word `shift` ahead wraps round to the words already renewed, so that each
+    // loop reads its words at a fixed distance.
+    constexpr std::size_t wrap = state_size - shift;
+    for (std::size_t i = 0; i < wrap; ++i) {
+        state_[i] = twist(state_[i], state_[i + 1], state_[i + shift]);
+    }
+    for (std::size_t i = wrap; i < state_size - 1; ++i) {
+        state_[i] = twist(state_[i], state_[i + 1], state_[i - wrap]);
+    }
+    state_[state_size - 1] = twist(state_[state_size - 1], state_[0], state_[shift - 1]);
+    index_ = 0;
 }
 
 uint32_t clock_seed() {

@@ -1,22 +1,62 @@
 #pragma once
 // The program's one random generator: seeded once from the clock at start-up (or by a test), and
-// "uniform below n" defined here over a fixed engine, so a seeded run draws the same numbers on
-// every platform and standard library.
+// "uniform below n" defined here over a fixed engine, MT19937 (written out here from its published
+// definition, so that it draws exactly what std::mt19937 draws), so a seeded run draws the same
+// numbers on every platform and standard library.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <random>
 
 namespace lumare {
 
 class rng {
   public:
-    explicit rng(uint32_t seed = 5489u) : engine_(seed) {}
-    void seed(uint32_t seed) { engine_.seed(seed); }
+    explicit rng(uint32_t seed = 5489u) { this->seed(seed); }
+    void seed(uint32_t seed);
+
     // Uniform integer in 0..n-1 (n >= 1), by rejection so that every value is equally likely.
-    int32_t below(int32_t n);
+    // Every call draws at least once, n = 1 too. Inline, so that a constant n (a coin's 2) costs
+    // only the draw: for a power of two nothing is ever drawn again.
+    int32_t below(int32_t n) {
+        if (n < 1) {
+            return 0;  // no such range; nothing is drawn
+        }
+        const uint32_t count = static_cast<uint32_t>(n);
+        uint32_t x = 0;
+        do {
+            x = next();
+        } while (drawn_again(x, count));
+        return static_cast<int32_t>(x % count);
+    }
+
+    // The engine gives every 32-bit value equally often; the last `2^32 mod count` values lie past
+    // the last whole multiple of count and are drawn again so that no remainder is favoured.
+    static constexpr bool drawn_again(uint32_t x, uint32_t count) {
+        const uint32_t past_last_multiple = (0u - count) % count;
+        return x > UINT32_MAX - past_last_multiple;
+    }
+
+    // The engine's next 32-bit value.
+    uint32_t next() {
+        if (index_ == state_size) {
+            refill();
+        }
+        uint32_t y = state_[index_++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        y ^= y >> 18;
+        return y;
+    }
 
   private:
-    std::mt19937 engine_;
+    static constexpr std::size_t state_size = 624;
+    // The next 624 words of state at once.
+    void refill();
+
+    std::array<uint32_t, state_size> state_{};
+    std::size_t index_ = state_size;
 };
 
 // A seed from the clock, for the one seeding at start-up.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace lumare {
@@ -39,6 +40,85 @@ TEST(Rng, StaysInRangeAndReachesEveryValue) {
             ++seen[x];
         }
         for (int32_t v = 0; v < n; ++v) EXPECT_GT(seen[v], 0) << n << " " << v;
+    }
+}
+
+// The draw as first written, over the standard library's MT19937: a 64-bit limit past which x is
+// drawn again, then the remainder.
+int32_t reference_below(std::mt19937& engine, int32_t n) {
+    if (n < 1)
+        return 0;
+    const uint64_t range = uint64_t{1} << 32;
+    const uint64_t limit = range - range % static_cast<uint64_t>(n);
+    uint64_t x = 0;
+    do {
+        x = engine();
+    } while (x >= limit);
+    return static_cast<int32_t>(x % static_cast<uint64_t>(n));
+}
+
+TEST(Rng, TheEngineDrawsWhatTheStandardMt19937Draws) {
+    for (uint32_t seed : {0u, 1u, 5489u, 20240601u, 0x80000000u, 0xffffffffu}) {
+        rng r(seed);
+        std::mt19937 reference(seed);
+        // Several refills of the state, each 624 draws.
+        for (int i = 0; i < 5000; ++i) {
+            ASSERT_EQ(r.next(), reference()) << "seed " << seed << " draw " << i;
+        }
+    }
+}
+
+// Every bound the program asks for and the edges of the rejection: powers of two (never drawn
+// again), odd numbers, numbers just past a power of two (drawn again almost half the time) and the
+// largest; a bound below 1 draws nothing.
+const int32_t checked_bounds[] = {
+    1,          2,          3,         4,   5,   6,        7,     10,    16,      97,
+    100,        160,        255,       256, 500, 1000,     65536, 65537, 1 << 30, (1 << 30) + 1,
+    0x55555555, 0x7ffffffe, INT32_MAX, 0,   -1,  INT32_MIN};
+
+// Random draws almost never meet the edge of the rejection, so it is checked value by value: the
+// last multiple's values, the first value past it and the largest.
+TEST(Rng, DrawnAgainExactlyPastTheLastWholeMultiple) {
+    for (int32_t n : checked_bounds) {
+        if (n < 1)
+            continue;
+        const uint64_t range = uint64_t{1} << 32;
+        const uint64_t limit = range - range % static_cast<uint64_t>(n);
+        for (uint64_t x :
+             {uint64_t{0}, uint64_t{1}, limit - 2, limit - 1, limit, limit + 1, range - 2, range - 1}) {
+            if (x >= range)
+                continue;
+            EXPECT_EQ(rng::drawn_again(static_cast<uint32_t>(x), static_cast<uint32_t>(n)), x >= limit)
+                << "n " << n << " x " << x;
+        }
+    }
+}
+
+TEST(Rng, BelowDrawsWhatTheFirstFormulaDrew) {
+    for (uint32_t seed = 0; seed < 200; ++seed) {
+        rng r(seed * 2654435761u);
+        std::mt19937 reference(seed * 2654435761u);
+        // Bounds in a different order for every seed, so that each meets the engine in many states;
+        // the draws run past several refills.
+        for (int i = 0; i < 1500; ++i) {
+            const int32_t n =
+                checked_bounds[(static_cast<uint32_t>(i) * 7u + seed) % std::size(checked_bounds)];
+            ASSERT_EQ(r.below(n), reference_below(reference, n))
+                << "seed " << seed << " draw " << i << " n " << n;
+        }
+    }
+}
+
+TEST(Rng, BelowOfEachBoundAloneDrawsWhatTheFirstFormulaDrew) {
+    for (int32_t n : checked_bounds) {
+        for (uint32_t seed : {3u, 5489u, 77u}) {
+            rng r(seed);
+            std::mt19937 reference(seed);
+            for (int i = 0; i < 2000; ++i) {
+                ASSERT_EQ(r.below(n), reference_below(reference, n))
+                    << "seed " << seed << " draw " << i << " n " << n;
+            }
+        }
     }
 }
 
