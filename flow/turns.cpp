@@ -54,7 +54,7 @@ static void regenerate(Tform2& f, int first_slot) {
         }
         f.flash_unit(s, flash_colour::blue);
         u.hp = saturating_inc(u.hp, no_cap);
-        f.type_line(message(f, {u.name, "は 1回復した"}));
+        f.type_line({u.name, "は 1回復した"});
         f.wait_click();
     }
 }
@@ -145,25 +145,25 @@ void Tform2::after_battle() {
             case ailment_poison:
                 flash_unit(s, flash_colour::green);
                 u.hp = hp_after_damage(u.hp, 1);
-                type_line(message(*this, {u.name, "は毒ダメージ 1を受けた"}));
+                type_line({u.name, "は毒ダメージ 1を受けた"});
                 wait_click();
                 break;
             case ailment_sleep:
                 u.bad_st = ailment_none;
-                type_line(message(*this, {prefix, u.name, "は目を覚ました!!"}));
+                type_line({prefix, u.name, "は目を覚ました!!"});
                 wait_click();
                 break;
             case ailment_curse: {
                 flash_unit(s, flash_colour::black);
                 const int32_t d = curse_damage(u.hp);
                 u.hp = hp_after_damage(u.hp, d);
-                type_line(message(*this, {u.name, "は呪いダメージ ", number_text(d), "を受けた"}));
+                type_line({u.name, "は呪いダメージ ", number_text(d), "を受けた"});
                 wait_click();
                 break;
             }
             case ailment_stone:  // turns into sleep
                 u.bad_st = ailment_sleep;
-                type_line(message(*this, {prefix, u.name, "は、石化から解け、眠りについた。"}));
+                type_line({prefix, u.name, "は、石化から解け、眠りについた。"});
                 wait_click();
                 break;
             default:
