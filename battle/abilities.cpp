@@ -226,8 +226,9 @@ void chain_of_stone(Tform2& f) {
 replacing_action find_replacing(std::string_view name, int32_t code, int32_t bn_rand) {
     switch (code) {
         case 10:
+            // The digit first: it rules out most rows without a comparison of names.
             for (const flick_row& row : flick_rows) {
-                if (name_in(name, row.names) && digit_in(bn_rand, row.digits)) {
+                if (digit_in(bn_rand, row.digits) && name_in(name, row.names)) {
                     return {row.kind, row.message, row.bonus};
                 }
             }

@@ -131,6 +131,8 @@ void Tform2::after_battle() {
     const bool own_acted = st.duel_phase == phase_own_action;
     const int first = own_acted ? 1 : 4;
     const std::string_view prefix = side_word(first);
+    // Whether a tick took hp; only then can the field hold a new death.
+    bool damaged = false;
     for (int s = first; s < first + 3; ++s) {
         tchar& u = st.units[s];
         if (!u.alive()) {
@@ -145,6 +147,7 @@ void Tform2::after_battle() {
             case ailment_poison:
                 flash_unit(s, flash_colour::green);
                 u.hp = hp_after_damage(u.hp, 1);
+                damaged = true;
                 type_line({u.name, "は毒ダメージ 1を受けた"});
                 wait_click();
                 break;
@@ -157,6 +160,7 @@ void Tform2::after_battle() {
                 flash_unit(s, flash_colour::black);
                 const int32_t d = curse_damage(u.hp);
                 u.hp = hp_after_damage(u.hp, d);
+                damaged = true;
                 type_line({u.name, "は呪いダメージ ", number_text(d), "を受けた"});
                 wait_click();
                 break;
@@ -170,7 +174,11 @@ void Tform2::after_battle() {
                 break;
         }
     }
-    check_deaths();
+    // The first look left every fighter dead or above 0 hp and neither side wiped out, so without a
+    // loss of hp a second look would find nothing.
+    if (damaged) {
+        check_deaths();
+    }
     // A window closed during the ticks ends the duel here: the turn does not pass.
     if (st.click_state == -1 || side_wiped(st, 4) || side_wiped(st, 1)) {
         return;
