@@ -83,8 +83,9 @@ void save_and_report(Tform2& f) {
 namespace {
 
 // A fighter with the revival status comes back with 1 HP instead of dying.
-void revive(Tform2& f, int s, std::string_view prefix) {
+void revive(Tform2& f, int s) {
     tchar& u = f.st.units[s];
+    const std::string_view prefix = side_word(s);
     f.show_dead(f.screen.cg(s).picture);
     f.type_msg({prefix, u.name, "は息絶えた...."});
     f.wait_click();
@@ -98,8 +99,9 @@ void revive(Tform2& f, int s, std::string_view prefix) {
     f.wait_click();
 }
 
-void die(Tform2& f, int s, std::string_view prefix) {
+void die(Tform2& f, int s) {
     tchar& u = f.st.units[s];
+    const std::string_view prefix = side_word(s);
     f.platform.play_sound(2, "death.wav");
     f.type_msg({prefix, u.name, "は息絶えた...."});
     u.name = dead_name;
@@ -114,12 +116,11 @@ void die(Tform2& f, int s, std::string_view prefix) {
 void deaths_and_revivals(Tform2& f) {
     for (int s = 1; s <= 6; ++s) {
         const tchar& u = f.st.units[s];
-        const std::string_view prefix = side_word(s);
         if (u.hp <= 0 && u.alive() && u.good_st == blessing_promise) {
-            revive(f, s, prefix);
+            revive(f, s);
         }
         if (u.hp <= 0 && u.alive()) {
-            die(f, s, prefix);
+            die(f, s);
         }
     }
 }
