@@ -2,6 +2,7 @@
 // with its name ("ゾンビ", "ｳﾞｧﾝﾊﾟｲｱ", its card name again after a revival). Full-width and
 // half-width katakana are different names on purpose.
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -29,9 +30,21 @@ bool name_in(std::string_view name, std::initializer_list<std::string_view> name
     return name_in<std::initializer_list<std::string_view>>(name, names);
 }
 
+// A set of chance digits, one bit per digit, so that a row's test is one look.
+constexpr uint16_t digit_set(std::initializer_list<int32_t> digits) {
+    uint16_t set = 0;
+    for (const int32_t d : digits) {
+        set = static_cast<uint16_t>(set | (1u << d));
+    }
+    return set;
+}
+bool digit_in_set(int32_t bn_rand, uint16_t set) {
+    return bn_rand >= 0 && bn_rand <= 9 && (set >> bn_rand & 1u) != 0;
+}
+
 struct flick_row {
     std::vector<std::string_view> names;
-    std::vector<int32_t> digits;
+    uint16_t digits;
     replacing kind;
     std::string_view message;
     int32_t bonus;
@@ -39,15 +52,15 @@ struct flick_row {
 
 // "でこぴん" tests its abilities in this order; the first that applies wins.
 const std::vector<flick_row> flick_rows = {
-    {{"毒使い"}, {3}, replacing::poison_blade, {}, 0},
-    {{"ガーディアン"}, {6, 7}, replacing::awakening, {}, 0},
-    {{"ハジメロボ覚醒", "ハジメロボ", "ロボット"}, {1, 5}, replacing::malfunction, {}, 0},
-    {{"ｶｶｯﾃｺﾝｶｲ"}, {4, 3, 1}, replacing::ability_strike, "＞ヌンチャク!!", 10},
-    {{"ゴート兵"}, {9, 8}, replacing::ability_strike, "＞ヘルメットブーメラン", 2},
-    {{"ぱと"}, {9, 8}, replacing::ability_strike, "＞くるっく～", 3},
-    {{"ガムっ子"}, {9, 8}, replacing::ability_strike, "＞チューインガム", 3},
-    {{"死せる騎士"}, {6, 8}, replacing::ability_strike, "＞死のでこぴん", 2},
-    {{"ﾈｸﾛﾏﾝｻｰ"}, {2, 1, 3, 4}, replacing::necromancy, {}, 0},
+    {{"毒使い"}, digit_set({3}), replacing::poison_blade, {}, 0},
+    {{"ガーディアン"}, digit_set({6, 7}), replacing::awakening, {}, 0},
+    {{"ハジメロボ覚醒", "ハジメロボ", "ロボット"}, digit_set({1, 5}), replacing::malfunction, {}, 0},
+    {{"ｶｶｯﾃｺﾝｶｲ"}, digit_set({4, 3, 1}), replacing::ability_strike, "＞ヌンチャク!!", 10},
+    {{"ゴート兵"}, digit_set({9, 8}), replacing::ability_strike, "＞ヘルメットブーメラン", 2},
+    {{"ぱと"}, digit_set({9, 8}), replacing::ability_strike, "＞くるっく～", 3},
+    {{"ガムっ子"}, digit_set({9, 8}), replacing::ability_strike, "＞チューインガム", 3},
+    {{"死せる騎士"}, digit_set({6, 8}), replacing::ability_strike, "＞死のでこぴん", 2},
+    {{"ﾈｸﾛﾏﾝｻｰ"}, digit_set({2, 1, 3, 4}), replacing::necromancy, {}, 0},
 };
 
 void poison_blade(Tform2& f) {
@@ -226,8 +239,9 @@ void chain_of_stone(Tform2& f) {
 replacing_action find_replacing(std::string_view name, int32_t code, int32_t bn_rand) {
     switch (code) {
         case 10:
+            // The digit first: it rules out most rows without a comparison of names.
             for (const flick_row& row : flick_rows) {
-                if (name_in(name, row.names) && digit_in(bn_rand, row.digits)) {
+                if (digit_in_set(bn_rand, row.digits) && name_in(name, row.names)) {
                     return {row.kind, row.message, row.bonus};
                 }
             }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "battle/battle.h"
-#include "battle/message.h"
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 
@@ -218,7 +217,7 @@ void Tform2::my_cgMouseDown(int k) {
     mark_sel(k, 0);
     st.atk_slot = k;
     st.duel_phase = phase_pick_target;
-    type_msg(message(*this, {"＜『", u.name, "』で攻撃＞"}));
+    type_msg({"＜『", u.name, "』で攻撃＞"});
     type_line("\r誰を攻撃しますか？攻撃するキャラを相手キャラから選択して下さい");
 }
 
@@ -238,7 +237,7 @@ void Tform2::e_cgMouseDown(int s) {
     mark_sel(st.atk_slot, s);
     st.tgt_slot = s;
     st.duel_phase = phase_own_action;
-    type_msg(message(*this, {"＜『", u.name, "』をターゲット＞"}));
+    type_msg({"＜『", u.name, "』をターゲット＞"});
     type_line("\r何で攻撃しますか？");
     show_techniques();
 }

@@ -84,8 +84,17 @@ struct tchar {
     int32_t hp = 0;
     int32_t mp = 0;
 
-    bool alive() const { return name != dead_name; }
-    bool operator==(const tchar&) const = default;
+    // Asked of every fighter at every step: the length, then the bytes of a fixed length, instead of
+    // a general comparison.
+    bool alive() const {
+        return name.size() != dead_name.size() ||
+               std::char_traits<char>::compare(name.data(), dead_name.data(), dead_name.size()) != 0;
+    }
+    // The numbers first, the name last: two fighters that differ mostly differ in a number.
+    bool operator==(const tchar& o) const {
+        return hp == o.hp && mp == o.mp && card_no == o.card_no && bad_st == o.bad_st &&
+               good_st == o.good_st && element == o.element && name == o.name;
+    }
 };
 
 // The one way a card is placed on a slot: the fighter takes the card's number, name, hp and mp and

@@ -83,10 +83,11 @@ void save_and_report(Tform2& f) {
 namespace {
 
 // A fighter with the revival status comes back with 1 HP instead of dying.
-void revive(Tform2& f, int s, std::string_view prefix) {
+void revive(Tform2& f, int s) {
     tchar& u = f.st.units[s];
+    const std::string_view prefix = side_word(s);
     f.show_dead(f.screen.cg(s).picture);
-    f.type_msg(message(f, {prefix, u.name, "は息絶えた...."}));
+    f.type_msg({prefix, u.name, "は息絶えた...."});
     f.wait_click();
     f.show_card(f.screen.cg(s).picture, u.card_no);
     f.flash_unit(s, flash_colour::blue);
@@ -98,10 +99,11 @@ void revive(Tform2& f, int s, std::string_view prefix) {
     f.wait_click();
 }
 
-void die(Tform2& f, int s, std::string_view prefix) {
+void die(Tform2& f, int s) {
     tchar& u = f.st.units[s];
+    const std::string_view prefix = side_word(s);
     f.platform.play_sound(2, "death.wav");
-    f.type_msg(message(f, {prefix, u.name, "は息絶えた...."}));
+    f.type_msg({prefix, u.name, "は息絶えた...."});
     u.name = dead_name;
     u.hp = 0;
     u.bad_st = ailment_none;
@@ -114,12 +116,11 @@ void die(Tform2& f, int s, std::string_view prefix) {
 void deaths_and_revivals(Tform2& f) {
     for (int s = 1; s <= 6; ++s) {
         const tchar& u = f.st.units[s];
-        const std::string_view prefix = side_word(s);
         if (u.hp <= 0 && u.alive() && u.good_st == blessing_promise) {
-            revive(f, s, prefix);
+            revive(f, s);
         }
         if (u.hp <= 0 && u.alive()) {
-            die(f, s, prefix);
+            die(f, s);
         }
     }
 }
@@ -138,8 +139,8 @@ std::array<int32_t, 2> break_icons(Tform2& f) {
 }
 
 void tell_losses(Tform2& f, const std::array<int32_t, 2>& broken) {
-    f.type_msg(message(f, {"【", card_at(f.data.defs.card_table, f.st.units[1].card_no).name,
-                           "】のカードが奪われてしまった！"}));
+    f.type_msg({"【", card_at(f.data.defs.card_table, f.st.units[1].card_no).name,
+                "】のカードが奪われてしまった！"});
     f.wait_click();
     f.platform.play_sound(3, "card.wav");
     f.type_line("残りの２枚のカードがデッキへ舞い戻った。");
@@ -149,8 +150,7 @@ void tell_losses(Tform2& f, const std::array<int32_t, 2>& broken) {
             continue;
         }
         f.platform.play_sound(i == 0 ? 2 : 1, "baki.wav");
-        f.type_line(
-            message(f, {"アイコン【", icon_at(f.data.defs.icon_table, broken[i]).name, "】が砕け散った!!"}));
+        f.type_line({"アイコン【", icon_at(f.data.defs.icon_table, broken[i]).name, "】が砕け散った!!"});
         f.wait_click();
     }
 }
@@ -231,9 +231,8 @@ void find_icon(Tform2& f) {
     if (t != -1 && icon_roll_finds(icon_at(f.data.defs.icon_table, t), f.random)) {
         f.platform.play_sound(2, "icon.wav");
         my.owned_icons[t] = saturating_inc(my.owned_icons[t], icon_cap);
-        f.type_msg(
-            message(f, {"なんとアイコン【", icon_at(f.data.defs.icon_table, t).name, "】を手に入れた!!"}));
-        f.type_line(message(f, {"所持：", number_text(my.owned_icons[t]), "個"}));
+        f.type_msg({"なんとアイコン【", icon_at(f.data.defs.icon_table, t).name, "】を手に入れた!!"});
+        f.type_line({"所持：", number_text(my.owned_icons[t]), "個"});
         f.wait_click();
     }
 }

@@ -54,7 +54,7 @@ static void regenerate(Tform2& f, int first_slot) {
         }
         f.flash_unit(s, flash_colour::blue);
         u.hp = saturating_inc(u.hp, no_cap);
-        f.type_line(message(f, {u.name, "は 1回復した"}));
+        f.type_line({u.name, "は 1回復した"});
         f.wait_click();
     }
 }
@@ -131,6 +131,8 @@ void Tform2::after_battle() {
     const bool own_acted = st.duel_phase == phase_own_action;
     const int first = own_acted ? 1 : 4;
     const std::string_view prefix = side_word(first);
+    // Whether a tick took hp; only then can the field hold a new death.
+    bool damaged = false;
     for (int s = first; s < first + 3; ++s) {
         tchar& u = st.units[s];
         if (!u.alive()) {
@@ -145,32 +147,38 @@ void Tform2::after_battle() {
             case ailment_poison:
                 flash_unit(s, flash_colour::green);
                 u.hp = hp_after_damage(u.hp, 1);
-                type_line(message(*this, {u.name, "は毒ダメージ 1を受けた"}));
+                damaged = true;
+                type_line({u.name, "は毒ダメージ 1を受けた"});
                 wait_click();
                 break;
             case ailment_sleep:
                 u.bad_st = ailment_none;
-                type_line(message(*this, {prefix, u.name, "は目を覚ました!!"}));
+                type_line({prefix, u.name, "は目を覚ました!!"});
                 wait_click();
                 break;
             case ailment_curse: {
                 flash_unit(s, flash_colour::black);
                 const int32_t d = curse_damage(u.hp);
                 u.hp = hp_after_damage(u.hp, d);
-                type_line(message(*this, {u.name, "は呪いダメージ ", number_text(d), "を受けた"}));
+                damaged = true;
+                type_line({u.name, "は呪いダメージ ", number_text(d), "を受けた"});
                 wait_click();
                 break;
             }
             case ailment_stone:  // turns into sleep
                 u.bad_st = ailment_sleep;
-                type_line(message(*this, {prefix, u.name, "は、石化から解け、眠りについた。"}));
+                type_line({prefix, u.name, "は、石化から解け、眠りについた。"});
                 wait_click();
                 break;
             default:
                 break;
         }
     }
-    check_deaths();
+    // The first look left every fighter dead or above 0 hp and neither side wiped out, so without a
+    // loss of hp a second look would find nothing.
+    if (damaged) {
+        check_deaths();
+    }
     // A window closed during the ticks ends the duel here: the turn does not pass.
     if (st.click_state == -1 || side_wiped(st, 4) || side_wiped(st, 1)) {
         return;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -379,6 +381,39 @@ TEST(TechniqueTexts, DragonWordsSecondStrike) {
     ASSERT_EQ(fx.shown.size(), 3u);
     EXPECT_EQ(fx.shown[1], "＞龍言語魔法\r甲のダメージ分2を与えた！");
     EXPECT_EQ(fx.shown[2], "＞龍言語魔法\r甲のダメージ分2を与えた！\r追加ダメージ 2を与えた！");
+}
+
+// Which flick ability replaces "でこぴん" for each name on each chance digit, and that a digit outside
+// 0..9 (which no BATTLE NUMBER carries) replaces nothing.
+TEST(FlickAbilities, EachNameOnExactlyItsDigits) {
+    struct row {
+        std::string_view name;
+        std::vector<int32_t> digits;
+        replacing kind;
+    };
+    const std::vector<row> rows = {
+        {"毒使い", {3}, replacing::poison_blade},
+        {"ガーディアン", {6, 7}, replacing::awakening},
+        {"ハジメロボ覚醒", {1, 5}, replacing::malfunction},
+        {"ハジメロボ", {1, 5}, replacing::malfunction},
+        {"ロボット", {1, 5}, replacing::malfunction},
+        {"ｶｶｯﾃｺﾝｶｲ", {1, 3, 4}, replacing::ability_strike},
+        {"ゴート兵", {8, 9}, replacing::ability_strike},
+        {"ぱと", {8, 9}, replacing::ability_strike},
+        {"ガムっ子", {8, 9}, replacing::ability_strike},
+        {"死せる騎士", {6, 8}, replacing::ability_strike},
+        {"ﾈｸﾛﾏﾝｻｰ", {1, 2, 3, 4}, replacing::necromancy},
+        {"甲", {}, replacing::none},
+    };
+    for (const row& r : rows) {
+        for (int32_t digit = -2; digit <= 12; ++digit) {
+            const bool listed = std::find(r.digits.begin(), r.digits.end(), digit) != r.digits.end();
+            EXPECT_EQ(find_replacing(r.name, 10, digit).kind, listed ? r.kind : replacing::none)
+                << r.name << " on " << digit;
+        }
+    }
+    EXPECT_EQ(find_replacing("ｶｶｯﾃｺﾝｶｲ", 10, 4).bonus, 10);
+    EXPECT_EQ(find_replacing("ぱと", 10, 9).message, "＞くるっく～");
 }
 
 }  // namespace
