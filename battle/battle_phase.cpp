@@ -71,12 +71,15 @@ void say_line(Tform2& f, std::string_view text) {
     f.wait_click();
 }
 
+// The pieces go straight into the message area: the message is written once.
 void say(Tform2& f, std::initializer_list<std::string_view> pieces) {
-    say(f, message(f, pieces));
+    f.type_msg(pieces);
+    f.wait_click();
 }
 
 void say_line(Tform2& f, std::initializer_list<std::string_view> pieces) {
-    say_line(f, message(f, pieces));
+    f.type_line(pieces);
+    f.wait_click();
 }
 
 void critical_on(Tform2& f, int32_t d, int32_t n, int32_t& amount) {
