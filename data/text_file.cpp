@@ -130,6 +130,24 @@ namespace {
 // `number_line` is the line the run stands in.
 inline bool read_number(const char* bytes, std::size_t size, std::size_t& pos, int& line, int32_t& value,
                         int& number_line) {
+    // Nearly every line of my.dat is a few digits and its CR: read at once. Nine digits cannot
+    // overflow, and a run that a CR ends is a number by the rules below; anything else (a sign, a
+    // blank first, a longer run, another byte after the digits) takes the full way.
+    {
+        constexpr std::size_t quick_digits = 9;
+        const std::size_t quick_limit = pos + std::min(size - pos, quick_digits);
+        std::size_t end = pos;
+        int32_t quick = 0;
+        for (; end < quick_limit && is_digit(bytes[end]); ++end) quick = quick * 10 + (bytes[end] - '0');
+        if (end > pos && end < size && bytes[end] == cr) {
+            value = quick;
+            pos = end + 1;
+            ++line;
+            if (pos < size && bytes[pos] == lf)
+                ++pos;
+            return true;
+        }
+    }
     while (pos < size && is_blank(bytes[pos])) {
         if (bytes[pos] == cr)
             ++line;  // an LF is only ever a blank, never a line end
