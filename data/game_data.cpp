@@ -317,8 +317,9 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
             tmy saved = data.save_data;
             std::string bytes = save_file_bytes(saved);
             writing = &backup;
-            back_up_old_save(target, backup,
-                             data.written_save_file == target ? data.written_save : std::string_view());
+            // Compared as text: both come from save_target_of, and a miss only costs reading the file.
+            const bool wrote_target = data.written_save_file.native() == target.native();
+            back_up_old_save(target, backup, wrote_target ? data.written_save : std::string_view());
             writing = &my_dat;
             data.written_save.clear();
             write_file_atomically(my_dat, bytes);

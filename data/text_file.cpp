@@ -252,7 +252,7 @@ namespace {
 
 // The new file gets the old one's permissions, or the usual ones for a new file; a temporary file
 // from mkstemp would otherwise leave the save readable by its owner only.
-mode_t mode_for(const std::filesystem::path& file) {
+mode_t mode_for(const std::string& file) {
     struct stat old {};
     if (::stat(file.c_str(), &old) == 0)
         return old.st_mode & 07777;
@@ -303,8 +303,7 @@ struct split_path {
     std::string folder_prefix;
     std::string name;
 
-    explicit split_path(const std::filesystem::path& file) {
-        const std::string& text = file.native();
+    explicit split_path(const std::string& text) {
         const std::size_t slash = text.rfind('/');
         const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
         folder_prefix = text.substr(0, name_start);
@@ -313,6 +312,15 @@ struct split_path {
     // The folder to open: the prefix, "." for the current one.
     const char* folder() const { return folder_prefix.empty() ? "." : folder_prefix.c_str(); }
 };
+
+// final_target as text. A file that is no link, as nearly every one is, is its own target: its text
+// is taken as it stands instead of a path being copied part by part.
+std::string final_target_text(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return file.native();
+    return final_target(file).native();
+}
 
 constexpr std::string_view temp_infix = ".tmp-";
 constexpr std::size_t temp_suffix_length = 6;  // the XXXXXX that mkstemp fills in
@@ -334,7 +342,7 @@ bool is_temp_name_of(std::string_view name, std::string_view file_name) {
 
 void write_file_atomically(const std::filesystem::path& requested, std::string_view bytes) {
     // Through a symbolic link the file it leads to is replaced, so the link stays as the player made it.
-    const std::filesystem::path file = final_target(requested);
+    const std::string file = final_target_text(requested);
     const split_path parts(file);
     std::string temp = parts.folder_prefix + parts.name;
     temp += temp_infix;
@@ -385,7 +393,7 @@ void remove_stale_temp_files(std::span<const std::filesystem::path* const> files
     targets.reserve(files.size());
     for (const std::filesystem::path* requested : files) {
         try {
-            targets.emplace_back(final_target(*requested));
+            targets.emplace_back(final_target_text(*requested));
         } catch (const io_error&) {
             // a loop of links: no replacement of this file ever got as far as a temporary file
         }
