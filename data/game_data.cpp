@@ -19,7 +19,7 @@ namespace {
 std::filesystem::path save_target_of(const std::filesystem::path& my_dat) {
     try {
         const std::filesystem::path target = final_target(my_dat);
-        if (target == my_dat)
+        if (target.native() == my_dat.native() || target == my_dat)
             return my_dat;
         // A link's target is shown to the player: its folder without the detours of "..".
         std::error_code error;
@@ -220,8 +220,22 @@ const std::string& game_data::cg_folder() const {
     return cg_folder_text;
 }
 
-std::filesystem::path game_data::record_path() const {
-    return home_dir / std::filesystem::path(u8"記録.txt");
+void game_data::work_out_home_paths() const {
+    if (home_paths_of == home_dir.native() && !save_path_text.empty())
+        return;
+    save_path_text = home_dir / "my.dat";
+    record_path_text = home_dir / std::filesystem::path(u8"記録.txt");
+    home_paths_of = home_dir.native();
+}
+
+const std::filesystem::path& game_data::save_path() const {
+    work_out_home_paths();
+    return save_path_text;
+}
+
+const std::filesystem::path& game_data::record_path() const {
+    work_out_home_paths();
+    return record_path_text;
 }
 
 std::filesystem::path game_data::backup_path() const {
@@ -239,10 +253,16 @@ void remove_stale_save_files(const game_data& data) {
 
 std::optional<std::string> load_tables(game_data& data) {
     data.unreadable_save.reset();
-    std::filesystem::path reading = data.save_path();
+    const std::filesystem::path& my_dat = data.save_path();
+    // The files in the order they are read; `reading` is the one a failure names.
+    const std::filesystem::path dat = data.data_dir / "dat";  // what dat_path() builds on
+    const std::filesystem::path name_dat = dat / "name.dat";
+    const std::filesystem::path card_dat = dat / "card.dat";
+    const std::filesystem::path icon_dat = dat / "icon.dat";
+    const std::filesystem::path* reading = &my_dat;
     // A failure while my.dat is read: saving stays blocked, and the player learns of the backup.
     auto failed = [&](std::string message) -> std::optional<std::string> {
-        if (reading == data.save_path()) {
+        if (reading == &my_dat) {
             data.unreadable_save = message;
             message += backup_hint(data);
         }
@@ -250,31 +270,29 @@ std::optional<std::string> load_tables(game_data& data) {
     };
     try {
         {
-            std::string bytes = read_regular_file(reading, data_file_limit);
-            text_reader in(bytes, reading.string());
+            std::string bytes = read_regular_file(my_dat, data_file_limit);
+            text_reader in(bytes, my_dat.string());
             read_save(in, data.save_data);  // spare texts stay raw so that they are written back as read
             // These bytes read as a record that passes its checksum: the first save then knows them
             // intact without reading them as a save again.
             data.written_save.clear();
             if (save_is_intact(data.save_data)) {
                 data.written_save = std::move(bytes);
-                data.written_save_file = reading;
+                data.written_save_file = my_dat;
             }
         }
-        const std::filesystem::path dat =
-            data.data_dir / "dat";  // what dat_path() builds on, once for all three
-        reading = dat / "name.dat";
-        read_names(reading, data.defs.name_list);
-        reading = dat / "card.dat";
-        read_cards(reading, data.defs.card_table);
-        reading = dat / "icon.dat";
-        read_icons(reading, data.defs.icon_table);
+        reading = &name_dat;
+        read_names(name_dat, data.defs.name_list);
+        reading = &card_dat;
+        read_cards(card_dat, data.defs.card_table);
+        reading = &icon_dat;
+        read_icons(icon_dat, data.defs.icon_table);
     } catch (const io_error& e) {
         return failed(e.what());
     } catch (const std::bad_alloc&) {
-        return failed(out_of_memory(reading, "を読み込めません"));
+        return failed(out_of_memory(*reading, "を読み込めません"));
     } catch (const std::exception& e) {
-        return failed("入出力エラー: " + reading.string() + " を読み込めません（" + e.what() + "）");
+        return failed("入出力エラー: " + reading->string() + " を読み込めません（" + e.what() + "）");
     }
     write_builtin_rows(data.defs.card_table);
     return std::nullopt;
@@ -287,10 +305,10 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
                *data.unreadable_save;
     }
     // Each path worked out once: building one costs more than most of what is written.
-    const std::filesystem::path my_dat = data.save_path();
+    const std::filesystem::path& my_dat = data.save_path();
     const std::filesystem::path target = save_target_of(my_dat);
     const std::filesystem::path backup = backup_of(target);
-    const std::filesystem::path record = data.record_path();
+    const std::filesystem::path& record = data.record_path();
     const std::filesystem::path* writing = &my_dat;  // the file a failure names
     try {
         {
@@ -299,8 +317,9 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
             tmy saved = data.save_data;
             std::string bytes = save_file_bytes(saved);
             writing = &backup;
-            back_up_old_save(target, backup,
-                             data.written_save_file == target ? data.written_save : std::string_view());
+            // Compared as text: both come from save_target_of, and a miss only costs reading the file.
+            const bool wrote_target = data.written_save_file.native() == target.native();
+            back_up_old_save(target, backup, wrote_target ? data.written_save : std::string_view());
             writing = &my_dat;
             data.written_save.clear();
             write_file_atomically(my_dat, bytes);
@@ -311,9 +330,8 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
             }
         }
         writing = &record;
-        const int32_t collection = collection_count(data.save_data);
         std::string line = rank_line(data.save_data);
-        const std::string record_text = utf8_to_sjis(record_export_text(line, collection));
+        const std::string record_text = record_export_sjis(data.save_data);
         rank_l = std::move(line);
         write_file_atomically(record, record_text);
     } catch (const io_error& e) {

@@ -25,8 +25,10 @@ struct game_data {
     // The card pictures' folder as text ending in "/": cg_folder() + file is cg_path(file).string().
     // Worked out once for each data_dir, so that a picture path is only two strings put together.
     const std::string& cg_folder() const;
-    std::filesystem::path save_path() const { return home_dir / "my.dat"; }
-    std::filesystem::path record_path() const;  // 記録.txt in the player's folder
+    // my.dat and 記録.txt in the player's folder. Worked out once for each home_dir: every save and
+    // every start needs them, and building a path costs more than most of what is written.
+    const std::filesystem::path& save_path() const;
+    const std::filesystem::path& record_path() const;
     // The previous save, kept beside the file that my.dat leads to (my.dat itself, or the end of its
     // symbolic links) under that name + ".bak".
     std::filesystem::path backup_path() const;
@@ -41,6 +43,11 @@ struct game_data {
     // What cg_folder() last worked out, and for which data_dir.
     mutable std::string cg_folder_of;
     mutable std::string cg_folder_text;
+    // What save_path() and record_path() last worked out, and for which home_dir.
+    mutable std::string home_paths_of;
+    mutable std::filesystem::path save_path_text;
+    mutable std::filesystem::path record_path_text;
+    void work_out_home_paths() const;
 };
 
 // Removes the temporary files that saves killed in the middle left beside my.dat, my.dat.bak and

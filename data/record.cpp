@@ -1,6 +1,11 @@
 #include "data/record.h"
 
+#include <array>
+#include <charconv>
+#include <string>
+
 #include "data/save.h"
+#include "data/sjis.h"
 
 namespace lumare {
 
@@ -21,6 +26,85 @@ constexpr rank_range rank_ranges[] = {
     {151, 9999, "≪さよなら≫"},
 };
 
+constexpr int rank_count = static_cast<int>(std::size(rank_ranges));
+
+// The fixed words of the rank line and of 記録.txt, in one encoding.
+struct record_words {
+    std::string_view battles = "戦";
+    std::string_view wins = "勝・";
+    std::string_view score = " 得点";
+    std::string_view points = "点";
+    std::string_view header = "★ＬＵＭＡＲＥ3rdデータver1.0\r\n";
+    std::string_view collection = "\r\nカード所持総数：";
+    std::string_view cards = "枚\r\n";
+    std::array<std::string_view, rank_count> titles{};
+};
+
+const record_words& utf8_words() {
+    static const record_words words = [] {
+        record_words w;
+        for (int i = 0; i < rank_count; ++i) w.titles[i] = rank_ranges[i].title;
+        return w;
+    }();
+    return words;
+}
+
+// The same words in Shift-JIS, converted once. Shift-JIS has no state from one character to the
+// next, so a text put together from them and from ASCII digits is the conversion of the whole text.
+struct sjis_record_words : record_words {
+    std::array<std::string, 7 + rank_count> storage;
+
+    sjis_record_words() : record_words(utf8_words()) {
+        std::size_t next = 0;
+        auto convert = [&](std::string_view& word) {
+            storage[next] = utf8_to_sjis(word);
+            word = storage[next++];
+        };
+        for (std::string_view* word : {&battles, &wins, &score, &points, &header, &collection, &cards})
+            convert(*word);
+        for (std::string_view& title : titles) convert(title);
+    }
+};
+
+// Which of rank_ranges holds the standing d = duel_count - losses; -1 for none.
+int rank_index(const tmy& save) {
+    // Widened: duel_count - losses of a damaged save must not overflow.
+    const int64_t standing = int64_t{save.duel_count} - save.losses;
+    for (int i = 0; i < rank_count; ++i) {
+        if (standing >= rank_ranges[i].from && standing <= rank_ranges[i].to)
+            return i;
+    }
+    return -1;
+}
+
+void add_number(std::string& text, int64_t value) {
+    char digits[24];
+    text.append(digits,
+                static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
+
+void add_rank_line(std::string& line, const tmy& save, const record_words& words) {
+    const int title = rank_index(save);
+    add_number(line, save.duel_count);
+    line += words.battles;
+    add_number(line, save.wins);
+    line += words.wins;
+    if (title >= 0)
+        line += words.titles[title];
+    line += words.score;
+    add_number(line, save.score);
+    line += words.points;
+}
+
+void add_record_export(std::string& text, std::string_view rank_l, int32_t collection,
+                       const record_words& words) {
+    text += words.header;
+    text += rank_l;
+    text += words.collection;
+    add_number(text, collection);
+    text += words.cards;
+}
+
 }  // namespace
 
 std::string_view rank_title(int32_t standing) {
@@ -32,18 +116,8 @@ std::string_view rank_title(int32_t standing) {
 }
 
 std::string rank_line(const tmy& save) {
-    // Widened: duel_count - losses of a damaged save must not overflow.
-    const int64_t standing = int64_t{save.duel_count} - save.losses;
-    const std::string_view title =
-        standing >= INT32_MIN && standing <= INT32_MAX ? rank_title(static_cast<int32_t>(standing)) : "";
-    std::string line = std::to_string(save.duel_count);
-    line += "戦";
-    line += std::to_string(save.wins);
-    line += "勝・";
-    line += title;
-    line += " 得点";
-    line += std::to_string(save.score);
-    line += "点";
+    std::string line;
+    add_rank_line(line, save, utf8_words());
     return line;
 }
 
@@ -62,11 +136,17 @@ int32_t collection_count(const tmy& save) {
 }
 
 std::string record_export_text(std::string_view rank_l, int32_t collection) {
-    std::string text = "★ＬＵＭＡＲＥ3rdデータver1.0\r\n";
-    text += rank_l;
-    text += "\r\nカード所持総数：";
-    text += std::to_string(collection);
-    text += "枚\r\n";
+    std::string text;
+    add_record_export(text, rank_l, collection, utf8_words());
+    return text;
+}
+
+std::string record_export_sjis(const tmy& save) {
+    static const sjis_record_words words;
+    std::string line;
+    add_rank_line(line, save, words);
+    std::string text;
+    add_record_export(text, line, collection_count(save), words);
     return text;
 }
 

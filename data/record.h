@@ -18,5 +18,8 @@ int32_t collection_count(const tmy& save);
 // The three lines of 記録.txt, each ending in CR LF (UTF-8, before conversion), with the rank line
 // as given.
 std::string record_export_text(std::string_view rank_l, int32_t collection);
+// The bytes of 記録.txt for `save`: record_export_text of its rank line and collection, converted to
+// Shift-JIS (throws sjis_unavailable without the converter).
+std::string record_export_sjis(const tmy& save);
 
 }  // namespace lumare

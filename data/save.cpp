@@ -74,6 +74,8 @@ void read_save(text_reader& in, tmy& save) {
 
 std::string save_file_bytes(tmy& save) {
     text_writer out;
+    // A usual save: most lines a digit or two and CR LF, and short texts.
+    out.reserve(save_line_count * 4);
     out.add_int(save.wins);
     out.add_int(save.last_result);
     out.add_int(save.checksum);  // as it stood before this save

@@ -130,6 +130,24 @@ namespace {
 // `number_line` is the line the run stands in.
 inline bool read_number(const char* bytes, std::size_t size, std::size_t& pos, int& line, int32_t& value,
                         int& number_line) {
+    // Nearly every line of my.dat is a few digits and its CR: read at once. Nine digits cannot
+    // overflow, and a run that a CR ends is a number by the rules below; anything else (a sign, a
+    // blank first, a longer run, another byte after the digits) takes the full way.
+    {
+        constexpr std::size_t quick_digits = 9;
+        const std::size_t quick_limit = pos + std::min(size - pos, quick_digits);
+        std::size_t end = pos;
+        int32_t quick = 0;
+        for (; end < quick_limit && is_digit(bytes[end]); ++end) quick = quick * 10 + (bytes[end] - '0');
+        if (end > pos && end < size && bytes[end] == cr) {
+            value = quick;
+            pos = end + 1;
+            ++line;
+            if (pos < size && bytes[pos] == lf)
+                ++pos;
+            return true;
+        }
+    }
     while (pos < size && is_blank(bytes[pos])) {
         if (bytes[pos] == cr)
             ++line;  // an LF is only ever a blank, never a line end
@@ -234,7 +252,7 @@ namespace {
 
 // The new file gets the old one's permissions, or the usual ones for a new file; a temporary file
 // from mkstemp would otherwise leave the save readable by its owner only.
-mode_t mode_for(const std::filesystem::path& file) {
+mode_t mode_for(const std::string& file) {
     struct stat old {};
     if (::stat(file.c_str(), &old) == 0)
         return old.st_mode & 07777;
@@ -285,8 +303,7 @@ struct split_path {
     std::string folder_prefix;
     std::string name;
 
-    explicit split_path(const std::filesystem::path& file) {
-        const std::string& text = file.native();
+    explicit split_path(const std::string& text) {
         const std::size_t slash = text.rfind('/');
         const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
         folder_prefix = text.substr(0, name_start);
@@ -295,6 +312,15 @@ struct split_path {
     // The folder to open: the prefix, "." for the current one.
     const char* folder() const { return folder_prefix.empty() ? "." : folder_prefix.c_str(); }
 };
+
+// final_target as text. A file that is no link, as nearly every one is, is its own target: its text
+// is taken as it stands instead of a path being copied part by part.
+std::string final_target_text(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return file.native();
+    return final_target(file).native();
+}
 
 constexpr std::string_view temp_infix = ".tmp-";
 constexpr std::size_t temp_suffix_length = 6;  // the XXXXXX that mkstemp fills in
@@ -316,7 +342,7 @@ bool is_temp_name_of(std::string_view name, std::string_view file_name) {
 
 void write_file_atomically(const std::filesystem::path& requested, std::string_view bytes) {
     // Through a symbolic link the file it leads to is replaced, so the link stays as the player made it.
-    const std::filesystem::path file = final_target(requested);
+    const std::string file = final_target_text(requested);
     const split_path parts(file);
     std::string temp = parts.folder_prefix + parts.name;
     temp += temp_infix;
@@ -367,7 +393,7 @@ void remove_stale_temp_files(std::span<const std::filesystem::path* const> files
     targets.reserve(files.size());
     for (const std::filesystem::path* requested : files) {
         try {
-            targets.emplace_back(final_target(*requested));
+            targets.emplace_back(final_target_text(*requested));
         } catch (const io_error&) {
             // a loop of links: no replacement of this file ever got as far as a temporary file
         }

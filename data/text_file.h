@@ -63,6 +63,8 @@ class text_writer {
     void add_int(int32_t value);
     // The same bytes as add_int for each value in turn.
     void add_ints(std::span<const int32_t> values);
+    // Room for `size` bytes in all, so that a file of about that size is not copied as it grows.
+    void reserve(std::size_t size) { bytes_.reserve(size); }
     const std::string& bytes() const { return bytes_; }
     // The bytes, taken out of the writer (which is then empty).
     std::string take_bytes() { return std::move(bytes_); }

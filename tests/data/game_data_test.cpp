@@ -49,6 +49,21 @@ std::string my_dat_with_wins(int32_t wins) {
     return save_file_bytes(s);
 }
 
+TEST(GameData, PlayerFilesFollowTheHomeFolder) {
+    game_data data;
+    data.home_dir = "/first/home";
+    EXPECT_EQ(data.save_path(), std::filesystem::path("/first/home/my.dat"));
+    EXPECT_EQ(data.record_path(), std::filesystem::path("/first/home") / std::filesystem::path(u8"記録.txt"));
+    data.home_dir = "relative";
+    EXPECT_EQ(data.save_path().native(), "relative/my.dat");
+    EXPECT_EQ(data.record_path().native(), "relative/記録.txt");
+    data.home_dir = "";
+    EXPECT_EQ(data.save_path().native(), "my.dat");
+    EXPECT_EQ(data.record_path().native(), "記録.txt");
+    data.home_dir = "/first/home/";
+    EXPECT_EQ(data.save_path().native(), "/first/home/my.dat");
+}
+
 TEST(LoadTables, ReadsEveryFileThenTheBuiltInRows) {
     program_folder f;
     f.put("my.dat", my_dat_with_wins(4));

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "data/save.h"
+#include "data/sjis.h"
 
 namespace lumare {
 namespace {
@@ -60,6 +61,41 @@ TEST(Record, CollectionCount) {
 TEST(Record, ExportText) {
     EXPECT_EQ(record_export_text("0戦0勝・≪ビギナー≫ 得点0点", 12),
               "★ＬＵＭＡＲＥ3rdデータver1.0\r\n0戦0勝・≪ビギナー≫ 得点0点\r\nカード所持総数：12枚\r\n");
+}
+
+TEST(Record, ExportInShiftJisIsTheConvertedExportText) {
+    struct save_case {
+        int32_t duel_count, wins, losses, score, extra_copies;
+    };
+    const save_case cases[] = {
+        {0, 0, 0, 0, 0},
+        {12, 7, 1, 3, 4},
+        {3, 0, 20, -5, 0},
+        {25, 20, 0, 120, 9},
+        {160, 150, 5, 999999, 300},  // every title from the first to the last comes up below too
+        {10000, 10000, 0, 5, 0},
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, 0},
+        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX},
+    };
+    auto check = [](const tmy& s) {
+        EXPECT_EQ(record_export_sjis(s), utf8_to_sjis(record_export_text(rank_line(s), collection_count(s))))
+            << rank_line(s);
+    };
+    for (const save_case& c : cases) {
+        tmy s = default_save();
+        s.duel_count = c.duel_count;
+        s.wins = c.wins;
+        s.losses = c.losses;
+        s.score = c.score;
+        s.owned_cards[9] = c.extra_copies;
+        check(s);
+    }
+    for (int32_t standing = -20; standing <= 170; ++standing) {
+        tmy s = default_save();
+        s.duel_count = 200;
+        s.losses = 200 - standing;
+        check(s);
+    }
 }
 
 }  // namespace

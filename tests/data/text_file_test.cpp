@@ -275,6 +275,16 @@ TEST(TextReader, NumbersReadAsTheReferenceReadsThem) {
         "5\r\n\n\n6\r\n",
         "-\r\n5\r\n",
         "+ 5\r\n",
+        "5\r",
+        "5\r5",
+        "12\r\r\n",
+        "123456789\r\n",
+        "1234567890\r\n",
+        "999999999\r\n-999999999\r\n",
+        "000000000\r\n",
+        "0000000001\r\n",
+        "12 \r\n",
+        "12\n\r\n",
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
