@@ -1,6 +1,7 @@
 #include "sim/pair_checks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "data/counters.h"
@@ -34,12 +35,7 @@ void each_difference(const std::array<int32_t, n>& x, const std::array<int32_t, 
     constexpr size_t block = 16;
     for (size_t from = 0; from < n; from += block) {
         const size_t to = std::min(n, from + block);
-        // One pass of XORs over the block, which the compiler does several entries at a time.
-        uint32_t differs = 0;
-        for (size_t t = from; t < to; ++t) {
-            differs |= static_cast<uint32_t>(x[t] ^ y[t]);
-        }
-        if (differs == 0) {
+        if (std::memcmp(&x[from], &y[from], (to - from) * sizeof(int32_t)) == 0) {
             continue;
         }
         for (size_t t = from; t < to; ++t) {
