@@ -46,6 +46,42 @@ void each_difference(const std::array<int32_t, n>& x, const std::array<int32_t, 
     }
 }
 
+// The deck after the duel against the one before: what left it for the field (the cards drawn into
+// slots 1..3) came back as the fighters carry it at the end, but for the stake a loss gives up.
+// Counted on both sides as additions, so a few bytes a card number are enough.
+bool deck_balanced(const std::array<int32_t, 10>& was, const std::array<int32_t, 10>& now,
+                   const std::array<int32_t, 4>& drawn, const duel_state& st, bool lost_stake) {
+    std::array<int8_t, card_count> balance{};  // now and drawn minus before and carried back
+    auto add = [&](int32_t t, int8_t n) {
+        if (t >= 0 && t < card_count) {
+            balance[static_cast<size_t>(t)] = static_cast<int8_t>(balance[static_cast<size_t>(t)] + n);
+        }
+    };
+    for (size_t i = 0; i < was.size(); ++i) {
+        add(now[i], 1);
+        add(was[i], -1);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        add(drawn[k], 1);
+        if (!(lost_stake && k == 1)) {
+            add(st.units[k].card_no, -1);
+        }
+    }
+    // Only the entries touched above can be other than zero.
+    auto zero = [&](int32_t t) { return t < 0 || t >= card_count || balance[static_cast<size_t>(t)] == 0; };
+    for (size_t i = 0; i < was.size(); ++i) {
+        if (!zero(now[i]) || !zero(was[i])) {
+            return false;
+        }
+    }
+    for (int k = 1; k <= 3; ++k) {
+        if (!zero(drawn[k]) || !zero(st.units[k].card_no)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int holes(const std::array<int32_t, 10>& deck) {
     return static_cast<int>(std::count(deck.begin(), deck.end(), -1));
 }
@@ -119,42 +155,63 @@ std::optional<std::string> record_balance(const std::string& label, const record
 
     // The deck: the drawn cards come back as the fighters carry them at the end; the loser's first
     // one is the stake.
-    copies deck_want{};
-    add_deck(deck_want, was.deck);
     const bool lost_stake = own_wiped && !enemy_wiped;
-    for (int k = 1; k <= 3; ++k) {
-        add_card(deck_want, before.drawn[k], -1);
-        if (!(lost_stake && k == 1)) {
-            add_card(deck_want, st.units[k].card_no, 1);
+    if (!deck_balanced(was.deck, now.deck, before.drawn, st, lost_stake) ||
+        holes(now.deck) != (lost_stake ? 1 : 0)) {
+        copies deck_want{};
+        add_deck(deck_want, was.deck);
+        for (int k = 1; k <= 3; ++k) {
+            add_card(deck_want, before.drawn[k], -1);
+            if (!(lost_stake && k == 1)) {
+                add_card(deck_want, st.units[k].card_no, 1);
+            }
         }
-    }
-    copies deck_have{};
-    add_deck(deck_have, now.deck);
-    if (deck_have != deck_want || holes(now.deck) != (lost_stake ? 1 : 0)) {
+        copies deck_have{};
+        add_deck(deck_have, now.deck);
         return who() + "deck differs by " + difference(deck_have, deck_want) + " with " +
                std::to_string(holes(now.deck)) + " empty slots";
     }
 
     // The collection: the taken card for a wipe-out win, the reward card for every completed duel,
-    // and the "敗者" card set to 1 by the hundredth loss.
-    copies owned_want = was.owned_cards;
-    if (enemy_wiped && !own_wiped) {
-        add_card(owned_want, st.units[4].card_no, 1);
-    }
-    if (lost_stake && now.losses == 100) {
-        owned_want[101] = 1;
-    }
+    // and the "敗者" card set to 1 by the hundredth loss. Only those two entries are expected to
+    // differ from the collection before; the rest is compared with it directly.
+    const int32_t taken = enemy_wiped && !own_wiped ? st.units[4].card_no : -1;
+    const bool loser_card = lost_stake && now.losses == 100;
+    auto owned_want = [&](size_t t) {
+        if (loser_card && t == 101) {
+            return 1;
+        }
+        return was.owned_cards[t] + (static_cast<int32_t>(t) == taken ? 1 : 0);
+    };
     int rewards = 0;
     bool other_change = false;
-    each_difference(now.owned_cards, owned_want, [&](size_t t) {
-        if (now.owned_cards[t] - owned_want[t] == 1) {
+    auto judge = [&](size_t t) {
+        const int32_t d = now.owned_cards[t] - owned_want(t);
+        if (d == 1) {
             ++rewards;
-        } else {
+        } else if (d != 0) {
             other_change = true;
         }
+    };
+    const bool taken_counts = taken >= 0 && taken < card_count;
+    each_difference(now.owned_cards, was.owned_cards, [&](size_t t) {
+        if (!(taken_counts && static_cast<int32_t>(t) == taken) && !(loser_card && t == 101)) {
+            judge(t);
+        }
     });
+    if (taken_counts) {
+        judge(static_cast<size_t>(taken));
+    }
+    if (loser_card) {
+        judge(101);  // never the taken card: one is a win's, the other a loss's
+    }
     if (other_change || rewards != 1) {
-        return who() + "collection differs by " + difference(now.owned_cards, owned_want) +
+        copies want = was.owned_cards;
+        add_card(want, taken, 1);
+        if (loser_card) {
+            want[101] = 1;
+        }
+        return who() + "collection differs by " + difference(now.owned_cards, want) +
                " beyond one reward card";
     }
 
