@@ -223,6 +223,13 @@ TEST(ButtonOfCode, AgreesWithTheListOfButtons) {
     EXPECT_EQ(button_of_code(92), 0);
 }
 
+// The announcement of each button is "＞" and its caption, as one text (button 0's too: "＞").
+TEST(TechniqueAnnouncement, IsTheMarkAndTheCaption) {
+    for (int i = 0; i <= technique_count; ++i) {
+        EXPECT_EQ(technique_buttons[i].announcement, "＞" + std::string(technique_buttons[i].caption)) << i;
+    }
+}
+
 // An entry of ASCII digits alone is read as it stands, without looking for a pasted chat line in it:
 // no chat text can stand in such an entry, so the reading is the same either way.
 TEST(OnlyAsciiDigits, DigitsAloneHoldNoPastedText) {
