@@ -26,8 +26,12 @@ template <typename List>
 bool name_in(std::string_view name, const List& names) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
-bool name_in(std::string_view name, std::initializer_list<std::string_view> names) {
-    return name_in<std::initializer_list<std::string_view>>(name, names);
+
+// The name is one of a few fixed names: written out, each test is a length check, and the bytes are
+// compared only for a name of the same length.
+template <std::size_t... N>
+bool name_is_one_of(std::string_view name, const char (&... names)[N]) {
+    return ((name == std::string_view(names, N - 1)) || ...);
 }
 
 // A set of chance digits, one bit per digit, so that a row's test is one look.
@@ -340,17 +344,17 @@ void archer_bonus(Tform2& f, int32_t& d) {
 }
 
 bool counter_exempt(const tchar& a) {
-    return a.name == "タキオニアン";
+    return name_is_one_of(a.name, "タキオニアン");
 }
 
 bool damage_immune(const tchar& t) {
-    return name_in(t.name, {"ｵｸﾀﾋﾞｱﾝ妃", "堕ちるｶﾙﾛ"});
+    return name_is_one_of(t.name, "ｵｸﾀﾋﾞｱﾝ妃", "堕ちるｶﾙﾛ");
 }
 bool magic_immune(const tchar& t) {
-    return name_in(t.name, {"ｵｸﾀﾋﾞｱﾝ妃", "閻魔"});
+    return name_is_one_of(t.name, "ｵｸﾀﾋﾞｱﾝ妃", "閻魔");
 }
 bool drain_immune(const tchar& t) {
-    return name_in(t.name, {"ｳﾞｧﾝﾊﾟｲｱ", "ｻｲﾚﾝﾄ･ｱｻｼﾝ", "ﾌﾞﾗｯﾃﾞｨｰ･ｽﾀｰ", "悪魔"});
+    return name_is_one_of(t.name, "ｳﾞｧﾝﾊﾟｲｱ", "ｻｲﾚﾝﾄ･ｱｻｼﾝ", "ﾌﾞﾗｯﾃﾞｨｰ･ｽﾀｰ", "悪魔");
 }
 
 }  // namespace lumare

@@ -33,6 +33,8 @@ struct technique_button {
     int32_t waza_no;
     int32_t waza_sub;
     std::string_view caption;
+    // "＞" and the caption, as the battle announces the technique: one whole text to type.
+    std::string_view announcement;
 };
 // Buttons m1..m25 by number (index 0 unused).
 extern const std::array<technique_button, technique_count + 1> technique_buttons;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "battle/battle.h"
-#include "battle/message.h"
+#include "battle/message.h"  // number_text
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 
@@ -38,6 +38,15 @@ entry_reason first_failed_check(const read_entry& r, const duel_state& st) {
 }
 
 }  // namespace
+
+bool only_ascii_digits(std::string_view text) {
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
 
 read_entry parse_battle_number(std::string_view text, const duel_state& st) {
     read_entry r;
@@ -73,13 +82,17 @@ read_entry parse_battle_number(std::string_view text, const duel_state& st) {
 bool Tform2::read_battle_number() {
     // A line pasted from the chat brings its turn: a number of another turn is stale or skipped, and
     // playing it would part the two programs. Its digits then go through the checks below.
-    std::string entry = screen.battle_num_l.text;
-    if (const std::optional<pasted_battle_number> pasted = read_pasted_battle_number(entry)) {
+    std::string_view entry = screen.battle_num_l.text;
+    std::optional<pasted_battle_number> pasted;
+    if (!only_ascii_digits(entry)) {
+        pasted = read_pasted_battle_number(entry);
+    }
+    if (pasted) {
         if (pasted->turn && *pasted->turn != st.turn_no) {
             platform.play_sound(0, "no.wav");
-            type_msg(message(*this, {"ターン", number_text(*pasted->turn),
-                                     "のBATTLE NUMBERです。いまはターン", number_text(st.turn_no),
-                                     "です。相手から、このターンのBATTLE NUMBERを教えてもらって下さい"}));
+            type_msg({"ターン", number_text(*pasted->turn), "のBATTLE NUMBERです。いまはターン",
+                      number_text(st.turn_no),
+                      "です。相手から、このターンのBATTLE NUMBERを教えてもらって下さい"});
             return false;
         }
         entry = pasted->digits;

@@ -79,4 +79,9 @@ struct read_entry {
 };
 read_entry parse_battle_number(std::string_view text, const duel_state& st);
 
+// True when the entry is ASCII digits only (also when it is empty). Such an entry holds no text pasted
+// from the chat: every prefix the chat texts begin with starts with another character, so the
+// entry is read as it stands.
+bool only_ascii_digits(std::string_view text);
+
 }  // namespace lumare

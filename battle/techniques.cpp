@@ -20,7 +20,7 @@ int slot_at(int first, int position) {
 }
 
 void announce(Tform2& f, int32_t code) {
-    say(f, {"＞", technique_buttons[button_of_code(code)].caption});
+    say(f, technique_buttons[button_of_code(code)].announcement);
 }
 
 // "でこぴん"

@@ -116,10 +116,13 @@ void die(Tform2& f, int s) {
 void deaths_and_revivals(Tform2& f) {
     for (int s = 1; s <= 6; ++s) {
         const tchar& u = f.st.units[s];
-        if (u.hp <= 0 && u.alive() && u.good_st == blessing_promise) {
-            revive(f, s);
+        if (u.hp > 0 || !u.alive()) {
+            continue;
         }
-        if (u.hp <= 0 && u.alive()) {
+        // A revival leaves the fighter at 1 hp, so it does not die in the same look.
+        if (u.good_st == blessing_promise) {
+            revive(f, s);
+        } else {
             die(f, s);
         }
     }

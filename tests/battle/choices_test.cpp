@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "duel/chat_texts.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace lumare::test {
@@ -219,6 +221,50 @@ TEST(ButtonOfCode, AgreesWithTheListOfButtons) {
     EXPECT_EQ(button_of_code(82), technique_count);
     EXPECT_EQ(button_of_code(pass_code), 0);
     EXPECT_EQ(button_of_code(92), 0);
+}
+
+// The announcement of each button is "＞" and its caption, as one text (button 0's too: "＞").
+TEST(TechniqueAnnouncement, IsTheMarkAndTheCaption) {
+    for (int i = 0; i <= technique_count; ++i) {
+        EXPECT_EQ(technique_buttons[i].announcement, "＞" + std::string(technique_buttons[i].caption)) << i;
+    }
+}
+
+// An entry of ASCII digits alone is read as it stands, without looking for a pasted chat line in it:
+// no chat text can stand in such an entry, so the reading is the same either way.
+TEST(OnlyAsciiDigits, DigitsAloneHoldNoPastedText) {
+    struct entry_case {
+        std::string_view entry;
+        bool digits_only;
+    };
+    const entry_case cases[] = {
+        {"", true},
+        {"24100", true},
+        {"024100", true},
+        {"0", true},
+        {"99999999999999999999", true},
+        {"2410a", false},
+        {" 24100", false},
+        {"-24100", false},
+        {"２４１００", false},
+        {"ＢＮ：24100", false},
+        {"ターン3／ＢＮ：24100", false},
+        {"BN:24100", false},
+    };
+    for (const entry_case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry));
+        EXPECT_EQ(only_ascii_digits(c.entry), c.digits_only);
+        if (c.digits_only) {
+            EXPECT_FALSE(read_pasted_battle_number(c.entry).has_value());
+        }
+    }
+    // Every five-digit number: none is taken for a pasted line.
+    for (int n = 0; n <= 99999; n += 7) {
+        char digits[6];
+        std::snprintf(digits, sizeof digits, "%05d", n);
+        ASSERT_TRUE(only_ascii_digits(digits));
+        ASSERT_FALSE(read_pasted_battle_number(digits).has_value()) << digits;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -414,6 +415,42 @@ TEST(FlickAbilities, EachNameOnExactlyItsDigits) {
     }
     EXPECT_EQ(find_replacing("ｶｶｯﾃｺﾝｶｲ", 10, 4).bonus, 10);
     EXPECT_EQ(find_replacing("ぱと", 10, 9).message, "＞くるっく～");
+}
+
+// The immunities and the counter exemption go by the exact name: the same bytes, nothing more or less.
+TEST(NamedAbilities, ExactNamesOnly) {
+    struct name_case {
+        std::string_view name;
+        bool damage, magic, drain, exempt;
+    };
+    const name_case cases[] = {
+        {"ｵｸﾀﾋﾞｱﾝ妃", true, true, false, false},
+        {"堕ちるｶﾙﾛ", true, false, false, false},
+        {"閻魔", false, true, false, false},
+        {"ｳﾞｧﾝﾊﾟｲｱ", false, false, true, false},
+        {"ｻｲﾚﾝﾄ･ｱｻｼﾝ", false, false, true, false},
+        {"ﾌﾞﾗｯﾃﾞｨｰ･ｽﾀｰ", false, false, true, false},
+        {"悪魔", false, false, true, false},
+        {"タキオニアン", false, false, false, true},
+        {"", false, false, false, false},
+        {"死亡", false, false, false, false},
+        {"閻", false, false, false, false},
+        {"閻魔 ", false, false, false, false},
+        {"悪魔悪魔", false, false, false, false},
+        {"ヴァンパイア", false, false, false, false},
+        {"ｵｸﾀﾋﾞｱﾝ", false, false, false, false},
+        {"タキオニア", false, false, false, false},
+        {"タキオニアン!", false, false, false, false},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        tchar u;
+        u.name = std::string(c.name);
+        EXPECT_EQ(damage_immune(u), c.damage);
+        EXPECT_EQ(magic_immune(u), c.magic);
+        EXPECT_EQ(drain_immune(u), c.drain);
+        EXPECT_EQ(counter_exempt(u), c.exempt);
+    }
 }
 
 }  // namespace
