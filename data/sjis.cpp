@@ -213,6 +213,12 @@ struct counted {
     return {p + (four ? 4 : 1), 1};
 }
 
+// The next four bytes as one number, the first in the lowest bits (one load on most machines).
+[[gnu::always_inline]] inline uint32_t four_bytes(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
 // The UTF-8 character at `p` (before `end`): where the next one starts and its Shift-JIS width.
 [[gnu::always_inline]] inline counted next_char(const unsigned char* p, const unsigned char* end) {
     const unsigned char lead = p[0];
@@ -231,102 +237,39 @@ const unsigned char* bytes_of(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-// Bytes 0..7 of `w` (the first in the lowest bits), one UTF-8 character or a run of ASCII at its start:
-// how many bytes it takes and their Shift-JIS width. Bytes past the text's end are zero, so that a
-// sequence cut off by the end ends on a byte that is no continuation, as in utf8_char_length.
-struct counted_word {
-    unsigned bytes;
-    std::size_t width;
-};
-
-[[gnu::noinline]] std::size_t learn_width_of_word(uint32_t index, uint64_t w, std::size_t n) {
-    const unsigned char ch[3] = {static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8),
-                                 static_cast<unsigned char>(w >> 16)};
-    return learn_width(index, ch, n);
-}
-
-std::size_t width_in_word(uint32_t index, uint64_t w, std::size_t n) {
-    const uint8_t known = widths[index].load(std::memory_order_relaxed);
-    return known != 0 ? known : learn_width_of_word(index, w, n);
-}
-
-// What is not ASCII or a well-formed three-byte sequence (see rare_char).
-[[gnu::noinline]] counted_word rare_in_word(uint64_t w) {
-    const auto byte = [w](int i) { return static_cast<unsigned char>(w >> (8 * i)); };
-    const unsigned char lead = byte(0);
-    if (lead >= 0xC2 && lead < 0xE0 && continuation(byte(1))) {
-        return {2, width_in_word(two_byte_index(lead, byte(1)), w, 2)};
-    }
-    const bool four = lead >= 0xF0 && lead <= 0xF4 && continuation(byte(1)) && continuation(byte(2)) &&
-                      continuation(byte(3));
-    return {four ? 4u : 1u, 1};
-}
-
-constexpr uint64_t high_bits = 0x8080808080808080ull;
-
-[[gnu::always_inline]] inline counted_word count_in_word(uint64_t w) {
-    if ((w & 0x80u) == 0) {
-        // The ASCII at the start, up to all eight bytes.
-        const uint64_t others = w & high_bits;
-        const unsigned n = others == 0 ? 8u : static_cast<unsigned>(std::countr_zero(others)) / 8;
-        return {n, n};
-    }
-    // Kana and kanji: two three-byte sequences in one test where they follow each other.
-    if ((w & 0xC0C0F0C0C0F0ull) == 0x8080E08080E0ull) {
-        const auto second = static_cast<uint32_t>(w >> 24);
-        return {6, width_in_word(three_byte_index(static_cast<uint32_t>(w)), w, 3) +
-                       width_in_word(three_byte_index(second), w >> 24, 3)};
-    }
-    if ((w & 0xC0C0F0u) == 0x8080E0u) {
-        return {3, width_in_word(three_byte_index(static_cast<uint32_t>(w)), w, 3)};
-    }
-    return rare_in_word(w);
-}
-
-uint64_t eight_bytes(const unsigned char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        w = __builtin_bswap64(w);
-    }
-    return w;
-}
-
-// Typed texts are mostly kana and kanji between ASCII: they are read eight bytes at a time, each load
-// giving a run of ASCII, one or two three-byte characters, or one other character. The last bytes
-// (fewer than eight) are read as one word with zeros after the text, which count as ASCII and are taken
-// off the width at the end.
+// Typed texts are mostly kana and kanji: while four bytes are left, a character is told from one
+// load of four bytes (a lead 1110xxxx and two continuations 10xxxxxx in one test), and four ASCII
+// bytes are taken at once; the last bytes and everything else go through next_char.
 std::size_t count_sjis_length(std::string_view utf8) {
     std::size_t width = 0;
     const unsigned char* p = bytes_of(utf8);
     const unsigned char* const end = p + utf8.size();
-    while (end - p >= 8) {
-        const counted_word c = count_in_word(eight_bytes(p));
-        width += c.width;
-        p += c.bytes;
-    }
-    const auto left = static_cast<unsigned>(end - p);
-    if (left == 0) {
-        return width;
-    }
-    uint64_t w = 0;
-    if (utf8.size() >= 8) {
-        w = eight_bytes(end - 8) >> (8 * (8 - left));
-    } else {
-        for (unsigned i = 0; i < left; ++i) {
-            w |= uint64_t{p[i]} << (8 * i);
+    if (utf8.size() >= 4) {
+        const unsigned char* const last_four = end - 4;
+        while (p <= last_four) {
+            const uint32_t w = four_bytes(p);
+            if ((w & 0xC0C0F0u) == 0x8080E0u) {
+                width += width_of(three_byte_index(w), p, 3);
+                p += 3;
+            } else if ((w & 0x80808080u) == 0) {
+                width += 4;
+                p += 4;
+            } else if ((w & 0x80u) == 0) {
+                ++width;
+                ++p;
+            } else {
+                const counted c = rare_char(p, static_cast<std::size_t>(end - p));
+                width += c.width;
+                p = c.next;
+            }
         }
     }
-    unsigned taken = 0;
-    while (true) {
-        const counted_word c = count_in_word(w);
+    while (p != end) {
+        const counted c = next_char(p, end);
         width += c.width;
-        taken += c.bytes;
-        if (taken >= left) {
-            return width - (taken - left);
-        }
-        w >>= 8 * c.bytes;
+        p = c.next;
     }
+    return width;
 }
 
 // The duel types the same few hundred texts again and again (its prompts, its announcements), most of
@@ -398,28 +341,6 @@ std::size_t sjis_length(std::string_view utf8) {
         return pair.recent.width;
     }
     return remember(pair, hash, utf8);
-}
-
-std::size_t sjis_length(std::initializer_list<std::string_view> pieces) {
-    std::size_t width = 0;
-    bool after_text = false;
-    for (std::string_view piece : pieces) {
-        if (piece.empty()) {
-            continue;
-        }
-        // A continuation byte may finish a character that the text before began: then the pieces are
-        // counted as the one text they make.
-        if (after_text && continuation(static_cast<unsigned char>(piece[0]))) {
-            std::string whole;
-            for (std::string_view part : pieces) {
-                whole += part;
-            }
-            return sjis_length(whole);
-        }
-        width += sjis_length(piece);
-        after_text = true;
-    }
-    return width;
 }
 
 std::size_t sjis_prefix_size(std::string_view utf8, std::size_t bytes) {

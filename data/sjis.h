@@ -3,7 +3,6 @@
 // count bytes (typing, odd-length padding) count the Shift-JIS bytes through these helpers.
 
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,9 +38,6 @@ std::string utf8_to_sjis(std::string_view utf8);
 // The lengths of the texts counted last are remembered per thread, each with its text, which is
 // compared whole before its length is taken.
 std::size_t sjis_length(std::string_view utf8);
-// The same for the text the pieces make one after another, counted piece by piece where no character
-// is split between two of them.
-std::size_t sjis_length(std::initializer_list<std::string_view> pieces);
 // The longest prefix of a UTF-8 text whose Shift-JIS form has at most `bytes` bytes: a step that ends
 // inside a two-byte character shows the text up to the character before it.
 std::string sjis_prefix(std::string_view utf8, std::size_t bytes);

@@ -173,31 +173,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
     return text;
 }
 
-// Whether a piece lies inside `s`'s characters (see inside).
-bool any_inside(const std::string& s, std::initializer_list<std::string_view> pieces) {
-    return std::any_of(pieces.begin(), pieces.end(),
-                       [&](std::string_view piece) { return inside(s, piece); });
-}
-
-// Makes `shown` its first `keep` bytes followed by the pieces, padded for the Shift-JIS length
-// `length`: sized once, then filled. No piece may lie inside `shown`.
-void write_padded(std::string& shown, std::size_t keep, std::initializer_list<std::string_view> pieces,
-                  std::size_t length) {
-    std::size_t size = keep + length % 2;
-    for (std::string_view piece : pieces) {
-        size += piece.size();
-    }
-    shown.resize(size);
-    char* out = shown.data() + keep;
-    for (std::string_view piece : pieces) {
-        std::char_traits<char>::copy(out, piece.data(), piece.size());
-        out += piece.size();
-    }
-    if (length % 2 == 1) {
-        *out = ' ';
-    }
-}
-
 // A flash shows the square for 10 ms and hides it for 10 ms, eight times.
 constexpr int flash_blinks = 8;
 constexpr int64_t flash_half_ms = 10;
@@ -272,14 +247,20 @@ void Tform2::type_msg(std::initializer_list<std::string_view> pieces) {
         return;
     }
     std::string& shown = screen.moji_l.text;
-    if (platform.animates() || any_inside(shown, pieces)) {
+    const bool apart = std::none_of(pieces.begin(), pieces.end(),
+                                    [&](std::string_view piece) { return inside(shown, piece); });
+    if (!apart || platform.animates()) {
         type_msg(joined(pieces));
         return;
     }
     hide_copy_notes();
-    const std::size_t length = sjis_length(pieces);
+    shown.clear();
+    for (std::string_view piece : pieces) {
+        shown.append(piece);
+    }
+    const std::size_t length = sjis_length(shown);
     typed_since_wait += length;
-    write_padded(shown, 0, pieces, length);
+    pad(shown, length);
 }
 
 void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
@@ -287,19 +268,22 @@ void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
         return;
     }
     std::string& shown = screen.moji_l.text;
-    if (platform.animates() || any_inside(shown, pieces)) {
+    const bool apart = std::none_of(pieces.begin(), pieces.end(),
+                                    [&](std::string_view piece) { return inside(shown, piece); });
+    if (!apart || platform.animates()) {
         type_line(joined(pieces));
         return;
     }
-    const std::size_t length = sjis_length(pieces);
-    typed_since_wait += length;
-    if (shown.empty()) {
-        write_padded(shown, 0, pieces, length);
-        return;
+    if (!shown.empty()) {
+        shown += '\r';
     }
-    const std::size_t line_start = shown.size() + 1;
-    write_padded(shown, line_start, pieces, length);
-    shown[line_start - 1] = '\r';
+    const std::size_t line_start = shown.size();
+    for (std::string_view piece : pieces) {
+        shown.append(piece);
+    }
+    const std::size_t length = sjis_length(std::string_view(shown).substr(line_start));
+    typed_since_wait += length;
+    pad(shown, length);
 }
 
 void Tform2::wait_click() {

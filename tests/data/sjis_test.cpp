@@ -231,50 +231,5 @@ TEST(Sjis, LengthOfMixedTextsOfEveryLengthIsWhatTheConversionWrites) {
     }
 }
 
-// The length of a text in pieces is that of the whole text, also where a character is split between
-// pieces (around empty ones) or a piece ends in a sequence that the next one does not continue.
-TEST(Sjis, LengthOfPiecesIsThatOfTheWholeText) {
-    const std::vector<std::vector<std::string_view>> cases = {
-        {},
-        {""},
-        {"黒剣士", "は 1回復した"},
-        {"あなたの「", "ｴﾘｰﾄ魔法使い", "」は、相手の「", "YUKARI", "」に攻撃！"},
-        {"\xE3\x81", "\x82", "ｱ"},
-        {"a\xE3",
-         "\x81\x82"
-         "b"},
-        {"\xE3\x81", "", "\x82"},
-        {"\xE3\x81", "b"},
-        {"\xC2", "\xA5"},
-        {"\xF0\x9F", "\x98\x80"},
-        {"\x80", "\x80"},
-        {"", "", "漢"},
-    };
-    for (const auto& c : cases) {
-        std::string whole;
-        for (std::string_view piece : c) whole += piece;
-        SCOPED_TRACE(testing::PrintToString(whole));
-        std::size_t length = 0;
-        switch (c.size()) {
-            case 0:
-                length = sjis_length({});
-                break;
-            case 1:
-                length = sjis_length({c[0]});
-                break;
-            case 2:
-                length = sjis_length({c[0], c[1]});
-                break;
-            case 3:
-                length = sjis_length({c[0], c[1], c[2]});
-                break;
-            default:
-                length = sjis_length({c[0], c[1], c[2], c[3], c[4]});
-                break;
-        }
-        EXPECT_EQ(length, utf8_to_sjis(whole).size());
-    }
-}
-
 }  // namespace
 }  // namespace lumare
