@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumare {
@@ -184,6 +186,48 @@ TEST(Sjis, LengthOfOddSequencesIsWhatTheConversionWrites) {
         SCOPED_TRACE(testing::PrintToString(std::string(text)));
         EXPECT_EQ(sjis_length(text), utf8_to_sjis(text).size());
         EXPECT_EQ(sjis_prefix(text, 99), text);
+    }
+}
+
+// Texts of every length up to 40 bytes, of ASCII, two-, three- and four-byte characters, half-width
+// katakana, stray bytes and sequences cut off (also by the text's end), are counted as their conversion
+// writes them, wherever a character falls among the eight-byte words the count reads.
+TEST(Sjis, LengthOfMixedTextsOfEveryLengthIsWhatTheConversionWrites) {
+    const std::string_view pieces[] = {
+        "a",
+        "Z 1",
+        "abcdefghij",
+        "é",
+        "¥",
+        "あ",
+        "漢字",
+        "かなカナ",
+        "ｱ",
+        "ｶﾙﾛ",
+        "‾",
+        "\xEF\xBF\xBF",
+        "\U0001F600",
+        "\x80",
+        "\xE3\x81",
+        "\xF0\x9F\x98",
+        "\xE0\x82\xA7",
+        "\xED\xA0\x80",
+        "\xC2",
+        "\xFF",
+    };
+    constexpr std::size_t kinds = std::size(pieces);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (int round = 0; round < 300; ++round) {
+            std::string text;
+            while (text.size() < length) text += pieces[next() % kinds];
+            text.resize(length);
+            ASSERT_EQ(sjis_length(text), utf8_to_sjis(text).size()) << testing::PrintToString(text);
+        }
     }
 }
 

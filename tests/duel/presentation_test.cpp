@@ -102,6 +102,13 @@ TEST(Typing, PiecesAreTypedAsTheWholeText) {
         {"old", {"反撃＞ ", "2", "ダメージ食らった！"}},
         {"old", {"abc"}},
         {"", {"\xE3\x81", "\x82", "ｱ"}},  // あ split between two pieces
+        {"old",
+         {"a\xE3",
+          "\x81\x82"
+          "b"}},
+        {"", {"\xE3\x81", "", "\x82"}},
+        {"", {"\xE3\x81", "b"}},     // cut off: one "?" per byte
+        {"x", {"ｴﾘｰﾄ", "は", "1"}},  // odd length: padded
         {"x", {}},
         {"", {"", "ab", ""}},
     };
