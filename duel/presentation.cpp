@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/music_titles.h"
 #include "data/sjis.h"
@@ -66,13 +67,9 @@ constexpr std::array<prompt_look, 6> prompt_looks{
 // P3). For the first 100 ms of a wait the prompt keeps whatever it showed when the wait began.
 constexpr int64_t prompt_step_ms = 100;
 constexpr std::array<int, 8> prompt_pulse{2, 1, 2, 3, 4, 5, 4, 3};
-constexpr int keep_prompt = -1;
 
-// The state shown `elapsed` ms (at least 0: the clock is monotonic) into a wait.
+// The state shown `elapsed` ms (at least the first 100) into a wait.
 int prompt_stage(int64_t elapsed) {
-    if (elapsed < prompt_step_ms) {
-        return keep_prompt;
-    }
     const int64_t steps = static_cast<int64_t>(prompt_pulse.size());
     return prompt_pulse[static_cast<std::size_t>(elapsed / prompt_step_ms % steps)];
 }
@@ -296,27 +293,24 @@ void Tform2::wait_click() {
     prompt.visible = true;
     const int64_t start = platform.now_ms();
     // What オート gives the player to read: the message typed since the last wait.
-    const std::size_t typed = typed_since_wait;
-    typed_since_wait = 0;
-    int shown = keep_prompt;
-    // The prompt's state holds until this much of the wait has passed; until then a pass leaves it.
-    int64_t look_holds_until = 0;
-    while (st.click_state == 0) {
-        const int64_t elapsed = platform.now_ms() - start;
+    const std::size_t typed = std::exchange(typed_since_wait, 0);
+    // The prompt keeps its look for the first 100 ms, and then each state holds for 100 ms: until
+    // this much of the wait has passed a pass leaves it as it is.
+    int64_t look_holds_until = prompt_step_ms;
+    // One reading of the clock serves a whole pass; the first pass is the wait's start.
+    int64_t now = start;
+    for (;;) {
+        const int64_t elapsed = now - start;
         if (elapsed >= look_holds_until) {
-            const int stage = prompt_stage(elapsed);
-            if (stage != keep_prompt && stage != shown) {
-                const prompt_look& look = prompt_looks[stage];
-                prompt.font_size = look.font_size;
-                prompt.geometry = rect{look.x, look.y, look.font_size + 2, look.font_size};
-                shown = stage;
-            }
+            const prompt_look& look = prompt_looks[prompt_stage(elapsed)];
+            prompt.font_size = look.font_size;
+            prompt.geometry = rect{look.x, look.y, look.font_size + 2, look.font_size};
             look_holds_until = (elapsed / prompt_step_ms + 1) * prompt_step_ms;
         }
         // The switch may be turned on or off during the wait; the pause counts from its start.
         if (auto_advance) {
             const int64_t deadline = start + auto_pause(auto_pause_ms, typed);
-            if (platform.now_ms() >= deadline) {
+            if (now >= deadline) {
                 click();
                 break;
             }
@@ -324,6 +318,10 @@ void Tform2::wait_click() {
         }
         // Blocks until something happens: the click, the close box or at the latest the refresh timer.
         platform.wait_for_events();
+        if (st.click_state != 0) {
+            break;
+        }
+        now = platform.now_ms();
     }
     prompt.visible = false;
 }
@@ -405,11 +403,14 @@ void Tform2::flash_unit(int slot, flash_colour colour) {
 }
 
 void Tform2::click() {
-    if (st.click_state == 0) {
-        platform.play_sound(2 + random.below(2), "1.wav");
+    if (st.click_state == -1) {
+        return;  // the window closed
     }
-    if (st.click_state != -1) {
-        st.click_state = 1;
+    const bool waited = st.click_state == 0;
+    st.click_state = 1;
+    // Only a click that ends a wait sounds, on either of two channels.
+    if (waited) {
+        platform.play_sound(2 + random.below(2), "1.wav");
     }
 }
 

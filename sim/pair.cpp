@@ -91,15 +91,8 @@ void pair_side::plan_close(int at_wait) {
     close_at_wait = at_wait;
 }
 
-void pair_host::answer_wait() {
-    if (side != nullptr) {
-        side->answer_wait();
-    } else {
-        headless_host::answer_wait();
-    }
-}
-
-void pair_side::answer_wait() {
+// Inline: the host's answer to each of a duel's waits goes straight to the side's.
+inline void pair_side::answer_wait() {
     ++waits;
     if (waits == close_at_wait) {
         close();
@@ -109,6 +102,14 @@ void pair_side::answer_wait() {
         on_click(*this);
     }
     duel().click();
+}
+
+void pair_host::answer_wait() {
+    if (side != nullptr) {
+        side->answer_wait();
+    } else {
+        headless_host::answer_wait();
+    }
 }
 
 bool pair_side::started() const {
