@@ -262,6 +262,7 @@ std::optional<std::string> load_tables(game_data& data) {
     const std::filesystem::path* reading = &my_dat;
     // A failure while my.dat is read: saving stays blocked, and the player learns of the backup.
     auto failed = [&](std::string message) -> std::optional<std::string> {
+        work_out_facts(data.defs);  // of the rows that were read
         if (reading == &my_dat) {
             data.unreadable_save = message;
             message += backup_hint(data);
@@ -295,6 +296,7 @@ std::optional<std::string> load_tables(game_data& data) {
         return failed("入出力エラー: " + reading->string() + " を読み込めません（" + e.what() + "）");
     }
     write_builtin_rows(data.defs.card_table);
+    work_out_facts(data.defs);
     return std::nullopt;
 }
 
@@ -352,7 +354,8 @@ std::optional<std::string> check_before_duel(const game_data& data) {
     }
     if (!save_is_intact(data.save_data))
         return "データが破壊されています" + backup_hint(data);
-    if (!card_table_is_intact(data.defs.card_table))
+    // The total worked out with the rows: a program's card table does not change after the load.
+    if (data.defs.facts.card_total != expected_card_table_total)
         return "データが破壊されています";
     return std::nullopt;
 }

@@ -15,16 +15,19 @@ uint32_t twist(uint32_t here, uint32_t next, uint32_t ahead) {
 
 }  // namespace
 
-void rng::seed(uint32_t seed) {
+void rng::make_state(uint32_t seed) {
     state_[0] = seed;
     for (std::size_t i = 1; i < state_size; ++i) {
         const uint32_t before = state_[i - 1];
         state_[i] = 1812433253u * (before ^ (before >> 30)) + static_cast<uint32_t>(i);
     }
-    index_ = state_size;
 }
 
 void rng::refill() {
+    if (seed_pending_) {
+        make_state(seed_);
+        seed_pending_ = false;
+    }
     // Split where the word `shift` ahead wraps round to the words already renewed, so that each
     // loop reads its words at a fixed distance.
     constexpr std::size_t wrap = state_size - shift;

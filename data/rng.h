@@ -13,7 +13,14 @@ namespace lumare {
 class rng {
   public:
     explicit rng(uint32_t seed = 5489u) { this->seed(seed); }
-    void seed(uint32_t seed);
+    // The state is made from the seed at the first draw: a program seeds its generator twice at
+    // start-up (constructed, then from the clock), and a generator seeded again before it draws
+    // needs no state of the earlier seed.
+    void seed(uint32_t seed) {
+        seed_ = seed;
+        seed_pending_ = true;
+        index_ = state_size;
+    }
 
     // Uniform integer in 0..n-1 (n >= 1), by rejection so that every value is equally likely.
     // Every call draws at least once, n = 1 too. Inline, so that a constant n (a coin's 2) costs
@@ -52,11 +59,15 @@ class rng {
 
   private:
     static constexpr std::size_t state_size = 624;
-    // The next 624 words of state at once.
+    // The next 624 words of state at once (after making the state from a pending seed).
     void refill();
+    // The state the seed gives, before its first 624 words are drawn.
+    void make_state(uint32_t seed);
 
     std::array<uint32_t, state_size> state_{};
     std::size_t index_ = state_size;
+    uint32_t seed_ = 0;
+    bool seed_pending_ = false;
 };
 
 // A seed from the clock, for the one seeding at start-up.

@@ -129,4 +129,31 @@ int32_t card_table_total(const std::array<tcard, card_count>& card_table) {
     return total;
 }
 
+void work_out_facts(tables& defs) {
+    table_facts& facts = defs.facts;
+    facts.card_total = card_table_total(defs.card_table);
+    // Counted per rarity first, then each card put after those of lower rarities.
+    std::array<int32_t, class_count> in_class{};
+    for (int t = 0; t < card_count - 1; ++t) {
+        const tcard& card = defs.card_table[t];
+        if (!card.name.empty() && card.rarity >= 0 && card.rarity < class_count)
+            ++in_class[card.rarity];
+    }
+    facts.class_start[0] = 0;
+    for (int c = 0; c < class_count; ++c)
+        facts.class_start[c + 1] = static_cast<uint8_t>(facts.class_start[c] + in_class[c]);
+    std::array<int32_t, class_count> next{};
+    for (int c = 0; c < class_count; ++c) next[c] = facts.class_start[c];
+    for (int t = 0; t < card_count - 1; ++t) {
+        const tcard& card = defs.card_table[t];
+        if (!card.name.empty() && card.rarity >= 0 && card.rarity < class_count)
+            facts.class_cards[next[card.rarity]++] = static_cast<uint8_t>(t);
+    }
+    facts.named_icon_count = 0;
+    for (int t = 0; t < icon_count; ++t) {
+        if (!defs.icon_table[t].name.empty())
+            facts.named_icons[facts.named_icon_count++] = static_cast<uint8_t>(t);
+    }
+}
+
 }  // namespace lumare

@@ -27,11 +27,32 @@ inline constexpr int card_count = 256;  // card numbers 0..255; 255 is never loa
 inline constexpr int icon_count = 255;
 inline constexpr int name_count = 226;
 
+inline constexpr int class_count = 13;  // rarities 0..12
+
+// What duels ask of the rows again and again, worked out from them once by work_out_facts. The
+// defaults are those of empty rows.
+struct table_facts {
+    int32_t card_total = 0;  // card_table_total of the rows
+    // The named cards of card numbers 0..254 by rarity, each rarity's in number order: those of rarity
+    // r are class_cards[class_start[r]] .. class_cards[class_start[r + 1] - 1].
+    std::array<uint8_t, card_count> class_cards{};
+    std::array<uint8_t, class_count + 1> class_start{};
+    // The named icons in number order: named_icons[0] .. named_icons[named_icon_count - 1].
+    std::array<uint8_t, icon_count> named_icons{};
+    int32_t named_icon_count = 0;
+};
+
 struct tables {
     std::array<tcard, card_count> card_table{};
     std::array<ticon, icon_count> icon_table{};
     std::array<std::string, name_count> name_list{};
+    // Worked out from card_table and icon_table: whatever changes those rows calls work_out_facts
+    // before the tables are used again (load_tables does).
+    table_facts facts;
 };
+
+// Works out defs.facts anew from the rows.
+void work_out_facts(tables& defs);
 
 // The one lookup of a card or icon by number: a number outside the table gives an empty entry (no
 // name, all values 0), so a bad number from a file or the chat never reads past the table.

@@ -67,7 +67,7 @@ int32_t pick_penalty_card(const tmy& save, rng& random);
 
 // The icon find: a random named icon (-1 when no icon is named), then its roll 0..2 × value + 1,
 // found on 0.
-int32_t pick_named_icon(const std::array<ticon, icon_count>& icon_table, rng& random);
+int32_t pick_named_icon(const tables& defs, rng& random);
 bool icon_roll_finds(const ticon& icon, rng& random);
 
 // --- the reward card ---------------------------------------------------------------------------
@@ -81,7 +81,7 @@ int32_t reward_class(int32_t x);
 int32_t roll_reward_class(int32_t limit, rng& random);
 // A random named card of the class. When the table holds no named card of that class, the nearest
 // lower class that has one is used, then the nearest higher; -1 when no card is named at all.
-int32_t pick_reward_card(const std::array<tcard, card_count>& card_table, int32_t cls, rng& random);
+int32_t pick_reward_card(const tables& defs, int32_t cls, rng& random);
 
 // --- the ENDING box ----------------------------------------------------------------------------
 

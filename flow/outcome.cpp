@@ -23,24 +23,14 @@ bool return_to_deck(tmy& save, int32_t card_no) {
     return false;
 }
 
-int32_t pick_named_icon(const std::array<ticon, icon_count>& icon_table, rng& random) {
-    // Drawing numbers until one is named is the same as drawing among the named ones, and this ends
-    // even when no icon is named.
-    // The k-th named icon in number order, counted twice instead of listed.
-    int32_t count = 0;
-    for (int32_t t = 0; t < icon_count; ++t) {
-        count += icon_table[t].name.empty() ? 0 : 1;
-    }
-    if (count == 0) {
+int32_t pick_named_icon(const tables& defs, rng& random) {
+    // Drawing numbers until one is named is the same as drawing among the named ones, listed when the
+    // tables were loaded; this ends even when no icon is named.
+    const table_facts& facts = defs.facts;
+    if (facts.named_icon_count == 0) {
         return -1;
     }
-    int32_t k = random.below(count);
-    for (int32_t t = 0; t < icon_count; ++t) {
-        if (!icon_table[t].name.empty() && k-- == 0) {
-            return t;
-        }
-    }
-    return -1;  // not reached: count named icons are there
+    return facts.named_icons[random.below(facts.named_icon_count)];
 }
 
 bool icon_roll_finds(const ticon& icon, rng& random) {
@@ -230,7 +220,7 @@ void return_field_cards(Tform2& f) {
 
 void find_icon(Tform2& f) {
     tmy& my = f.data.save_data;
-    const int32_t t = pick_named_icon(f.data.defs.icon_table, f.random);
+    const int32_t t = pick_named_icon(f.data.defs, f.random);
     if (t != -1 && icon_roll_finds(icon_at(f.data.defs.icon_table, t), f.random)) {
         f.platform.play_sound(2, "icon.wav");
         my.owned_icons[t] = saturating_inc(my.owned_icons[t], icon_cap);

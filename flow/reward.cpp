@@ -1,6 +1,7 @@
 // The reward card of a completed duel and the way back to the menu. The reward touches only the own
 // player's record, so the two programs need not draw the same card.
 #include <array>
+#include <span>
 #include <string>
 
 #include "duel/chat_texts.h"
@@ -16,20 +17,25 @@ constexpr std::array<int32_t, 10> limit_by_rarity = {14, 22, 30, 37, 43, 47, 51,
 // The first rolled number of classes 1..9; below 10 is class 0.
 constexpr std::array<int32_t, 9> class_start = {10, 19, 27, 34, 40, 45, 49, 52, 54};
 constexpr int32_t max_limit = 55;
-constexpr int32_t top_class = 12;
+constexpr int32_t top_class = class_count - 1;
 
-// A named card of the class. The class is looked at first: it rules out nearly every card at once.
-bool of_class(const tcard& card, int32_t cls) {
-    return card.rarity == cls && !card.name.empty();
-}
-
-bool class_has_card(const std::array<tcard, card_count>& card_table, int32_t cls) {
+// The named cards of class c in number order. The classes a roll gives (0..top_class) were listed
+// when the tables were loaded; any other is listed from the rows into `other`.
+std::span<const uint8_t> cards_of_class(const tables& defs, int32_t c,
+                                        std::array<uint8_t, card_count>& other) {
+    if (c >= 0 && c <= top_class) {
+        const table_facts& facts = defs.facts;
+        return std::span(facts.class_cards)
+            .subspan(facts.class_start[c], facts.class_start[c + 1] - facts.class_start[c]);
+    }
+    std::size_t count = 0;
     for (int t = 0; t < card_count - 1; ++t) {
-        if (of_class(card_table[t], cls)) {
-            return true;
+        const tcard& card = defs.card_table[t];
+        if (card.rarity == c && !card.name.empty()) {
+            other[count++] = static_cast<uint8_t>(t);
         }
     }
-    return false;
+    return std::span(other).first(count);
 }
 
 }  // namespace
@@ -72,29 +78,26 @@ int32_t roll_reward_class(int32_t limit, rng& random) {
     return cls;
 }
 
-int32_t pick_reward_card(const std::array<tcard, card_count>& card_table, int32_t cls, rng& random) {
+int32_t pick_reward_card(const tables& defs, int32_t cls, rng& random) {
     // A card table without a card of the class still grants a card: the nearest lower class that
-    // has one, else the nearest higher.
-    int32_t use = -1;
-    for (int32_t c = cls; c >= 0 && use == -1; --c) {
-        use = class_has_card(card_table, c) ? c : -1;
-    }
-    for (int32_t c = cls + 1; c <= top_class && use == -1; ++c) {
-        use = class_has_card(card_table, c) ? c : -1;
-    }
-    if (use == -1) {
-        return -1;
-    }
-    // Drawing numbers until one of the class comes up is the same as drawing among them: the k-th of
-    // them in number order, listed in one pass over the table.
-    std::array<int32_t, card_count> listed;
-    int32_t count = 0;
-    for (int32_t t = 0; t < card_count - 1; ++t) {
-        if (of_class(card_table[t], use)) {
-            listed[count++] = t;
+    // has one, else the nearest higher. Drawing numbers until one of the class comes up is the same
+    // as drawing among them: the k-th of them in number order.
+    std::array<uint8_t, card_count> other;
+    for (int32_t c = cls; c >= 0; --c) {
+        if (const auto listed = cards_of_class(defs, c, other); !listed.empty()) {
+            return listed[random.below(static_cast<int32_t>(listed.size()))];
         }
     }
-    return listed[random.below(count)];
+    for (int32_t c = cls + 1; c <= top_class; ++c) {
+        // -1 has always stood for "no class found yet" here, so a class -1 is passed over.
+        if (c == -1) {
+            continue;
+        }
+        if (const auto listed = cards_of_class(defs, c, other); !listed.empty()) {
+            return listed[random.below(static_cast<int32_t>(listed.size()))];
+        }
+    }
+    return -1;
 }
 
 void Tform2::duel_reward() {
@@ -104,7 +107,7 @@ void Tform2::duel_reward() {
     const auto& cards = data.defs.card_table;
     const int32_t limit =
         reward_limit(card_at(cards, st.units[1].card_no).rarity, my.last_result, my.equipped_icon);
-    const int32_t t = pick_reward_card(cards, roll_reward_class(limit, random), random);
+    const int32_t t = pick_reward_card(data.defs, roll_reward_class(limit, random), random);
     if (t != -1) {
         fill_ending_box(*this, t, "】を手に入れた！！");
         my.owned_cards[t] = saturating_inc(my.owned_cards[t], no_cap);

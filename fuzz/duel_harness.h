@@ -21,6 +21,7 @@ inline void fill_tables(tables& defs) {
     for (int i = 0; i < 60; ++i) {
         defs.icon_table[i] = ticon{"icon" + std::to_string(i), "", 1};
     }
+    work_out_facts(defs);
 }
 
 // Every variable of the duel alike (duel_state itself has no comparison).

@@ -87,6 +87,7 @@ struct battle_fixture {
             data.defs.card_table[n] = tcard{names[n], "", hps[n], 2, 0};
         }
         data.defs.card_table[47] = tcard{"悪魔", "", 5, 6, 7};
+        work_out_facts(data.defs);
         host.duel = &form;
         host.on_wait = [this] {
             shown.push_back(plain(form.screen.moji_l.text));

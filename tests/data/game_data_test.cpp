@@ -573,6 +573,7 @@ TEST(CheckBeforeDuel, ADamagedSaveTellsOfTheBackup) {
     // A wrong card table is no fault of the save: no word of the backup.
     f.data.save_data.checksum = compute_checksum(f.data.save_data);
     f.data.defs.card_table[0].hp = expected_card_table_total + 1;
+    work_out_facts(f.data.defs);
     EXPECT_EQ(check_before_duel(f.data), "データが破壊されています");
 }
 
@@ -594,6 +595,7 @@ TEST(CheckBeforeDuel, RefusalsInOrder) {
         for (int i = 0; i < 10; ++i) data.save_data.deck[i] = c.full_deck || i < 9 ? 0 : -1;
         data.save_data.checksum = compute_checksum(data.save_data) + (c.intact_save ? 0 : 1);
         data.defs.card_table[0].hp = expected_card_table_total + (c.intact_cards ? 0 : 1);
+        work_out_facts(data.defs);
         EXPECT_EQ(check_before_duel(data), c.expected);
     }
 }

@@ -129,5 +129,25 @@ TEST(Rng, SeedRestartsTheSequence) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(a.below(1000), b.below(1000));
 }
 
+// The state is made at the first draw after a seeding; whatever came before that seeding (no draw,
+// a few, several refills) leaves no trace, and a copy made before the first draw draws the same.
+TEST(Rng, ASeedingDrawsTheSameWhateverCameBefore) {
+    for (int drawn_before : {0, 1, 623, 624, 625, 2000}) {
+        SCOPED_TRACE(drawn_before);
+        rng r;
+        for (int i = 0; i < drawn_before; ++i) r.next();
+        r.seed(7);
+        r.seed(20240601u);
+        const rng copy = r;
+        std::mt19937 reference(20240601u);
+        rng copied = copy;
+        for (int i = 0; i < 1500; ++i) {
+            const uint32_t expected = reference();
+            ASSERT_EQ(r.next(), expected) << i;
+            ASSERT_EQ(copied.next(), expected) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumare

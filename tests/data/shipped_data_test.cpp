@@ -156,6 +156,7 @@ TEST_F(shipped, NamesAreAllThere) {
 TEST_F(shipped, CardTableMatchesTheExpectedTotal) {
     EXPECT_TRUE(card_table_is_intact(cards()));
     EXPECT_EQ(card_table_total(cards()), expected_card_table_total);
+    EXPECT_EQ(data.defs.facts.card_total, expected_card_table_total);  // worked out by the load
 }
 
 TEST_F(shipped, NewPlayersSaveIsTheDefaultSave) {

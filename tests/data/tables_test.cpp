@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
+
+#include "data/rng.h"
 
 namespace lumare {
 namespace {
@@ -83,6 +87,59 @@ TEST(Tables, TotalWrapsAndIntactCompares) {
     EXPECT_TRUE(card_table_is_intact(shipped_total));
     shipped_total[255].hp = 1;
     EXPECT_FALSE(card_table_is_intact(shipped_total));
+}
+
+// The facts as the rows give them, walked out one by one.
+void expect_facts_of_rows(const tables& defs) {
+    EXPECT_EQ(defs.facts.card_total, card_table_total(defs.card_table));
+    for (int32_t c = 0; c < class_count; ++c) {
+        std::vector<int32_t> walked;
+        for (int t = 0; t < card_count - 1; ++t) {
+            if (!defs.card_table[t].name.empty() && defs.card_table[t].rarity == c)
+                walked.push_back(t);
+        }
+        const auto& f = defs.facts;
+        const std::vector<int32_t> listed(f.class_cards.begin() + f.class_start[c],
+                                          f.class_cards.begin() + f.class_start[c + 1]);
+        EXPECT_EQ(listed, walked) << "class " << c;
+    }
+    std::vector<int32_t> walked_icons;
+    for (int t = 0; t < icon_count; ++t) {
+        if (!defs.icon_table[t].name.empty())
+            walked_icons.push_back(t);
+    }
+    const std::vector<int32_t> listed_icons(defs.facts.named_icons.begin(),
+                                            defs.facts.named_icons.begin() + defs.facts.named_icon_count);
+    EXPECT_EQ(listed_icons, walked_icons);
+}
+
+TEST(TableFacts, EmptyTablesHaveTheFactsOfEmptyRows) {
+    expect_facts_of_rows(tables{});
+}
+
+TEST(TableFacts, WorkedOutFactsAreThoseOfTheRows) {
+    // Every density, rarities outside 0..12, unnamed rows and row 255 among them.
+    rng maker(5);
+    for (int table_no = 0; table_no < 40; ++table_no) {
+        SCOPED_TRACE(table_no);
+        tables defs;
+        const int32_t named_in_100 = table_no % 11 * 10;
+        for (int t = 0; t < card_count; ++t) {
+            const bool named = maker.below(100) < named_in_100;
+            defs.card_table[t] = tcard{named ? "c" + std::to_string(t) : "", "", maker.below(50) - 10,
+                                       maker.below(50), maker.below(17) - 2};
+        }
+        for (int t = 0; t < icon_count; ++t) {
+            defs.icon_table[t].name = maker.below(100) < named_in_100 ? "i" : "";
+        }
+        work_out_facts(defs);
+        expect_facts_of_rows(defs);
+        // Rows changed again: worked out anew, nothing of the old facts stays.
+        defs.card_table[7] = tcard{"late", "", 1, 2, 3};
+        defs.icon_table[9].name.clear();
+        work_out_facts(defs);
+        expect_facts_of_rows(defs);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ inline void fill_test_tables(tables& defs) {
     for (int i = 0; i < 60; ++i) {
         defs.icon_table[i] = ticon{"icon" + std::to_string(i), "", 1};
     }
+    work_out_facts(defs);
 }
 
 struct duel_fixture {

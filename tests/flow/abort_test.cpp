@@ -80,6 +80,7 @@ TEST(FormClose, AfterALostDuelTheStakeTakesTheOnlyFreeSlot) {
     duel_fixture f;
     f.running_duel(12);
     f.data.defs.icon_table.fill(ticon{});
+    work_out_facts(f.data.defs);
     for (int s = 1; s <= 3; ++s) {
         f.unit(s).hp = 0;
     }
@@ -101,6 +102,7 @@ TEST(FormClose, AfterAWonDuelNoCardMovesAndThePenaltyKeepsTheWin) {
     duel_fixture f;
     f.running_duel(12);
     f.data.defs.icon_table.fill(ticon{});
+    work_out_facts(f.data.defs);
     for (int s = 4; s <= 6; ++s) {
         f.unit(s).hp = 0;
     }
@@ -138,6 +140,7 @@ TEST(FormClose, AtEveryWaitOfTheEndOfADuel) {
                 duel_fixture f("count");
                 f.running_duel(kinds);
                 f.data.defs.icon_table.fill(ticon{});
+                work_out_facts(f.data.defs);
                 for (int s = lost ? 1 : 4; s <= (lost ? 3 : 6); ++s) f.unit(s).hp = 0;
                 f.form.after_battle();
                 total_waits = static_cast<int>(f.waits.size());
@@ -147,6 +150,7 @@ TEST(FormClose, AtEveryWaitOfTheEndOfADuel) {
                 duel_fixture f("w" + std::to_string(n) + (lost ? "l" : "w") + std::to_string(kinds));
                 f.running_duel(kinds);
                 f.data.defs.icon_table.fill(ticon{});
+                work_out_facts(f.data.defs);
                 for (int s = lost ? 1 : 4; s <= (lost ? 3 : 6); ++s) f.unit(s).hp = 0;
                 const auto initial_deck = f.my().deck;
                 const int32_t copies = total_copies(f.card_copies()) + 3;  // with the three drawn cards

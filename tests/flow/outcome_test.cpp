@@ -77,6 +77,7 @@ TEST(Draw, MessageOrderAndScore) {
         duel_fixture f("s" + std::to_string(r.score_before));
         f.running_duel();
         f.data.defs.icon_table.fill(ticon{});  // the icon find must end with no icon named
+        work_out_facts(f.data.defs);
         for (int s = 1; s <= 6; ++s) {
             f.unit(s).hp = 0;
         }
@@ -138,6 +139,7 @@ TEST(Loss, HundredthLossOnlyThroughTheWipeOut) {
         duel_fixture f("l" + std::to_string(r.losses_before) + (r.draw ? "d" : "w"));
         f.running_duel();
         f.data.defs.icon_table.fill(ticon{});
+        work_out_facts(f.data.defs);
         f.my().losses = r.losses_before;
         f.my().owned_cards[101] = r.owned_before;
         f.my().duel_role = r.role;
@@ -241,6 +243,7 @@ TEST(Win, TakenCardInTheEndingBox) {
         duel_fixture f(r.tag);
         f.running_duel();
         f.data.defs.icon_table.fill(ticon{});
+        work_out_facts(f.data.defs);
         const int32_t t = r.drawn_card ? f.cards[0] : r.in_deck ? f.cards[6] : f.cards[20];
         f.put(4, t, 0);
         f.kill(5);
@@ -283,6 +286,7 @@ TEST(Win, CountersSaturate) {
     duel_fixture f;
     f.running_duel();
     f.data.defs.icon_table.fill(ticon{});
+    work_out_facts(f.data.defs);
     f.my().wins = 9999;
     for (int s = 4; s <= 6; ++s) {
         f.unit(s).hp = 0;
@@ -301,6 +305,7 @@ TEST(Win, IconFindCountsUpToNinetyNine) {
         only.value = -1;
         f.data.defs.icon_table.fill(ticon{});
         f.data.defs.icon_table[icon] = only;
+        work_out_facts(f.data.defs);
         f.my().owned_icons[icon] = before;
         for (int s = 4; s <= 6; ++s) {
             f.unit(s).hp = 0;
@@ -324,9 +329,10 @@ TEST(IconFind, OddsOfTheRoll) {
     }
     EXPECT_GT(found, 800);
     EXPECT_LT(found, 1200);
-    std::array<ticon, icon_count> none{};
+    tables none;
     EXPECT_EQ(pick_named_icon(none, random), -1);
-    none[17].name = "only";
+    none.icon_table[17].name = "only";
+    work_out_facts(none);
     EXPECT_EQ(pick_named_icon(none, random), 17);
 }
 

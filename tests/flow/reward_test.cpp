@@ -61,6 +61,14 @@ TEST(RewardClass, RollsStayBelowTheLimit) {
     EXPECT_TRUE(none == 0 || none == 11 || none == 12) << none;
 }
 
+// Tables holding these card rows, their facts worked out as a load does.
+tables with_cards(const std::array<tcard, card_count>& cards) {
+    tables defs;
+    defs.card_table = cards;
+    work_out_facts(defs);
+    return defs;
+}
+
 TEST(RewardCard, SearchFallsBackWhenAClassHasNoCard) {
     std::array<tcard, card_count> table{};
     table[3] = tcard{"zero", "", 1, 1, 0};
@@ -76,14 +84,14 @@ TEST(RewardCard, SearchFallsBackWhenAClassHasNoCard) {
     for (const row& r : {row{0, {3}}, row{2, {40, 41}}, row{5, {40, 41}}, row{9, {40, 41}}, row{11, {200}},
                          row{12, {200}}}) {
         for (int i = 0; i < 50; ++i) {
-            EXPECT_EQ(r.allowed.count(pick_reward_card(table, r.cls, random)), 1u) << r.cls;
+            EXPECT_EQ(r.allowed.count(pick_reward_card(with_cards(table), r.cls, random)), 1u) << r.cls;
         }
     }
     std::array<tcard, card_count> only_high{};
     only_high[70] = tcard{"nine", "", 1, 1, 9};
-    EXPECT_EQ(pick_reward_card(only_high, 0, random), 70);  // nothing lower: the nearest higher
+    EXPECT_EQ(pick_reward_card(with_cards(only_high), 0, random), 70);  // nothing lower: the nearest higher
     std::array<tcard, card_count> empty{};
-    EXPECT_EQ(pick_reward_card(empty, 3, random), -1);
+    EXPECT_EQ(pick_reward_card(with_cards(empty), 3, random), -1);
 }
 
 // The search as it was written before the cards of the class were listed in one pass: the class
@@ -131,11 +139,12 @@ TEST(RewardCard, SearchDrawsAsTheCountingSearchDid) {
             const bool named = maker.below(100) < named_in_100;
             table[t] = tcard{named ? "c" + std::to_string(t) : "", "", 1, 1, maker.below(17) - 2};
         }
+        const tables defs = with_cards(table);
         for (int32_t cls = -3; cls <= 15; ++cls) {
             rng a(static_cast<uint32_t>(table_no * 100 + cls + 3));
             rng b(static_cast<uint32_t>(table_no * 100 + cls + 3));
             for (int i = 0; i < 4; ++i) {
-                ASSERT_EQ(pick_reward_card(table, cls, a), pick_by_counting_twice(table, cls, b))
+                ASSERT_EQ(pick_reward_card(defs, cls, a), pick_by_counting_twice(table, cls, b))
                     << table_no << " " << cls;
             }
             EXPECT_EQ(a.below(1000000), b.below(1000000));  // the same number of draws taken
@@ -147,7 +156,7 @@ TEST(RewardCard, EveryClassOfTheShippedTableHasACard) {
     duel_fixture f;
     rng random(5);
     for (int32_t cls : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
-        const int32_t t = pick_reward_card(f.data.defs.card_table, cls, random);
+        const int32_t t = pick_reward_card(f.data.defs, cls, random);
         ASSERT_NE(t, -1);
         EXPECT_EQ(f.data.defs.card_table[t].rarity, cls);
     }

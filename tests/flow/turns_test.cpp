@@ -227,6 +227,7 @@ TEST(Judgement, BothProgramsNameTheAccepterOnATie) {
         duel_fixture f("r" + std::to_string(role));
         f.running_duel();
         f.data.defs.icon_table.fill(ticon{});  // no icon find: the end of the duel is fixed
+        work_out_facts(f.data.defs);
         for (int s = 1; s <= 6; ++s) {
             f.put(s, f.cards[s <= 3 ? s - 1 : s - 4], 4, 3, 2);  // mirrored equal sides
         }
@@ -257,6 +258,7 @@ TEST(Judgement, LargerCurrentTotalWins) {
     duel_fixture f;
     f.running_duel();
     f.data.defs.icon_table.fill(ticon{});
+    work_out_facts(f.data.defs);
     f.my().duel_role = accepter_code;
     f.put(4, f.cards[3], 9);  // the opponent is ahead
     f.form.st.turn_no = 8;

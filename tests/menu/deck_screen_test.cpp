@@ -45,6 +45,7 @@ struct deck_fixture : ::testing::Test {
             data.defs.icon_table[i].name = "icon" + std::to_string(i);
             data.defs.icon_table[i].description = "does " + std::to_string(i);
         }
+        work_out_facts(data.defs);
         data.save_data = default_save();
         form.refresh_deck_lists();
     }

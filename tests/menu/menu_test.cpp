@@ -213,7 +213,12 @@ const refusal_case refusal_cases[] = {
      },
      "デッキが10枚に足りていません"},
     {"damaged save", [](tmy& s, tables&) { s.score += 1; }, "データが破壊されています"},
-    {"damaged card table", [](tmy&, tables& t) { t.card_table[200].hp += 1; }, "データが破壊されています"},
+    {"damaged card table",
+     [](tmy&, tables& t) {
+         t.card_table[200].hp += 1;
+         work_out_facts(t);
+     },
+     "データが破壊されています"},
 };
 
 TEST_F(menu_fixture, RefusalsPlayNoThenShowTheirMessageAndChangeNothing) {
