@@ -199,6 +199,13 @@ std::optional<std::string> lockstep_duels::start_afresh(side& s, uint32_t seed, 
 void lockstep_duels::count_ability(const side& s) {
     // The padding is only ever at the end, so the line begins as the message does.
     const std::string_view line = without_padding(s.duel().screen.moji_l.text);
+    // Most waits show neither: the mark and the last byte settle that before the longer comparisons.
+    if (line.starts_with(ability_mark) || (!line.empty() && line.back() == archer_line.back())) {
+        count_announcement(line);
+    }
+}
+
+void lockstep_duels::count_announcement(std::string_view line) {
     if (line.starts_with(ability_mark) && line.find('\r') == std::string_view::npos) {
         if (std::find(technique_lines_.begin(), technique_lines_.end(), line) == technique_lines_.end()) {
             ++stats.abilities[std::string(line.substr(ability_mark.size()))];

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "duel/duel_stats.h"
@@ -113,6 +114,7 @@ class lockstep_duels {
     void seed_generators(side& s, uint32_t seed, uint32_t salt);
     std::optional<std::string> start_afresh(side& s, uint32_t seed, uint32_t salt);
     void count_ability(const side& s);
+    void count_announcement(std::string_view line);
     void say(const side& from, const std::string& text);
 
     // The steps of play(), in the order a duel runs.
