@@ -322,11 +322,18 @@ std::optional<std::string> closed_record(const std::string& label, const record_
     return std::nullopt;
 }
 
+// Asked at every battle phase. Slots 1..3 of one program are 4..6 of the other and the other way
+// round: two runs of three fighters side by side, walked without working out each mirror slot.
 int first_unmirrored_slot(const duel_state& a, const duel_state& b) {
-    for (int k = 1; k <= 6; ++k) {
-        if (!(a.units[k] == b.units[mirror_slot(k)])) {
-            return k;
-        }
+    static_assert(mirror_slot(1) == 4 && mirror_slot(4) == 1);
+    const auto slot = [&](auto at) { return static_cast<int>(at - a.units.begin()); };
+    const auto own = a.units.begin() + 1;
+    const auto enemy = a.units.begin() + 4;
+    if (const auto at = std::mismatch(own, enemy, b.units.begin() + 4).first; at != enemy) {
+        return slot(at);
+    }
+    if (const auto at = std::mismatch(enemy, a.units.end(), b.units.begin() + 1).first; at != a.units.end()) {
+        return slot(at);
     }
     return 0;
 }
