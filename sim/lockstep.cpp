@@ -123,12 +123,12 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
     // A deck of ten named cards the number fields can take; now and then one that can only draw
     // three of a kind, for the fusions.
     const int deck_kind = r.below(16);
-    for (int32_t& card : my.deck) {
-        if (deck_kind == 0 && named.cards[62]) {
-            card = 62;
-        } else if (deck_kind == 1 && named.cards[52]) {
-            card = 52;
-        } else {
+    if (deck_kind == 0 && named.cards[62]) {
+        my.deck.fill(62);
+    } else if (deck_kind == 1 && named.cards[52]) {
+        my.deck.fill(52);
+    } else {
+        for (int32_t& card : my.deck) {
             card = random_named(r, named.cards, highest_enterable + 1);
         }
     }
