@@ -15,6 +15,15 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool only_digits(std::string_view s) {
+    for (const char c : s) {
+        if (!is_digit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Length of an optional minus sign and at least one digit at the start of `s`, 0 when there is none.
 size_t number_length(std::string_view s) {
     size_t i = s.starts_with('-') ? 1 : 0;
@@ -288,6 +297,19 @@ battle_number_read parse_battle_number_text(std::string_view text) {
 battle_entry_read parse_battle_number_entry(std::string_view text) {
     battle_entry_read r;
     if (text.empty()) {
+        return r;
+    }
+    // The entry as typed nearly always: five digits and nothing else. Its number is then in range
+    // exactly when the first digit is not 0, so no number needs building.
+    if (text.size() == bn_digit_count && only_digits(text)) {
+        if (text[0] == '0') {
+            r.refusal = chat_refusal::out_of_range;
+            return r;
+        }
+        for (size_t i = 0; i < bn_digit_count; ++i) {
+            r.digits[i] = text[i] - '0';
+        }
+        r.refusal = chat_refusal::none;
         return r;
     }
     const std::optional<int32_t> whole = whole_number(text);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,6 +177,72 @@ TEST(ChatTexts, BattleNumberEntryIsCheckedAsTheReceivingSideTypesIt) {
     };
     for (const refused_case& c : cases) {
         EXPECT_EQ(parse_battle_number_entry(c.text).refusal, c.why) << c.text;
+    }
+}
+
+// The entry reader as first written: the whole entry read as one number, then its range, then its
+// first five characters. The reader with a short way for five plain digits must agree with it.
+battle_entry_read plain_battle_number_entry(std::string_view text) {
+    battle_entry_read r;
+    if (text.empty()) {
+        return r;
+    }
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    bool number = i < text.size();
+    for (; number && i < text.size(); ++i) {
+        number = text[i] >= '0' && text[i] <= '9' && value <= INT32_MAX;
+        value = value * 10 + (text[i] - '0');
+    }
+    value = negative ? -value : value;
+    if (!number || value > INT32_MAX || value < INT32_MIN) {
+        r.refusal = chat_refusal::not_digits;
+        return r;
+    }
+    if (value > 99999 || value < 10000) {
+        r.refusal = chat_refusal::out_of_range;
+        return r;
+    }
+    for (size_t k = 0; k < bn_digit_count; ++k) {
+        if (k >= text.size() || text[k] < '0' || text[k] > '9') {
+            r.refusal = chat_refusal::not_digits;
+            return r;
+        }
+        r.digits[k] = text[k] - '0';
+    }
+    r.refusal = chat_refusal::none;
+    return r;
+}
+
+TEST(ChatTexts, BattleNumberEntryAgreesWithThePlainReadingOnEveryShortEntry) {
+    // Every entry of up to six characters from these, and some long ones around 32 bits.
+    constexpr std::string_view alphabet = "0159 +-a";
+    std::vector<std::string> entries = {"2147483647", "2147483648",     "-2147483648", "-2147483649",
+                                        "0000024100", "00000000024100", "99999999999", "1000000000000"};
+    std::vector<std::string> level = {""};
+    for (int length = 0; length <= 6; ++length) {
+        std::vector<std::string> next;
+        for (const std::string& e : level) {
+            entries.push_back(e);
+            for (char c : alphabet) {
+                next.push_back(e + c);
+            }
+        }
+        level = std::move(next);
+    }
+    for (const std::string& e : entries) {
+        const battle_entry_read got = parse_battle_number_entry(e);
+        const battle_entry_read want = plain_battle_number_entry(e);
+        ASSERT_EQ(got.refusal, want.refusal) << '"' << e << '"';
+        ASSERT_EQ(got.digits, want.digits) << '"' << e << '"';
     }
 }
 
