@@ -3,6 +3,7 @@
 
 #include "duel/chat_texts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -66,6 +67,38 @@ std::optional<int32_t> whole_number(std::string_view text) {
         return std::nullopt;
     }
     return static_cast<int32_t>(value);
+}
+
+// One number where a chat text holds one, read as std::from_chars reads a 32-bit integer: an optional
+// minus sign, then the digits. No digits leaves `next` where it was (no_number); a number beyond 32
+// bits moves it past all its digits (too_large). `out` is written only for a number that fits.
+struct number_in_text {
+    const char* next;
+    chat_refusal refusal;
+};
+
+number_in_text read_int32(const char* p, const char* end, int32_t& out) {
+    const char* q = p;
+    const bool negative = q != end && *q == '-';
+    if (negative) {
+        ++q;
+    }
+    const char* const digits = q;
+    constexpr int64_t beyond = int64_t{INT32_MAX} + 2;  // a magnitude that fits in neither sign
+    int64_t magnitude = 0;
+    for (; q != end && is_digit(*q); ++q) {
+        if (magnitude < beyond) {
+            magnitude = std::min(magnitude * 10 + (*q - '0'), beyond);
+        }
+    }
+    if (q == digits) {
+        return {p, chat_refusal::no_number};
+    }
+    if (magnitude > (negative ? int64_t{INT32_MAX} + 1 : int64_t{INT32_MAX})) {
+        return {q, chat_refusal::too_large};
+    }
+    out = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return {q, chat_refusal::none};
 }
 
 // The decimal digits of a number as std::to_string writes them, kept on the stack.
@@ -161,16 +194,12 @@ warrior_number_read parse_warrior_number(std::string_view text) {
             }
             p += warrior_separator.size();
         }
-        auto [next, ec] = std::from_chars(p, end, r.numbers[i]);
-        if (ec == std::errc::result_out_of_range) {
-            r.refusal = chat_refusal::too_large;
+        const number_in_text n = read_int32(p, end, r.numbers[i]);
+        if (n.refusal != chat_refusal::none) {
+            r.refusal = n.refusal;
             return r;
         }
-        if (ec != std::errc{}) {
-            r.refusal = chat_refusal::no_number;
-            return r;
-        }
-        p = next;
+        p = n.next;
     }
     r.refusal = p == end ? chat_refusal::none : chat_refusal::trailing;
     return r;
@@ -227,8 +256,8 @@ std::optional<int32_t> parse_shown_id(std::string_view text, std::string_view pr
     const char* p = text.data() + prefix.size();
     const char* end = text.data() + text.size();
     int32_t value = 0;
-    auto [next, ec] = std::from_chars(p, end, value);
-    if (ec != std::errc{} || next != end) {
+    const number_in_text n = read_int32(p, end, value);
+    if (n.refusal != chat_refusal::none || n.next != end) {
         return std::nullopt;
     }
     return value;
@@ -269,12 +298,12 @@ battle_number_read parse_battle_number_text(std::string_view text) {
     }
     const char* p = text.data() + turn_word.size();
     const char* end = text.data() + text.size();
-    auto [next, ec] = std::from_chars(p, end, r.turn_no);
-    if (ec != std::errc{}) {
-        r.refusal = ec == std::errc::result_out_of_range ? chat_refusal::too_large : chat_refusal::no_number;
+    const number_in_text turn = read_int32(p, end, r.turn_no);
+    if (turn.refusal != chat_refusal::none) {
+        r.refusal = turn.refusal;
         return r;
     }
-    std::string_view rest(next, end - next);
+    std::string_view rest(turn.next, end - turn.next);
     if (!rest.starts_with(bn_prefix)) {
         r.refusal = chat_refusal::no_prefix;
         return r;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -243,6 +244,74 @@ TEST(ChatTexts, BattleNumberEntryAgreesWithThePlainReadingOnEveryShortEntry) {
         const battle_entry_read want = plain_battle_number_entry(e);
         ASSERT_EQ(got.refusal, want.refusal) << '"' << e << '"';
         ASSERT_EQ(got.digits, want.digits) << '"' << e << '"';
+    }
+}
+
+// What std::from_chars makes of a number at the start of `text`, as a chat text's reader refuses it.
+struct from_chars_reading {
+    chat_refusal refusal;
+    int32_t value;
+    size_t length;
+};
+from_chars_reading by_from_chars(std::string_view text) {
+    int32_t value = -7;  // left as it is when nothing fits
+    const auto [next, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const chat_refusal why = ec == std::errc{}                      ? chat_refusal::none
+                             : ec == std::errc::result_out_of_range ? chat_refusal::too_large
+                                                                    : chat_refusal::no_number;
+    return {why, value, static_cast<size_t>(next - text.data())};
+}
+
+TEST(ChatTexts, NumbersInChatTextsAreReadAsFromCharsReadsThem) {
+    std::vector<std::string> numbers = {"",
+                                        "-",
+                                        "--1",
+                                        "+1",
+                                        "0",
+                                        "-0",
+                                        "007",
+                                        "2147483647",
+                                        "2147483648",
+                                        "-2147483648",
+                                        "-2147483649",
+                                        "4294967296",
+                                        "99999999999999999999999",
+                                        "-99999999999999999999",
+                                        "12a",
+                                        "1-2",
+                                        " 1",
+                                        "1 ",
+                                        "a"};
+    for (const std::string& n : numbers) {
+        const from_chars_reading want = by_from_chars(n + " / 2 / 3 / 4 / 5");
+        warrior_number_read w = parse_warrior_number(std::string(warrior_prefix) + n + " / 2 / 3 / 4 / 5");
+        if (want.refusal != chat_refusal::none) {
+            EXPECT_EQ(w.refusal, want.refusal) << n;
+            EXPECT_EQ(w.numbers[0], 0) << n;
+        } else if (n.size() == want.length) {
+            EXPECT_EQ(w.refusal, chat_refusal::none) << n;
+            EXPECT_EQ(w.numbers[0], want.value) << n;
+        } else {
+            EXPECT_EQ(w.refusal, chat_refusal::no_separator) << n;
+        }
+
+        const from_chars_reading turn = by_from_chars(n + "／ＢＮ：24100");
+        const battle_number_read b = parse_battle_number_text(std::string(turn_word) + n + "／ＢＮ：24100");
+        if (turn.refusal != chat_refusal::none) {
+            EXPECT_EQ(b.refusal, turn.refusal) << n;
+        } else {
+            EXPECT_EQ(b.refusal, n.size() == turn.length ? chat_refusal::none : chat_refusal::no_prefix) << n;
+            EXPECT_EQ(b.turn_no, turn.value) << n;
+        }
+
+        const from_chars_reading id = by_from_chars(n);
+        const std::optional<int32_t> shown =
+            parse_shown_id(std::string(verification_prefix) + n, verification_prefix);
+        if (id.refusal == chat_refusal::none && id.length == n.size()) {
+            EXPECT_EQ(shown, id.value) << n;
+        } else {
+            EXPECT_EQ(shown, std::nullopt) << n;
+        }
     }
 }
 
