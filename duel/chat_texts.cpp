@@ -264,8 +264,12 @@ std::optional<int32_t> parse_shown_id(std::string_view text, std::string_view pr
 }
 
 bool id_matches(std::string_view entry, int32_t expected, std::string_view prefix) {
-    const id_read r = parse_id(entry, prefix);
-    return r.ok() && r.digits == decimal(expected).view();
+    // parse_id takes an entry whole when, past the prefix if it has one, it is a sign and digits
+    // alone; the expected ID's digits are of that form, so comparing with them is the same test.
+    if (entry.starts_with(prefix)) {
+        entry.remove_prefix(prefix.size());
+    }
+    return entry == decimal(expected).view();
 }
 
 void write_battle_number(std::string& out, int32_t turn_no, int32_t atk_slot, int32_t tgt_slot,

@@ -315,6 +315,22 @@ TEST(ChatTexts, NumbersInChatTextsAreReadAsFromCharsReadsThem) {
     }
 }
 
+TEST(ChatTexts, IdMatchesAgreesWithReadingTheEntryFirst) {
+    // id_matches compares without reading the entry; it must take what parse_id reads as the ID.
+    std::vector<std::string> rests = {"",   "-",  "5", "-5",         "05",          "+5", " 5",         "5 ",
+                                      "55", "-0", "0", "2147483647", "-2147483648", "5x", "検証ＩＤ：5"};
+    for (const std::string& rest : rests) {
+        for (const std::string& entry : {rest, std::string(verification_prefix) + rest,
+                                         std::string(set_id_prefix) + rest, "戦士" + rest}) {
+            for (int32_t id : {5, -5, 0, 55, INT32_MAX, INT32_MIN}) {
+                const id_read r = parse_id(entry, verification_prefix);
+                const bool by_reading = r.ok() && r.digits == std::to_string(id);
+                EXPECT_EQ(id_matches(entry, id, verification_prefix), by_reading) << entry << " " << id;
+            }
+        }
+    }
+}
+
 // --- the IDs as the screens show them ---------------------------------------------------------
 
 TEST(ChatTexts, ShownIdsAreReadBackExactly) {
