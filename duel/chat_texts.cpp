@@ -117,7 +117,14 @@ class text_on_stack {
         std::memcpy(end_, piece.data(), piece.size());
         end_ += piece.size();
     }
-    void add(int32_t v) { end_ = std::to_chars(end_, std::end(text_), v).ptr; }
+    void add(int32_t v) {
+        // The five numbers of a BATTLE NUMBER are single digits.
+        if (v >= 0 && v <= 9) {
+            *end_++ = static_cast<char>('0' + v);
+            return;
+        }
+        end_ = std::to_chars(end_, std::end(text_), v).ptr;
+    }
     void write_over(std::string& target) const { target.assign(text_, static_cast<size_t>(end_ - text_)); }
 
   private:

@@ -331,6 +331,15 @@ TEST(ChatTexts, IdMatchesAgreesWithReadingTheEntryFirst) {
     }
 }
 
+TEST(ChatTexts, BattleNumberPartsAreWrittenAsToStringWritesThem) {
+    for (int32_t v : {0, 1, 9, 10, -1, -9, 99, INT32_MAX, INT32_MIN}) {
+        const std::string d = std::to_string(v);
+        EXPECT_EQ(format_battle_number(v, v, 1, v, 2, v),
+                  std::string(turn_word) + d + std::string(bn_prefix) + d + "1" + d + "2" + d)
+            << v;
+    }
+}
+
 // --- the IDs as the screens show them ---------------------------------------------------------
 
 TEST(ChatTexts, ShownIdsAreReadBackExactly) {
