@@ -3,6 +3,7 @@
 
 #include "duel/chat_texts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -13,6 +14,15 @@ namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
+}
+
+bool only_digits(std::string_view s) {
+    for (const char c : s) {
+        if (!is_digit(c)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Length of an optional minus sign and at least one digit at the start of `s`, 0 when there is none.
@@ -59,6 +69,38 @@ std::optional<int32_t> whole_number(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+// One number where a chat text holds one, read as std::from_chars reads a 32-bit integer: an optional
+// minus sign, then the digits. No digits leaves `next` where it was (no_number); a number beyond 32
+// bits moves it past all its digits (too_large). `out` is written only for a number that fits.
+struct number_in_text {
+    const char* next;
+    chat_refusal refusal;
+};
+
+number_in_text read_int32(const char* p, const char* end, int32_t& out) {
+    const char* q = p;
+    const bool negative = q != end && *q == '-';
+    if (negative) {
+        ++q;
+    }
+    const char* const digits = q;
+    constexpr int64_t beyond = int64_t{INT32_MAX} + 2;  // a magnitude that fits in neither sign
+    int64_t magnitude = 0;
+    for (; q != end && is_digit(*q); ++q) {
+        if (magnitude < beyond) {
+            magnitude = std::min(magnitude * 10 + (*q - '0'), beyond);
+        }
+    }
+    if (q == digits) {
+        return {p, chat_refusal::no_number};
+    }
+    if (magnitude > (negative ? int64_t{INT32_MAX} + 1 : int64_t{INT32_MAX})) {
+        return {q, chat_refusal::too_large};
+    }
+    out = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return {q, chat_refusal::none};
+}
+
 // The decimal digits of a number as std::to_string writes them, kept on the stack.
 struct decimal {
     char text[12];  // "-2147483648" is the longest
@@ -75,7 +117,14 @@ class text_on_stack {
         std::memcpy(end_, piece.data(), piece.size());
         end_ += piece.size();
     }
-    void add(int32_t v) { end_ = std::to_chars(end_, std::end(text_), v).ptr; }
+    void add(int32_t v) {
+        // The five numbers of a BATTLE NUMBER are single digits.
+        if (v >= 0 && v <= 9) {
+            *end_++ = static_cast<char>('0' + v);
+            return;
+        }
+        end_ = std::to_chars(end_, std::end(text_), v).ptr;
+    }
     void write_over(std::string& target) const { target.assign(text_, static_cast<size_t>(end_ - text_)); }
 
   private:
@@ -152,16 +201,12 @@ warrior_number_read parse_warrior_number(std::string_view text) {
             }
             p += warrior_separator.size();
         }
-        auto [next, ec] = std::from_chars(p, end, r.numbers[i]);
-        if (ec == std::errc::result_out_of_range) {
-            r.refusal = chat_refusal::too_large;
+        const number_in_text n = read_int32(p, end, r.numbers[i]);
+        if (n.refusal != chat_refusal::none) {
+            r.refusal = n.refusal;
             return r;
         }
-        if (ec != std::errc{}) {
-            r.refusal = chat_refusal::no_number;
-            return r;
-        }
-        p = next;
+        p = n.next;
     }
     r.refusal = p == end ? chat_refusal::none : chat_refusal::trailing;
     return r;
@@ -218,16 +263,20 @@ std::optional<int32_t> parse_shown_id(std::string_view text, std::string_view pr
     const char* p = text.data() + prefix.size();
     const char* end = text.data() + text.size();
     int32_t value = 0;
-    auto [next, ec] = std::from_chars(p, end, value);
-    if (ec != std::errc{} || next != end) {
+    const number_in_text n = read_int32(p, end, value);
+    if (n.refusal != chat_refusal::none || n.next != end) {
         return std::nullopt;
     }
     return value;
 }
 
 bool id_matches(std::string_view entry, int32_t expected, std::string_view prefix) {
-    const id_read r = parse_id(entry, prefix);
-    return r.ok() && r.digits == decimal(expected).view();
+    // parse_id takes an entry whole when, past the prefix if it has one, it is a sign and digits
+    // alone; the expected ID's digits are of that form, so comparing with them is the same test.
+    if (entry.starts_with(prefix)) {
+        entry.remove_prefix(prefix.size());
+    }
+    return entry == decimal(expected).view();
 }
 
 void write_battle_number(std::string& out, int32_t turn_no, int32_t atk_slot, int32_t tgt_slot,
@@ -260,12 +309,12 @@ battle_number_read parse_battle_number_text(std::string_view text) {
     }
     const char* p = text.data() + turn_word.size();
     const char* end = text.data() + text.size();
-    auto [next, ec] = std::from_chars(p, end, r.turn_no);
-    if (ec != std::errc{}) {
-        r.refusal = ec == std::errc::result_out_of_range ? chat_refusal::too_large : chat_refusal::no_number;
+    const number_in_text turn = read_int32(p, end, r.turn_no);
+    if (turn.refusal != chat_refusal::none) {
+        r.refusal = turn.refusal;
         return r;
     }
-    std::string_view rest(next, end - next);
+    std::string_view rest(turn.next, end - turn.next);
     if (!rest.starts_with(bn_prefix)) {
         r.refusal = chat_refusal::no_prefix;
         return r;
@@ -288,6 +337,19 @@ battle_number_read parse_battle_number_text(std::string_view text) {
 battle_entry_read parse_battle_number_entry(std::string_view text) {
     battle_entry_read r;
     if (text.empty()) {
+        return r;
+    }
+    // The entry as typed nearly always: five digits and nothing else. Its number is then in range
+    // exactly when the first digit is not 0, so no number needs building.
+    if (text.size() == bn_digit_count && only_digits(text)) {
+        if (text[0] == '0') {
+            r.refusal = chat_refusal::out_of_range;
+            return r;
+        }
+        for (size_t i = 0; i < bn_digit_count; ++i) {
+            r.digits[i] = text[i] - '0';
+        }
+        r.refusal = chat_refusal::none;
         return r;
     }
     const std::optional<int32_t> whole = whole_number(text);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,6 +178,165 @@ TEST(ChatTexts, BattleNumberEntryIsCheckedAsTheReceivingSideTypesIt) {
     };
     for (const refused_case& c : cases) {
         EXPECT_EQ(parse_battle_number_entry(c.text).refusal, c.why) << c.text;
+    }
+}
+
+// The entry reader as first written: the whole entry read as one number, then its range, then its
+// first five characters. The reader with a short way for five plain digits must agree with it.
+battle_entry_read plain_battle_number_entry(std::string_view text) {
+    battle_entry_read r;
+    if (text.empty()) {
+        return r;
+    }
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    bool number = i < text.size();
+    for (; number && i < text.size(); ++i) {
+        number = text[i] >= '0' && text[i] <= '9' && value <= INT32_MAX;
+        value = value * 10 + (text[i] - '0');
+    }
+    value = negative ? -value : value;
+    if (!number || value > INT32_MAX || value < INT32_MIN) {
+        r.refusal = chat_refusal::not_digits;
+        return r;
+    }
+    if (value > 99999 || value < 10000) {
+        r.refusal = chat_refusal::out_of_range;
+        return r;
+    }
+    for (size_t k = 0; k < bn_digit_count; ++k) {
+        if (k >= text.size() || text[k] < '0' || text[k] > '9') {
+            r.refusal = chat_refusal::not_digits;
+            return r;
+        }
+        r.digits[k] = text[k] - '0';
+    }
+    r.refusal = chat_refusal::none;
+    return r;
+}
+
+TEST(ChatTexts, BattleNumberEntryAgreesWithThePlainReadingOnEveryShortEntry) {
+    // Every entry of up to six characters from these, and some long ones around 32 bits.
+    constexpr std::string_view alphabet = "0159 +-a";
+    std::vector<std::string> entries = {"2147483647", "2147483648",     "-2147483648", "-2147483649",
+                                        "0000024100", "00000000024100", "99999999999", "1000000000000"};
+    std::vector<std::string> level = {""};
+    for (int length = 0; length <= 6; ++length) {
+        std::vector<std::string> next;
+        for (const std::string& e : level) {
+            entries.push_back(e);
+            for (char c : alphabet) {
+                next.push_back(e + c);
+            }
+        }
+        level = std::move(next);
+    }
+    for (const std::string& e : entries) {
+        const battle_entry_read got = parse_battle_number_entry(e);
+        const battle_entry_read want = plain_battle_number_entry(e);
+        ASSERT_EQ(got.refusal, want.refusal) << '"' << e << '"';
+        ASSERT_EQ(got.digits, want.digits) << '"' << e << '"';
+    }
+}
+
+// What std::from_chars makes of a number at the start of `text`, as a chat text's reader refuses it.
+struct from_chars_reading {
+    chat_refusal refusal;
+    int32_t value;
+    size_t length;
+};
+from_chars_reading by_from_chars(std::string_view text) {
+    int32_t value = -7;  // left as it is when nothing fits
+    const auto [next, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const chat_refusal why = ec == std::errc{}                      ? chat_refusal::none
+                             : ec == std::errc::result_out_of_range ? chat_refusal::too_large
+                                                                    : chat_refusal::no_number;
+    return {why, value, static_cast<size_t>(next - text.data())};
+}
+
+TEST(ChatTexts, NumbersInChatTextsAreReadAsFromCharsReadsThem) {
+    std::vector<std::string> numbers = {"",
+                                        "-",
+                                        "--1",
+                                        "+1",
+                                        "0",
+                                        "-0",
+                                        "007",
+                                        "2147483647",
+                                        "2147483648",
+                                        "-2147483648",
+                                        "-2147483649",
+                                        "4294967296",
+                                        "99999999999999999999999",
+                                        "-99999999999999999999",
+                                        "12a",
+                                        "1-2",
+                                        " 1",
+                                        "1 ",
+                                        "a"};
+    for (const std::string& n : numbers) {
+        const from_chars_reading want = by_from_chars(n + " / 2 / 3 / 4 / 5");
+        warrior_number_read w = parse_warrior_number(std::string(warrior_prefix) + n + " / 2 / 3 / 4 / 5");
+        if (want.refusal != chat_refusal::none) {
+            EXPECT_EQ(w.refusal, want.refusal) << n;
+            EXPECT_EQ(w.numbers[0], 0) << n;
+        } else if (n.size() == want.length) {
+            EXPECT_EQ(w.refusal, chat_refusal::none) << n;
+            EXPECT_EQ(w.numbers[0], want.value) << n;
+        } else {
+            EXPECT_EQ(w.refusal, chat_refusal::no_separator) << n;
+        }
+
+        const from_chars_reading turn = by_from_chars(n + "／ＢＮ：24100");
+        const battle_number_read b = parse_battle_number_text(std::string(turn_word) + n + "／ＢＮ：24100");
+        if (turn.refusal != chat_refusal::none) {
+            EXPECT_EQ(b.refusal, turn.refusal) << n;
+        } else {
+            EXPECT_EQ(b.refusal, n.size() == turn.length ? chat_refusal::none : chat_refusal::no_prefix) << n;
+            EXPECT_EQ(b.turn_no, turn.value) << n;
+        }
+
+        const from_chars_reading id = by_from_chars(n);
+        const std::optional<int32_t> shown =
+            parse_shown_id(std::string(verification_prefix) + n, verification_prefix);
+        if (id.refusal == chat_refusal::none && id.length == n.size()) {
+            EXPECT_EQ(shown, id.value) << n;
+        } else {
+            EXPECT_EQ(shown, std::nullopt) << n;
+        }
+    }
+}
+
+TEST(ChatTexts, IdMatchesAgreesWithReadingTheEntryFirst) {
+    // id_matches compares without reading the entry; it must take what parse_id reads as the ID.
+    std::vector<std::string> rests = {"",   "-",  "5", "-5",         "05",          "+5", " 5",         "5 ",
+                                      "55", "-0", "0", "2147483647", "-2147483648", "5x", "検証ＩＤ：5"};
+    for (const std::string& rest : rests) {
+        for (const std::string& entry : {rest, std::string(verification_prefix) + rest,
+                                         std::string(set_id_prefix) + rest, "戦士" + rest}) {
+            for (int32_t id : {5, -5, 0, 55, INT32_MAX, INT32_MIN}) {
+                const id_read r = parse_id(entry, verification_prefix);
+                const bool by_reading = r.ok() && r.digits == std::to_string(id);
+                EXPECT_EQ(id_matches(entry, id, verification_prefix), by_reading) << entry << " " << id;
+            }
+        }
+    }
+}
+
+TEST(ChatTexts, BattleNumberPartsAreWrittenAsToStringWritesThem) {
+    for (int32_t v : {0, 1, 9, 10, -1, -9, 99, INT32_MAX, INT32_MIN}) {
+        const std::string d = std::to_string(v);
+        EXPECT_EQ(format_battle_number(v, v, 1, v, 2, v),
+                  std::string(turn_word) + d + std::string(bn_prefix) + d + "1" + d + "2" + d)
+            << v;
     }
 }
 
