@@ -384,14 +384,15 @@ void Tform2::flash_unit(int slot, flash_colour colour) {
     (slot <= 3 ? s.red_l2 : s.red_l).visible = false;
     square.geometry.x = 8;
     square.geometry.y = fighter_row_top[row_of(slot)];
-    // No events are handled during a flash: it only repaints.
-    const int64_t start = platform.now_ms();
     if (!platform.animates()) {
-        // Nothing is drawn: the square ends as the last blink leaves it, after the flash's whole time.
+        // Nothing is drawn: the square ends as the last blink leaves it, after the flash's whole time,
+        // counted from now without reading the clock.
         square.visible = false;
-        pause_until(platform, start + 2 * flash_blinks * flash_half_ms);
+        platform.pause_ms(static_cast<int>(2 * flash_blinks * flash_half_ms));
         return;
     }
+    // No events are handled during a flash: it only repaints.
+    const int64_t start = platform.now_ms();
     for (int i = 0; i < flash_blinks; ++i) {
         square.visible = true;
         platform.repaint();
