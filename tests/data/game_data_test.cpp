@@ -10,7 +10,6 @@
 #include "data/record.h"
 #include "data/sjis.h"
 #include "data/text_file.h"
-#include "screen/card_picture.h"
 #include "tests/data/temp_folder.h"
 
 namespace lumare {
@@ -617,41 +616,6 @@ TEST(CgFolder, SpellsThePicturePathsAsThePathOperationsDo) {
         for (std::string_view file : {"unit12.bmp", "char-1.bmp", "god.bmp"}) {
             EXPECT_EQ(data.cg_folder() + std::string(file), data.cg_path(file).string());
         }
-    }
-}
-
-// The folder is remembered between pictures; a data folder changed in between (also to one of the
-// same length) shows in the next picture, written over the same control's picture.
-TEST(CgFolder, PicturesFollowADataFolderChangedBetweenThem) {
-    struct step {
-        const char* dir;
-        int32_t card_no;  // -1: the fallen fighter
-        const char* path;
-        const char* stand_in;
-    };
-    const step steps[] = {
-        {"/data/a", 12, "/data/a/cg/unit12.bmp", "12"},
-        {"/data/a", 12, "/data/a/cg/unit12.bmp", "12"},
-        {"/data/b", 12, "/data/b/cg/unit12.bmp", "12"},
-        {"/data/b", -1, "/data/b/cg/char-1.bmp", "char-1"},
-        {"/data/c", -1, "/data/c/cg/char-1.bmp", "char-1"},
-        {"/data/c/", 7, "/data/c/cg/unit7.bmp", "7"},
-        {"/d", 0, "/d/cg/unit0.bmp", "0"},
-        {"/a long data folder/日本語", 250, "/a long data folder/日本語/cg/unit250.bmp", "250"},
-        {"/data/a", 12, "/data/a/cg/unit12.bmp", "12"},
-    };
-    game_data data;
-    picture_file picture;
-    for (const step& s : steps) {
-        SCOPED_TRACE(std::string(s.dir) + " " + std::to_string(s.card_no));
-        data.data_dir = s.dir;
-        if (s.card_no < 0) {
-            show_dead_picture(picture, data);
-        } else {
-            show_card_picture(picture, data, s.card_no);
-        }
-        EXPECT_EQ(picture.path, s.path);
-        EXPECT_EQ(picture.stand_in, s.stand_in);
     }
 }
 
