@@ -267,6 +267,9 @@ void Tform2::show_techniques() {
     screen.battle_num_l.text.clear();
     screen.bn_copy_b.visible = false;
     screen.bn_paste_b.visible = false;
+    // Written out in full by the compiler: a turn hides every button, a loop's own count costs more
+    // than the stores.
+#pragma GCC unroll 25
     for (int i = 1; i <= technique_count; ++i) {
         screen.m[i].visible = false;
     }

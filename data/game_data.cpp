@@ -212,12 +212,9 @@ void read_icons(const std::filesystem::path& file, std::array<ticon, icon_count>
 
 }  // namespace
 
-const std::string& game_data::cg_folder() const {
-    if (cg_folder_text.empty() || cg_folder_of != data_dir.native()) {
-        cg_folder_text = (data_dir / "cg" / "").string();
-        cg_folder_of = data_dir.native();
-    }
-    return cg_folder_text;
+void game_data::work_out_cg_folder() const {
+    cg_folder_text = (data_dir / "cg" / "").string();
+    cg_folder_of = data_dir.native();
 }
 
 void game_data::work_out_home_paths() const {

@@ -24,7 +24,13 @@ struct game_data {
     std::filesystem::path cg_path(std::string_view file) const { return data_dir / "cg" / file; }
     // The card pictures' folder as text ending in "/": cg_folder() + file is cg_path(file).string().
     // Worked out once for each data_dir, so that a picture path is only two strings put together.
-    const std::string& cg_folder() const;
+    // The check is inline: a duel asks for it at every picture, and data_dir seldom changes.
+    const std::string& cg_folder() const {
+        if (cg_folder_text.empty() || cg_folder_of != data_dir.native()) {
+            work_out_cg_folder();
+        }
+        return cg_folder_text;
+    }
     // my.dat and 記録.txt in the player's folder. Worked out once for each home_dir: every save and
     // every start needs them, and building a path costs more than most of what is written.
     const std::filesystem::path& save_path() const;
@@ -43,6 +49,7 @@ struct game_data {
     // What cg_folder() last worked out, and for which data_dir.
     mutable std::string cg_folder_of;
     mutable std::string cg_folder_text;
+    void work_out_cg_folder() const;
     // What save_path() and record_path() last worked out, and for which home_dir.
     mutable std::string home_paths_of;
     mutable std::filesystem::path save_path_text;

@@ -107,9 +107,18 @@ void set_text(std::string& target, std::initializer_list<std::string_view> piece
     }
 }
 
-int row_of(int slot) {
+constexpr int row_of(int slot) {
     return (slot - 1) % 3 + 1;
 }
+
+// The top of the row of each fighter slot 1..6, looked up instead of worked out at every mark and flash.
+constexpr std::array<int, 7> slot_row_top = [] {
+    std::array<int, 7> top{};
+    for (int slot = 1; slot <= 6; ++slot) {
+        top[static_cast<std::size_t>(slot)] = fighter_row_top[static_cast<std::size_t>(row_of(slot))];
+    }
+    return top;
+}();
 
 constexpr std::array<std::string_view, 6> ailment_marks{"", "<毒>", "<眠>", "<呪>", "<↓>", "<石>"};
 constexpr std::array<std::string_view, 6> blessing_marks{"", "<癒>", "<↑>", "<盾>", "<雲>", "<約>"};
@@ -356,7 +365,7 @@ void Tform2::mark_sel(int square_slot, int arrow_slot) {
         shown.visible = true;
         hidden.visible = false;
         shown.geometry.x = 32;
-        shown.geometry.y = fighter_row_top[row_of(arrow_slot)] + 4;
+        shown.geometry.y = slot_row_top[arrow_slot] + 4;
     }
     if (square_slot >= 1 && square_slot <= 6) {
         control& shown = square_slot <= 3 ? s.squea_l : s.squea_l2;
@@ -364,7 +373,7 @@ void Tform2::mark_sel(int square_slot, int arrow_slot) {
         shown.visible = true;
         hidden.visible = false;
         shown.geometry.x = 8;
-        shown.geometry.y = fighter_row_top[row_of(square_slot)];
+        shown.geometry.y = slot_row_top[square_slot];
     }
 }
 
@@ -383,15 +392,16 @@ void Tform2::flash_unit(int slot, flash_colour colour) {
     control& square = slot <= 3 ? s.red_l : s.red_l2;
     (slot <= 3 ? s.red_l2 : s.red_l).visible = false;
     square.geometry.x = 8;
-    square.geometry.y = fighter_row_top[row_of(slot)];
-    // No events are handled during a flash: it only repaints.
-    const int64_t start = platform.now_ms();
+    square.geometry.y = slot_row_top[slot];
     if (!platform.animates()) {
-        // Nothing is drawn: the square ends as the last blink leaves it, after the flash's whole time.
+        // Nothing is drawn: the square ends as the last blink leaves it, after the flash's whole time,
+        // counted from now without reading the clock.
         square.visible = false;
-        pause_until(platform, start + 2 * flash_blinks * flash_half_ms);
+        platform.pause_ms(static_cast<int>(2 * flash_blinks * flash_half_ms));
         return;
     }
+    // No events are handled during a flash: it only repaints.
+    const int64_t start = platform.now_ms();
     for (int i = 0; i < flash_blinks; ++i) {
         square.visible = true;
         platform.repaint();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/sjis.h"
+#include "screen/card_picture.h"
 #include "tests/duel/duel_fixture.h"
 
 namespace lumare::test {
@@ -748,6 +749,41 @@ TEST(Screen, FormCreatePlacesTheBoxes) {
     EXPECT_EQ(s.mark_l.font_size, 12);
     EXPECT_EQ(s.mark_l2.font_size, 12);
     EXPECT_EQ(s.music_l.text, "ＢＧＭ　off");
+}
+
+// The folder is remembered between pictures; a data folder changed in between (also to one of the
+// same length) shows in the next picture, written over the same control's picture.
+TEST(CardPicture, FollowsADataFolderChangedBetweenPictures) {
+    struct step {
+        const char* dir;
+        int32_t card_no;  // -1: the fallen fighter
+        const char* path;
+        const char* stand_in;
+    };
+    const step steps[] = {
+        {"/data/a", 12, "/data/a/cg/unit12.bmp", "12"},
+        {"/data/a", 12, "/data/a/cg/unit12.bmp", "12"},
+        {"/data/b", 12, "/data/b/cg/unit12.bmp", "12"},
+        {"/data/b", -1, "/data/b/cg/char-1.bmp", "char-1"},
+        {"/data/c", -1, "/data/c/cg/char-1.bmp", "char-1"},
+        {"/data/c/", 7, "/data/c/cg/unit7.bmp", "7"},
+        {"/d", 0, "/d/cg/unit0.bmp", "0"},
+        {"/a long data folder/日本語", 250, "/a long data folder/日本語/cg/unit250.bmp", "250"},
+        {"/data/a", 12, "/data/a/cg/unit12.bmp", "12"},
+    };
+    game_data data;
+    picture_file picture;
+    for (const step& s : steps) {
+        SCOPED_TRACE(std::string(s.dir) + " " + std::to_string(s.card_no));
+        data.data_dir = s.dir;
+        if (s.card_no < 0) {
+            show_dead_picture(picture, data);
+        } else {
+            show_card_picture(picture, data, s.card_no);
+        }
+        EXPECT_EQ(picture.path, s.path);
+        EXPECT_EQ(picture.stand_in, s.stand_in);
+    }
 }
 
 }  // namespace
