@@ -13,10 +13,11 @@ namespace {
 constexpr int saved_entries = 255;  // owned_cards and owned_icons entries 0..254; 255 stays in memory
 
 // The wrapping sum of owned_cards and owned_icons, entries 0..254: both arrays whole in one pass (a
-// whole number of steps, which the compiler adds several at a time) less their last entries, which
-// wraps to the same sum.
+// whole number of steps, which the compiler adds several at a time, here several such steps per
+// turn of the loop) less their last entries, which wraps to the same sum.
 int32_t saved_sum(const tmy& save) {
     uint32_t sum = 0;
+#pragma GCC unroll 8
     for (std::size_t i = 0; i < save.owned_cards.size(); ++i) {
         sum += static_cast<uint32_t>(save.owned_cards[i]) + static_cast<uint32_t>(save.owned_icons[i]);
     }
@@ -36,6 +37,7 @@ tmy default_save() {
 
 int32_t compute_checksum(const tmy& save) {
     int32_t sum = 0;
+#pragma GCC unroll 10  // the ten deck slots, added straight through
     for (int32_t slot : save.deck) sum = wrap_add(sum, slot);
     sum = wrap_add(sum, saved_sum(save));
     sum = wrap_add(sum, save.score);

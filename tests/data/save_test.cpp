@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "data/text_file.h"
@@ -146,6 +147,75 @@ TEST(Save, ChecksumWraps) {
     s.deck.fill(0);
     s.equipped_icon = {0, 0};
     EXPECT_EQ(compute_checksum(s), 2147483393);  // 255 * (2^31 - 1) mod 2^32
+}
+
+// The checksum added one field after another with 32-bit wrap-around, as every my.dat has it.
+int32_t checksum_field_by_field(const tmy& s) {
+    uint32_t sum = 0;
+    for (int32_t v : s.deck) sum += static_cast<uint32_t>(v);
+    for (int i = 0; i < 255; ++i) sum += static_cast<uint32_t>(s.owned_cards[i]);
+    for (int i = 0; i < 255; ++i) sum += static_cast<uint32_t>(s.owned_icons[i]);
+    sum += static_cast<uint32_t>(s.score);
+    for (int32_t v : s.equipped_icon) sum += static_cast<uint32_t>(v);
+    sum += static_cast<uint32_t>(s.duel_count);
+    sum += static_cast<uint32_t>(s.wins);
+    return static_cast<int32_t>(sum);
+}
+
+TEST(Save, ChecksumMatchesFieldByFieldSumOnExtremeRecords) {
+    auto every = [](int32_t v) {
+        return [v](tmy& s) {
+            s.deck.fill(v);
+            s.owned_cards.fill(v);
+            s.owned_icons.fill(v);
+            s.equipped_icon.fill(v);
+            s.score = s.duel_count = s.wins = v;
+        };
+    };
+    const std::pair<const char*, std::function<void(tmy&)>> cases[] = {
+        {"all INT32_MIN", every(INT32_MIN)},
+        {"all INT32_MAX", every(INT32_MAX)},
+        {"all -1", every(-1)},
+        {"all 0", every(0)},
+        {"minimum and maximum alternating",
+         [](tmy& s) {
+             for (int i = 0; i < 256; ++i) {
+                 s.owned_cards[i] = i % 2 ? INT32_MIN : INT32_MAX;
+                 s.owned_icons[i] = i % 3 ? INT32_MAX : INT32_MIN;
+             }
+             s.deck.fill(INT32_MIN);
+             s.wins = INT32_MAX;
+         }},
+        {"only entries 255, which do not count",
+         [](tmy& s) {
+             s.owned_cards[255] = INT32_MIN;
+             s.owned_icons[255] = INT32_MAX;
+         }},
+        {"last counted entries",
+         [](tmy& s) {
+             s.owned_cards[254] = INT32_MAX;
+             s.owned_icons[254] = INT32_MIN;
+             s.owned_cards[255] = -1;
+         }},
+    };
+    for (const auto& [what, fill] : cases) {
+        tmy s;
+        fill(s);
+        EXPECT_EQ(compute_checksum(s), checksum_field_by_field(s)) << what;
+    }
+    std::mt19937 gen(20240611);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+    for (int round = 0; round < 200; ++round) {
+        tmy s;
+        for (auto& v : s.deck) v = any(gen);
+        for (auto& v : s.owned_cards) v = any(gen);
+        for (auto& v : s.owned_icons) v = any(gen);
+        for (auto& v : s.equipped_icon) v = any(gen);
+        s.score = any(gen);
+        s.duel_count = any(gen);
+        s.wins = any(gen);
+        EXPECT_EQ(compute_checksum(s), checksum_field_by_field(s)) << "random record " << round;
+    }
 }
 
 TEST(Save, ShortFileReadsZeros) {
