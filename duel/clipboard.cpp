@@ -37,13 +37,6 @@ void paste_into(Tform2& f, control& entry) {
 
 }  // namespace
 
-void Tform2::hide_copy_notes() {
-    screen.num_copied_l.visible = false;
-    screen.id_copied_l.visible = false;
-    screen.bn_copied_l.visible = false;
-    copy_note_ticks = 0;
-}
-
 void Tform2::num_copy_bClick() {
     if (closed || !screen.INPUT_box.visible || !screen.num_copy_b.visible) {
         return;

@@ -114,7 +114,13 @@ class Tform2 {
     void bn_paste_bClick();
     // Fills the five number fields when `text` is a pasted warrior number; false otherwise.
     bool paste_warrior_number(std::string_view text);
-    void hide_copy_notes();
+    // Inline: every typed message hides the notes.
+    void hide_copy_notes() {
+        screen.num_copied_l.visible = false;
+        screen.id_copied_l.visible = false;
+        screen.bn_copied_l.visible = false;
+        copy_note_ticks = 0;
+    }
     // Timer ticks left before the note of the last copy goes.
     int copy_note_ticks = 0;
 
