@@ -165,6 +165,12 @@ void type_step_by_step(host& platform, std::string& shown, const std::string& be
     shown.append(t);
 }
 
+// Whether no piece lies inside `shown`, so the pieces can be written straight into it.
+bool apart(const std::string& shown, std::initializer_list<std::string_view> pieces) {
+    return std::none_of(pieces.begin(), pieces.end(),
+                        [&](std::string_view piece) { return inside(shown, piece); });
+}
+
 // The pieces as one text, for the ways of typing that need the whole text apart from the area.
 std::string joined(std::initializer_list<std::string_view> pieces) {
     std::size_t size = 0;
@@ -253,9 +259,7 @@ void Tform2::type_msg(std::initializer_list<std::string_view> pieces) {
         return;
     }
     std::string& shown = screen.moji_l.text;
-    const bool apart = std::none_of(pieces.begin(), pieces.end(),
-                                    [&](std::string_view piece) { return inside(shown, piece); });
-    if (!apart || platform.animates()) {
+    if (!apart(shown, pieces) || platform.animates()) {
         type_msg(joined(pieces));
         return;
     }
@@ -274,9 +278,7 @@ void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
         return;
     }
     std::string& shown = screen.moji_l.text;
-    const bool apart = std::none_of(pieces.begin(), pieces.end(),
-                                    [&](std::string_view piece) { return inside(shown, piece); });
-    if (!apart || platform.animates()) {
+    if (!apart(shown, pieces) || platform.animates()) {
         type_line(joined(pieces));
         return;
     }
