@@ -9,6 +9,8 @@
 #include <iterator>
 #include <optional>
 
+#include "data/number_text.h"
+
 namespace lumare {
 namespace {
 
@@ -101,13 +103,8 @@ number_in_text read_int32(const char* p, const char* end, int32_t& out) {
     return {q, chat_refusal::none};
 }
 
-// The decimal digits of a number as std::to_string writes them, kept on the stack.
-struct decimal {
-    char text[12];  // "-2147483648" is the longest
-    size_t size;
-    explicit decimal(int32_t v) : size(std::to_chars(std::begin(text), std::end(text), v).ptr - text) {}
-    std::string_view view() const { return {text, size}; }
-};
+// The most characters a 32-bit number takes: "-2147483648".
+constexpr size_t int32_digits = 11;
 
 // A chat text put together on the stack and then copied over its target in one go: a target that
 // already has the room (a control showing its next text) keeps its storage and allocates nothing.
@@ -129,11 +126,10 @@ class text_on_stack {
 
   private:
     // The longest text written here: a BATTLE NUMBER of six numbers, each at its longest.
-    static constexpr size_t longest = turn_word.size() + bn_prefix.size() + 6 * sizeof(decimal::text);
-    static_assert(longest >=
-                  warrior_prefix.size() + 5 * sizeof(decimal::text) + 4 * warrior_separator.size());
-    static_assert(longest >= set_id_prefix.size() + sizeof(decimal::text));
-    static_assert(longest >= verification_prefix.size() + sizeof(decimal::text));
+    static constexpr size_t longest = turn_word.size() + bn_prefix.size() + 6 * int32_digits;
+    static_assert(longest >= warrior_prefix.size() + 5 * int32_digits + 4 * warrior_separator.size());
+    static_assert(longest >= set_id_prefix.size() + int32_digits);
+    static_assert(longest >= verification_prefix.size() + int32_digits);
     char text_[longest];
     char* end_ = text_;
 };
@@ -276,7 +272,7 @@ bool id_matches(std::string_view entry, int32_t expected, std::string_view prefi
     if (entry.starts_with(prefix)) {
         entry.remove_prefix(prefix.size());
     }
-    return entry == decimal(expected).view();
+    return entry == std::string_view(number_text(expected));
 }
 
 void write_battle_number(std::string& out, int32_t turn_no, int32_t atk_slot, int32_t tgt_slot,

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "data/music_titles.h"
+#include "data/number_text.h"
 #include "data/sjis.h"
 #include "data/tables.h"
 #include "duel/tform2.h"
@@ -73,17 +74,6 @@ int prompt_stage(int64_t elapsed) {
     const int64_t steps = static_cast<int64_t>(prompt_pulse.size());
     return prompt_pulse[static_cast<std::size_t>(elapsed / prompt_step_ms % steps)];
 }
-
-// A number's decimal digits, without a string.
-class decimal {
-  public:
-    explicit decimal(int64_t n) : end_(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr) {}
-    std::string_view text() const { return {digits_, static_cast<std::size_t>(end_ - digits_)}; }
-
-  private:
-    char digits_[24];
-    char* end_;
-};
 
 // Makes `target` read the pieces one after another, writing it only when it reads otherwise. No
 // piece may lie inside `target`.
@@ -438,7 +428,7 @@ void Tform2::Timer1Timer() {
     }
     // Every 50 ms: the texts are compared in place and rewritten only when they changed, so a quiet
     // refresh builds no string.
-    set_text(s.turn_l.text, {"＜ターン", decimal(st.turn_no).text(), "＞"});
+    set_text(s.turn_l.text, {"＜ターン", number_text(st.turn_no), "＞"});
 
     auto icon_name = [&](int32_t icon) {
         return (icon >= 0 && icon < icon_count) ? std::string_view(data.defs.icon_table[icon].name)
@@ -451,10 +441,10 @@ void Tform2::Timer1Timer() {
 
     for (int slot = 1; slot <= 6; ++slot) {
         const tchar& u = st.units[slot];
-        const decimal hp(u.hp), mp(u.mp);
-        set_text(s.panel(slot).text, {"★", u.name, " \r", mark_of(element_labels, u.element),
-                                      "\rHP:", hp.text(), "\rMP:", mp.text(), "\r",
-                                      mark_of(ailment_marks, u.bad_st), mark_of(blessing_marks, u.good_st)});
+        const number_text hp(u.hp), mp(u.mp);
+        set_text(s.panel(slot).text,
+                 {"★", u.name, " \r", mark_of(element_labels, u.element), "\rHP:", hp, "\rMP:", mp, "\r",
+                  mark_of(ailment_marks, u.bad_st), mark_of(blessing_marks, u.good_st)});
         if (s.cg(slot).accessible_name != u.name) {
             s.cg(slot).accessible_name = u.name;
         }

@@ -168,10 +168,6 @@ class Tform2 {
     bool closed = false;
     // Counts of rule events for a simulator's summary (duel/duel_stats.h); null in the program.
     duel_stats* stats = nullptr;
-
-    // --- the battle's messages (battle/message.h) -----------------------------------------------
-    // Where the battle and its outcome build the messages they tell, reused from one to the next.
-    std::string battle_message;
 };
 
 }  // namespace lumare

@@ -396,7 +396,6 @@ TEST(GoldenDuels, TheTranscriptOfEveryDuelIsTheCommittedOne) {
               "prints the new golden_digest.";
 }
 
-// The seeds are chosen so that these duels reach every rule the transcript is to pin down.
 TEST(GoldenDuels, TheScreensShowTheCommittedTexts) {
     const golden_run& run = golden_duels();
     ASSERT_TRUE(run.failure.empty()) << run.failure;
@@ -411,6 +410,7 @@ TEST(GoldenDuels, TheScreensShowTheCommittedTexts) {
            << (run.screen_lines.empty() ? std::string("none") : run.screen_lines.front()) << ")";
 }
 
+// The seeds are chosen so that these duels reach every rule the transcript is to pin down.
 TEST(GoldenDuels, TheDuelsReachEveryTechniqueAbilityIconEffectAndEnding) {
     const golden_run& run = golden_duels();
     ASSERT_TRUE(run.failure.empty()) << run.failure;
