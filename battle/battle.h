@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "battle/choices.h"
+#include "data/sjis.h"
 #include "data/wrap.h"
 #include "duel/duel_screen.h"  // technique_count
 #include "duel/duel_state.h"
@@ -107,8 +108,8 @@ bool drain_immune(const tchar& t);
 
 // type_msg / type_line, then wait_click. The pieces are one message built as battle/message.h
 // builds it: {"反撃＞ ", number_text(3), "ダメージ食らった！"}.
-void say(Tform2& f, std::string_view text);
-void say_line(Tform2& f, std::string_view text);
+void say(Tform2& f, sjis_text text);
+void say_line(Tform2& f, sjis_text text);
 void say(Tform2& f, std::initializer_list<std::string_view> pieces);
 void say_line(Tform2& f, std::initializer_list<std::string_view> pieces);
 

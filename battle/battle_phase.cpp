@@ -61,12 +61,12 @@ int32_t magic_modifiers(const tchar& a, const tchar& t, int32_t p) {
     return p;
 }
 
-void say(Tform2& f, std::string_view text) {
+void say(Tform2& f, sjis_text text) {
     f.type_msg(text);
     f.wait_click();
 }
 
-void say_line(Tform2& f, std::string_view text) {
+void say_line(Tform2& f, sjis_text text) {
     f.type_line(text);
     f.wait_click();
 }
@@ -174,11 +174,11 @@ void Tform2::ba_bClick() {
     screen.waza_box2.visible = true;  // it shows again with waza_box at the next own choice
     platform.play_sound(1, "battle.wav");
     const bool opponent = enemy_acting(st);
-    say(*this, opponent ? "＜相手のBATTLE PHASE＞" : "＜あなたのBATTLE PHASE＞");
+    say(*this, opponent ? sjis_text("＜相手のBATTLE PHASE＞") : sjis_text("＜あなたのBATTLE PHASE＞"));
 
     const int32_t code = technique_code(st.waza_no, st.waza_sub);
     if (code == pass_code) {
-        say(*this, opponent ? "相手はパスしました" : "あなたはパスしました");
+        say(*this, opponent ? sjis_text("相手はパスしました") : sjis_text("あなたはパスしました"));
         after_battle();
         return;
     }

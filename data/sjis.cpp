@@ -293,7 +293,8 @@ struct remembered_length {
 };
 
 struct remembered_pair {
-    remembered_length recent, older;
+    remembered_length slots[2];
+    unsigned recent = 0;  // the slot used last
 };
 
 // The table lives on the heap: only the threads that type pay for it.
@@ -307,40 +308,119 @@ uint64_t piece(const char* p) {
     return chunk;
 }
 
-// From the text's size and three of its eight-byte pieces (the start, the middle and the end: the
-// typed texts that share a start differ in a number or a name further on). Texts have at least 16
-// bytes here.
+// From every byte of the text, eight at a time (the last eight may overlap the ones before): the typed
+// texts that differ differ in a number or a name anywhere, e.g. the digit in "反撃＞ 2ダメージ…".
+// Texts have at least 16 bytes here.
 uint64_t text_hash(std::string_view text) {
+    constexpr uint64_t mix = 0x9e3779b97f4a7c15ull;
     const char* p = text.data();
     const std::size_t n = text.size();
-    const uint64_t mixed = piece(p) ^ std::rotl(piece(p + n / 2 - 4), 21) ^ std::rotl(piece(p + n - 8), 42);
-    return (mixed ^ n) * 0x9e3779b97f4a7c15ull;
+    uint64_t h = n * mix;
+    for (std::size_t at = 0; at + 8 < n; at += 8) {
+        h = std::rotl((h ^ piece(p + at)) * mix, 29);
+    }
+    return (h ^ piece(p + n - 8)) * mix;
 }
 
-// A text not in its pair's recent slot: found in the older one or counted, it becomes the recent one.
+// A text not in its pair's recent slot: found in the older one or counted into it, it becomes the
+// recent one.
 [[gnu::noinline]] std::size_t remember(remembered_pair& pair, uint64_t hash, std::string_view utf8) {
-    std::swap(pair.recent, pair.older);
-    if (!pair.recent.holds(hash, utf8)) {
-        pair.recent.hash = hash;
-        pair.recent.text.assign(utf8);
-        pair.recent.width = count_sjis_length(utf8);
+    pair.recent ^= 1;
+    remembered_length& slot = pair.slots[pair.recent];
+    if (!slot.holds(hash, utf8)) {
+        slot.hash = hash;
+        slot.text.assign(utf8);
+        slot.width = count_sjis_length(utf8);
     }
-    return pair.recent.width;
+    return slot.width;
+}
+
+// Texts of 4 to 15 bytes (names, mostly) are remembered by their bytes themselves: the first and the
+// last eight (or four) overlap and hold all of them, so with the size they tell the text exactly, and
+// a slot is compared in two steps instead of byte by byte.
+constexpr std::size_t shortest_held = 4;
+constexpr int short_slot_bits = 10;
+
+struct short_length {
+    uint64_t first = 0, last = 0;
+    uint32_t size = 0;  // 0: empty
+    uint32_t width = 0;
+};
+thread_local std::array<short_length, std::size_t{1} << short_slot_bits> short_lengths{};
+
+[[gnu::noinline]] std::size_t learn_short_length(short_length& slot, uint64_t first, uint64_t last,
+                                                 std::string_view utf8) {
+    slot = {first, last, static_cast<uint32_t>(utf8.size()), static_cast<uint32_t>(count_sjis_length(utf8))};
+    return slot.width;
+}
+
+std::size_t short_sjis_length(std::string_view utf8) {
+    const char* p = utf8.data();
+    const std::size_t n = utf8.size();
+    uint64_t first, last;
+    if (n >= 8) {
+        first = piece(p);
+        last = piece(p + n - 8);
+    } else {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        first = a;
+        last = b;
+    }
+    const uint64_t hash = (first ^ std::rotl(last, 29) ^ n) * 0x9e3779b97f4a7c15ull;
+    short_length& slot = short_lengths[hash >> (64 - short_slot_bits)];
+    if (slot.size == n && slot.first == first && slot.last == last) {
+        return slot.width;
+    }
+    return learn_short_length(slot, first, last, utf8);
 }
 
 }  // namespace
 
 std::size_t sjis_length(std::string_view utf8) {
-    if (utf8.size() < shortest_remembered || utf8.size() > longest_remembered) {
+    if (utf8.size() < shortest_remembered) {
+        return utf8.size() < shortest_held ? count_sjis_length(utf8) : short_sjis_length(utf8);
+    }
+    if (utf8.size() > longest_remembered) {
         return count_sjis_length(utf8);
     }
     thread_local remembered_lengths remembered;
     const uint64_t hash = text_hash(utf8);
     remembered_pair& pair = remembered.pairs[hash >> (64 - remembered_pair_bits)];
-    if (pair.recent.holds(hash, utf8)) {
-        return pair.recent.width;
+    const remembered_length& recent = pair.slots[pair.recent];
+    if (recent.holds(hash, utf8)) {
+        return recent.width;
     }
     return remember(pair, hash, utf8);
+}
+
+namespace {
+
+// An own text's length by where it lies: a slot per place the text's start hashes to, taken over by
+// the last own text that hashed there. The program types a few hundred own texts.
+struct own_length {
+    const char* at = nullptr;
+    std::size_t size = 0;
+    std::size_t width = 0;
+};
+constexpr int own_slot_bits = 10;
+thread_local std::array<own_length, std::size_t{1} << own_slot_bits> own_lengths{};
+
+[[gnu::noinline]] std::size_t learn_own_length(own_length& slot, std::string_view own) {
+    slot = {own.data(), own.size(), count_sjis_length(own)};
+    return slot.width;
+}
+
+}  // namespace
+
+std::size_t own_sjis_length(std::string_view own) {
+    const auto at = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(own.data()));
+    own_length& slot = own_lengths[(at * 0x9e3779b97f4a7c15ull) >> (64 - own_slot_bits)];
+    if (slot.at == own.data() && slot.size == own.size()) {
+        return slot.width;
+    }
+    return learn_own_length(slot, own);
 }
 
 std::size_t sjis_prefix_size(std::string_view utf8, std::size_t bytes) {

@@ -2,10 +2,12 @@
 // Shift-JIS (code page 932) at the file boundary. Inside the program text is UTF-8; the rules that
 // count bytes (typing, odd-length padding) count the Shift-JIS bytes through these helpers.
 
+#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "data/text_file.h"
 
@@ -38,6 +40,33 @@ std::string utf8_to_sjis(std::string_view utf8);
 // The lengths of the texts counted last are remembered per thread, each with its text, which is
 // compared whole before its length is taken.
 std::size_t sjis_length(std::string_view utf8);
+// The same for one of the program's own texts, which lies in the program's image for the whole run
+// and never changes (see sjis_text): its length is remembered by where it lies, so it is found
+// without reading the text again.
+std::size_t own_sjis_length(std::string_view own);
+
+// A text to be typed and measured: one of the program's own or any other. A string literal is taken
+// as an own text when the program is compiled (a text it cannot be sure of, such as a char array on
+// the stack, does not compile as one); an own text lies where the program was loaded for the whole run
+// and never changes, so where it lies stands for what it reads.
+class sjis_text {
+  public:
+    template <std::size_t N>
+    consteval sjis_text(const char (&own)[N]) : text_(own), own_(true) {}
+    template <class Text>
+    requires(!std::is_array_v<Text> && std::convertible_to<const Text&, std::string_view>)
+        sjis_text(const Text& text)
+        : text_(text) {}
+
+    std::string_view view() const { return text_; }
+    bool own() const { return own_; }
+    std::size_t length() const { return own_ ? own_sjis_length(text_) : sjis_length(text_); }
+
+  private:
+    std::string_view text_;
+    bool own_ = false;
+};
+
 // The longest prefix of a UTF-8 text whose Shift-JIS form has at most `bytes` bytes: a step that ends
 // inside a two-byte character shows the text up to the character before it.
 std::string sjis_prefix(std::string_view utf8, std::size_t bytes);

@@ -175,6 +175,15 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
     return text;
 }
 
+// Writes the pieces after the area's text and gives the Shift-JIS length of what they wrote.
+std::size_t append_pieces(std::string& shown, std::initializer_list<std::string_view> pieces) {
+    const std::size_t start = shown.size();
+    for (std::string_view piece : pieces) {
+        shown.append(piece);
+    }
+    return sjis_length(std::string_view(shown).substr(start));
+}
+
 // A flash shows the square for 10 ms and hides it for 10 ms, eight times.
 constexpr int flash_blinks = 8;
 constexpr int64_t flash_half_ms = 10;
@@ -201,14 +210,15 @@ void Tform2::show_dead(picture_file& picture) const {
     show_dead_picture(picture, data);
 }
 
-void Tform2::type_msg(std::string_view text) {
+void Tform2::type_msg(sjis_text message) {
     if (st.click_state == -1) {
         return;
     }
     // The next step of the duel: the note of a copy has been read.
     hide_copy_notes();
     std::string& shown = screen.moji_l.text;
-    const std::size_t length = sjis_length(text);
+    const std::string_view text = message.view();
+    const std::size_t length = message.length();
     typed_since_wait += length;
     if (platform.animates()) {
         busy_scope hold(busy);
@@ -224,12 +234,13 @@ void Tform2::type_msg(std::string_view text) {
     pad(shown, length);
 }
 
-void Tform2::type_line(std::string_view text) {
+void Tform2::type_line(sjis_text line) {
     if (st.click_state == -1) {
         return;
     }
     std::string& shown = screen.moji_l.text;
-    const std::size_t length = sjis_length(text);
+    const std::string_view text = line.view();
+    const std::size_t length = line.length();
     typed_since_wait += length;
     if (platform.animates()) {
         busy_scope hold(busy);
@@ -255,10 +266,7 @@ void Tform2::type_msg(std::initializer_list<std::string_view> pieces) {
     }
     hide_copy_notes();
     shown.clear();
-    for (std::string_view piece : pieces) {
-        shown.append(piece);
-    }
-    const std::size_t length = sjis_length(shown);
+    const std::size_t length = append_pieces(shown, pieces);
     typed_since_wait += length;
     pad(shown, length);
 }
@@ -275,11 +283,7 @@ void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
     if (!shown.empty()) {
         shown += '\r';
     }
-    const std::size_t line_start = shown.size();
-    for (std::string_view piece : pieces) {
-        shown.append(piece);
-    }
-    const std::size_t length = sjis_length(std::string_view(shown).substr(line_start));
+    const std::size_t length = append_pieces(shown, pieces);
     typed_since_wait += length;
     pad(shown, length);
 }

@@ -24,6 +24,7 @@
 
 #include "data/game_data.h"
 #include "data/rng.h"
+#include "data/sjis.h"
 #include "duel/duel_screen.h"
 #include "duel/duel_state.h"
 #include "screen/host.h"
@@ -67,8 +68,8 @@ class Tform2 {
 
     // --- presentation -------------------------------------------------------------------------
     void FormCreate();  // click_state := 1, boxes to their places, 515 × 431
-    void type_msg(std::string_view text);
-    void type_line(std::string_view text);
+    void type_msg(sjis_text text);
+    void type_line(sjis_text text);
     // The same for a text in pieces, e.g. type_line({u.name, "は 1回復した"}): where nothing is
     // animated the pieces are written straight into the message area, with no text built first.
     void type_msg(std::initializer_list<std::string_view> pieces);

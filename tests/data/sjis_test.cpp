@@ -231,5 +231,59 @@ TEST(Sjis, LengthOfMixedTextsOfEveryLengthIsWhatTheConversionWrites) {
     }
 }
 
+// Texts of 4 to 15 bytes are remembered by their bytes: texts of each of those sizes that differ in one
+// character at any place (of another width, or of the same bytes' count but another width) each keep
+// their own length, counted again and in the other order.
+TEST(Sjis, ShortTextsDifferingAnywhereKeepTheirOwnLengths) {
+    std::vector<std::string> texts;
+    for (std::size_t size = 4; size <= 15; ++size) {
+        texts.emplace_back(size, 'a');
+        for (std::size_t at = 0; at + 3 <= size; ++at) {
+            for (std::string_view other : {"あ", "ｱ", "\xE3\x81\x41", "\xEF\xBF\xBF"}) {
+                std::string text(size, 'a');
+                text.replace(at, 3, other);
+                texts.push_back(text);
+            }
+        }
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::string& text = texts[pass == 1 ? texts.size() - 1 - i : i];
+            ASSERT_EQ(sjis_length(text), utf8_to_sjis(text).size()) << testing::PrintToString(text);
+        }
+    }
+}
+
+// An own text's length is remembered by where it lies: many own texts, more than there are places to
+// remember them, each get their own length, whatever came before; a literal is taken as an own text,
+// any other text is not.
+TEST(Sjis, OwnTextsGetTheirOwnLengths) {
+    // Texts that stay where they are and as they are while the test runs, as the program's own do.
+    static const std::vector<std::string> own_texts = [] {
+        const std::string_view pieces[] = {"あ", "ｱ", "a", "漢", "\xEF\xBF\xBF", "¥", "①", "é"};
+        std::vector<std::string> texts;
+        for (int i = 0; i < 4000; ++i) {
+            std::string text;
+            for (int k = i; k > 0; k /= 8) text += pieces[k % 8];
+            texts.push_back(text);
+        }
+        return texts;
+    }();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t i = 0; i < own_texts.size(); ++i) {
+            const std::string& text = own_texts[pass == 1 ? own_texts.size() - 1 - i : i];
+            ASSERT_EQ(own_sjis_length(text), utf8_to_sjis(text).size()) << text;
+        }
+    }
+    constexpr sjis_text literal = "＜あなたのBATTLE PHASE＞ｱ";
+    EXPECT_TRUE(literal.own());
+    EXPECT_EQ(literal.length(), utf8_to_sjis(literal.view()).size());
+    const std::string made = "反撃＞ 2ダメージ食らった！";
+    const sjis_text other = made;
+    EXPECT_FALSE(other.own());
+    EXPECT_EQ(other.view().data(), made.data());
+    EXPECT_EQ(other.length(), utf8_to_sjis(made).size());
+}
+
 }  // namespace
 }  // namespace lumare
