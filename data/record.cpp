@@ -1,5 +1,6 @@
 #include "data/record.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -38,12 +39,23 @@ struct record_words {
     std::string_view collection = "\r\nカード所持総数：";
     std::string_view cards = "枚\r\n";
     std::array<std::string_view, rank_count> titles{};
+    // The most bytes a rank line takes in these words (three numbers of at most 11 characters and the
+    // longest title): reserved first, the line is written without growing its storage piece by piece.
+    std::size_t rank_line_bound = 0;
+
+    void work_out_rank_line_bound() {
+        std::size_t longest_title = 0;
+        for (std::string_view title : titles) longest_title = std::max(longest_title, title.size());
+        rank_line_bound =
+            3 * 11 + battles.size() + wins.size() + score.size() + points.size() + longest_title;
+    }
 };
 
 const record_words& utf8_words() {
     static const record_words words = [] {
         record_words w;
         for (int i = 0; i < rank_count; ++i) w.titles[i] = rank_ranges[i].title;
+        w.work_out_rank_line_bound();
         return w;
     }();
     return words;
@@ -63,6 +75,7 @@ struct sjis_record_words : record_words {
         for (std::string_view* word : {&battles, &wins, &score, &points, &header, &collection, &cards})
             convert(*word);
         for (std::string_view& title : titles) convert(title);
+        work_out_rank_line_bound();
     }
 };
 
@@ -84,6 +97,7 @@ void add_number(std::string& text, int64_t value) {
 }
 
 void add_rank_line(std::string& line, const tmy& save, const record_words& words) {
+    line.reserve(line.size() + words.rank_line_bound);
     const int title = rank_index(save);
     add_number(line, save.duel_count);
     line += words.battles;
@@ -98,6 +112,8 @@ void add_rank_line(std::string& line, const tmy& save, const record_words& words
 
 void add_record_export(std::string& text, std::string_view rank_l, int32_t collection,
                        const record_words& words) {
+    text.reserve(text.size() + words.header.size() + rank_l.size() + words.collection.size() + 11 +
+                 words.cards.size());
     text += words.header;
     text += rank_l;
     text += words.collection;
