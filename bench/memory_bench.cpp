@@ -41,9 +41,9 @@ struct quick_qt_host : qt_host {
     using qt_host::qt_host;
     bool animates() const override { return false; }
     void pause_ms(int) override {}
-    void message_box(const std::string& text) override { last_message = text; }
+    void message_box(std::string_view text) override { last_message = text; }
     std::string last_message;
-    bool confirm(const std::string&, const std::string&, preset) override { return true; }
+    bool confirm(std::string_view, std::string_view, preset) override { return true; }
 };
 
 double resident_mib() {

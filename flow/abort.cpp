@@ -52,7 +52,7 @@ void Tform2::FormClose() {
         const int32_t t = pick_penalty_card(my, random);
         my.owned_cards[t] -= 1;
         save_and_report(*this);
-        platform.message_box(std::string(penalty_message));
+        platform.message_box(penalty_message);
         platform.play_sound(1, "over.wav");
         platform.message_box("【" + card_at(data.defs.card_table, t).name + "】のカードを１枚失いました！" +
                              "\r" + "残り所持：" + std::to_string(my.owned_cards[t]) + "枚");

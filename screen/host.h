@@ -33,13 +33,11 @@ class host {
     // changes the record in memory as always but does not save it.
     virtual bool keeps_records() const { return true; }
 
-    virtual void message_box(const std::string& text) = 0;
+    virtual void message_box(std::string_view text) = 0;
     // Which answer Enter gives: yes, or no where yes costs the player something.
     enum class preset { yes, no };
-    virtual bool confirm(const std::string& title, const std::string& text, preset focus) = 0;
-    bool confirm(const std::string& title, const std::string& text) {
-        return confirm(title, text, preset::yes);
-    }
+    virtual bool confirm(std::string_view title, std::string_view text, preset focus) = 0;
+    bool confirm(std::string_view title, std::string_view text) { return confirm(title, text, preset::yes); }
     // Hands an http or https address to the desktop's browser; refuses anything else.
     virtual bool open_url(const std::string& url) = 0;
     // Close the main window: the program ends when control returns to the event loop.

@@ -27,7 +27,7 @@ void headless_host::record_sound(int channel, std::string_view file) {
     sounds.emplace_back(channel, file);
 }
 
-bool headless_host::confirm(const std::string& title, const std::string& text, preset focus) {
+bool headless_host::confirm(std::string_view title, std::string_view text, preset focus) {
     confirms.emplace_back(title, text);
     confirm_presets.push_back(focus);
     if (confirm_answers.empty()) {

@@ -57,9 +57,9 @@ class headless_host : public host {
     }
     int64_t now_ms() override { return clock_ms; }
     bool animates() const override { return animate; }
-    void message_box(const std::string& text) override { messages.push_back(text); }
+    void message_box(std::string_view text) override { messages.emplace_back(text); }
     using host::confirm;
-    bool confirm(const std::string& title, const std::string& text, preset focus) override;
+    bool confirm(std::string_view title, std::string_view text, preset focus) override;
     bool open_url(const std::string& url) override;
     void close_program() override { program_closed = true; }
     // The clipboard: a text of its own, which two hosts share when one is given the other's.

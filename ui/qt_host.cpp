@@ -18,8 +18,8 @@
 
 namespace lumare {
 
-QString screen_text(const std::string& text) {
-    QString s = QString::fromStdString(text);
+QString screen_text(std::string_view text) {
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
     return s;
@@ -150,14 +150,14 @@ QWidget* qt_host::dialog_parent() {
     return last_parent_;
 }
 
-void qt_host::message_box(const std::string& text) {
+void qt_host::message_box(std::string_view text) {
     QMessageBox box(QMessageBox::NoIcon, title_, screen_text(text), QMessageBox::Ok, dialog_parent());
     // The texts come from the data files (card names among them): shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-bool qt_host::confirm(const std::string& title, const std::string& text, preset focus) {
+bool qt_host::confirm(std::string_view title, std::string_view text, preset focus) {
     QMessageBox box(QMessageBox::Question, screen_text(title), screen_text(text), QMessageBox::NoButton,
                     dialog_parent());
     box.setTextFormat(Qt::PlainText);

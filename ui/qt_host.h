@@ -40,9 +40,9 @@ class qt_host : public host {
     void wake_at(int64_t deadline) override;
     void pause_ms(int ms) override;
     int64_t now_ms() override;
-    void message_box(const std::string& text) override;
+    void message_box(std::string_view text) override;
     using host::confirm;
-    bool confirm(const std::string& title, const std::string& text, preset focus) override;
+    bool confirm(std::string_view title, std::string_view text, preset focus) override;
     bool open_url(const std::string& url) override;
     void close_program() override;
     std::string clipboard_text() override;
@@ -77,7 +77,7 @@ class qt_host : public host {
 };
 
 // The program's texts use "\r" (alone or before "\n") for a line break; Qt wants "\n".
-QString screen_text(const std::string& text);
+QString screen_text(std::string_view text);
 
 // "ＭＳ Ｐゴシック", the face the screens are designed in, drawn with IPA P Gothic.
 void install_font_substitutes();

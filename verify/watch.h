@@ -47,11 +47,9 @@ class watch_host : public host {
     void pause_ms(int ms) override;
     int64_t now_ms() override;
     bool animates() const override { return live(); }
-    void message_box(const std::string& text) override { messages.push_back(text); }
+    void message_box(std::string_view text) override { messages.emplace_back(text); }
     using host::confirm;
-    bool confirm(const std::string&, const std::string&, preset focus) override {
-        return focus == preset::yes;
-    }
+    bool confirm(std::string_view, std::string_view, preset focus) override { return focus == preset::yes; }
     bool open_url(const std::string&) override { return false; }
     void close_program() override {}
     std::string clipboard_text() override {

@@ -33,9 +33,9 @@ class ordered_host : public headless_host {
         headless_host::play_sound(channel, file);
         events.push_back("sound " + std::to_string(channel) + " " + std::string(file));
     }
-    void message_box(const std::string& text) override {
+    void message_box(std::string_view text) override {
         headless_host::message_box(text);
-        events.push_back("message " + text);
+        events.push_back("message " + std::string(text));
     }
 };
 

@@ -46,12 +46,12 @@ class test_host : public qt_host {
     test_host() : qt_host(nullptr, QStringLiteral("LUMARE")) {}
     std::vector<std::string> messages;
     std::vector<std::string> sounds;
-    void message_box(const std::string& text) override { messages.push_back(text); }
+    void message_box(std::string_view text) override { messages.emplace_back(text); }
     // Answered from the script in turn; yes once it is empty.
     std::deque<bool> confirm_answers;
     std::vector<std::string> confirms;
-    bool confirm(const std::string&, const std::string& text, preset) override {
-        confirms.push_back(text);
+    bool confirm(std::string_view, std::string_view text, preset) override {
+        confirms.emplace_back(text);
         if (confirm_answers.empty()) {
             return true;
         }
