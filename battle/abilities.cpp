@@ -50,7 +50,7 @@ struct flick_row {
     std::vector<std::string_view> names;
     uint16_t digits;
     replacing kind;
-    std::string_view message;
+    sjis_text message;
     int32_t bonus;
 };
 
@@ -97,7 +97,7 @@ void malfunction(Tform2& f) {
 }
 
 // No critical, no miss and no damage immunity: the strike always lands as modified.
-void ability_strike(Tform2& f, std::string_view message, int32_t bonus) {
+void ability_strike(Tform2& f, sjis_text message, int32_t bonus) {
     say(f, message);
     const int a = f.st.atk_slot;
     const int t = f.st.tgt_slot;

@@ -35,7 +35,7 @@ struct technique_button {
     int32_t waza_sub;
     std::string_view caption;
     // "＞" and the caption, as the battle announces the technique: one whole text to type.
-    std::string_view announcement;
+    sjis_text announcement;
 };
 // Buttons m1..m25 by number (index 0 unused).
 extern const std::array<technique_button, technique_count + 1> technique_buttons;
@@ -142,8 +142,8 @@ enum class replacing {
 };
 struct replacing_action {
     replacing kind = replacing::none;
-    std::string_view message;  // the announcement of an ability strike
-    int32_t bonus = 0;         // and its bonus
+    sjis_text message;  // the announcement of an ability strike
+    int32_t bonus = 0;  // and its bonus
 };
 // The ability that replaces technique `code` for an attacker of this name on this chance digit.
 replacing_action find_replacing(std::string_view attacker_name, int32_t code, int32_t bn_rand);
@@ -161,7 +161,7 @@ void run_technique(Tform2& f, int32_t code);
 void prank(Tform2& f);
 // "数珠" and the holy prayer: the attacker's side flashes blue, each living fighter gains `amount` hp
 // and mp, then the closing text.
-void heal_attackers(Tform2& f, int32_t amount, std::string_view closing);
+void heal_attackers(Tform2& f, int32_t amount, sjis_text closing);
 
 // The picture of slot s for its current card.
 void reload_picture(Tform2& f, int slot);

@@ -318,7 +318,7 @@ struct side_status {
     bool blessing;  // good_st, else bad_st
     int32_t code;
     const char* sound;
-    const char* message;
+    sjis_text message;
 };
 
 void apply_side_status(Tform2& f, const side_status& s) {
@@ -364,7 +364,7 @@ struct target_ailment {
     flash_colour colour;
     int32_t ailment;
     const char* sound;
-    const char* message;
+    sjis_text message;
 };
 
 // "人魚の歌" and "八ノ地経文"
@@ -430,7 +430,7 @@ void eris(Tform2& f) {
 }
 
 // "パルテナ鏡" and "オールト雲": a blessing on the attacker itself.
-void own_blessing(Tform2& f, int32_t code, int32_t blessing, std::string_view message) {
+void own_blessing(Tform2& f, int32_t code, int32_t blessing, sjis_text message) {
     const int a = f.st.atk_slot;
     announce(f, code);
     f.flash_unit(a, flash_colour::white);
@@ -494,7 +494,7 @@ void slaps(Tform2& f) {
 
 }  // namespace
 
-void heal_attackers(Tform2& f, int32_t amount, std::string_view closing) {
+void heal_attackers(Tform2& f, int32_t amount, sjis_text closing) {
     const int first = attacker_first(f.st);
     for (int s = first; s < first + 3; ++s) {
         f.flash_unit(s, flash_colour::blue);

@@ -51,6 +51,7 @@ std::size_t own_sjis_length(std::string_view own);
 // and never changes, so where it lies stands for what it reads.
 class sjis_text {
   public:
+    constexpr sjis_text() = default;
     template <std::size_t N>
     consteval sjis_text(const char (&own)[N]) : text_(own), own_(true) {}
     template <class Text>

@@ -226,7 +226,8 @@ TEST(ButtonOfCode, AgreesWithTheListOfButtons) {
 // The announcement of each button is "＞" and its caption, as one text (button 0's too: "＞").
 TEST(TechniqueAnnouncement, IsTheMarkAndTheCaption) {
     for (int i = 0; i <= technique_count; ++i) {
-        EXPECT_EQ(technique_buttons[i].announcement, "＞" + std::string(technique_buttons[i].caption)) << i;
+        EXPECT_EQ(technique_buttons[i].announcement.view(), "＞" + std::string(technique_buttons[i].caption))
+            << i;
     }
 }
 

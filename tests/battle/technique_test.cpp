@@ -414,7 +414,7 @@ TEST(FlickAbilities, EachNameOnExactlyItsDigits) {
         }
     }
     EXPECT_EQ(find_replacing("ｶｶｯﾃｺﾝｶｲ", 10, 4).bonus, 10);
-    EXPECT_EQ(find_replacing("ぱと", 10, 9).message, "＞くるっく～");
+    EXPECT_EQ(find_replacing("ぱと", 10, 9).message.view(), "＞くるっく～");
 }
 
 // The immunities and the counter exemption go by the exact name: the same bytes, nothing more or less.

@@ -79,7 +79,7 @@ void count_rules(const Tform2& f, coverage& cov) {
     const tchar& t = st.units[st.tgt_slot];
     const replacing_action r = find_replacing(a.name, code, st.bn_rand);
     if (r.kind == replacing::ability_strike) {
-        cov.abilities[std::string(r.message)] += 1;
+        cov.abilities[std::string(r.message.view())] += 1;
         return;
     }
     if (r.kind != replacing::none) {
