@@ -278,8 +278,8 @@ std::size_t count_sjis_length(std::string_view utf8) {
 // the pair its hash picks, the one used last first, so that a text seen once pushes out the pair's
 // older text rather than a prompt typed a moment ago. A remembered text is compared byte for byte
 // before its length is taken (its hash only spares most comparisons with another text); a slot's
-// text keeps its buffer, so that remembering allocates only while the slots fill. Short texts cost
-// less to count than to look up.
+// text keeps its buffer, so that remembering allocates only while the slots fill. Shorter texts are
+// held by their bytes (below); texts of three bytes or fewer cost less to count than to look up.
 constexpr std::size_t shortest_remembered = 16;
 constexpr std::size_t longest_remembered = 512;
 constexpr int remembered_pair_bits = 11;  // 2048 pairs
@@ -337,7 +337,8 @@ uint64_t text_hash(std::string_view text) {
 
 // Texts of 4 to 15 bytes (names, mostly) are remembered by their bytes themselves: the first and the
 // last eight (or four) overlap and hold all of them, so with the size they tell the text exactly, and
-// a slot is compared in two steps instead of byte by byte.
+// a slot is compared in two steps instead of byte by byte. The slot a text hashes to is taken over by
+// the last text that hashed there.
 constexpr std::size_t shortest_held = 4;
 constexpr int short_slot_bits = 10;
 
@@ -398,7 +399,8 @@ std::size_t sjis_length(std::string_view utf8) {
 namespace {
 
 // An own text's length by where it lies: a slot per place the text's start hashes to, taken over by
-// the last own text that hashed there. The program types a few hundred own texts.
+// the last own text that hashed there. The program types a few hundred own texts. No text is read to
+// find one: the same place and size are the same characters for as long as the program runs.
 struct own_length {
     const char* at = nullptr;
     std::size_t size = 0;

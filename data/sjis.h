@@ -37,8 +37,8 @@ std::string sjis_to_utf8(std::string_view sjis);
 std::string utf8_to_sjis(std::string_view utf8);
 
 // Number of Shift-JIS bytes of a UTF-8 text, counted from the UTF-8 itself (nothing is converted).
-// The lengths of the texts counted last are remembered per thread, each with its text, which is
-// compared whole before its length is taken.
+// The lengths of the texts counted last are remembered per thread, each with its text (or, for a text
+// of 4 to 15 bytes, its bytes), which is compared whole before its length is taken.
 std::size_t sjis_length(std::string_view utf8);
 // The same for one of the program's own texts, which lies in the program's image for the whole run
 // and never changes (see sjis_text): its length is remembered by where it lies, so it is found

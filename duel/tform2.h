@@ -68,6 +68,7 @@ class Tform2 {
 
     // --- presentation -------------------------------------------------------------------------
     void FormCreate();  // click_state := 1, boxes to their places, 515 × 431
+    // A literal goes in as one of the program's own texts, whose length is found by where it lies.
     void type_msg(sjis_text text);
     void type_line(sjis_text text);
     // The same for a text in pieces, e.g. type_line({u.name, "は 1回復した"}): where nothing is
