@@ -29,6 +29,9 @@ constexpr rank_range rank_ranges[] = {
 
 constexpr int rank_count = static_cast<int>(std::size(rank_ranges));
 
+// The most characters add_number writes for a record's figure (an int32_t with its sign).
+constexpr std::size_t most_figure_digits = 11;
+
 // The fixed words of the rank line and of 記録.txt, in one encoding.
 struct record_words {
     std::string_view battles = "戦";
@@ -39,15 +42,15 @@ struct record_words {
     std::string_view collection = "\r\nカード所持総数：";
     std::string_view cards = "枚\r\n";
     std::array<std::string_view, rank_count> titles{};
-    // The most bytes a rank line takes in these words (three numbers of at most 11 characters and the
-    // longest title): reserved first, the line is written without growing its storage piece by piece.
+    // The most bytes a rank line takes in these words (three figures and the longest title): reserved first,
+    // the line is written without growing its storage piece by piece.
     std::size_t rank_line_bound = 0;
 
     void work_out_rank_line_bound() {
         std::size_t longest_title = 0;
         for (std::string_view title : titles) longest_title = std::max(longest_title, title.size());
-        rank_line_bound =
-            3 * 11 + battles.size() + wins.size() + score.size() + points.size() + longest_title;
+        rank_line_bound = 3 * most_figure_digits + battles.size() + wins.size() + score.size() +
+                          points.size() + longest_title;
     }
 };
 
@@ -112,8 +115,8 @@ void add_rank_line(std::string& line, const tmy& save, const record_words& words
 
 void add_record_export(std::string& text, std::string_view rank_l, int32_t collection,
                        const record_words& words) {
-    text.reserve(text.size() + words.header.size() + rank_l.size() + words.collection.size() + 11 +
-                 words.cards.size());
+    text.reserve(text.size() + words.header.size() + rank_l.size() + words.collection.size() +
+                 most_figure_digits + words.cards.size());
     text += words.header;
     text += rank_l;
     text += words.collection;

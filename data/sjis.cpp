@@ -302,6 +302,9 @@ struct remembered_lengths {
     std::vector<remembered_pair> pairs = std::vector<remembered_pair>(std::size_t{1} << remembered_pair_bits);
 };
 
+// Spreads a number's low bits over its high bits, which pick a slot.
+constexpr uint64_t hash_mix = 0x9e3779b97f4a7c15ull;
+
 uint64_t piece(const char* p) {
     uint64_t chunk;
     std::memcpy(&chunk, p, 8);
@@ -312,14 +315,13 @@ uint64_t piece(const char* p) {
 // texts that differ differ in a number or a name anywhere, e.g. the digit in "反撃＞ 2ダメージ…".
 // Texts have at least 16 bytes here.
 uint64_t text_hash(std::string_view text) {
-    constexpr uint64_t mix = 0x9e3779b97f4a7c15ull;
     const char* p = text.data();
     const std::size_t n = text.size();
-    uint64_t h = n * mix;
+    uint64_t h = n * hash_mix;
     for (std::size_t at = 0; at + 8 < n; at += 8) {
-        h = std::rotl((h ^ piece(p + at)) * mix, 29);
+        h = std::rotl((h ^ piece(p + at)) * hash_mix, 29);
     }
-    return (h ^ piece(p + n - 8)) * mix;
+    return (h ^ piece(p + n - 8)) * hash_mix;
 }
 
 // A text not in its pair's recent slot: found in the older one or counted into it, it becomes the
@@ -369,7 +371,7 @@ std::size_t short_sjis_length(std::string_view utf8) {
         first = a;
         last = b;
     }
-    const uint64_t hash = (first ^ std::rotl(last, 29) ^ n) * 0x9e3779b97f4a7c15ull;
+    const uint64_t hash = (first ^ std::rotl(last, 29) ^ n) * hash_mix;
     short_length& slot = short_lengths[hash >> (64 - short_slot_bits)];
     if (slot.size == n && slot.first == first && slot.last == last) {
         return slot.width;
@@ -418,7 +420,7 @@ thread_local std::array<own_length, std::size_t{1} << own_slot_bits> own_lengths
 
 std::size_t own_sjis_length(std::string_view own) {
     const auto at = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(own.data()));
-    own_length& slot = own_lengths[(at * 0x9e3779b97f4a7c15ull) >> (64 - own_slot_bits)];
+    own_length& slot = own_lengths[(at * hash_mix) >> (64 - own_slot_bits)];
     if (slot.at == own.data() && slot.size == own.size()) {
         return slot.width;
     }

@@ -177,15 +177,14 @@ void Tform2::input_bClick() {
         if (same_role_entry(s.kensyou_l2.text)) {
             // The entry is exactly what an opponent of this program's own role would send: the
             // warrior number is right, the roles are not, and retyping cannot cure it.
-            if (data.save_data.duel_role == proposer_code) {
-                type_line(
-                    "お二人とも「デュエルを申しこむ」を押したようです。片方が「デュエルを受ける」を押して、"
-                    "デュエルを始めからやり直して下さい");
-            } else {
-                type_line(
-                    "お二人とも「デュエルを受ける」を押したようです。片方が「デュエルを申しこむ」を押して、"
-                    "デュエルを始めからやり直して下さい");
-            }
+            type_line(
+                data.save_data.duel_role == proposer_code
+                    ? sjis_text(
+                          "お二人とも「デュエルを申しこむ」を押したようです。片方が「デュエルを受ける」を押して、"
+                          "デュエルを始めからやり直して下さい")
+                    : sjis_text(
+                          "お二人とも「デュエルを受ける」を押したようです。片方が「デュエルを申しこむ」を押して、"
+                          "デュエルを始めからやり直して下さい"));
         } else {
             type_line(
                 "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、対戦相手の戦士ナンバー"
