@@ -1,6 +1,6 @@
 # lumare_test(<name> SOURCES <files...> LIBS <targets...> [HEADLESS] [DEPENDS <targets...>])
-# One GoogleTest program, one CTest entry. HEADLESS marks tests that need neither Qt nor audio; the
-# sanitizer build runs exactly those.
+# One GoogleTest program, one CTest entry. HEADLESS labels the tests that need neither Qt nor audio
+# (`ctest -L headless`), the ones a -DLUMARE_HEADLESS=ON build still has.
 function(lumare_test name)
   # A build without tests (./play.sh) has no GoogleTest.
   if(NOT LUMARE_TESTS)
