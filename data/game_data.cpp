@@ -250,6 +250,7 @@ void remove_stale_save_files(const game_data& data) {
 
 std::optional<std::string> load_tables(game_data& data) {
     data.unreadable_save.reset();
+    data.damaged_save = false;
     const std::filesystem::path& my_dat = data.save_path();
     // The files in the order they are read; `reading` is the one a failure names.
     const std::filesystem::path dat = data.data_dir / "dat";  // what dat_path() builds on
@@ -271,10 +272,21 @@ std::optional<std::string> load_tables(game_data& data) {
             std::string bytes = read_regular_file(my_dat, data_file_limit);
             text_reader in(bytes, my_dat.string());
             read_save(in, data.save_data);  // spare texts stay raw so that they are written back as read
-            // These bytes read as a record that passes its checksum: the first save then knows them
-            // intact without reading them as a save again.
             data.written_save.clear();
-            if (save_is_intact(data.save_data)) {
+            // A damaged record is kept as it is, like one that cannot be read: a save of what was made
+            // of it would pass its checksum and, a save later, replace the last good backup too.
+            if (save_was_cut_short(in)) {
+                data.unreadable_save = "データが破壊されています: " + my_dat.string() +
+                                       " は途中で切れています（" + std::to_string(save_line_count) +
+                                       " 行に足りません）";
+                data.damaged_save = true;
+            } else if (!save_is_intact(data.save_data)) {
+                data.unreadable_save =
+                    "データが破壊されています: " + my_dat.string() + " のチェックサムが合いません";
+                data.damaged_save = true;
+            } else {
+                // These bytes read as a record that passes its checksum: the first save then knows
+                // them intact without reading them as a save again.
                 data.written_save = std::move(bytes);
                 data.written_save_file = my_dat;
             }
@@ -297,12 +309,16 @@ std::optional<std::string> load_tables(game_data& data) {
     return std::nullopt;
 }
 
-std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
-    if (data.unreadable_save) {
-        return "セーブしていません: " + data.save_path().string() +
-               " は起動時に読み込めなかったので、上書きせずに元のまま残しています。\n" +
-               *data.unreadable_save;
-    }
+namespace {
+
+// Said after a failed save's own message while a duel's result waits to be saved.
+constexpr std::string_view unsaved_result_note =
+    "\nデュエルの結果をセーブできなかったので、結果はいまこのプログラムの中にだけあります（相手のプログラム"
+    "は自分の側をセーブしています）。このあともセーブのたびに書き込みを試みます（デッキ構築の「BACK」でも"
+    "試せます）。セーブできないままプログラムを閉じると、この結果は失われます。";
+
+// save_player's writes, for a record that may be saved.
+std::optional<std::string> write_player_files(game_data& data, std::string& rank_l) {
     // Each path worked out once: building one costs more than most of what is written.
     const std::filesystem::path& my_dat = data.save_path();
     const std::filesystem::path target = save_target_of(my_dat);
@@ -322,6 +338,7 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
             writing = &my_dat;
             data.written_save.clear();
             write_file_atomically(my_dat, bytes);
+            data.unsaved_result = false;
             data.save_data.checksum = saved.checksum;
             if (reads_back_as_written(saved)) {
                 data.written_save = std::move(bytes);
@@ -344,7 +361,36 @@ std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> damaged_save_notice(const game_data& data) {
+    if (!data.unreadable_save || !data.damaged_save)
+        return std::nullopt;
+    return *data.unreadable_save +
+           "\nこのセーブは上書きせずに元のまま残します。このまま遊んでもセーブはせず、デュエルもできません。" +
+           backup_hint(data);
+}
+
+std::optional<std::string> save_player(game_data& data, std::string& rank_l) {
+    if (data.unreadable_save) {
+        return "セーブしていません: " + data.save_path().string() +
+               (data.damaged_save ? " は起動時に壊れていた" : " は起動時に読み込めなかった") +
+               "ので、上書きせずに元のまま残しています。\n" + *data.unreadable_save + backup_hint(data);
+    }
+    auto error = write_player_files(data, rank_l);
+    if (error && data.unsaved_result) {
+        *error += unsaved_result_note;
+    }
+    return error;
+}
+
 std::optional<std::string> check_before_duel(const game_data& data) {
+    // The record as it stands is no player's record: the deck is the least of it.
+    if (data.unreadable_save && data.damaged_save)
+        return "データが破壊されています" + backup_hint(data);
+    if (data.unreadable_save)
+        return "デュエルできません: " + data.save_path().string() + " を起動時に読み込めませんでした。\n" +
+               *data.unreadable_save + backup_hint(data);
     for (int32_t slot : data.save_data.deck) {
         if (slot == -1)
             return "デッキが10枚に足りていません";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/save.h"
 #include "data/tables.h"
@@ -16,9 +17,17 @@ struct game_data {
     std::filesystem::path home_dir;  // the player's files: my.dat, my.dat.bak, 記録.txt
     tables defs;
     tmy save_data;
-    // Set when my.dat could not be read at start: the load's message. While it is set, save_player
-    // writes nothing, so that the part that was read never replaces the player's file.
+    // Set when my.dat could not be read at start, or was read but is damaged (it fails its checksum
+    // or ends early): the load's message. While it is set, save_player writes neither my.dat nor its
+    // backup, so that what was made of the file never replaces it or the last good save, and no
+    // duel starts.
     std::optional<std::string> unreadable_save;
+    // unreadable_save is set for a file that was read but is damaged.
+    bool damaged_save = false;
+    // Set while a duel's result is to be saved and no save has got it into my.dat yet: after a
+    // failed save it exists only in this program's memory (the other player's program has saved its
+    // side). Every later save tries again; closing the program asks first.
+    bool unsaved_result = false;
 
     std::filesystem::path dat_path(std::string_view file) const { return data_dir / "dat" / file; }
     std::filesystem::path cg_path(std::string_view file) const { return data_dir / "cg" / file; }
@@ -65,19 +74,31 @@ void remove_stale_save_files(const game_data& data);
 // Reads my.dat, name.dat, card.dat, icon.dat in this order, then writes the built-in rows. Stops at
 // the first failing file: what was read stays, the rest stays empty, and the error message (naming
 // the file and line) is returned for the caller to show. nullopt when everything loaded. When my.dat
-// fails, unreadable_save is set, and the message tells of my.dat.bak when there is one.
+// fails, unreadable_save is set, and the message tells of my.dat.bak when there is one. A my.dat that
+// is read but damaged does not stop the load: unreadable_save and damaged_save are set, and
+// damaged_save_notice is what to tell the player.
 std::optional<std::string> load_tables(game_data& data);
+
+// For a my.dat that loaded damaged: what is wrong, that it is kept as it is, and where the backup
+// is. nullopt otherwise.
+std::optional<std::string> damaged_save_notice(const game_data& data);
 
 // Keeps the my.dat being replaced as my.dat.bak, rewrites my.dat (with a fresh checksum), then
 // refreshes the rank line into `rank_l` and rewrites 記録.txt. Every write is atomic. On failure
 // returns the message to show: the file that failed is left as it was, save_data keeps its values,
-// and after a failed my.dat the export is not written. While unreadable_save is set nothing is
-// written and the message says why.
+// and after a failed my.dat the export is not written; while unsaved_result is set, the message
+// also says that the duel's result is not saved. Once my.dat is written, unsaved_result is cleared.
+// While unreadable_save is set nothing is written and the message says why and where the backup is.
 std::optional<std::string> save_player(game_data& data, std::string& rank_l);
 
-// Check before a duel, in its order: the full deck, then the save's checksum, then the card table.
-// Returns the refusal message, or nullopt when the duel may start. A save that fails its checksum
-// is told of my.dat.bak when there is one.
+// Asked before the program closes while unsaved_result is set.
+inline constexpr std::string_view unsaved_result_warning =
+    "デュエルの結果がまだセーブできていません（相手のプログラムは自分の側をセーブしています）。"
+    "いま閉じると、この結果は失われます。";
+
+// Check before a duel, in its order: a my.dat that was unreadable or damaged at start, the full deck,
+// then the save's checksum, then the card table. Returns the refusal message, or nullopt when the
+// duel may start. A save refused for what it is is told of my.dat.bak when there is one.
 std::optional<std::string> check_before_duel(const game_data& data);
 
 }  // namespace lumare

@@ -74,6 +74,11 @@ void read_save(text_reader& in, tmy& save) {
     in.read_ints(save.equipped_icon);
 }
 
+bool save_was_cut_short(const text_reader& in) {
+    // The last read started in the line it read unless the bytes had run out before it.
+    return in.line() < save_line_count;
+}
+
 std::string save_file_bytes(tmy& save) {
     text_writer out;
     // A usual save: most lines a digit or two and CR LF, and short texts.

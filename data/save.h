@@ -42,6 +42,11 @@ bool save_is_intact(const tmy& save);
 
 // Reads the 557 lines in file order into `save` (throws io_error; what was read stays).
 void read_save(text_reader& in, tmy& save);
+// Whether the file that read_save just read from `in` ended before the record's last line began. The
+// missing lines read as 0, so that a file cut short early enough (an empty one among them) even
+// passes its checksum. (A file without only its last line looks like one whose last line has no line
+// end; the checksum tells that one.)
+bool save_was_cut_short(const text_reader& in);
 // The bytes of my.dat for `save`: line 3 carries the checksum as it stood, line 280 the fresh one,
 // which is also stored into save.checksum.
 std::string save_file_bytes(tmy& save);

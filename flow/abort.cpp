@@ -89,6 +89,10 @@ bool Tform2::close_confirmed() {
     if (owned_kinds(data.save_data) >= penalty_threshold) {
         text += "\rカードを１０種類以上持っているので、ペナルティとしてカードを１枚ランダムに失います。";
     }
+    if (data.unsaved_result) {
+        text += "\r";
+        text += unsaved_result_warning;
+    }
     text += "\r閉じてよろしいですか？";
     // The dialog runs its own event loop: nothing else may start meanwhile. Enter answers no: a
     // stray key must not end the duel.

@@ -65,6 +65,8 @@ void save_and_report(Tform2& f) {
     }
     static std::string no_rank_line;
     std::string& rank_l = f.link.rank_l != nullptr ? *f.link.rank_l : no_rank_line;
+    // Until a save gets it into my.dat, the result is only in memory: later saves try again.
+    f.data.unsaved_result = true;
     if (auto error = save_player(f.data, rank_l); error && !f.closed) {
         f.platform.message_box(*error);
     }

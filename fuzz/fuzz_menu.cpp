@@ -5,7 +5,8 @@
 // the icon screen, only ever on controls of the box that is shown, as a player could.
 //
 // Whenever my.dat changes on disk it is read back and checked:
-// - when the start-up load failed, my.dat is never written at all: it stays byte for byte as it was;
+// - when the start-up load failed, or my.dat loaded damaged (it fails its checksum or ends early),
+//   neither my.dat nor my.dat.bak is ever written: my.dat stays byte for byte as it was;
 // - otherwise the file loads, every card keeps its copies (owned plus in the deck), every icon its
 //   copies (owned plus equipped), and every other field of the record is as loaded: the menu only
 //   moves copies between the collection and the deck or the slots.
@@ -193,12 +194,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prog.form1.seed_source = [] { return 7u; };
     prog.start();
 
-    // Whether my.dat can be read whole, and what it holds, judged apart from the program.
+    // Whether my.dat can be read whole, whether it is a record that may be saved over, and what it
+    // holds, judged apart from the program.
     bool loaded = true;
+    bool savable = false;
     tmy as_loaded;
     try {
         text_reader in(std::string(my_dat), "my.dat");
         read_save(in, as_loaded);
+        savable = !save_was_cut_short(in) && save_is_intact(as_loaded);
     } catch (const io_error&) {
         loaded = false;
     }
@@ -208,14 +212,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TForm1& f = prog.form1;
     main_screen& s = f.screen;
     std::string on_disk = original;
+    const fs::path backup = where.dir / "my.dat.bak";
     auto check_disk = [&] {
+        // Nor may the last good save beside it be replaced by such a record.
+        FUZZ_CHECK(savable || !fs::exists(backup));
         std::string now = read_bytes(where.my_dat());
         if (now == on_disk) {
             return;
         }
         on_disk = std::move(now);
-        // A record that could not be read must never be replaced by what was made of its part.
-        FUZZ_CHECK(loaded);
+        // A record that could not be read, or was damaged, must never be replaced by what was made
+        // of it.
+        FUZZ_CHECK(savable);
         tmy saved;
         try {
             text_reader in(on_disk, "my.dat");

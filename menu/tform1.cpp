@@ -228,6 +228,10 @@ void TForm1::FormCreate() {
         return;
     }
     tables_loaded = true;
+    // A damaged my.dat is told at once: the player may put the backup back before playing on.
+    if (auto notice = damaged_save_notice(data)) {
+        platform.message_box(*notice);
+    }
 
     platform.play_music("lorpe.mid");
     if (duel != nullptr) {
@@ -326,6 +330,16 @@ void TForm1::Button14Click() {
     platform.play_sound(0, "1.wav");
     screen.help_box.visible = false;
     screen.start_box.visible = true;
+}
+
+bool TForm1::close_confirmed() {
+    // A duel screen that closes ends the program after asking on its own.
+    if (!data.unsaved_result || (duel != nullptr && duel->closed)) {
+        return true;
+    }
+    // Enter answers no: a stray key must not throw the result away.
+    return platform.confirm("確認", std::string(unsaved_result_warning) + "\r閉じてよろしいですか？",
+                            host::preset::no);
 }
 
 void TForm1::show_menu() {

@@ -74,6 +74,8 @@ class TForm1 {
     void Button13Click();     // help
     void Button14Click();     // back from help
     void show_menu();         // the duel screen hands back: main window with the START box
+    // Whether the main window may close: asks first while a duel's result is not saved.
+    bool close_confirmed();
 
     // Deck screen.
     int selected_card = -1;

@@ -99,7 +99,12 @@ void main_window::keyPressEvent(QKeyEvent* e) {
 }
 
 void main_window::closeEvent(QCloseEvent* e) {
-    // Nothing is saved on closing; closing the main window ends the program.
+    // Nothing is saved on closing; closing the main window ends the program, so while a duel's result
+    // is not saved the player says so first.
+    if (!form_.close_confirmed()) {
+        e->ignore();
+        return;
+    }
     e->accept();
 }
 

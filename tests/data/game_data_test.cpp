@@ -362,47 +362,122 @@ TEST(LoadTables, AnUnreadableSaveTellsOfTheBackup) {
                           "という名前でコピーしてください（今の my.dat は置き換わります）。");
 }
 
-TEST(SavePlayer, WritesNothingAfterTheSaveCouldNotBeRead) {
-    const std::pair<const char*, std::function<std::string(const std::string&)>> damages[] = {
-        {"not a number on line 100", [](const std::string& b) { return with_line(b, 100, "3x"); }},
-        {"a number over 2^31 on line 300",
-         [](const std::string& b) { return with_line(b, 300, "2147483648"); }},
+// A my.dat that cannot be read, or is read but damaged, is kept as it is: no save writes it or the
+// backup (what was made of a damaged record would pass its checksum, and a save later replace the
+// last good backup), and the refusal says why and where the backup is.
+TEST(SavePlayer, WritesNothingOverASaveUnreadableOrDamagedAtStart) {
+    struct damage {
+        const char* what;
+        std::function<std::string(const std::string&)> apply;
+        bool readable;  // read to its end, but not a record that may be saved
+        const char* why;
     };
-    for (const auto& [what, damage] : damages) {
-        SCOPED_TRACE(what);
+    const damage damages[] = {
+        {"not a number on line 100", [](const std::string& b) { return with_line(b, 100, "3x"); }, false,
+         "の 100 行目が数値ではありません"},
+        {"a number over 2^31 on line 300",
+         [](const std::string& b) { return with_line(b, 300, "2147483648"); }, false,
+         "の 300 行目が数値ではありません"},
+        {"a wrong checksum", [](const std::string& b) { return with_line(b, 280, "12345"); }, true,
+         "のチェックサムが合いません"},
+        {"cut at half its length", [](const std::string& b) { return b.substr(0, b.size() / 2); }, true,
+         "は途中で切れています（557 行に足りません）"},
+        // Every line reads as 0, which passes the checksum: only the missing lines tell.
+        {"empty", [](const std::string&) { return std::string(); }, true,
+         "は途中で切れています（557 行に足りません）"},
+    };
+    for (const damage& d : damages) {
+        SCOPED_TRACE(d.what);
         program_folder f;
         tmy rich = default_save();
         for (int i = 0; i < 124; ++i) rich.owned_cards[i] = 3;
         for (int i = 0; i < 43; ++i) rich.owned_icons[i] = 2;
         rich.equipped_icon = {4, 5};
-        const std::string damaged = damage(save_file_bytes(rich));
+        rich.losses = 40;
+        const std::string damaged = d.apply(save_file_bytes(rich));
         put_loadable_files(f, damaged);
         f.put("my.dat.bak", "the backup");
-        ASSERT_TRUE(load_tables(f.data));
+        const std::string path = f.data.save_path().string();
+        const std::string why = path + " " + d.why;
+        const std::string backup_place =
+            "\nひとつ前のセーブの控えがあります: " + f.path_of("my.dat.bak").string();
+        const auto loaded = load_tables(f.data);
+        ASSERT_EQ(loaded.has_value(), !d.readable) << "a damaged record still lets the program open";
         ASSERT_TRUE(f.data.unreadable_save);
+        if (d.readable) {
+            const auto notice = damaged_save_notice(f.data);
+            ASSERT_TRUE(notice);
+            EXPECT_EQ(notice->rfind("データが破壊されています: " + why + "\n", 0), 0u) << *notice;
+            EXPECT_NE(notice->find(backup_place), std::string::npos) << *notice;
+        } else {
+            EXPECT_EQ(damaged_save_notice(f.data), std::nullopt);
+        }
 
         f.data.save_data.deck[0] = 0;
         std::string rank_l = "typed by the player";
         const auto error = save_player(f.data, rank_l);
         ASSERT_TRUE(error);
-        const std::string path = f.data.save_path().string();
         EXPECT_EQ(error->rfind("セーブしていません: " + path +
-                                   " は起動時に読み込めなかったので、上書きせずに元のまま残しています。\n",
+                                   (d.readable ? " は起動時に壊れていた" : " は起動時に読み込めなかった") +
+                                   "ので、上書きせずに元のまま残しています。\n",
                                0),
                   0u)
             << *error;
-        EXPECT_NE(error->find("行目"), std::string::npos) << "and why it could not be read: " << *error;
+        EXPECT_NE(error->find(why), std::string::npos) << "and why: " << *error;
+        EXPECT_NE(error->find(backup_place), std::string::npos) << "and where the backup is: " << *error;
         EXPECT_EQ(read_bytes(f.data.save_path()), damaged);
         EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), "the backup");
         EXPECT_FALSE(std::filesystem::exists(f.data.record_path()));
         EXPECT_EQ(rank_l, "typed by the player");
         EXPECT_EQ(leftover_temp_files(f.data.home_dir / "dat"), 0);
 
+        // No duel either, and the refusal is about the save, whatever the deck.
+        const auto refusal = check_before_duel(f.data);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->find("デッキ"), std::string::npos) << *refusal;
+        EXPECT_NE(refusal->find(backup_place), std::string::npos) << *refusal;
+        if (!d.readable) {
+            EXPECT_NE(refusal->find(why), std::string::npos) << *refusal;
+        }
+
         // Mended on disk and loaded again: saving works again.
         f.put("my.dat", save_file_bytes(rich));
         ASSERT_EQ(load_tables(f.data), std::nullopt);
+        EXPECT_FALSE(f.data.unreadable_save);
         EXPECT_EQ(save_player(f.data, rank_l), std::nullopt);
     }
+}
+
+// A duel's result that a save could not write is said to be in memory alone, at every save that
+// fails, until one succeeds.
+TEST(SavePlayer, AResultNotSavedIsSaidSoUntilASaveSucceeds) {
+    program_folder f;
+    played_a_little(f.data);
+    std::filesystem::create_directories(f.data.save_path() / "inside");  // my.dat cannot be replaced
+    const std::string note =
+        "結果はいまこのプログラムの中にだけあります（相手のプログラムは自分の側をセーブしています）";
+    std::string rank_l;
+    auto error = save_player(f.data, rank_l);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->find(note), std::string::npos) << "no duel's result waits: " << *error;
+
+    f.data.unsaved_result = true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        error = save_player(f.data, rank_l);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->rfind("入出力エラー: ", 0), 0u) << "the error first: " << *error;
+        EXPECT_NE(error->find(note), std::string::npos) << *error;
+        EXPECT_TRUE(f.data.unsaved_result);
+    }
+
+    // Room again: the next save writes the result. A record that then fails is no loss of it.
+    std::filesystem::remove_all(f.data.save_path());
+    std::filesystem::create_directories(f.data.record_path());
+    error = save_player(f.data, rank_l);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->find(note), std::string::npos) << *error;
+    EXPECT_FALSE(f.data.unsaved_result);
+    EXPECT_TRUE(std::filesystem::is_regular_file(f.data.save_path()));
 }
 
 TEST(SavePlayer, KeepsTheReplacedSaveAsBackup) {
@@ -483,13 +558,15 @@ TEST(LoadTables, AnIntactSaveIsKnownByItsBytes) {
     EXPECT_EQ(f.data.written_save, intact);
     EXPECT_EQ(f.data.written_save_file, f.data.save_path());
 
-    f.put("my.dat", with_line(intact, 1, "8"));  // wins edited, line 280 left alone
+    const std::string damaged = with_line(intact, 1, "8");  // wins edited, line 280 left alone
+    f.put("my.dat", damaged);
     ASSERT_EQ(load_tables(f.data), std::nullopt);
     EXPECT_TRUE(f.data.written_save.empty());
-    // The damaged file is then read as a save at the next save: the good backup stays.
+    // The damaged file is kept as it is, and so is the good backup.
     f.put("my.dat.bak", intact);
     std::string rank_l;
-    ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+    ASSERT_TRUE(save_player(f.data, rank_l));
+    EXPECT_EQ(read_bytes(f.data.save_path()), damaged);
     EXPECT_EQ(read_bytes(f.path_of("my.dat.bak")), intact);
 }
 

@@ -229,5 +229,36 @@ TEST(EndButton, DoesNothingWithoutTheRewardOrAfterTheClose) {
     EXPECT_TRUE(f.host.messages.empty());
 }
 
+// A result that cannot be saved when the duel ends is said to be in this program's memory alone,
+// before the farewell, and the duel's close box says closing loses it.
+TEST(EndButton, AResultThatCannotBeSavedIsSaidToBeOnlyInMemory) {
+    duel_fixture f;
+    f.running_duel();
+    std::filesystem::remove(f.dir / "my.dat");
+    std::filesystem::create_directories(f.dir / "my.dat" / "inside");  // no file can replace it
+    f.form.duel_reward();
+    f.form.end_bClick();
+    ASSERT_EQ(f.host.messages.size(), 2u);
+    const std::string& told = f.host.messages[0];
+    EXPECT_EQ(told.rfind("入出力エラー: " + (f.dir / "my.dat").string(), 0), 0u) << told;
+    EXPECT_NE(
+        told.find(
+            "結果はいまこのプログラムの中にだけあります（相手のプログラムは自分の側をセーブしています）"),
+        std::string::npos)
+        << told;
+    EXPECT_NE(told.find("セーブのたびに書き込みを試みます"), std::string::npos) << told;
+    EXPECT_EQ(f.host.messages[1], "おつかれさまでした、デュエル終了です★");
+    EXPECT_TRUE(f.data.unsaved_result);
+
+    // The next duel's close box tells what closing now costs.
+    f.running_duel();
+    f.form.screen.window.visible = true;
+    f.host.confirm_answers = {false};
+    EXPECT_FALSE(f.form.close_confirmed());
+    ASSERT_EQ(f.host.confirms.size(), 1u);
+    EXPECT_NE(f.host.confirms[0].second.find(unsaved_result_warning), std::string::npos)
+        << f.host.confirms[0].second;
+}
+
 }  // namespace
 }  // namespace lumare::test

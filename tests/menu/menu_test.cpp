@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/record.h"
+#include "data/text_file.h"
 #include "menu/help_text.h"
 #include "menu/program.h"
 #include "sim/headless_host.h"
@@ -433,14 +434,16 @@ TEST_F(menu_fixture, StartRemovesStaleTemporaryFilesOfSaves) {
     EXPECT_TRUE(f().tables_loaded);
 }
 
-// A my.dat that cannot be read is never replaced by the part of it that was read: the deck screen's
-// BACK says so, leaves the file as it was, writes no record, and still takes the player back.
-TEST_F(menu_fixture, AnUnreadableSaveIsNeverOverwritten) {
+// A my.dat that cannot be read, or is read but damaged, is never replaced by what was made of it, nor
+// is the backup: the deck screen's BACK (after the icon screen too) says so and where the backup is,
+// writes nothing, and still takes the player back; the duel buttons refuse for the save itself.
+TEST_F(menu_fixture, AnUnreadableOrDamagedSaveIsNeverOverwritten) {
     struct damage {
         const char* what;
         std::function<void(const fs::path&)> apply;
+        bool readable;  // read to its end but damaged: the program opens as usual and says so
     };
-    // A played save: many cards and icons, two icons equipped.
+    // A played save: many cards and icons, two icons equipped, losses counted; the deck empty.
     tmy played = default_save();
     for (int i = 0; i < 124; ++i) {
         played.owned_cards[i] = 3;
@@ -449,24 +452,33 @@ TEST_F(menu_fixture, AnUnreadableSaveIsNeverOverwritten) {
         played.owned_icons[i] = 2;
     }
     played.equipped_icon = {4, 5};
+    played.losses = 30;
     played.checksum = compute_checksum(played);
     const std::string played_bytes = save_file_bytes(played);
     const damage damages[] = {
         {"not a number on line 100",
-         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 100, "3x")); }},
+         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 100, "3x")); }, false},
         {"over 2^31 on line 100",
-         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 100, "2147483648")); }},
+         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 100, "2147483648")); }, false},
         {"larger than any save",
          [&](const fs::path& p) {
              write_file(p, played_bytes);
              fs::resize_file(p, std::uintmax_t{1} << 30);
-         }},
+         },
+         false},
+        {"one more win, line 280 left alone",
+         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 1, "1")); }, true},
+        {"cut at half its length",
+         [&](const fs::path& p) { write_file(p, played_bytes.substr(0, played_bytes.size() / 2)); }, true},
     };
+    const fs::path my_dat = dir / "my.dat";
+    const fs::path backup = dir / "my.dat.bak";
+    const std::string backup_place = "\nひとつ前のセーブの控えがあります: " + backup.string();
     for (const damage& d : damages) {
         SCOPED_TRACE(d.what);
-        const fs::path my_dat = dir / "my.dat";
         fs::remove(my_dat);
         fs::remove(dir / "記録.txt");
+        write_file(backup, "the last good save");
         d.apply(my_dat);
         const auto size_before = fs::file_size(my_dat);
         const std::string before = size_before < (1u << 20) ? read_file(my_dat) : std::string();
@@ -475,18 +487,29 @@ TEST_F(menu_fixture, AnUnreadableSaveIsNeverOverwritten) {
         host.events.clear();
         host.messages.clear();
         prog->start();
+        EXPECT_EQ(f().tables_loaded, d.readable);
         ASSERT_EQ(host.messages.size(), 1u) << "the load's message";
         EXPECT_NE(host.messages[0].find(my_dat.string()), std::string::npos) << host.messages[0];
+        EXPECT_NE(host.messages[0].find(backup_place), std::string::npos) << host.messages[0];
 
         f().Button6Click();
+        if (d.readable) {
+            // What the icon screen changes goes with the deck screen's BACK.
+            f().Button17Click();
+            s().icon_list2.selected = 0;
+            f().Button18Click();
+            f().Button12Click();
+        }
         f().Button9Click();
         ASSERT_EQ(host.messages.size(), 2u);
-        EXPECT_EQ(
-            host.messages[1].rfind("セーブしていません: " + my_dat.string() +
-                                       " は起動時に読み込めなかったので、上書きせずに元のまま残しています。",
-                                   0),
-            0u)
+        EXPECT_EQ(host.messages[1].rfind(
+                      "セーブしていません: " + my_dat.string() +
+                          (d.readable ? " は起動時に壊れていた" : " は起動時に読み込めなかった") +
+                          "ので、上書きせずに元のまま残しています。",
+                      0),
+                  0u)
             << host.messages[1];
+        EXPECT_NE(host.messages[1].find(backup_place), std::string::npos) << host.messages[1];
         EXPECT_EQ(visible_boxes(), std::vector<std::string>{"start_box"})
             << "BACK still leaves the deck screen";
         EXPECT_EQ(fs::file_size(my_dat), size_before);
@@ -494,14 +517,57 @@ TEST_F(menu_fixture, AnUnreadableSaveIsNeverOverwritten) {
             EXPECT_EQ(read_file(my_dat), before);
         }
         EXPECT_FALSE(fs::exists(dir / "記録.txt"));
-        EXPECT_FALSE(fs::exists(dir / "my.dat.bak"));
+        EXPECT_EQ(read_file(backup), "the last good save");
 
-        // The duel buttons still refuse.
+        // The duel buttons still refuse, for the save and not for its empty deck.
         host.messages.clear();
         f().Button1Click();
-        EXPECT_EQ(host.messages.size(), 1u);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].find("デッキが10枚に足りていません"), std::string::npos)
+            << host.messages[0];
+        EXPECT_NE(host.messages[0].find(backup_place), std::string::npos) << host.messages[0];
         EXPECT_EQ(visible_boxes(), std::vector<std::string>{"start_box"});
     }
+}
+
+// A duel's result that a save could not write: the deck screen's BACK tries again and says it is not
+// saved while it fails, the main window asks before it closes meanwhile, and once a save gets it
+// into my.dat neither is said any more.
+TEST_F(menu_fixture, AResultNotSavedIsTriedAgainAndAskedAboutAtTheClose) {
+    prog->start();
+    const fs::path my_dat = dir / "my.dat";
+    const std::string good = read_file(my_dat);
+    fs::remove(my_dat);
+    fs::create_directories(my_dat / "inside");  // the disk refuses every save
+    prog->data.unsaved_result = true;
+    save().wins += 1;
+
+    f().Button6Click();
+    host.messages.clear();
+    f().Button9Click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("結果はいまこのプログラムの中にだけあります"), std::string::npos)
+        << host.messages[0];
+    EXPECT_EQ(visible_boxes(), std::vector<std::string>{"dekki_box2"}) << "BACK may try again";
+
+    host.confirm_answers = {false};
+    EXPECT_FALSE(f().close_confirmed());
+    ASSERT_EQ(host.confirms.size(), 1u);
+    EXPECT_NE(host.confirms[0].second.find(unsaved_result_warning), std::string::npos);
+    EXPECT_EQ(host.confirm_presets[0], host::preset::no);
+
+    fs::remove_all(my_dat);
+    write_file(my_dat, good);
+    host.messages.clear();
+    f().Button9Click();
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+    EXPECT_EQ(visible_boxes(), std::vector<std::string>{"start_box"});
+    text_reader in(my_dat);
+    tmy saved;
+    read_save(in, saved);
+    EXPECT_EQ(saved.wins, save().wins);
+    EXPECT_TRUE(f().close_confirmed());
+    EXPECT_EQ(host.confirms.size(), 1u);
 }
 
 // With my.dat.bak beside it, a save that cannot be read or fails its checksum tells where the backup

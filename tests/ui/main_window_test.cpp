@@ -226,10 +226,39 @@ TEST_F(ui_fixture, ProposingWithAnEmptyDeckIsRefused) {
 TEST_F(ui_fixture, DamagedSaveIsRefused) {
     write_full_deck_save(false);
     open();
-    EXPECT_TRUE(host.messages.empty());  // an edited save loads without complaint
+    // An edited save is told at once, and kept as it is.
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].rfind("データが破壊されています: " + (dir / "my.dat").string(), 0), 0u)
+        << host.messages[0];
+    host.messages.clear();
     click("Button2");
     EXPECT_EQ(host.messages, std::vector<std::string>{"データが破壊されています"});
     EXPECT_TRUE(menu->widget_for("start_box")->isVisible());
+}
+
+// While a duel's result is not saved, closing the main window asks first, and Enter's answer (no)
+// keeps it open; without one it closes at once.
+TEST_F(ui_fixture, ClosingWithAResultNotSavedAsksFirst) {
+    open();
+    ASSERT_TRUE(menu->isVisible());
+    prog->form1.data.unsaved_result = true;
+    host.confirm_answers = {false};
+    menu->close();
+    ASSERT_EQ(host.confirms.size(), 1u);
+    EXPECT_NE(host.confirms[0].find("デュエルの結果がまだセーブできていません"), std::string::npos)
+        << host.confirms[0];
+    EXPECT_TRUE(menu->isVisible());
+
+    host.confirm_answers = {true};
+    menu->close();
+    EXPECT_EQ(host.confirms.size(), 2u);
+    EXPECT_FALSE(menu->isVisible());
+
+    prog->form1.data.unsaved_result = false;
+    menu->show();
+    menu->close();
+    EXPECT_EQ(host.confirms.size(), 2u);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(ui_fixture, InvitationShowsPhraseAndKeepsWhatThePlayerTypes) {
