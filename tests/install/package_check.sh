@@ -66,11 +66,8 @@ if grep -qiE 'all rights reserved|^License: none' "$copyright"; then fail "the c
 # opens, the module's one line is all that the sound says.
 out=$(HOME="$stage/home" XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=no_such_driver \
       LUMARE_SCREENSHOT="$stage/shot.png" timeout 120 "$root/games/lumare" 2>&1 >/dev/null || true)
-if ! grep -qx 'lumare: no sound: no audio device (.*)' <<<"$out"; then
-  echo "the installed lumare did not open its sound module; it said:" >&2
-  echo "$out" >&2
-  exit 1
-fi
+grep -qx 'lumare: no sound: no audio device (.*)' <<<"$out" ||
+  fail "the installed lumare did not open its sound module; it said: $out"
 
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/lumare_*.deb)
