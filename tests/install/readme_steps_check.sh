@@ -24,10 +24,33 @@ fail() {
 # 1. What the steps run is installed by play.sh's own package list or pulled in by it.
 # shellcheck disable=SC2034  # `packages` is set by the list's own line
 eval "$(sed -n '/^packages=(/,/)/p' "$tree/scripts/setup.sh")"
-closure=$( (apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
-  --no-replaces --no-enhances "${packages[@]}" | grep -v '^ '
-  dpkg-query -W -f '${Package} ${Essential} ${Priority}\n' | awk '$2 == "yes" || $3 == "required" {print $1}') |
-  sort -u)
+# The packages they pull in, by the Depends and Pre-Depends that dpkg holds for the installed ones
+# (every alternative that is installed, a virtual name by who provides it), with the Essential and
+# required ones that every Debian has.
+closure=$(
+  {
+    echo "start ${packages[*]}"
+    dpkg-query -W -f '${db:Status-Abbrev}\t${Package}\t${Essential} ${Priority}\t${Pre-Depends}, ${Depends}\t${Provides}\n'
+  } | awk -F '\t' '
+    NR == 1 { n = split(substr($0, 7), start, " "); for (i = 1; i <= n; i++) queue[++tail] = start[i]; next }
+    $1 ~ /^ii/ {
+      split($3, flags, " ")
+      if (flags[1] == "yes" || flags[2] == "required") queue[++tail] = $2
+      deps[$2] = $4
+      m = split($5, provided, ",")
+      for (i = 1; i <= m; i++) { name = provided[i]; sub(/\(.*/, "", name); gsub(/[ ]/, "", name); if (name != "") who[name] = who[name] " " $2 }
+    }
+    END {
+      for (head = 1; head <= tail; head++) {
+        p = queue[head]; sub(/:.*/, "", p)
+        if (p == "" || p in seen) continue
+        seen[p] = 1
+        if (!(p in deps)) { k = split(who[p], via, " "); for (i = 1; i <= k; i++) queue[++tail] = via[i]; continue }
+        m = split(deps[p], names, /[,|]/)
+        for (i = 1; i <= m; i++) { name = names[i]; sub(/\(.*/, "", name); gsub(/[ ]/, "", name); if (name != "") queue[++tail] = name }
+      }
+      for (p in seen) print p
+    }' | sort -u)
 for tool in cmake cpack file dpkg dpkg-deb dpkg-shlibdeps objdump strip gzip; do
   path=$(command -v "$tool") || {
     fail "$tool is not installed"
