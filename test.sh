@@ -40,6 +40,7 @@ stage "tests"
 stage "install and package"
 tests/install/package_check.sh build
 tests/install/installed_game_check.sh build
+tests/install/readme_steps_check.sh build
 
 # The one library leak that LeakSanitizer would report (fontconfig's, below Qt) is suppressed by
 # tests/sanitizer/lsan.supp, which the build hands to every test.

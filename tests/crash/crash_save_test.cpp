@@ -173,8 +173,10 @@ std::string in_child(Body body, int& exit_code) {
     if (pid == 0) {
         ::close(fds[0]);
         const std::string message = body();
-        ::write(fds[1], message.data(), message.size());
-        ::_exit(0);
+        // A message that did not get through ends the child with a status the test sees.
+        const bool sent =
+            ::write(fds[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        ::_exit(sent ? 0 : 1);
     }
     ::close(fds[1]);
     std::string message;

@@ -52,14 +52,14 @@ before=$(manifest "$prefix")
 LUMARE_ARGS=()
 home="$stage/home1"
 mkdir -p "$home"
-play "$prefix/bin/lumare" "$home"
+play "$prefix/games/lumare" "$home"
 saved_in "$home/.local/share/lumare" "fresh HOME"
 [ -f "$home/.config/lumare/lumare.ini" ] || fail "fresh HOME: no ~/.config/lumare/lumare.ini"
 
 # 2. XDG_DATA_HOME names the data folder.
 home="$stage/home2"
 mkdir -p "$home"
-play "$prefix/bin/lumare" "$home" XDG_DATA_HOME="$stage/xdg-data"
+play "$prefix/games/lumare" "$home" XDG_DATA_HOME="$stage/xdg-data"
 saved_in "$stage/xdg-data/lumare" "XDG_DATA_HOME"
 [ ! -e "$home/.local/share/lumare" ] || fail "XDG_DATA_HOME: the save went to ~/.local/share as well"
 
@@ -67,7 +67,7 @@ saved_in "$stage/xdg-data/lumare" "XDG_DATA_HOME"
 home="$stage/home3"
 mkdir -p "$home"
 LUMARE_ARGS=(--home "$stage/elsewhere")
-play "$prefix/bin/lumare" "$home"
+play "$prefix/games/lumare" "$home"
 saved_in "$stage/elsewhere" "--home"
 [ -f "$stage/elsewhere/lumare.ini" ] || fail "--home: no lumare.ini in the folder"
 [ -z "$(ls -A "$home")" ] || fail "--home: something was written into HOME: $(ls -A "$home")"
@@ -76,11 +76,11 @@ LUMARE_ARGS=()
 # 4. The command line: --version, --help in both languages, an unknown option refused; and the
 #    installed lumare-verify finds the installed tables by itself (an empty log then only lacks its
 #    warrior numbers).
-version=$("$prefix/bin/lumare" --version 2>&1) || fail "--version ended with status $?"
+version=$("$prefix/games/lumare" --version 2>&1) || fail "--version ended with status $?"
 grep -qx 'lumare [0-9.]*' <<<"$version" || fail "--version said: $version"
-help=$("$prefix/bin/lumare" --help 2>&1) || fail "--help ended with status $?"
+help=$("$prefix/games/lumare" --help 2>&1) || fail "--help ended with status $?"
 grep -q -- '--home' <<<"$help" && grep -q 'ポータブル' <<<"$help" || fail "--help lacks --home or its Japanese text"
-if "$prefix/bin/lumare" --no-such-option >/dev/null 2>&1; then fail "an unknown option was not refused"; fi
+if "$prefix/games/lumare" --no-such-option >/dev/null 2>&1; then fail "an unknown option was not refused"; fi
 : >"$stage/empty.log"
 report=$("$prefix/bin/lumare-verify" "$stage/empty.log" 2>&1 || true)
 grep -q 'holds no warrior number' <<<"$report" || fail "the installed lumare-verify did not load its tables: $report"
@@ -93,12 +93,12 @@ chmod -R u+w "$prefix"
 #    in home/ beside it.
 stick="$stage/stick"
 cp -a "$prefix" "$stick"
-touch "$stick/bin/portable"
+touch "$stick/games/portable"
 home="$stage/home4"
 mkdir -p "$home"
-play "$stick/bin/lumare" "$home"
-saved_in "$stick/bin/home" "portable"
-[ -f "$stick/bin/home/lumare.ini" ] || fail "portable: no lumare.ini beside the save"
+play "$stick/games/lumare" "$home"
+saved_in "$stick/games/home" "portable"
+[ -f "$stick/games/home/lumare.ini" ] || fail "portable: no lumare.ini beside the save"
 [ -z "$(ls -A "$home")" ] || fail "portable: something was written into HOME: $(ls -A "$home")"
 
 if [ "$failed" -ne 0 ]; then

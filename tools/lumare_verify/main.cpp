@@ -24,23 +24,25 @@ namespace {
 
 // The program's data folder as the game finds it: beside this tool (the build folder), or
 // <prefix>/share/lumare when installed in <prefix>/bin; in the build tree, where this tool lies in
-// a folder of its own, the nearest folder above with dat/card.dat.
+// a folder of its own, the nearest folder above with dat/card.dat. With none of them, the installed
+// tree's folder, which the report then names as missing.
 std::filesystem::path default_runtime_dir() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path data = lumare::find_data_dir(exe.parent_path());
-        if (std::filesystem::exists(data / "dat" / "card.dat", ec)) {
-            return data;
-        }
-        for (std::filesystem::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
-             dir = dir.parent_path()) {
-            if (std::filesystem::exists(dir / "dat" / "card.dat", ec)) {
-                return dir;
-            }
+    if (ec) {
+        return ".";
+    }
+    const std::filesystem::path data = lumare::find_data_dir(exe.parent_path());
+    if (std::filesystem::exists(data / "dat" / "card.dat", ec)) {
+        return data;
+    }
+    for (std::filesystem::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+         dir = dir.parent_path()) {
+        if (std::filesystem::exists(dir / "dat" / "card.dat", ec)) {
+            return dir;
         }
     }
-    return LUMARE_RUNTIME_DIR;
+    return data;
 }
 
 int usage() {
