@@ -55,6 +55,15 @@ size_t timestamp_run(std::string_view s, size_t i) {
     return j - i;
 }
 
+// What a chat writes inside brackets for a time or a date: digits, separators, blanks, "T", AM/PM.
+bool time_like(std::string_view inside) {
+    const bool has_digit = std::any_of(inside.begin(), inside.end(), is_digit);
+    return has_digit && std::all_of(inside.begin(), inside.end(), [](char c) {
+               return is_digit(c) || c == ':' || c == '/' || c == '-' || c == '.' || c == ' ' || c == 'T' ||
+                      c == 'A' || c == 'P' || c == 'M' || c == 'a' || c == 'p' || c == 'm';
+           });
+}
+
 // Skips leading timestamps: "[12:01]", "(2024/05/01 12:01:33)", "12:01", "2024-05-01 12:01".
 size_t skip_timestamps(std::string_view s, size_t i) {
     for (;;) {
@@ -65,13 +74,7 @@ size_t skip_timestamps(std::string_view s, size_t i) {
             if (end == std::string_view::npos) {
                 return i;
             }
-            const std::string_view inside = s.substr(i + 1, end - i - 1);
-            const bool has_digit = std::any_of(inside.begin(), inside.end(), is_digit);
-            const bool time_like = std::all_of(inside.begin(), inside.end(), [](char c) {
-                return is_digit(c) || c == ':' || c == '/' || c == '-' || c == '.' || c == ' ' || c == 'T' ||
-                       c == 'A' || c == 'P' || c == 'M' || c == 'a' || c == 'p' || c == 'm';
-            });
-            if (!has_digit || !time_like) {
+            if (!time_like(s.substr(i + 1, end - i - 1))) {
                 return i;
             }
             i = end + 1;
@@ -86,8 +89,41 @@ size_t skip_timestamps(std::string_view s, size_t i) {
     }
 }
 
+// A name without the time that some chats write after it: "alice (12:01:33)", "alice [12:01]",
+// "alice 12:01". A time has a ":" or a "/", so that "bob (2)" keeps its number.
+std::string_view without_trailing_time(std::string_view name) {
+    for (;;) {
+        name = trim(name);
+        if (name.empty()) {
+            return name;
+        }
+        size_t open = std::string_view::npos;
+        if (name.back() == ')' || name.back() == ']') {
+            open = name.find_last_of(name.back() == ')' ? '(' : '[');
+        }
+        std::string_view time;
+        if (open != std::string_view::npos) {
+            time = name.substr(open + 1, name.size() - open - 2);
+            if (!time_like(time)) {
+                return name;
+            }
+        } else {
+            open = name.find_last_of(" \t");
+            open = open == std::string_view::npos ? 0 : open + 1;
+            time = name.substr(open);
+            if (open == 0 || timestamp_run(time, 0) != time.size()) {
+                return name;
+            }
+        }
+        if (time.find_first_of(":/") == std::string_view::npos || open == 0) {
+            return name;
+        }
+        name = name.substr(0, open);
+    }
+}
+
 std::string speaker_name(std::string_view raw) {
-    raw = trim(raw);
+    raw = without_trailing_time(raw);
     while (!raw.empty() && (raw.front() == '@' || raw.front() == '+' || raw.front() == '%' ||
                             raw.front() == '&' || raw.front() == '~' || raw.front() == '*')) {
         raw.remove_prefix(1);

@@ -598,6 +598,24 @@ class replay {
         duel_state& st = f.st;
         const int32_t code = technique_code(d3, d5);
         const int32_t turn = st.turn_no;
+        // The watched screen shows the logged BATTLE NUMBER from its first picture on, not the chance
+        // digit (or, for a pass, the slots) the program drew for itself.
+        const std::string logged = format_battle_number(turn, d1, d2, d3, d4, d5);
+        struct logged_on_screen {
+            watch_host* shown;
+            ~logged_on_screen() {
+                if (shown != nullptr) {
+                    shown->before_picture = nullptr;
+                }
+            }
+        } on_screen{watched_role >= 0 && &s == &side_[watched_role] ? shown : nullptr};
+        if (on_screen.shown != nullptr) {
+            on_screen.shown->before_picture = [&f, &logged] {
+                if (f.screen.battle_num_l.visible && f.st.duel_phase == phase_own_action) {
+                    f.screen.battle_num_l.text = logged;
+                }
+            };
+        }
         if (code == pass_code) {
             f.pass_bClick();
         } else {
@@ -653,7 +671,7 @@ class replay {
         st.waza_no = d3;
         st.waza_sub = d5;
         st.bn_rand = d4;
-        f.screen.battle_num_l.text = format_battle_number(turn, d1, d2, d3, d4, d5);
+        f.screen.battle_num_l.text = logged;
         f.ba_bClick();
         if (own_turn(st.duel_phase) && st.turn_no == turn) {
             error(line, "the acting side's program did not resolve its action");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/sjis.h"
+#include "duel/chat_texts.h"
 #include "tests/verify/logged_duel.h"
 #include "verify/chat_log.h"
 #include "verify/replay.h"
@@ -166,6 +167,108 @@ TEST(ChatHabits, ARepeatedLineAndAnEchoAreListedNotPlayed) {
         EXPECT_EQ(r.ids.size(), 4u);
         EXPECT_TRUE(r.ids_ok);
     }
+}
+
+// "alice: 34160" with the numbers pasted bare: the five digits as they stand, without the turn.
+std::string colon_bare(const std::vector<said>& lines) {
+    std::string s;
+    for (const said& l : lines) {
+        std::string text = l.text;
+        for (std::string_view prefix : {verification_prefix, set_id_prefix}) {
+            if (text.starts_with(prefix)) {
+                text = text.substr(prefix.size());
+            }
+        }
+        s += l.who + ": " + (text.starts_with("ターン") ? last_five(text) : text) + "\n";
+    }
+    return s;
+}
+
+// The duel of seed 281 ends with both players attacking their first slot across with the same button
+// and chance: the accepter's own action has the digits of the proposer's just before it. Read as an
+// echo it leaves the duel unfinished and the set IDs as refused BATTLE NUMBERs; read as an action
+// the whole log agrees, and the report says which reading it took.
+TEST(ChatHabits, AnActionWithTheDigitsOfTheOneBeforeIsReadAsTheActionWhenOnlyThatAgrees) {
+    const logged_duel d = ended_duel(281, 2);
+    const std::vector<said> lines = chat_of(d);
+    const size_t last = battle_line(lines, d.proposer_after.size() - 1);
+    const size_t before = battle_line(lines, d.proposer_after.size() - 2);
+    ASSERT_EQ(last_five(lines[last].text), last_five(lines[before].text));
+    ASSERT_NE(lines[last].who, lines[before].who);
+    for (const bool bare : {true, false}) {
+        SCOPED_TRACE(bare ? "bare numbers" : "BATTLE NUMBER lines");
+        const verify_report r = check(bare ? colon_bare(lines) : irc(lines));
+        EXPECT_TRUE(r.agrees()) << report_text(r);
+        EXPECT_EQ(r.actions.size(), d.proposer_after.size());
+        EXPECT_TRUE(r.copies.empty()) << report_text(r);
+        if (bare) {
+            ASSERT_EQ(r.readings.size(), 1u) << report_text(r);
+            EXPECT_EQ(r.readings[0].line, static_cast<int>(last) + 1);
+            EXPECT_EQ(r.readings[0].read_as, "action");
+            EXPECT_EQ(r.readings[0].same_as_action, static_cast<int>(d.proposer_after.size()) - 1);
+            EXPECT_TRUE(r.readings[0].turned);
+            EXPECT_NE(report_text(r).find("read as an action"), std::string::npos);
+            EXPECT_NE(report_json(r).find("\"read_as\":\"action\""), std::string::npos);
+        }
+    }
+    // An echo of the same digits, sent back before the own action, stays an echo.
+    std::vector<said> echoed = lines;
+    echoed.insert(echoed.begin() + static_cast<long>(last), {lines[last].who, last_five(lines[before].text)});
+    const verify_report r = check(colon_bare(echoed));
+    EXPECT_TRUE(r.agrees()) << report_text(r);
+    ASSERT_EQ(r.copies.size(), 1u) << report_text(r);
+    EXPECT_EQ(r.copies[0].kind, "echo");
+    EXPECT_EQ(r.copies[0].line, static_cast<int>(last) + 1);
+}
+
+// Chats that write the time after the speaker's name, in parentheses or brackets.
+TEST(ChatHabits, ATimeAfterTheNameIsNoPartOfIt) {
+    const logged_duel d = ended_duel(2);
+    const std::vector<said> lines = chat_of(d);
+    for (const std::string& open_close : {std::string("()"), std::string("[]")}) {
+        SCOPED_TRACE(open_close);
+        std::string log;
+        int second = 0;
+        for (const said& l : lines) {
+            log += l.who + " " + open_close[0] + "12:01:" + (second < 10 ? "0" : "") +
+                   std::to_string(second) + open_close[1] + ": " + l.text + "\n";
+            second = (second + 1) % 60;
+        }
+        const verify_report r = check(log);
+        EXPECT_TRUE(r.agrees()) << report_text(r);
+        EXPECT_EQ(r.proposer_speaker, "alice");
+        EXPECT_EQ(r.accepter_speaker, "bob");
+    }
+}
+
+// A hundred and one honest duels agree; the same log with its last duel's first BATTLE NUMBER
+// changed does not, and that duel is listed although the report lists only the first hundred.
+TEST(ChatHabits, EveryDuelOfALogOfMoreThanAHundredIsChecked) {
+    const logged_duel d = ended_duel(1);
+    std::vector<said> one = chat_of(d);
+    constexpr int duels = 101;
+    std::string log;
+    for (int k = 0; k < duels; ++k) {
+        log += irc(one);
+    }
+    const verify_report honest = check(log);
+    EXPECT_TRUE(honest.agrees());
+    EXPECT_EQ(honest.duel_count, duels);
+    EXPECT_EQ(honest.duels_unlisted, 1);
+    EXPECT_EQ(honest.duels_agreeing_unlisted, 1);
+    EXPECT_NE(report_text(honest).find("agrees with the rules: yes"), std::string::npos);
+    EXPECT_NE(report_json(honest).find("{\"encoding\":\"UTF-8\",\"lines\":" + std::to_string(honest.lines) +
+                                       ",\"agrees\":true"),
+              std::string::npos);
+
+    const size_t first = battle_line(one, 0);
+    one[first].text = one[first].text.substr(0, one[first].text.size() - 5) + "74100";
+    const verify_report tampered = check(log + irc(one));
+    EXPECT_FALSE(tampered.agrees());
+    EXPECT_EQ(tampered.duel_count, duels + 1);
+    ASSERT_FALSE(tampered.duels.empty());
+    EXPECT_EQ(tampered.duels.back().index, duels + 1);
+    EXPECT_FALSE(tampered.duels.back().agrees());
 }
 
 // Three duels one after the other, the second with the roles the other way round: each is checked

@@ -226,11 +226,12 @@ TEST(Watch, ATamperedLogStopsAtTheActionTheVerifierNames) {
             if (!w.disagrees()) {
                 continue;  // the battle comes out the same
             }
-            ASSERT_TRUE(w.report().first_part.has_value()) << report_text(w.report());
+            // The action to blame is looked for once the replay runs.
+            play_out(w);
+            ASSERT_TRUE(w.report().first_part.has_value()) << w.disagreement_text();
             const int named = w.report().first_part->action;
             EXPECT_LE(named, static_cast<int>(action) + 1);
-            play_out(w);
-            EXPECT_EQ(w.actions_played(), named - 1) << report_text(w.report());
+            EXPECT_EQ(w.actions_played(), named - 1) << w.disagreement_text();
             EXPECT_EQ(w.last_action(), named - 1);
             const std::string words = w.disagreement_text();
             EXPECT_NE(words.find("line " + std::to_string(w.report().first_part->line)), std::string::npos)
