@@ -276,8 +276,11 @@ std::string duel_watch::position_text() const {
             turn = p->form2.st.turn_no;
         }
     }
-    return "ターン" + std::to_string(std::max(turn, 0)) + "・行動" + std::to_string(actions_played()) + "／" +
-           std::to_string(total_actions());
+    const std::string duel = duel_count() > 1 ? "対戦" + std::to_string(duel_index_ + 1) + "／" +
+                                                    std::to_string(duel_count()) + "・"
+                                              : std::string();
+    return duel + "ターン" + std::to_string(std::max(turn, 0)) + "・行動" + std::to_string(actions_played()) +
+           "／" + std::to_string(total_actions());
 }
 
 bool duel_watch::at_stop() const {
