@@ -375,43 +375,68 @@ TEST(ChatHabits, AMillionRepeatedTextsGiveABoundedReport) {
 
 struct run_result {
     int status = -1;  // exit status, or -1 when the tool did not exit by itself
-    std::string err;
+    std::string out, err;
 };
 
-// Runs lumare-verify on `file`. Should it ever block on the file, an alarm ends it long after any
+// Runs lumare-verify with `args`. Should it ever block on the file, an alarm ends it long after any
 // honest run is over, and the run counts as a failure.
-run_result run_tool(const std::string& file) {
-    int pipe_fd[2];
-    if (::pipe(pipe_fd) != 0) {
+run_result run_tool(const std::vector<std::string>& args) {
+    int out_fd[2], err_fd[2];
+    if (::pipe(out_fd) != 0 || ::pipe(err_fd) != 0) {
         throw std::runtime_error("no pipe");
     }
+    std::vector<std::string> all = {LUMARE_VERIFY_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(pipe_fd[1], 2);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::close(pipe_fd[0]);
+        ::dup2(out_fd[1], 1);
+        ::dup2(err_fd[1], 2);
+        ::close(out_fd[0]);
+        ::close(err_fd[0]);
         ::alarm(120);
-        ::execl(LUMARE_VERIFY_EXE, LUMARE_VERIFY_EXE, file.c_str(), static_cast<char*>(nullptr));
+        ::execv(LUMARE_VERIFY_EXE, argv.data());
         ::_exit(127);
     }
-    ::close(pipe_fd[1]);
+    ::close(out_fd[1]);
+    ::close(err_fd[1]);
     run_result r;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe_fd[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
+    // The texts are short: standard output first, then standard error, never both full at once.
+    for (auto [fd, text] : {std::pair{out_fd[0], &r.out}, std::pair{err_fd[0], &r.err}}) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
             }
-            break;
+            text->append(buffer, static_cast<size_t>(n));
         }
-        r.err.append(buffer, static_cast<size_t>(n));
+        ::close(fd);
     }
-    ::close(pipe_fd[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+TEST(ChatHabits, HelpAndVersionGoToStandardOutput) {
+    const run_result help = run_tool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: lumare-verify"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_TRUE(help.err.empty()) << help.err;
+    const run_result version = run_tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("lumare-verify ")) << version.out;
+    const run_result wrong = run_tool({"--no-such-option"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("usage: lumare-verify"), std::string::npos) << wrong.err;
 }
 
 TEST(ChatHabits, ALogThatIsNoRegularFileIsRefusedWithoutWaiting) {
@@ -423,7 +448,7 @@ TEST(ChatHabits, ALogThatIsNoRegularFileIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::filesystem::path& file : {fifo, dir / "folder", dir / "missing.txt"}) {
         SCOPED_TRACE(file.string());
-        const run_result r = run_tool(file.string());
+        const run_result r = run_tool({file.string()});
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
     }
