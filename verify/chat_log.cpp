@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/sjis.h"
+#include "data/utf8.h"
 #include "duel/chat_texts.h"
 
 namespace lumare {
@@ -330,44 +331,7 @@ std::string_view token_kind_name(token_kind kind) {
 }
 
 bool is_utf8(std::string_view b) {
-    size_t i = 0;
-    while (i < b.size()) {
-        const auto c = static_cast<unsigned char>(b[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (b.size() - i < len) {
-            return false;
-        }
-        for (size_t k = 1; k < len; ++k) {
-            const auto d = static_cast<unsigned char>(b[i + k]);
-            if ((d & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
+    return well_formed_utf8(b);
 }
 
 parsed_log parse_chat_log(std::string_view bytes) {
