@@ -1254,7 +1254,8 @@ std::optional<std::string> load_replay_tables(const verify_options& options, con
 }
 
 std::string data_problem(const verify_options& options, const std::string& failure) {
-    return "the program's data cannot be loaded from " + options.runtime_dir.string() + "/dat: " + failure;
+    return "the program's data cannot be loaded from " + options.runtime_dir.string() + "/dat: " + failure +
+           " (give the folder that holds dat/ with --data)";
 }
 
 // The duel of `span` checked on its own, numbered `index` (0-based).
@@ -1427,23 +1428,33 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
         return r;
     }
     const std::vector<duel_span> spans = find_duels(log);
+    // Beyond the listed duels only the verdict counts: the search for the action to blame, which
+    // replays a disagreeing duel many times over, is left to the duels that are listed.
+    verify_options verdict_only = options;
+    verdict_only.locate = false;
     size_t disagreeing_unlisted = 0;
     for (size_t k = 0; k < spans.size(); ++k) {
-        duel_report d = check_span(log, spans[k], static_cast<int>(k), data, options, *home);
-        note_left_off(d);
+        const bool listed = k < listed_duels_at_most;
+        duel_report d =
+            check_span(log, spans[k], static_cast<int>(k), data, listed ? options : verdict_only, *home);
         ++r.duel_count;
-        if (k < listed_duels_at_most) {
-            r.duels.push_back(std::move(d));
-            continue;
-        }
-        ++r.duels_unlisted;
-        if (d.agrees()) {
-            ++r.duels_agreeing_unlisted;
-        } else if (disagreeing_unlisted++ < listed_duels_at_most) {
+        if (!listed) {
+            ++r.duels_unlisted;
+            if (d.agrees()) {
+                ++r.duels_agreeing_unlisted;
+                continue;
+            }
+            if (disagreeing_unlisted++ >= listed_duels_at_most) {
+                continue;
+            }
             // Listed after all: a duel that does not agree is what the reader looks for.
-            r.duels.push_back(std::move(d));
             --r.duels_unlisted;
+            if (options.locate) {
+                d = check_span(log, spans[k], static_cast<int>(k), data, options, *home);
+            }
         }
+        note_left_off(d);
+        r.duels.push_back(std::move(d));
     }
     static_cast<duel_report&>(r) = r.duels.front();
     return r;
