@@ -153,8 +153,8 @@ std::string duel_watch::duel_caption(int index) const {
         return {};
     }
     const duel_span& d = spans_[static_cast<size_t>(index)];
-    return "対戦" + std::to_string(index + 1) + "（" + std::to_string(d.first_line) + "〜" +
-           std::to_string(d.last_line) + "行目）";
+    return "対戦" + std::to_string(index + 1) + "／" + std::to_string(duel_count()) + "（" +
+           std::to_string(d.first_line) + "〜" + std::to_string(d.last_line) + "行目）";
 }
 
 std::optional<std::string> duel_watch::choose_duel(int index) {
@@ -276,16 +276,16 @@ std::string duel_watch::position_text() const {
             turn = p->form2.st.turn_no;
         }
     }
-    const std::string duel = duel_count() > 1 ? "対戦" + std::to_string(duel_index_ + 1) + "／" +
-                                                    std::to_string(duel_count()) + "・"
-                                              : std::string();
-    return duel + "ターン" + std::to_string(std::max(turn, 0)) + "・行動" + std::to_string(actions_played()) +
-           "／" + std::to_string(total_actions());
+    return "ターン" + std::to_string(std::max(turn, 0)) + "・行動" + std::to_string(actions_played()) + "／" +
+           std::to_string(total_actions());
 }
 
 bool duel_watch::at_stop() const {
     if (!follower_) {
         return problem_.has_value();
+    }
+    if (restart_to_ >= 0) {
+        return false;  // new programs are asked for: another duel, or back to an earlier action
     }
     if (follower_->finished()) {
         return true;

@@ -102,7 +102,7 @@ class duel_watch {
     // The duels of the log, and the one watched (0-based).
     int duel_count() const { return static_cast<int>(spans_.size()); }
     int duel_index() const { return duel_index_; }
-    // "対戦2（12〜25行目）".
+    // "対戦2／3（12〜25行目）": which duel of how many, and its lines.
     std::string duel_caption(int index) const;
     // Watches duel `index` from its first turn, paused; or says why that duel cannot be watched (the
     // duel watched before then stays).
