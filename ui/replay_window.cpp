@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -100,9 +101,13 @@ replay_window::replay_window(std::unique_ptr<duel_watch> watch, const QString& l
             return;
         }
         if (const auto why = watch_->choose_duel(index)) {
-            words_->setPlainText(QString::fromStdString(*why));
-            words_->setVisible(true);
             duel_choice_->setCurrentIndex(watch_->duel_index());
+            QMessageBox box(QMessageBox::Warning, windowTitle(),
+                            QStringLiteral("この対戦は再生できません / this duel cannot be watched: ") +
+                                QString::fromStdString(*why),
+                            QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
             return;
         }
         stop_told_ = false;

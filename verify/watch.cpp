@@ -114,13 +114,22 @@ duel_watch::duel_watch(std::string_view log_bytes, std::filesystem::path runtime
     options_.runtime_dir = std::move(runtime_dir);
     options_.home = std::make_shared<const replay_home>();
     spans_ = find_duels(log_);
-    // Followed once without the search for the action to blame: milliseconds, in memory.
+    // The first duel that can be watched, followed once without the search for the action to
+    // blame: milliseconds, in memory. When none can, the first one's problem is told.
     verify_options quick = options_;
     quick.locate = false;
-    duel_report first = verify_duel(log_, quick, 0);
-    problem_ = unwatchable(first);
-    if (!problem_) {
-        take_report(std::move(first));
+    for (int k = 0; k < duel_count(); ++k) {
+        duel_report r = verify_duel(log_, quick, k);
+        std::optional<std::string> why = unwatchable(r);
+        if (!why) {
+            problem_.reset();
+            duel_index_ = k;
+            take_report(std::move(r));
+            return;
+        }
+        if (k == 0) {
+            problem_ = std::move(why);
+        }
     }
 }
 

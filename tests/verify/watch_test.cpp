@@ -336,6 +336,17 @@ TEST(Watch, ALogOfSeveralDuelsIsWatchedOneDuelAtATime) {
     EXPECT_TRUE(w.followed()->ended);
     EXPECT_EQ(w.followed()->index, 2);
     EXPECT_TRUE(w.choose_duel(2).has_value());  // no third duel
+
+    // A first duel that names a card no program holds cannot be watched: the next one is.
+    const std::string broken =
+        "<alice> 戦士No. 1 / 2 / 300 / -1 / -1\n<bob> 戦士No. 1 / 2 / 3 / -1 / -1\n"
+        "<alice> ターン1／ＢＮ：14100\n";
+    duel_watch after_broken(broken + irc_format(two), LUMARE_RUNTIME_DIR, watch_side::proposer, nullptr);
+    ASSERT_FALSE(after_broken.problem()) << *after_broken.problem();
+    EXPECT_EQ(after_broken.duel_count(), 2);
+    EXPECT_EQ(after_broken.duel_index(), 1);
+    EXPECT_TRUE(after_broken.choose_duel(0).has_value());
+    EXPECT_EQ(after_broken.duel_index(), 1);
 }
 
 TEST(Watch, ALogWithoutADuelSaysWhy) {
