@@ -86,10 +86,10 @@ enum class watch_side { proposer = 0, accepter = 1 };
 
 class duel_watch {
   public:
-    // The log's bytes (any chat format, UTF-8 or Shift-JIS); the first duel in it that can be watched
-    // is watched from `side`. `shown` is the platform's host; null plays without a picture (tests). Only that duel
-    // is followed once here, to know whether it can be watched; the search for the action to
-    // blame, when it disagrees, waits for the first run.
+    // The log's bytes (any chat format, UTF-8 or Shift-JIS); the first duel in it that can be
+    // watched is watched from `side`. `shown` is the platform's host; null plays without a picture
+    // (tests). Only that duel is followed once here, to know whether it can be watched; the search
+    // for the action to blame, when it disagrees, waits for the first run.
     duel_watch(std::string_view log_bytes, std::filesystem::path runtime_dir, watch_side side, host* shown);
     ~duel_watch();
     duel_watch(const duel_watch&) = delete;
