@@ -99,12 +99,17 @@ std::string_view without_trailing_time(std::string_view name) {
             return name;
         }
         size_t open = std::string_view::npos;
+        size_t close_size = 1;
         if (name.back() == ')' || name.back() == ']') {
             open = name.find_last_of(name.back() == ')' ? '(' : '[');
+        } else if (name.ends_with("）")) {
+            open = name.rfind("（");
+            close_size = std::string_view("）").size();
         }
         std::string_view time;
         if (open != std::string_view::npos) {
-            time = name.substr(open + 1, name.size() - open - 2);
+            const size_t open_size = close_size;  // "（" and "）" are as long as each other
+            time = name.substr(open + open_size, name.size() - open - open_size - close_size);
             if (!time_like(time)) {
                 return name;
             }
@@ -139,8 +144,8 @@ struct line_head {
     size_t message = 0;  // where the message begins
 };
 
-// The speaker of a line: "<name>", or the text before the first ":", "：" or ">" that comes before
-// `limit` (the first of the program's texts in the line). A colon between two digits is part of a
+// The speaker of a line: "<name>", or the text before the first ":", "：", ">" or tab that comes
+// before `limit` (the first of the program's texts in the line). A colon between two digits is part of a
 // time, not a separator.
 line_head read_head(std::string_view s, size_t from, size_t limit) {
     line_head h;
@@ -166,6 +171,8 @@ line_head read_head(std::string_view s, size_t from, size_t limit) {
             sep = in_time ? 0 : 1;
         } else if (s[i] == '>') {
             sep = 1;
+        } else if (s[i] == '\t' && i > from) {
+            sep = 1;  // "12:01<tab>alice<tab>text", as LINE and several IRC clients save a chat
         } else if (s.substr(i).starts_with(wide_colon)) {
             sep = wide_colon.size();
         }
