@@ -184,11 +184,12 @@ std::string colon_bare(const std::vector<said>& lines) {
     return s;
 }
 
-// The duel of seed 281 ends with both players attacking their first slot across with the same button
+// The duel of seed 281 ends with both players attacking the same slot across with the same button
 // and chance: the accepter's own action has the digits of the proposer's just before it. Read as an
 // echo it leaves the duel unfinished and the set IDs as refused BATTLE NUMBERs; read as an action
-// the whole log agrees, and the report says which reading it took.
-TEST(ChatHabits, AnActionWithTheDigitsOfTheOneBeforeIsReadAsTheActionWhenOnlyThatAgrees) {
+// the whole log agrees, and the report says which reading it took. The other way round, a line
+// pasted twice in a log naming nobody agrees only as a repeat.
+TEST(ChatHabits, ALineThatIsACopyOrAnActionIsReadAsTheWholeDuelAgrees) {
     const logged_duel d = ended_duel(281, 2);
     const std::vector<said> lines = chat_of(d);
     const size_t last = battle_line(lines, d.proposer_after.size() - 1);
@@ -211,6 +212,24 @@ TEST(ChatHabits, AnActionWithTheDigitsOfTheOneBeforeIsReadAsTheActionWhenOnlyTha
             EXPECT_NE(report_json(r).find("\"read_as\":\"action\""), std::string::npos);
         }
     }
+    // A log naming nobody, with the second action pasted twice: only as a repeat does the copy agree.
+    std::string anonymous;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string text = colon_bare({lines[i]});
+        const std::string bare = text.substr(lines[i].who.size() + 2);
+        anonymous += bare;
+        if (i == battle_line(lines, 1)) {
+            anonymous += bare;
+        }
+    }
+    const verify_report twice = check(anonymous);
+    EXPECT_TRUE(twice.agrees()) << report_text(twice);
+    ASSERT_EQ(twice.copies.size(), 1u) << report_text(twice);
+    EXPECT_EQ(twice.copies[0].kind, "repeat");
+    ASSERT_FALSE(twice.readings.empty());
+    EXPECT_EQ(twice.readings[0].read_as, "repeat");
+    EXPECT_TRUE(twice.readings[0].turned);
+
     // An echo of the same digits, sent back before the own action, stays an echo.
     std::vector<said> echoed = lines;
     echoed.insert(echoed.begin() + static_cast<long>(last), {lines[last].who, last_five(lines[before].text)});
