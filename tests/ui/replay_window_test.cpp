@@ -7,7 +7,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -76,8 +76,10 @@ TEST(ReplayWindow, ALogOfTwoDuelsLetsThePlayerPickTheOneToWatch) {
     EXPECT_EQ(w.actions_played(), static_cast<int>(two.proposer_after.size()));
     ASSERT_NE(w.followed(), nullptr);
     EXPECT_TRUE(w.followed()->ended);
+    // The window deletes itself once closed.
+    const QPointer<replay_window> open(window);
     window->close();
-    ASSERT_TRUE(wait_until([&] { return window->isHidden(); }));
+    ASSERT_TRUE(wait_until([&] { return open.isNull(); }));
 }
 
 }  // namespace
