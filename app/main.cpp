@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -287,7 +288,8 @@ int run_replay(const start_request& request, const QString& title) {
         box.exec();
         return 1;
     }
-    show_replay(std::move(watch), *request.replay, [] { QCoreApplication::exit(0); });
+    const QPointer<lumare::replay_window> window =
+        show_replay(std::move(watch), *request.replay, [] { QCoreApplication::exit(0); });
     QTimer::singleShot(0, [&] {
         sound = open_sound_module(
             std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()),
@@ -297,6 +299,9 @@ int run_replay(const start_request& request, const QString& title) {
         }
     });
     const int status = QApplication::exec();
+    // A window the program ends without closing (the screenshot hook) goes now, and with it the
+    // watch's programs and their folder.
+    delete window.data();
     return status;
 }
 
