@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -272,10 +273,23 @@ int run_replay(const start_request& request, const QString& title) {
     std::unique_ptr<lumare::duel_watch> watch =
         open_watch(*request.replay, where.data_dir, request.side, platform, why);
     if (!watch) {
+        // Told in a window as well: a replay started from a file manager has no terminal. With
+        // LUMARE_SCREENSHOT the window's picture is saved and the program ends at once.
         std::fprintf(stderr, "lumare: %s\n", why.c_str());
+        QMessageBox box(QMessageBox::Warning, title, QString::fromStdString(why), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        if (const char* shot = std::getenv("LUMARE_SCREENSHOT"); shot != nullptr && *shot != '\0') {
+            const QString picture = QFile::decodeName(shot);
+            QTimer::singleShot(0, &box, [&box, picture] {
+                box.grab().save(picture, "PNG");
+                box.done(0);
+            });
+        }
+        box.exec();
         return 1;
     }
-    show_replay(std::move(watch), *request.replay, [] { QCoreApplication::exit(0); });
+    const QPointer<lumare::replay_window> window =
+        show_replay(std::move(watch), *request.replay, [] { QCoreApplication::exit(0); });
     QTimer::singleShot(0, [&] {
         sound = open_sound_module(
             std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()),
@@ -285,6 +299,9 @@ int run_replay(const start_request& request, const QString& title) {
         }
     });
     const int status = QApplication::exec();
+    // A window the program ends without closing (the screenshot hook) goes now, and with it the
+    // watch's programs and their folder.
+    delete window.data();
     return status;
 }
 

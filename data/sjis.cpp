@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/utf8.h"
+
 namespace lumare {
 
 namespace {
@@ -75,24 +77,8 @@ class converter {
 
 // Length of the UTF-8 character that starts `text` (1 for a stray byte).
 std::size_t utf8_char_length(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t n = 1;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4;
-    } else if (lead >= 0xE0) {
-        n = 3;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        n = 2;
-    }
-    if (lead >= 0xF5)
-        n = 1;
-    if (n > text.size())
-        return 1;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            return 1;
-    }
-    return n;
+    const std::size_t n = utf8_shape_length(text);
+    return n != 0 ? n : 1;
 }
 
 converter& to_utf8() {
@@ -191,10 +177,6 @@ std::size_t width_of(uint32_t index, const unsigned char* ch, std::size_t n) {
     return known != 0 ? known : learn_width(index, ch, n);
 }
 
-bool continuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
-
 struct counted {
     const unsigned char* next;
     std::size_t width;
@@ -204,13 +186,11 @@ struct counted {
 // what CP932 writes as one "?": a stray byte, a sequence cut short, a character beyond U+FFFF. The
 // lengths are those of utf8_char_length, which the conversion skips by.
 [[gnu::noinline]] counted rare_char(const unsigned char* p, std::size_t left) {
-    const unsigned char lead = p[0];
-    if (lead >= 0xC2 && lead < 0xE0 && left >= 2 && continuation(p[1])) {
-        return {p + 2, width_of(two_byte_index(lead, p[1]), p, 2)};
+    const std::size_t n = utf8_shape_length(std::string_view(reinterpret_cast<const char*>(p), left));
+    if (n == 2) {
+        return {p + 2, width_of(two_byte_index(p[0], p[1]), p, 2)};
     }
-    const bool four = lead >= 0xF0 && lead <= 0xF4 && left >= 4 && continuation(p[1]) && continuation(p[2]) &&
-                      continuation(p[3]);
-    return {p + (four ? 4 : 1), 1};
+    return {p + (n == 4 ? 4 : 1), 1};
 }
 
 // The next four bytes as one number, the first in the lowest bits (one load on most machines).

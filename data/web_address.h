@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/utf8.h"
+
 namespace lumare {
 
 namespace web_address_detail {
@@ -40,42 +42,11 @@ constexpr bool space_or_control(uint32_t code) {
 // False when the UTF-8 text holds a space or a control character, or is not well-formed UTF-8.
 constexpr bool clean_utf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t n = 0;
-        uint32_t code = 0;
-        if (lead < 0x80) {
-            n = 1;
-            code = lead;
-        } else if (lead >= 0xC2 && lead < 0xE0) {
-            n = 2;
-            code = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead < 0xF0) {
-            n = 3;
-            code = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            n = 4;
-            code = lead & 0x07u;
-        } else {
+        const utf8_char c = decode_utf8(text, i);
+        if (c.length == 0 || space_or_control(c.code)) {
             return false;
         }
-        if (i + n > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (b & 0x3Fu);
-        }
-        if ((n == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (n == 4 && (code < 0x10000 || code > 0x10FFFF))) {
-            return false;
-        }
-        if (space_or_control(code)) {
-            return false;
-        }
-        i += n;
+        i += c.length;
     }
     return true;
 }

@@ -1,8 +1,10 @@
 #include "ui/replay_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -52,6 +54,16 @@ replay_window::replay_window(std::unique_ptr<duel_watch> watch, const QString& l
     start_->setObjectName(QStringLiteral("replay_start"));
     disagreement_->setObjectName(QStringLiteral("replay_disagreement"));
     position_->setObjectName(QStringLiteral("replay_position"));
+    // A log of several duels says how many it holds, and the player picks the one to watch.
+    duel_choice_ = new QComboBox(this);
+    duel_choice_->setObjectName(QStringLiteral("replay_duel"));
+    for (int k = 0; k < watch_->duel_count(); ++k) {
+        duel_choice_->addItem(QString::fromStdString(watch_->duel_caption(k)));
+    }
+    duel_choice_->setToolTip(
+        QStringLiteral("このログには対戦が%1つあります / the log holds %1 duels").arg(watch_->duel_count()));
+    duel_choice_->setVisible(watch_->duel_count() > 1);
+    bar->addWidget(duel_choice_);
     for (QPushButton* b : {start_, previous_, pause_, next_}) {
         bar->addWidget(b);
     }
@@ -82,6 +94,23 @@ replay_window::replay_window(std::unique_ptr<duel_watch> watch, const QString& l
     });
     connect(start_, &QPushButton::clicked, this, [this] {
         watch_->to_start();
+        run_soon();
+    });
+    connect(duel_choice_, &QComboBox::activated, this, [this](int index) {
+        if (index == watch_->duel_index()) {
+            return;
+        }
+        if (const auto why = watch_->choose_duel(index)) {
+            duel_choice_->setCurrentIndex(watch_->duel_index());
+            QMessageBox box(QMessageBox::Warning, windowTitle(),
+                            QStringLiteral("この対戦は再生できません / this duel cannot be watched: ") +
+                                QString::fromStdString(*why),
+                            QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+            return;
+        }
+        stop_told_ = false;
         run_soon();
     });
     connect(disagreement_, &QPushButton::clicked, this, [this] {

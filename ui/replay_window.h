@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -41,6 +42,8 @@ class replay_window : public QWidget {
     QPushButton* disagreement_button() const { return disagreement_; }
     QLabel* position_label() const { return position_; }
     QPlainTextEdit* words() const { return words_; }
+    // The duels of the log ("対戦1（1〜14行目）"), shown when it holds more than one.
+    QComboBox* duel_choice() const { return duel_choice_; }
 
     // Runs the watch in the event loop's next turn (a press of the bar asks for it).
     void run_soon();
@@ -61,6 +64,7 @@ class replay_window : public QWidget {
                 *disagreement_ = nullptr;
     QLabel* position_ = nullptr;
     QPlainTextEdit* words_ = nullptr;
+    QComboBox* duel_choice_ = nullptr;
     bool run_queued_ = false;
     bool stop_told_ = false;
     bool closing_ = false;

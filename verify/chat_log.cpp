@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/sjis.h"
+#include "data/utf8.h"
 #include "duel/chat_texts.h"
 
 namespace lumare {
@@ -55,6 +56,15 @@ size_t timestamp_run(std::string_view s, size_t i) {
     return j - i;
 }
 
+// What a chat writes inside brackets for a time or a date: digits, separators, blanks, "T", AM/PM.
+bool time_like(std::string_view inside) {
+    const bool has_digit = std::any_of(inside.begin(), inside.end(), is_digit);
+    return has_digit && std::all_of(inside.begin(), inside.end(), [](char c) {
+               return is_digit(c) || c == ':' || c == '/' || c == '-' || c == '.' || c == ' ' || c == 'T' ||
+                      c == 'A' || c == 'P' || c == 'M' || c == 'a' || c == 'p' || c == 'm';
+           });
+}
+
 // Skips leading timestamps: "[12:01]", "(2024/05/01 12:01:33)", "12:01", "2024-05-01 12:01".
 size_t skip_timestamps(std::string_view s, size_t i) {
     for (;;) {
@@ -65,13 +75,7 @@ size_t skip_timestamps(std::string_view s, size_t i) {
             if (end == std::string_view::npos) {
                 return i;
             }
-            const std::string_view inside = s.substr(i + 1, end - i - 1);
-            const bool has_digit = std::any_of(inside.begin(), inside.end(), is_digit);
-            const bool time_like = std::all_of(inside.begin(), inside.end(), [](char c) {
-                return is_digit(c) || c == ':' || c == '/' || c == '-' || c == '.' || c == ' ' || c == 'T' ||
-                       c == 'A' || c == 'P' || c == 'M' || c == 'a' || c == 'p' || c == 'm';
-            });
-            if (!has_digit || !time_like) {
+            if (!time_like(s.substr(i + 1, end - i - 1))) {
                 return i;
             }
             i = end + 1;
@@ -86,8 +90,46 @@ size_t skip_timestamps(std::string_view s, size_t i) {
     }
 }
 
+// A name without the time that some chats write after it: "alice (12:01:33)", "alice [12:01]",
+// "alice 12:01". A time has a ":" or a "/", so that "bob (2)" keeps its number.
+std::string_view without_trailing_time(std::string_view name) {
+    for (;;) {
+        name = trim(name);
+        if (name.empty()) {
+            return name;
+        }
+        size_t open = std::string_view::npos;
+        size_t close_size = 1;
+        if (name.back() == ')' || name.back() == ']') {
+            open = name.find_last_of(name.back() == ')' ? '(' : '[');
+        } else if (name.ends_with("）")) {
+            open = name.rfind("（");
+            close_size = std::string_view("）").size();
+        }
+        std::string_view time;
+        if (open != std::string_view::npos) {
+            const size_t open_size = close_size;  // "（" and "）" are as long as each other
+            time = name.substr(open + open_size, name.size() - open - open_size - close_size);
+            if (!time_like(time)) {
+                return name;
+            }
+        } else {
+            open = name.find_last_of(" \t");
+            open = open == std::string_view::npos ? 0 : open + 1;
+            time = name.substr(open);
+            if (open == 0 || timestamp_run(time, 0) != time.size()) {
+                return name;
+            }
+        }
+        if (time.find_first_of(":/") == std::string_view::npos || open == 0) {
+            return name;
+        }
+        name = name.substr(0, open);
+    }
+}
+
 std::string speaker_name(std::string_view raw) {
-    raw = trim(raw);
+    raw = without_trailing_time(raw);
     while (!raw.empty() && (raw.front() == '@' || raw.front() == '+' || raw.front() == '%' ||
                             raw.front() == '&' || raw.front() == '~' || raw.front() == '*')) {
         raw.remove_prefix(1);
@@ -102,8 +144,8 @@ struct line_head {
     size_t message = 0;  // where the message begins
 };
 
-// The speaker of a line: "<name>", or the text before the first ":", "：" or ">" that comes before
-// `limit` (the first of the program's texts in the line). A colon between two digits is part of a
+// The speaker of a line: "<name>", or the text before the first ":", "：", ">" or tab that comes
+// before `limit` (the first of the program's texts in the line). A colon between two digits is part of a
 // time, not a separator.
 line_head read_head(std::string_view s, size_t from, size_t limit) {
     line_head h;
@@ -129,6 +171,8 @@ line_head read_head(std::string_view s, size_t from, size_t limit) {
             sep = in_time ? 0 : 1;
         } else if (s[i] == '>') {
             sep = 1;
+        } else if (s[i] == '\t' && i > from) {
+            sep = 1;  // "12:01<tab>alice<tab>text", as LINE and several IRC clients save a chat
         } else if (s.substr(i).starts_with(wide_colon)) {
             sep = wide_colon.size();
         }
@@ -294,44 +338,7 @@ std::string_view token_kind_name(token_kind kind) {
 }
 
 bool is_utf8(std::string_view b) {
-    size_t i = 0;
-    while (i < b.size()) {
-        const auto c = static_cast<unsigned char>(b[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (b.size() - i < len) {
-            return false;
-        }
-        for (size_t k = 1; k < len; ++k) {
-            const auto d = static_cast<unsigned char>(b[i + k]);
-            if ((d & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
+    return well_formed_utf8(b);
 }
 
 parsed_log parse_chat_log(std::string_view bytes) {

@@ -1,5 +1,10 @@
 #include "verify/replay.h"
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,26 +65,15 @@ void add_note(duel_report& r, std::string note) {
     add_bounded(r, r.notes, std::move(note));
 }
 
-// One program of the replay, on a side of the two-program driver: a folder of its own with the
-// shipped definitions and a new player's save, removed again afterwards; the save is then given the
-// logged cards and icons in memory.
+// One program of the replay: a headless host that keeps its records in memory, and the program on
+// the shipped tables and the check's home.
 struct replay_side {
-    std::optional<pair_side> side;
-    program* prog = nullptr;
+    pair_host host;
+    std::unique_ptr<program> prog;
 
     Tform2& f() { return prog->form2; }
     duel_state& st() { return prog->form2.st; }
 };
-
-// The driver's side in a new folder, or why it cannot be made.
-std::optional<std::string> make_side(const std::filesystem::path& runtime_dir, replay_side& s, int role) {
-    try {
-        s.side.emplace(role_name(role), runtime_dir);
-    } catch (const std::exception& e) {
-        return std::string(e.what()) + " (give the folder that holds dat/ with --data)";
-    }
-    return std::nullopt;
-}
 
 fighter_view view_of(const tchar& u) {
     return {u.name, u.card_no, u.hp, u.mp, u.element, u.bad_st, u.good_st};
@@ -118,8 +112,9 @@ std::string refusal_reason(const read_entry& r) {
 // One replay of the whole log; `override_action` (1-based) replaces that action's digits.
 class replay {
   public:
-    replay(const duel_plan& plan, const verify_options& options, duel_report& r)
-        : plan_(plan), options_(options), r_(r) {}
+    replay(const duel_plan& plan, const verify_options& options, const std::filesystem::path& home,
+           duel_report& r)
+        : plan_(plan), options_(options), home_(home), r_(r) {}
 
     int override_action = 0;
     std::string override_digits;
@@ -156,11 +151,12 @@ class replay {
         return false;
     }
     bool finished() const { return finished_ || !started_; }
-    program* program_of(int role) { return side_[role].prog; }
+    program* program_of(int role) { return side_[role].prog.get(); }
 
   private:
     const duel_plan& plan_;
     const verify_options& options_;
+    const std::filesystem::path& home_;
     duel_report& r_;
     replay_side side_[2];
     std::array<int32_t, 2> verification_{}, set_id_{};
@@ -198,25 +194,23 @@ class replay {
     bool set_up() {
         for (int role : {proposer, accepter}) {
             replay_side& s = side_[role];
-            if (auto failure = make_side(options_.runtime_dir, s, role)) {
-                error(0, *failure);
-                return false;
+            s.host.record_sounds = false;
+            s.host.keep = false;
+            host& platform = role == watched_role && shown != nullptr ? static_cast<host&>(*shown) : s.host;
+            s.prog = std::make_unique<program>(platform, options_.runtime_dir, home_);
+            if (role == watched_role && shown != nullptr) {
+                shown->duel = &s.prog->form2;
+            } else {
+                s.host.duel = &s.prog->form2;
             }
-            pair_side& p = *s.side;
-            p.host.record_sounds = false;
-            p.seed = 20240501u + static_cast<uint32_t>(role);
-            try {
-                if (role == watched_role && shown != nullptr) {
-                    open_watched(p);
-                } else {
-                    p.open();
-                }
-            } catch (const std::exception&) {
+            const uint32_t seed = 20240501u + static_cast<uint32_t>(role);
+            s.prog->form1.seed_source = [seed] { return seed; };
+            s.prog->start();
+            if (!s.prog->form1.tables_loaded) {
                 error(0, "the program's data in " + options_.runtime_dir.string() + "/dat cannot be loaded" +
                              (messages(role).empty() ? std::string() : ": " + messages(role).back()));
                 return false;
             }
-            s.prog = p.prog.get();
             const auto& n = plan_.number[role];
             tmy& my = s.prog->data.save_data;
             // Any full deck will do: the drawn cards are replaced by the logged ones below.
@@ -292,24 +286,7 @@ class replay {
 
     // The message boxes a side's program has shown.
     const std::vector<std::string>& messages(int role) {
-        return role == watched_role && shown != nullptr ? shown->messages : side_[role].side->host.messages;
-    }
-
-    // The watched program on the side's folder, as pair_side::open starts one, but on the watch's
-    // host and with the shipped pictures linked into the folder, so that it reads nothing else.
-    void open_watched(pair_side& p) {
-        std::error_code ec;
-        std::filesystem::remove(p.dir / "cg", ec);
-        std::filesystem::create_directory_symlink(std::filesystem::absolute(options_.runtime_dir / "cg", ec),
-                                                  p.dir / "cg", ec);
-        p.prog = std::make_unique<program>(*shown, p.dir, p.dir);
-        shown->duel = &p.prog->form2;
-        const uint32_t seed = p.seed;
-        p.prog->form1.seed_source = [seed] { return seed; };
-        p.prog->start();
-        if (!p.prog->form1.tables_loaded) {
-            throw std::runtime_error("the watched program could not load its data");
-        }
+        return role == watched_role && shown != nullptr ? shown->messages : side_[role].host.messages;
     }
 
     // --- the walk over the log ------------------------------------------------------------------
@@ -423,7 +400,9 @@ class replay {
     // Whether token i, five digits, is a copy of the action just played rather than an action: the
     // same digits from its sender again (turns alternate, so nobody acts twice in a row), or from the
     // receiver who sends them back to confirm them, which its own action then follows. A copy is
-    // listed and never played.
+    // listed and never played. Where the line could be either (the other player's own action may
+    // have the same digits, a line naming nobody may be anyone's), the first reading is the one
+    // below and `other_readings` turns it round.
     bool copy_of_last(size_t i) {
         const log_token& t = *plan_.tokens[i];
         if (last_token_ == nullptr || t.digits != last_token_->digits || r_.actions.empty()) {
@@ -443,6 +422,16 @@ class replay {
         } else if (stage_ == stage::end) {
             kind = "repeat";  // nothing is played after the end; a line naming nobody cannot say whose
         }
+        // Its sender acting twice in a row, or an action after the end, never agrees with the rules:
+        // only the other lines can be read either way.
+        const bool either = stage_ != stage::end && !(role && *role == last_actor_);
+        if (either) {
+            const bool turned = other_readings.count(i) > 0;
+            if (turned) {
+                kind = kind.empty() ? (role ? "echo" : "repeat") : std::string();
+            }
+            either_way.push_back({i, !kind.empty(), turned});
+        }
         if (kind.empty()) {
             return false;
         }
@@ -452,6 +441,18 @@ class replay {
         return true;
     }
 
+  public:
+    // The positions of plan_.tokens read against their first reading.
+    std::set<size_t> other_readings;
+    // The lines met that could be read either way, in order.
+    struct either_reading {
+        size_t token = 0;
+        bool as_copy = false;
+        bool turned = false;  // read against the first reading
+    };
+    std::vector<either_reading> either_way;
+
+  private:
     void check_id(const std::string& kind, const log_token& t) {
         const bool set = kind == "set";
         const std::array<int32_t, 2>& own = set ? set_id_ : verification_;
@@ -597,6 +598,24 @@ class replay {
         duel_state& st = f.st;
         const int32_t code = technique_code(d3, d5);
         const int32_t turn = st.turn_no;
+        // The watched screen shows the logged BATTLE NUMBER from its first picture on, not the chance
+        // digit (or, for a pass, the slots) the program drew for itself.
+        const std::string logged = format_battle_number(turn, d1, d2, d3, d4, d5);
+        struct logged_on_screen {
+            watch_host* shown;
+            ~logged_on_screen() {
+                if (shown != nullptr) {
+                    shown->before_picture = nullptr;
+                }
+            }
+        } on_screen{watched_role >= 0 && &s == &side_[watched_role] ? shown : nullptr};
+        if (on_screen.shown != nullptr) {
+            on_screen.shown->before_picture = [&f, &logged] {
+                if (f.screen.battle_num_l.visible && f.st.duel_phase == phase_own_action) {
+                    f.screen.battle_num_l.text = logged;
+                }
+            };
+        }
         if (code == pass_code) {
             f.pass_bClick();
         } else {
@@ -652,7 +671,7 @@ class replay {
         st.waza_no = d3;
         st.waza_sub = d5;
         st.bn_rand = d4;
-        f.screen.battle_num_l.text = format_battle_number(turn, d1, d2, d3, d4, d5);
+        f.screen.battle_num_l.text = logged;
         f.ba_bClick();
         if (own_turn(st.duel_phase) && st.turn_no == turn) {
             error(line, "the acting side's program did not resolve its action");
@@ -1041,12 +1060,109 @@ std::optional<duel_plan> make_plan(const parsed_log& log, size_t begin, size_t e
     return plan;
 }
 
-// One duel followed on the rules, and, when it parts from them, the action whose change would make
-// it agree.
-void check_duel(const duel_plan& plan, const verify_options& options, duel_report& r) {
+// How many trial replays the search for the readings of lines that could be read either way may
+// take; each trial stops at its first disagreement.
+constexpr int reading_trials_at_most = 256;
+
+// The readings under which the whole duel agrees with the rules, found depth first: the reading of
+// the latest line met before the first disagreement is turned round first. nullopt when none agrees
+// within the bound.
+std::optional<std::set<size_t>> agreeing_readings(const duel_plan& plan, const verify_options& options,
+                                                  const std::filesystem::path& home,
+                                                  const std::set<size_t>& turned,
+                                                  const std::set<size_t>& decided, int& trials) {
+    if (trials >= reading_trials_at_most) {
+        return std::nullopt;
+    }
+    ++trials;
+    duel_report trial;
+    replay walk(plan, options, home, trial);
+    walk.other_readings = turned;
+    walk.stop_at_first_conflict = true;
+    walk.run();
+    if (trial.agrees()) {
+        return turned;
+    }
+    // Each line not yet decided turned round, the lines before it keeping the readings this trial
+    // took; the latest first, as the nearest to the disagreement.
+    struct branch {
+        std::set<size_t> turned, decided;
+    };
+    std::vector<branch> branches;
+    std::set<size_t> settled = decided;
+    for (const auto& e : walk.either_way) {
+        if (settled.count(e.token) == 0) {
+            branch b{turned, settled};
+            b.turned.insert(e.token);
+            b.decided.insert(e.token);
+            branches.push_back(std::move(b));
+        }
+        settled.insert(e.token);
+    }
+    for (auto it = branches.rbegin(); it != branches.rend(); ++it) {
+        if (auto found = agreeing_readings(plan, options, home, it->turned, it->decided, trials)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// The report's words on the lines read either way, from the replay that made the report.
+void note_readings(const replay& walk, const duel_plan& plan, duel_report& r) {
+    for (const auto& e : walk.either_way) {
+        const log_token& t = *plan.tokens[e.token];
+        reading_report rr;
+        rr.line = t.line;
+        rr.speaker = t.speaker;
+        rr.digits = t.digits;
+        rr.same_as_action = 0;
+        for (const action_report& a : r.actions) {
+            if (a.line < t.line && a.digits == t.digits) {
+                rr.same_as_action = a.index;
+            }
+        }
+        if (e.as_copy) {
+            const auto role = plan.role_of_speaker.find(t.speaker);
+            rr.read_as = role != plan.role_of_speaker.end() ? "echo" : "repeat";
+            for (const copy_report& c : r.copies) {
+                if (c.line == t.line) {
+                    rr.read_as = c.kind;
+                }
+            }
+        } else {
+            rr.read_as = "action";
+        }
+        rr.turned = e.turned;
+        add_bounded(r, r.readings, std::move(rr));
+    }
+    r.other_readings.assign(walk.other_readings.begin(), walk.other_readings.end());
+}
+
+// One duel followed on the rules: where lines can be read either way, with the readings under
+// which it agrees; when it parts from the rules, the action whose change would make it agree.
+void check_duel(const duel_plan& plan, const verify_options& options, const std::filesystem::path& home,
+                duel_report& r) {
+    const duel_report blank = r;
+    std::set<size_t> readings;
     {
-        replay direct(plan, options, r);
+        replay direct(plan, options, home, r);
         direct.run();
+        if (!r.agrees() && !direct.either_way.empty()) {
+            int trials = 0;
+            if (auto found = agreeing_readings(plan, options, home, {}, {}, trials)) {
+                readings = std::move(*found);
+            }
+        }
+        if (readings.empty()) {
+            note_readings(direct, plan, r);
+        }
+    }
+    if (!readings.empty()) {
+        r = blank;
+        replay direct(plan, options, home, r);
+        direct.other_readings = readings;
+        direct.run();
+        note_readings(direct, plan, r);
     }
     if (!r.conflicts.empty()) {
         r.first_part = r.conflicts.front();
@@ -1072,7 +1188,8 @@ void check_duel(const duel_plan& plan, const verify_options& options, duel_repor
                     std::string changed = original;
                     changed[pos] = c;
                     duel_report trial;
-                    replay alternative(plan, options, trial);
+                    replay alternative(plan, options, home, trial);
+                    alternative.other_readings = readings;
                     alternative.override_action = k;
                     alternative.override_digits = changed;
                     alternative.stop_at_first_conflict = true;
@@ -1115,56 +1232,141 @@ void check_duel(const duel_plan& plan, const verify_options& options, duel_repor
     }
 }
 
-// How many duels of one log are checked; the rest are counted. Each costs two programs.
-constexpr size_t checked_duels_at_most = 100;
+// How many duels a report lists in full; the duels beyond are checked all the same, and those
+// that do not agree are listed too (up to the same bound again).
+constexpr size_t listed_duels_at_most = 100;
 
-// The tables of `runtime_dir`, loaded as a program loads them: beside a new player's save in a
-// folder of its own. An error when they cannot be.
-std::optional<std::string> load_replay_tables(const verify_options& options, game_data& data) {
-    std::optional<std::string> failure;
-    replay_side probe;
-    failure = make_side(options.runtime_dir, probe, proposer);
-    if (!failure) {
-        data.data_dir = options.runtime_dir;
-        data.home_dir = probe.side->dir;
-        failure = load_tables(data);
+// The check's home: the options' own, or one made for this check. An error when none can be made.
+std::shared_ptr<const replay_home> home_of(const verify_options& options) {
+    return options.home ? options.home : std::make_shared<const replay_home>();
+}
+
+// The tables of `runtime_dir`, loaded as a program loads them: beside a new player's save. An error
+// when they cannot be.
+std::optional<std::string> load_replay_tables(const verify_options& options, const replay_home& home,
+                                              game_data& data) {
+    if (home.problem()) {
+        return *home.problem();
     }
-    return failure;
+    data.data_dir = options.runtime_dir;
+    data.home_dir = home.dir();
+    return load_tables(data);
+}
+
+std::string data_problem(const verify_options& options, const std::string& failure) {
+    return "the program's data cannot be loaded from " + options.runtime_dir.string() + "/dat: " + failure +
+           " (give the folder that holds dat/ with --data)";
+}
+
+// The duel of `span` checked on its own, numbered `index` (0-based).
+duel_report check_span(const parsed_log& log, const duel_span& span, int index, const game_data& data,
+                       const verify_options& options, const replay_home& home) {
+    duel_report d;
+    d.index = index + 1;
+    d.first_line = span.first_line;
+    d.last_line = span.last_line;
+    const players found = find_players(log.tokens, span.begin);
+    if (const std::optional<duel_plan> plan = make_plan(log, span.begin, span.end, found, data, d)) {
+        check_duel(*plan, options, home.dir(), d);
+    }
+    return d;
+}
+
+void note_left_off(duel_report& d) {
+    if (d.left_off > 0) {
+        d.notes.push_back(std::to_string(d.left_off) +
+                          " further entries of this duel's report are "
+                          "counted, not listed");
+    }
 }
 
 }  // namespace
 
+replay_home::replay_home() {
+    const std::filesystem::path parent = fast_work_dir();
+    // A name nobody can guess or hold already: mkdtemp makes the folder for this check alone.
+    std::string pattern = (parent / "lumare-check-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        const std::error_code ec(errno, std::generic_category());
+        problem_ =
+            "cannot make a folder for the replay's programs in " + parent.string() + ": " + ec.message();
+        return;
+    }
+    dir_ = pattern;
+    tmy fresh = default_save();
+    const std::string bytes = save_file_bytes(fresh);
+    std::ofstream out(dir_ / "my.dat", std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        problem_ = "cannot write " + (dir_ / "my.dat").string();
+    }
+}
+
+replay_home::~replay_home() {
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+}
+
+std::vector<duel_span> find_duels(const parsed_log& log) {
+    std::vector<duel_span> spans;
+    const auto& tokens = log.tokens;
+    size_t begin = 0;
+    while (begin < tokens.size()) {
+        const players found = find_players(tokens, begin);
+        const size_t end = duel_end(tokens, begin, found);
+        if (found.w[0] == nullptr && !spans.empty()) {
+            // Talk after the last duel, perhaps a proposal nobody took up: no duel of its own.
+            spans.back().end = end;
+            spans.back().last_line = tokens[end - 1].line;
+        } else {
+            spans.push_back({begin, end, tokens[begin].line, tokens[end - 1].line});
+        }
+        begin = end;
+    }
+    if (spans.empty()) {
+        spans.push_back({});  // a log without texts: one duel that will say what it lacks
+    }
+    return spans;
+}
+
 struct duel_follower::impl {
     parsed_log log;
     verify_options options;
+    std::shared_ptr<const replay_home> home;
     duel_report r;
     std::optional<duel_plan> plan;
     std::unique_ptr<replay> walk;
 };
 
 duel_follower::duel_follower(const parsed_log& log, const verify_options& options, int watched_role,
-                             watch_host* shown)
+                             watch_host* shown, int duel_index, const duel_report* checked)
     : impl_(std::make_unique<impl>()) {
     impl_->log = log;
     impl_->options = options;
+    impl_->home = home_of(options);
     game_data data;
-    if (const auto failure = load_replay_tables(options, data)) {
-        impl_->r.errors.push_back({0, "the program's data cannot be loaded from " +
-                                          options.runtime_dir.string() + "/dat: " + *failure});
+    if (const auto failure = load_replay_tables(options, *impl_->home, data)) {
+        impl_->r.errors.push_back({0, data_problem(options, *failure)});
         return;
     }
-    const auto& tokens = impl_->log.tokens;
-    const players found = find_players(tokens, 0);
-    const size_t end = duel_end(tokens, 0, found);
-    if (end > 0) {
-        impl_->r.first_line = tokens.front().line;
-        impl_->r.last_line = tokens[end - 1].line;
-    }
-    impl_->plan = make_plan(impl_->log, 0, end, found, data, impl_->r);
+    const std::vector<duel_span> spans = find_duels(impl_->log);
+    const duel_span span =
+        spans[std::clamp<size_t>(static_cast<size_t>(std::max(duel_index, 0)), 0, spans.size() - 1)];
+    impl_->r.index = duel_index + 1;
+    impl_->r.first_line = span.first_line;
+    impl_->r.last_line = span.last_line;
+    const players found = find_players(impl_->log.tokens, span.begin);
+    impl_->plan = make_plan(impl_->log, span.begin, span.end, found, data, impl_->r);
     if (impl_->plan) {
-        impl_->walk = std::make_unique<replay>(*impl_->plan, impl_->options, impl_->r);
+        impl_->walk = std::make_unique<replay>(*impl_->plan, impl_->options, impl_->home->dir(), impl_->r);
         impl_->walk->watched_role = watched_role;
         impl_->walk->shown = shown;
+        if (checked != nullptr) {
+            impl_->walk->other_readings.insert(checked->other_readings.begin(),
+                                               checked->other_readings.end());
+        }
     }
 }
 
@@ -1194,55 +1396,65 @@ program* duel_follower::program_of(int role) {
     return impl_->walk ? impl_->walk->program_of(role) : nullptr;
 }
 
+duel_report verify_duel(const parsed_log& log, const verify_options& options, int index) {
+    const std::shared_ptr<const replay_home> home = home_of(options);
+    game_data data;
+    if (const auto failure = load_replay_tables(options, *home, data)) {
+        duel_report d;
+        d.errors.push_back({0, data_problem(options, *failure)});
+        return d;
+    }
+    const std::vector<duel_span> spans = find_duels(log);
+    const size_t k = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), 0, spans.size() - 1);
+    duel_report d = check_span(log, spans[k], static_cast<int>(k), data, options, *home);
+    note_left_off(d);
+    return d;
+}
+
 verify_report verify_log(const parsed_log& log, const verify_options& options) {
     verify_report r;
     r.encoding = log.encoding;
     r.lines = log.line_count;
 
-    // The tables, loaded as a program loads them: beside a new player's save in a folder of its own.
+    // The tables, loaded as a program loads them: beside a new player's save.
+    const std::shared_ptr<const replay_home> home = home_of(options);
     game_data data;
-    const std::optional<std::string> failure = load_replay_tables(options, data);
-    if (failure) {
+    if (const std::optional<std::string> failure = load_replay_tables(options, *home, data)) {
         duel_report d;
-        d.errors.push_back({0, "the program's data cannot be loaded from " + options.runtime_dir.string() +
-                                   "/dat: " + *failure});
+        d.errors.push_back({0, data_problem(options, *failure)});
         r.duels.push_back(std::move(d));
+        r.duel_count = 1;
         static_cast<duel_report&>(r) = r.duels.front();
         return r;
     }
-    const auto& tokens = log.tokens;
-    size_t begin = 0;
-    do {
-        const players found = find_players(tokens, begin);
-        const size_t end = duel_end(tokens, begin, found);
-        if (found.w[0] == nullptr && !r.duels.empty()) {
-            // Talk after the last duel, perhaps a proposal nobody took up: no duel to check.
-            add_note(r.duels.back(), line_ref(tokens[begin].line) + " to " + line_ref(tokens[end - 1].line) +
-                                         ": no warrior numbers follow; no further duel");
-        } else if (r.duels.size() >= checked_duels_at_most) {
-            ++r.duels_left_off;
-        } else {
-            duel_report d;
-            d.index = static_cast<int>(r.duels.size()) + 1;
-            if (end > begin) {
-                d.first_line = tokens[begin].line;
-                d.last_line = tokens[end - 1].line;
+    const std::vector<duel_span> spans = find_duels(log);
+    // Beyond the listed duels only the verdict counts: the search for the action to blame, which
+    // replays a disagreeing duel many times over, is left to the duels that are listed.
+    verify_options verdict_only = options;
+    verdict_only.locate = false;
+    size_t disagreeing_unlisted = 0;
+    for (size_t k = 0; k < spans.size(); ++k) {
+        const bool listed = k < listed_duels_at_most;
+        duel_report d =
+            check_span(log, spans[k], static_cast<int>(k), data, listed ? options : verdict_only, *home);
+        ++r.duel_count;
+        if (!listed) {
+            ++r.duels_unlisted;
+            if (d.agrees()) {
+                ++r.duels_agreeing_unlisted;
+                continue;
             }
-            if (const std::optional<duel_plan> plan = make_plan(log, begin, end, found, data, d)) {
-                check_duel(*plan, options, d);
+            if (disagreeing_unlisted++ >= listed_duels_at_most) {
+                continue;
             }
-            if (d.left_off > 0) {
-                d.notes.push_back(std::to_string(d.left_off) +
-                                  " further entries of this duel's report are "
-                                  "counted, not listed");
+            // Listed after all: a duel that does not agree is what the reader looks for.
+            --r.duels_unlisted;
+            if (options.locate) {
+                d = check_span(log, spans[k], static_cast<int>(k), data, options, *home);
             }
-            r.duels.push_back(std::move(d));
         }
-        begin = end;
-    } while (begin < tokens.size());
-    if (r.duels_left_off > 0) {
-        r.duels.back().notes.push_back(std::to_string(r.duels_left_off) +
-                                       " further duels of the log are not checked");
+        note_left_off(d);
+        r.duels.push_back(std::move(d));
     }
     static_cast<duel_report&>(r) = r.duels.front();
     return r;

@@ -19,8 +19,30 @@
 
 namespace lumare {
 
+// The player's folder that every program of a check starts on: a new player's my.dat alone, in a
+// folder made with mkdtemp (on tmpfs where there is one) and removed with this object. The programs
+// read the shipped tables where they lie and only ever read this folder: they keep their records in
+// memory (host::keeps_records), so that no replay writes, let alone synchronises, a file.
+class replay_home {
+  public:
+    replay_home();
+    ~replay_home();
+    replay_home(const replay_home&) = delete;
+    replay_home& operator=(const replay_home&) = delete;
+
+    const std::filesystem::path& dir() const { return dir_; }
+    // Why the folder could not be made; nullopt: it was.
+    const std::optional<std::string>& problem() const { return problem_; }
+
+  private:
+    std::filesystem::path dir_;
+    std::optional<std::string> problem_;
+};
+
 struct verify_options {
     std::filesystem::path runtime_dir;  // the folder that holds the program's dat/
+    // The folder the programs start on; unset: each check makes its own.
+    std::shared_ptr<const replay_home> home;
     // When the end of the log disagrees with the rules, look for the one action whose change would
     // make the whole log agree (replays the duel once for every other digit of every action).
     bool locate = true;
@@ -87,6 +109,19 @@ struct copy_report {
     int of_line = 0;
 };
 
+// A line that can be read both as a copy of the action just played (an echo or a repeat) and as an
+// action of its own: the reading taken is the one under which the whole duel agrees with the rules,
+// the copy first when both or neither do.
+struct reading_report {
+    int line = 0;
+    std::string speaker;
+    std::string digits;
+    int same_as_action = 0;  // the action whose digits it repeats
+    std::string read_as;     // "action", "echo" or "repeat"
+    // Read against the first reading: with the first the duel did not agree, with this one it does.
+    bool turned = false;
+};
+
 // One duel of the log, checked on its own.
 struct duel_report {
     int index = 1;                      // 1-based, in log order
@@ -126,7 +161,11 @@ struct duel_report {
     std::string change;  // the changes in one line: "line 9: 24130 -> 24100 (or 24110)"
 
     std::vector<bystander_report> bystanders;
-    std::vector<copy_report> copies;  // repeated and echoed BATTLE NUMBERs, not played
+    std::vector<copy_report> copies;       // repeated and echoed BATTLE NUMBERs, not played
+    std::vector<reading_report> readings;  // the lines that could be read either way
+    // The positions (among the duel's tokens) read against the first reading; the replay window
+    // follows the duel with the same.
+    std::vector<size_t> other_readings;
 
     std::vector<log_problem> errors;  // why the log cannot be followed (to its end)
     std::vector<std::string> notes;
@@ -143,12 +182,16 @@ struct duel_report {
 struct verify_report : duel_report {
     std::string encoding;
     int lines = 0;
+    // Every duel is checked; the report lists the first ones in full and, beyond them, only those
+    // that do not agree. The others are counted.
     std::vector<duel_report> duels;
-    int duels_left_off = 0;  // duels beyond the bound, not checked
+    int duel_count = 0;               // every duel of the log
+    int duels_agreeing_unlisted = 0;  // duels beyond the listed ones that agree with the rules
+    int duels_unlisted = 0;           // all duels beyond the listed ones (agreeing or not)
 
     // Every duel of the log was checked, followed to its end, and agrees with the rules.
     bool agrees() const {
-        if (duels.empty() || duels_left_off > 0) {
+        if (duels.empty()) {
             return false;
         }
         for (const duel_report& d : duels) {
@@ -156,23 +199,35 @@ struct verify_report : duel_report {
                 return false;
             }
         }
-        return true;
+        return duels_unlisted == duels_agreeing_unlisted;
     }
 };
 
 verify_report verify_log(const parsed_log& log, const verify_options& options);
 
+// Where each duel of a log stands: its tokens [begin, end) and its first and last line. Talk after
+// the last duel belongs to it.
+struct duel_span {
+    size_t begin = 0, end = 0;
+    int first_line = 0, last_line = 0;
+};
+std::vector<duel_span> find_duels(const parsed_log& log);
+
+// One duel of the log (0-based, as find_duels gives them) checked as verify_log checks it.
+duel_report verify_duel(const parsed_log& log, const verify_options& options, int index);
+
 struct program;
 class watch_host;
 
-// The first duel of a log followed step by step, as verify_log follows it (the same replay; its
-// report is what verify_log gives for that duel before it looks for the action to blame). One side
-// may be watched: its program then runs on `shown` (verify/watch.h), the other stays headless. Both
-// programs live in folders of their own, removed with the follower.
+// One duel of a log (0-based, as find_duels gives them) followed step by step, as verify_log
+// follows it (the same replay, with the readings `checked` took, when given; its report is what
+// verify_duel gives for that duel before it looks for the action to blame). One side may be watched:
+// its program then runs on `shown` (verify/watch.h), the other stays headless. Both programs start on
+// the options' home (one of their own when unset) and write nothing.
 class duel_follower {
   public:
     duel_follower(const parsed_log& log, const verify_options& options, int watched_role = -1,
-                  watch_host* shown = nullptr);
+                  watch_host* shown = nullptr, int duel_index = 0, const duel_report* checked = nullptr);
     ~duel_follower();
     duel_follower(const duel_follower&) = delete;
     duel_follower& operator=(const duel_follower&) = delete;

@@ -139,6 +139,13 @@ std::string duel_text(const duel_report& r) {
              (c.kind == "echo" ? " echoes" : " repeats") + " action " + std::to_string(c.action) + " (line " +
              std::to_string(c.of_line) + ")\n";
     }
+    for (const reading_report& g : r.readings) {
+        s += "Read either way: line " + std::to_string(g.line) + ": " + g.digits +
+             (g.speaker.empty() ? std::string() : " from " + g.speaker) + ", the digits of action " +
+             std::to_string(g.same_as_action) + ", read as " +
+             (g.read_as == "action" ? std::string("an action") : "a copy (" + g.read_as + ")") +
+             (g.turned ? ": the other reading does not agree with the rules, this one does\n" : "\n");
+    }
     if (!r.ids.empty()) {
         s += "IDs in the log:\n";
         for (const id_report& id : r.ids) {
@@ -231,6 +238,13 @@ std::string duel_json(const duel_report& r) {
                     ",\"action\":" + std::to_string(c.action) + ",\"of_line\":" + std::to_string(c.of_line) +
                     "}";
          });
+    s += ",\"readings\":" + list_json(r.readings, [](const reading_report& g) {
+             return "{\"line\":" + std::to_string(g.line) + ",\"speaker\":" + json_string(g.speaker) +
+                    ",\"battle_number\":" + json_string(g.digits) +
+                    ",\"same_as_action\":" + std::to_string(g.same_as_action) +
+                    ",\"read_as\":" + json_string(g.read_as) +
+                    ",\"turned\":" + (g.turned ? "true" : "false") + "}";
+         });
     s += ",\"errors\":" + list_json(r.errors, [](const log_problem& e) {
              return "{\"line\":" + std::to_string(e.line) + ",\"message\":" + json_string(e.message) + "}";
          });
@@ -243,13 +257,18 @@ std::string duel_json(const duel_report& r) {
 
 std::string report_text(const verify_report& r) {
     std::string s = "Chat log: " + std::to_string(r.lines) + " lines, " + r.encoding;
-    if (r.duels.size() <= 1) {
+    if (r.duel_count <= 1) {
         return s + "\n" + duel_text(r);
     }
-    s += ", " + std::to_string(r.duels.size()) + " duels\n";
+    s += ", " + std::to_string(r.duel_count) + " duels\n";
     for (const duel_report& d : r.duels) {
         s += "\n=== Duel " + std::to_string(d.index) + " (lines " + std::to_string(d.first_line) + " to " +
              std::to_string(d.last_line) + ") ===\n" + duel_text(d);
+    }
+    if (r.duels_unlisted > 0) {
+        s += "\n" + std::to_string(r.duels_unlisted) +
+             " further duels checked, not listed: " + std::to_string(r.duels_agreeing_unlisted) +
+             " of them agree with the rules\n";
     }
     s += std::string("\nEvery duel of the log agrees with the rules: ") + (r.agrees() ? "yes" : "no") + "\n";
     return s;
@@ -268,7 +287,9 @@ std::string report_json(const verify_report& r) {
                     ",\"last_line\":" + std::to_string(d.last_line) +
                     ",\"agrees\":" + (d.agrees() ? "true" : "false") + "," + duel_json(d) + "}";
          });
-    s += ",\"duels_left_off\":" + std::to_string(r.duels_left_off);
+    s += ",\"duel_count\":" + std::to_string(r.duel_count) +
+         ",\"duels_unlisted\":" + std::to_string(r.duels_unlisted) +
+         ",\"duels_agreeing_unlisted\":" + std::to_string(r.duels_agreeing_unlisted);
     s += "}\n";
     return s;
 }

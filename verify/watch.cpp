@@ -13,6 +13,9 @@ namespace lumare {
 
 void watch_host::repaint() {
     if (live() && on_repaint) {
+        if (before_picture) {
+            before_picture();
+        }
         on_repaint();
     }
 }
@@ -90,29 +93,156 @@ fighter_view view_of(const tchar& u) {
 
 }  // namespace
 
+namespace {
+
+// Why a duel's report gives nothing to watch; nullopt: it can be watched.
+std::optional<std::string> unwatchable(const duel_report& r) {
+    const bool no_duel =
+        r.actions.empty() && !r.errors.empty() &&
+        (r.errors.front().line == 0 || r.proposer_number_line == 0 || r.accepter_number_line == 0);
+    if (no_duel) {
+        return r.errors.front().message;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 duel_watch::duel_watch(std::string_view log_bytes, std::filesystem::path runtime_dir, watch_side side,
                        host* shown)
     : log_(parse_chat_log(log_bytes)), role_(static_cast<int>(side)), host_(shown) {
     options_.runtime_dir = std::move(runtime_dir);
-    report_ = verify_log(log_, options_);
-    const bool no_duel = report_.actions.empty() && !report_.errors.empty() &&
-                         (report_.errors.front().line == 0 || report_.proposer_number_line == 0 ||
-                          report_.accepter_number_line == 0);
-    if (no_duel) {
-        problem_ = report_.errors.front().message;
-        return;
-    }
-    const duel_report& first = report_;
-    disagrees_ = !first.agrees();
-    last_action_ = total_actions();
-    if (first.first_part) {
-        last_action_ = std::clamp(first.first_part->action - 1, 0, total_actions());
+    options_.home = std::make_shared<const replay_home>();
+    spans_ = find_duels(log_);
+    // The first duel that can be watched, followed once without the search for the action to
+    // blame: milliseconds, in memory. When none can, the first one's problem is told.
+    verify_options quick = options_;
+    quick.locate = false;
+    for (int k = 0; k < duel_count(); ++k) {
+        duel_report r = verify_duel(log_, quick, k);
+        std::optional<std::string> why = unwatchable(r);
+        if (!why) {
+            problem_.reset();
+            duel_index_ = k;
+            take_report(std::move(r));
+            return;
+        }
+        if (k == 0) {
+            problem_ = std::move(why);
+        }
     }
 }
 
 duel_watch::~duel_watch() {
     host_.duel = nullptr;
+    host_.before_picture = nullptr;
 }
+
+void duel_watch::take_report(duel_report r) {
+    report_ = std::move(r);
+    disagrees_ = !report_.agrees();
+    last_action_ = total_actions();
+    if (report_.first_part) {
+        last_action_ = std::clamp(report_.first_part->action - 1, 0, total_actions());
+    }
+}
+
+void duel_watch::locate() {
+    if (located_ || problem_) {
+        return;
+    }
+    located_ = true;
+    if (disagrees_) {
+        take_report(verify_duel(log_, options_, duel_index_));
+    }
+}
+
+std::string duel_watch::duel_caption(int index) const {
+    if (index < 0 || index >= duel_count()) {
+        return {};
+    }
+    const duel_span& d = spans_[static_cast<size_t>(index)];
+    return "対戦" + std::to_string(index + 1) + "／" + std::to_string(duel_count()) + "（" +
+           std::to_string(d.first_line) + "〜" + std::to_string(d.last_line) + "行目）";
+}
+
+std::optional<std::string> duel_watch::choose_duel(int index) {
+    if (index < 0 || index >= duel_count()) {
+        return "no duel " + std::to_string(index + 1) + " in the log";
+    }
+    verify_options quick = options_;
+    quick.locate = false;
+    duel_report r = verify_duel(log_, quick, index);
+    if (auto why = unwatchable(r)) {
+        return why;
+    }
+    problem_.reset();
+    duel_index_ = index;
+    located_ = false;
+    take_report(std::move(r));
+    // The programs of the duel watched so far go once the new ones are on screen.
+    if (running_) {
+        host_.fast = true;
+    }
+    restart_to_ = 0;
+    fast_until_ = -1;
+    pause_after_ = -1;
+    paused_ = true;
+    changed();
+    return std::nullopt;
+}
+
+namespace {
+
+// Where a text may be cut at or before `at` without splitting a UTF-8 character.
+size_t character_boundary(std::string_view s, size_t at) {
+    at = std::min(at, s.size());
+    while (at > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) {
+        --at;
+    }
+    return at;
+}
+
+// At most a screenful of `text`: each line cut after `line_bytes`, the whole after `total_bytes`.
+std::string screenful(std::string_view text, size_t line_bytes, size_t total_bytes) {
+    constexpr std::string_view rest =
+        "\n…（続きは lumare-verify の報告に / the rest is in lumare-verify's report）";
+    std::string out;
+    bool cut = false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (line.size() > line_bytes) {
+            line = line.substr(0, character_boundary(line, line_bytes));
+            cut = true;
+        }
+        if (out.size() + line.size() + 1 > total_bytes) {
+            line = line.substr(0, character_boundary(line, total_bytes - std::min(total_bytes, out.size())));
+            out += line;
+            cut = true;
+            break;
+        }
+        out += line;
+        if (line.size() < end - start) {
+            out += "…";
+        }
+        if (end == text.size()) {
+            break;
+        }
+        out += '\n';
+        start = end + 1;
+    }
+    if (cut) {
+        out += rest;
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string duel_watch::disagreement_text() const {
     if (!disagrees_) {
@@ -141,7 +271,7 @@ std::string duel_watch::disagreement_text() const {
     if (!r.change.empty()) {
         text += "\n一つ直せば合う変更 / the single changes that make the log agree: " + r.change;
     }
-    return text;
+    return screenful(text, line_shown_at_most, words_shown_at_most);
 }
 
 int duel_watch::actions_played() const {
@@ -162,6 +292,9 @@ std::string duel_watch::position_text() const {
 bool duel_watch::at_stop() const {
     if (!follower_) {
         return problem_.has_value();
+    }
+    if (restart_to_ >= 0) {
+        return false;  // new programs are asked for: another duel, or back to an earlier action
     }
     if (follower_->finished()) {
         return true;
@@ -274,7 +407,7 @@ void duel_watch::close() {
 }
 
 void duel_watch::make_follower(int play_to) {
-    auto fresh = std::make_unique<duel_follower>(log_, options_, role_, &host_);
+    auto fresh = std::make_unique<duel_follower>(log_, options_, role_, &host_, duel_index_, &report_);
     host_.fast = play_to >= 0;
     // The follower reads a refusal from the boxes its programs showed: those of the last duel are gone.
     host_.messages.clear();
@@ -302,6 +435,8 @@ void duel_watch::run() {
         return;
     }
     running_ = true;
+    // The search for the action to blame, when the duel disagrees: the window is on screen by now.
+    locate();
     while (!closed_) {
         if (restart_to_ >= 0 || !follower_) {
             // The duel starts at its first turn: the setup is played without a picture.

@@ -4,8 +4,10 @@
 // is what the replay window's bar drives: go on, pause, next action, previous action, back to the
 // start, the first disagreement. Going back makes both programs anew and plays the log up to the
 // action asked for without a picture, then the window shows the new duel screen. Nothing here reads
-// or writes the player's files: each program has a folder of its own, made with mkdtemp and removed
-// with it, holding copies of the shipped tables and a new player's save.
+// or writes the player's files: every program reads the shipped tables where they lie and a new
+// player's save from one folder made with mkdtemp for the watch (verify/replay.h: replay_home), and
+// keeps its records in memory. A log of several duels is watched one duel at a time, the first
+// unless the player picks another.
 
 #include <array>
 #include <cstdint>
@@ -48,6 +50,11 @@ class watch_host : public host {
     int64_t now_ms() override;
     bool animates() const override { return live(); }
     void message_box(std::string_view text) override { messages.emplace_back(text); }
+    // A replay is no duel of the player's: nothing is saved.
+    bool keeps_records() const override { return false; }
+    // Called before each picture of the watched screen: the replay writes the logged BATTLE NUMBER
+    // over the one the program drew for its own action.
+    std::function<void()> before_picture;
     using host::confirm;
     bool confirm(std::string_view, std::string_view, preset focus) override { return focus == preset::yes; }
     bool open_url(const std::string&) override { return false; }
@@ -79,8 +86,10 @@ enum class watch_side { proposer = 0, accepter = 1 };
 
 class duel_watch {
   public:
-    // The log's bytes (any chat format, UTF-8 or Shift-JIS); the first duel in it is watched from
-    // `side`. `shown` is the platform's host; null plays without a picture (tests).
+    // The log's bytes (any chat format, UTF-8 or Shift-JIS); the first duel in it that can be
+    // watched is watched from `side`. `shown` is the platform's host; null plays without a picture
+    // (tests). Only that duel is followed once here, to know whether it can be watched; the search
+    // for the action to blame, when it disagrees, waits for the first run.
     duel_watch(std::string_view log_bytes, std::filesystem::path runtime_dir, watch_side side, host* shown);
     ~duel_watch();
     duel_watch(const duel_watch&) = delete;
@@ -88,8 +97,16 @@ class duel_watch {
 
     // Why the log cannot be watched (no duel in it, the data cannot be loaded); nullopt: it can.
     const std::optional<std::string>& problem() const { return problem_; }
-    // lumare-verify's report of the log.
-    const verify_report& report() const { return report_; }
+    // lumare-verify's report of the duel watched (complete once the first run has begun).
+    const duel_report& report() const { return report_; }
+    // The duels of the log, and the one watched (0-based).
+    int duel_count() const { return static_cast<int>(spans_.size()); }
+    int duel_index() const { return duel_index_; }
+    // "対戦2／3（12〜25行目）": which duel of how many, and its lines.
+    std::string duel_caption(int index) const;
+    // Watches duel `index` from its first turn, paused; or says why that duel cannot be watched (the
+    // duel watched before then stays).
+    std::optional<std::string> choose_duel(int index);
     // The report of the replay on screen so far (null before the first run).
     const duel_report* followed() const { return follower_ ? &follower_->report() : nullptr; }
 
@@ -98,8 +115,12 @@ class duel_watch {
     // How many actions the replay plays: all, or those before the first disagreement.
     int last_action() const { return last_action_; }
     bool disagrees() const { return disagrees_; }
-    // The verifier's words on where the log and the rules part, for the window.
+    // The verifier's words on where the log and the rules part, for the window: at most
+    // `words_shown_at_most` characters, in lines of at most `line_shown_at_most`; the rest is in
+    // lumare-verify's report.
     std::string disagreement_text() const;
+    static constexpr size_t words_shown_at_most = 1200;
+    static constexpr size_t line_shown_at_most = 200;
     int actions_played() const;
     // "ターン3・行動5／12".
     std::string position_text() const;
@@ -144,6 +165,10 @@ class duel_watch {
   private:
     // New programs, played without a picture up to action `play_to` (0: the first turn).
     void make_follower(int play_to);
+    // The duel's report as lumare-verify gives it, the action to blame included; once.
+    void locate();
+    // Takes the report of a duel: how far the replay goes.
+    void take_report(duel_report r);
     void changed() {
         if (on_change) {
             on_change();
@@ -154,7 +179,10 @@ class duel_watch {
     verify_options options_;
     int role_;
     watch_host host_;
-    verify_report report_;
+    duel_report report_;
+    std::vector<duel_span> spans_;
+    int duel_index_ = 0;
+    bool located_ = false;
     std::optional<std::string> problem_;
     std::unique_ptr<duel_follower> follower_;
     int last_action_ = 0;

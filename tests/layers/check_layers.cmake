@@ -65,8 +65,9 @@ set(may_tests/verify ${headless} verify/ tests/verify/ tools/lumare_verify/)
 # settings test lives here because it needs no windows.
 set(may_tests/sound data/ sound/ tests/sound/ tools/gen_media/wave_file.h tools/gen_media/smf.h
                     ui/settings.h)
-# The window duel plays its opponent on the headless host.
-set(may_tests/ui ${headless} ui/ sound/sound_device.h verify/watch.h verify/chat_log.h tests/ui/)
+# The window duel plays its opponent on the headless host; the replay window watches logged duels.
+set(may_tests/ui ${headless} ui/ sound/sound_device.h verify/watch.h verify/chat_log.h tests/ui/
+                 tests/verify/logged_duel.h)
 
 set(may_bench ${headless} sound/ ui/ bench/ tools/gen_media/wave_file.h)
 set(may_fuzz ${headless} fuzz/ verify/chat_log.h)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/sjis.h"
+#include "duel/chat_texts.h"
 #include "tests/verify/logged_duel.h"
 #include "verify/chat_log.h"
 #include "verify/replay.h"
@@ -168,6 +169,127 @@ TEST(ChatHabits, ARepeatedLineAndAnEchoAreListedNotPlayed) {
     }
 }
 
+// "alice: 34160" with the numbers pasted bare: the five digits as they stand, without the turn.
+std::string colon_bare(const std::vector<said>& lines) {
+    std::string s;
+    for (const said& l : lines) {
+        std::string text = l.text;
+        for (std::string_view prefix : {verification_prefix, set_id_prefix}) {
+            if (text.starts_with(prefix)) {
+                text = text.substr(prefix.size());
+            }
+        }
+        s += l.who + ": " + (text.starts_with("ターン") ? last_five(text) : text) + "\n";
+    }
+    return s;
+}
+
+// The duel of seed 281 ends with both players attacking the same slot across with the same button
+// and chance: the accepter's own action has the digits of the proposer's just before it. Read as an
+// echo it leaves the duel unfinished and the set IDs as refused BATTLE NUMBERs; read as an action
+// the whole log agrees, and the report says which reading it took. The other way round, a line
+// pasted twice in a log naming nobody agrees only as a repeat.
+TEST(ChatHabits, ALineThatIsACopyOrAnActionIsReadAsTheWholeDuelAgrees) {
+    const logged_duel d = ended_duel(281, 2);
+    const std::vector<said> lines = chat_of(d);
+    const size_t last = battle_line(lines, d.proposer_after.size() - 1);
+    const size_t before = battle_line(lines, d.proposer_after.size() - 2);
+    ASSERT_EQ(last_five(lines[last].text), last_five(lines[before].text));
+    ASSERT_NE(lines[last].who, lines[before].who);
+    for (const bool bare : {true, false}) {
+        SCOPED_TRACE(bare ? "bare numbers" : "BATTLE NUMBER lines");
+        const verify_report r = check(bare ? colon_bare(lines) : irc(lines));
+        EXPECT_TRUE(r.agrees()) << report_text(r);
+        EXPECT_EQ(r.actions.size(), d.proposer_after.size());
+        EXPECT_TRUE(r.copies.empty()) << report_text(r);
+        if (bare) {
+            ASSERT_EQ(r.readings.size(), 1u) << report_text(r);
+            EXPECT_EQ(r.readings[0].line, static_cast<int>(last) + 1);
+            EXPECT_EQ(r.readings[0].read_as, "action");
+            EXPECT_EQ(r.readings[0].same_as_action, static_cast<int>(d.proposer_after.size()) - 1);
+            EXPECT_TRUE(r.readings[0].turned);
+            EXPECT_NE(report_text(r).find("read as an action"), std::string::npos);
+            EXPECT_NE(report_json(r).find("\"read_as\":\"action\""), std::string::npos);
+        }
+    }
+    // A log naming nobody, with the second action pasted twice: only as a repeat does the copy agree.
+    std::string anonymous;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string text = colon_bare({lines[i]});
+        const std::string bare = text.substr(lines[i].who.size() + 2);
+        anonymous += bare;
+        if (i == battle_line(lines, 1)) {
+            anonymous += bare;
+        }
+    }
+    const verify_report twice = check(anonymous);
+    EXPECT_TRUE(twice.agrees()) << report_text(twice);
+    ASSERT_EQ(twice.copies.size(), 1u) << report_text(twice);
+    EXPECT_EQ(twice.copies[0].kind, "repeat");
+    ASSERT_FALSE(twice.readings.empty());
+    EXPECT_EQ(twice.readings[0].read_as, "repeat");
+    EXPECT_TRUE(twice.readings[0].turned);
+
+    // An echo of the same digits, sent back before the own action, stays an echo.
+    std::vector<said> echoed = lines;
+    echoed.insert(echoed.begin() + static_cast<long>(last), {lines[last].who, last_five(lines[before].text)});
+    const verify_report r = check(colon_bare(echoed));
+    EXPECT_TRUE(r.agrees()) << report_text(r);
+    ASSERT_EQ(r.copies.size(), 1u) << report_text(r);
+    EXPECT_EQ(r.copies[0].kind, "echo");
+    EXPECT_EQ(r.copies[0].line, static_cast<int>(last) + 1);
+}
+
+// Chats that write the time after the speaker's name, in parentheses or brackets.
+TEST(ChatHabits, ATimeAfterTheNameIsNoPartOfIt) {
+    const logged_duel d = ended_duel(2);
+    const std::vector<said> lines = chat_of(d);
+    for (const std::string& open_close : {std::string("()"), std::string("[]")}) {
+        SCOPED_TRACE(open_close);
+        std::string log;
+        int second = 0;
+        for (const said& l : lines) {
+            log += l.who + " " + open_close[0] + "12:01:" + (second < 10 ? "0" : "") +
+                   std::to_string(second) + open_close[1] + ": " + l.text + "\n";
+            second = (second + 1) % 60;
+        }
+        const verify_report r = check(log);
+        EXPECT_TRUE(r.agrees()) << report_text(r);
+        EXPECT_EQ(r.proposer_speaker, "alice");
+        EXPECT_EQ(r.accepter_speaker, "bob");
+    }
+}
+
+// A hundred and one honest duels agree; the same log with its last duel's first BATTLE NUMBER
+// changed does not, and that duel is listed although the report lists only the first hundred.
+TEST(ChatHabits, EveryDuelOfALogOfMoreThanAHundredIsChecked) {
+    const logged_duel d = ended_duel(1);
+    std::vector<said> one = chat_of(d);
+    constexpr int duels = 101;
+    std::string log;
+    for (int k = 0; k < duels; ++k) {
+        log += irc(one);
+    }
+    const verify_report honest = check(log);
+    EXPECT_TRUE(honest.agrees());
+    EXPECT_EQ(honest.duel_count, duels);
+    EXPECT_EQ(honest.duels_unlisted, 1);
+    EXPECT_EQ(honest.duels_agreeing_unlisted, 1);
+    EXPECT_NE(report_text(honest).find("agrees with the rules: yes"), std::string::npos);
+    EXPECT_NE(report_json(honest).find("{\"encoding\":\"UTF-8\",\"lines\":" + std::to_string(honest.lines) +
+                                       ",\"agrees\":true"),
+              std::string::npos);
+
+    const size_t first = battle_line(one, 0);
+    one[first].text = one[first].text.substr(0, one[first].text.size() - 5) + "74100";
+    const verify_report tampered = check(log + irc(one));
+    EXPECT_FALSE(tampered.agrees());
+    EXPECT_EQ(tampered.duel_count, duels + 1);
+    ASSERT_FALSE(tampered.duels.empty());
+    EXPECT_EQ(tampered.duels.back().index, duels + 1);
+    EXPECT_FALSE(tampered.duels.back().agrees());
+}
+
 // Three duels one after the other, the second with the roles the other way round: each is checked
 // on its own, and one BATTLE NUMBER changed in the second is reported in the second.
 TEST(ChatHabits, EveryDuelOfALogIsChecked) {
@@ -272,43 +394,68 @@ TEST(ChatHabits, AMillionRepeatedTextsGiveABoundedReport) {
 
 struct run_result {
     int status = -1;  // exit status, or -1 when the tool did not exit by itself
-    std::string err;
+    std::string out, err;
 };
 
-// Runs lumare-verify on `file`. Should it ever block on the file, an alarm ends it long after any
+// Runs lumare-verify with `args`. Should it ever block on the file, an alarm ends it long after any
 // honest run is over, and the run counts as a failure.
-run_result run_tool(const std::string& file) {
-    int pipe_fd[2];
-    if (::pipe(pipe_fd) != 0) {
+run_result run_tool(const std::vector<std::string>& args) {
+    int out_fd[2], err_fd[2];
+    if (::pipe(out_fd) != 0 || ::pipe(err_fd) != 0) {
         throw std::runtime_error("no pipe");
     }
+    std::vector<std::string> all = {LUMARE_VERIFY_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(pipe_fd[1], 2);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::close(pipe_fd[0]);
+        ::dup2(out_fd[1], 1);
+        ::dup2(err_fd[1], 2);
+        ::close(out_fd[0]);
+        ::close(err_fd[0]);
         ::alarm(120);
-        ::execl(LUMARE_VERIFY_EXE, LUMARE_VERIFY_EXE, file.c_str(), static_cast<char*>(nullptr));
+        ::execv(LUMARE_VERIFY_EXE, argv.data());
         ::_exit(127);
     }
-    ::close(pipe_fd[1]);
+    ::close(out_fd[1]);
+    ::close(err_fd[1]);
     run_result r;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe_fd[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
+    // The texts are short: standard output first, then standard error, never both full at once.
+    for (auto [fd, text] : {std::pair{out_fd[0], &r.out}, std::pair{err_fd[0], &r.err}}) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
             }
-            break;
+            text->append(buffer, static_cast<size_t>(n));
         }
-        r.err.append(buffer, static_cast<size_t>(n));
+        ::close(fd);
     }
-    ::close(pipe_fd[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+TEST(ChatHabits, HelpAndVersionGoToStandardOutput) {
+    const run_result help = run_tool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: lumare-verify"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_TRUE(help.err.empty()) << help.err;
+    const run_result version = run_tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("lumare-verify ")) << version.out;
+    const run_result wrong = run_tool({"--no-such-option"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("usage: lumare-verify"), std::string::npos) << wrong.err;
 }
 
 TEST(ChatHabits, ALogThatIsNoRegularFileIsRefusedWithoutWaiting) {
@@ -320,7 +467,7 @@ TEST(ChatHabits, ALogThatIsNoRegularFileIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::filesystem::path& file : {fifo, dir / "folder", dir / "missing.txt"}) {
         SCOPED_TRACE(file.string());
-        const run_result r = run_tool(file.string());
+        const run_result r = run_tool({file.string()});
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
     }

@@ -43,6 +43,16 @@ TEST(ChatLog, FindsEachTextInEachLineFormat) {
         {"  -3051  ", token_kind::bare_number, "", "-3051"},
         {"bob: 検証ＩＤ：", token_kind::unreadable, "bob", ""},
         {"bob: 戦士No. 1 / 2 / x", token_kind::unreadable, "bob", ""},
+        // The time after the name, as several chats write it.
+        {"alice (12:05:33): ターン3／ＢＮ：24100", token_kind::battle_number, "alice", "24100", 3},
+        {"alice [12:05:33]: 24100", token_kind::bare_number, "alice", "24100"},
+        {"bob (2024/05/01 12:05): 検証ＩＤ：-42", token_kind::verification_id, "bob", "-42"},
+        {"<bob> [12:05] セットID：987654", token_kind::set_id, "bob", "987654"},
+        {"bob 12:05:33: 24100", token_kind::bare_number, "bob", "24100"},
+        {"bob (2): 24100", token_kind::bare_number, "bob (2)", "24100"},
+        {"alice（12:05）：検証ＩＤ：-42", token_kind::verification_id, "alice", "-42"},
+        {"12:05\talice\tターン3／ＢＮ：24100", token_kind::battle_number, "alice", "24100", 3},
+        {"2024-05-01 12:05:33\tbob\tBN:36101", token_kind::battle_number, "bob", "36101"},
     };
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.line);

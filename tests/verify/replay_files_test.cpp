@@ -153,6 +153,8 @@ TEST(ReplayFiles, APlayersFolderIsTheSameByteForByteAfterAnyReplay) {
     const fs::path tampered = box.root / "out" / "tampered.log";
     write_all(tampered, irc_format(t));
     const fs::path picture = box.root / "out" / "shot.png";
+    const fs::path unreadable = box.root / "out" / "talk.log";
+    write_all(unreadable, "alice: こんにちは\nbob: 戦士No. 1 / 2 / 3 / 4 / 5\n");
     const auto before = box.state();
     ASSERT_FALSE(before.empty());
 
@@ -176,10 +178,14 @@ TEST(ReplayFiles, APlayersFolderIsTheSameByteForByteAfterAnyReplay) {
         {{"--home", home, "--replay", tampered.string(), "--side", "accepter"},
          {"LUMARE_REPLAY_TO=end", "LUMARE_SCREENSHOT=" + picture.string()},
          0},
-        // Logs that cannot be watched end at once with a message.
-        {{"--home", home, "--replay", (box.root / "out" / "missing.log").string()}, {}, 1},
-        {{"--home", home, "--replay", (box.root / "out").string()}, {}, 1},
-        {{"--home", home, "--replay", picture.string()}, {}, 1},
+        // Logs that cannot be watched say why in a window (its picture taken), then the game ends.
+        {{"--home", home, "--replay", (box.root / "out" / "missing.log").string()},
+         {"LUMARE_SCREENSHOT=" + picture.string()},
+         1},
+        {{"--home", home, "--replay", (box.root / "out").string()},
+         {"LUMARE_SCREENSHOT=" + picture.string()},
+         1},
+        {{"--home", home, "--replay", unreadable.string()}, {"LUMARE_SCREENSHOT=" + picture.string()}, 1},
         {{"--home", home, "--side", "accepter"}, {}, 1},
         {{"--home", home, "--replay", log.string(), "--side", "both"}, {}, 1},
     };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "menu/program.h"
+#include "sim/headless_host.h"
 #include "tests/verify/logged_duel.h"
 #include "verify/chat_log.h"
 #include "verify/replay.h"
@@ -226,11 +228,12 @@ TEST(Watch, ATamperedLogStopsAtTheActionTheVerifierNames) {
             if (!w.disagrees()) {
                 continue;  // the battle comes out the same
             }
-            ASSERT_TRUE(w.report().first_part.has_value()) << report_text(w.report());
+            // The action to blame is looked for once the replay runs.
+            play_out(w);
+            ASSERT_TRUE(w.report().first_part.has_value()) << w.disagreement_text();
             const int named = w.report().first_part->action;
             EXPECT_LE(named, static_cast<int>(action) + 1);
-            play_out(w);
-            EXPECT_EQ(w.actions_played(), named - 1) << report_text(w.report());
+            EXPECT_EQ(w.actions_played(), named - 1) << w.disagreement_text();
             EXPECT_EQ(w.last_action(), named - 1);
             const std::string words = w.disagreement_text();
             EXPECT_NE(words.find("line " + std::to_string(w.report().first_part->line)), std::string::npos)
@@ -247,6 +250,103 @@ TEST(Watch, ATamperedLogStopsAtTheActionTheVerifierNames) {
         }
     }
     EXPECT_EQ(checked, 2);
+}
+
+// The watched side's own actions: the program draws its own chance digit (and, for a pass, its own
+// slots), but its screen shows, from the first picture on, the BATTLE NUMBER the log holds.
+TEST(Watch, TheWatchedSidesScreenShowsTheLoggedBattleNumbers) {
+    const logged_duel d = ended_duel(1);
+    std::vector<std::string> logged;
+    for (const chat_line& c : d.chat) {
+        if (c.text.starts_with("ターン")) {
+            logged.push_back(c.text);
+        }
+    }
+    for (watch_side side : {watch_side::proposer, watch_side::accepter}) {
+        SCOPED_TRACE("side " + std::to_string(static_cast<int>(side)));
+        headless_host screen_host;  // stands in for the platform: its waits end with a click
+        duel_watch w(irc_format(d), LUMARE_RUNTIME_DIR, side, &screen_host);
+        w.auto_pause_ms = 0;
+        w.on_new_screen = [&](Tform2& f) { screen_host.duel = &f; };
+        std::vector<std::string> shown;
+        w.platform().on_repaint = [&] {
+            const Tform2* f = w.screen();
+            if (f != nullptr && f->screen.battle_num_l.visible && f->st.duel_phase == phase_own_action &&
+                (shown.empty() || shown.back() != f->screen.battle_num_l.text)) {
+                shown.push_back(f->screen.battle_num_l.text);
+            }
+        };
+        play_out(w);
+        EXPECT_EQ(w.actions_played(), static_cast<int>(logged.size()));
+        ASSERT_FALSE(shown.empty());
+        for (const std::string& text : shown) {
+            EXPECT_NE(std::find(logged.begin(), logged.end(), text), logged.end()) << text;
+        }
+    }
+}
+
+// A line the verifier reads as an action although it has the digits of the action before (see
+// chat_habits_test): the replay reads it the same way and plays the duel to its end.
+TEST(Watch, ALineReadEitherWayIsWatchedAsTheVerifierReadsIt) {
+    const logged_duel d = play_logged_duel(281);
+    ASSERT_TRUE(d.ended);
+    for (watch_side side : {watch_side::proposer, watch_side::accepter}) {
+        duel_watch w(colon_format_sjis(d), LUMARE_RUNTIME_DIR, side, nullptr);
+        ASSERT_FALSE(w.problem());
+        EXPECT_FALSE(w.disagrees()) << w.disagreement_text();
+        play_out(w);
+        EXPECT_EQ(w.actions_played(), static_cast<int>(d.proposer_after.size()));
+        ASSERT_NE(w.followed(), nullptr);
+        EXPECT_TRUE(w.followed()->ended);
+    }
+}
+
+// A BATTLE NUMBER of a million digits: the window's words stay a screenful, the rest is in the report.
+TEST(Watch, TheWordsOnADisagreementAreAScreenfulAtMost) {
+    const logged_duel d = ended_duel(2);
+    const std::string log = with_battle_number(d, 0, "2" + std::string(1 << 20, '4'));
+    duel_watch w(log, LUMARE_RUNTIME_DIR, watch_side::proposer, nullptr);
+    ASSERT_FALSE(w.problem());
+    ASSERT_TRUE(w.disagrees());
+    play_out(w);
+    const std::string words = w.disagreement_text();
+    EXPECT_LE(words.size(), duel_watch::words_shown_at_most + 200);
+    EXPECT_NE(words.find("lumare-verify"), std::string::npos) << words;
+    EXPECT_NE(words.find("would refuse BATTLE NUMBER 2444"), std::string::npos) << words;
+}
+
+// Two duels in one log: the watch says how many, and plays the one picked.
+TEST(Watch, ALogOfSeveralDuelsIsWatchedOneDuelAtATime) {
+    const logged_duel one = ended_duel(1), two = ended_duel(2);
+    const std::string log = irc_format(one) + irc_format(two);
+    duel_watch w(log, LUMARE_RUNTIME_DIR, watch_side::proposer, nullptr);
+    ASSERT_FALSE(w.problem());
+    ASSERT_EQ(w.duel_count(), 2);
+    EXPECT_EQ(w.duel_index(), 0);
+    EXPECT_NE(w.duel_caption(1).find("対戦2"), std::string::npos);
+    EXPECT_EQ(w.total_actions(), static_cast<int>(one.proposer_after.size()));
+    play_out(w);
+    EXPECT_EQ(w.actions_played(), static_cast<int>(one.proposer_after.size()));
+    EXPECT_EQ(w.choose_duel(1), std::nullopt);
+    EXPECT_EQ(w.duel_index(), 1);
+    EXPECT_EQ(w.total_actions(), static_cast<int>(two.proposer_after.size()));
+    w.go_on();
+    play_out(w);
+    EXPECT_EQ(w.actions_played(), static_cast<int>(two.proposer_after.size()));
+    EXPECT_TRUE(w.followed()->ended);
+    EXPECT_EQ(w.followed()->index, 2);
+    EXPECT_TRUE(w.choose_duel(2).has_value());  // no third duel
+
+    // A first duel that names a card no program holds cannot be watched: the next one is.
+    const std::string broken =
+        "<alice> 戦士No. 1 / 2 / 300 / -1 / -1\n<bob> 戦士No. 1 / 2 / 3 / -1 / -1\n"
+        "<alice> ターン1／ＢＮ：14100\n";
+    duel_watch after_broken(broken + irc_format(two), LUMARE_RUNTIME_DIR, watch_side::proposer, nullptr);
+    ASSERT_FALSE(after_broken.problem()) << *after_broken.problem();
+    EXPECT_EQ(after_broken.duel_count(), 2);
+    EXPECT_EQ(after_broken.duel_index(), 1);
+    EXPECT_TRUE(after_broken.choose_duel(0).has_value());
+    EXPECT_EQ(after_broken.duel_index(), 1);
 }
 
 TEST(Watch, ALogWithoutADuelSaysWhy) {

@@ -2,11 +2,13 @@
 // is what two honest programs would have shown.
 //
 //   lumare-verify [--json] [--data DIR] [--no-locate] LOG
+//   lumare-verify --help | --version
 //
 // LOG is a chat log in UTF-8 or Shift-JIS ("-" reads standard input). DIR is the folder that holds
 // the program's dat/ (by default the program's data folder: the build folder this tool lies in, or
-// <prefix>/share/lumare when installed). Exit status: 0 the log agrees
-// with the rules, 1 it does not or cannot be followed, 2 the tool could not run.
+// <prefix>/share/lumare when installed). Every duel of the log is checked. Exit status: 0 every duel
+// of the log agrees with the rules (and --help, --version), 1 one does not or cannot be followed,
+// 2 the tool could not run.
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,13 +47,22 @@ std::filesystem::path default_runtime_dir() {
     return data;
 }
 
+constexpr const char* usage_text =
+    "usage: lumare-verify [--json] [--data DIR] [--no-locate] LOG\n"
+    "       lumare-verify --help | --version\n"
+    "  LOG          chat log of one or more duels, UTF-8 or Shift-JIS; - for standard input\n"
+    "  --json       machine-readable report\n"
+    "  --data DIR   folder holding the program's dat/ (default: the build folder or "
+    "<prefix>/share/lumare)\n"
+    "  --no-locate  do not search for the action whose change would make the log agree\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "Exit status: 0 every duel of the log agrees with the rules, 1 a duel does not or cannot be\n"
+    "followed, 2 the tool could not run (a bad argument, an unreadable log or data folder).\n";
+
+// A wrong command line: the usage on standard error, status 2.
 int usage() {
-    std::cerr << "usage: lumare-verify [--json] [--data DIR] [--no-locate] LOG\n"
-                 "  LOG          chat log of one or more duels, UTF-8 or Shift-JIS; - for standard input\n"
-                 "  --json       machine-readable report\n"
-                 "  --data DIR   folder holding the program's dat/ (default: the build folder or "
-                 "<prefix>/share/lumare)\n"
-                 "  --no-locate  do not search for the action whose change would make the log agree\n";
+    std::cerr << usage_text;
     return 2;
 }
 
@@ -103,7 +114,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--data" && i + 1 < argc) {
             options.runtime_dir = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
-            usage();
+            std::cout << usage_text;
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "lumare-verify " << LUMARE_VERSION << "\n";
             return 0;
         } else if (file.empty() && (arg == "-" || arg.rfind("-", 0) != 0)) {
             file = arg;
