@@ -108,9 +108,7 @@ void ability_strike(Tform2& f, sjis_text message, int32_t bonus) {
     int32_t d = plus(A.hp, bonus);
     f.platform.play_sound(3, "punch.wav");
     d = floored(physical_modifiers(A, T, d));
-    T.hp = lowered(T.hp, d);
-    say_line(f, {number_text(d), "ダメージ与えた！"});
-    physical_counter(f, a, t, c);
+    strike(f, t, d, c);
 }
 
 void necromancy(Tform2& f) {

@@ -122,6 +122,17 @@ void miss_on(Tform2& f, int32_t d, int32_t& amount);
 void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick = false);
 // T drains A's MP by c; the part A cannot pay is taken from A's HP.
 void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_amount);
+
+// The steps of a physical strike, written once. A technique works out d itself: where its critical,
+// its misses and its floor sit is its own (see battle/techniques.cpp).
+// What lands of a blow of d: nothing on a target immune to damage, never less than 0.
+inline int32_t landed(const tchar& t, int32_t d) {
+    return damage_immune(t) ? 0 : floored(d);
+}
+// The target (slot t) loses d hp, and the player reads it on a line of its own.
+void hit(Tform2& f, int t, int32_t d);
+// hit, then the target strikes back at the attacker with c (physical_counter).
+void strike(Tform2& f, int t, int32_t d, int32_t c);
 // T.mp - p; what T cannot pay comes from T.hp. Returns the overflow (0 or more).
 int32_t mp_overflow(tchar& t, int32_t p);
 
