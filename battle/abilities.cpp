@@ -69,17 +69,12 @@ const std::vector<flick_row> flick_rows = {
 
 void poison_blade(Tform2& f) {
     say(f, "＞毒刃");
-    const int first = defender_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (!e.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int s, tchar& e) {
         f.flash_unit(s, flash_colour::green);
         e.bad_st = ailment_poison;
         f.platform.play_sound(3, "do.wav");
         say_line(f, {e.name, "を毒化させた!!"});
-    }
+    });
 }
 
 void awakening(Tform2& f) {
@@ -144,12 +139,7 @@ void bewitching_wind(Tform2& f) {
     say(f, "＞妖艶な風");
     const int a = f.st.atk_slot;
     tchar& A = f.st.units[a];
-    const int first = defender_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (!e.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int s, tchar& e) {
         f.flash_unit(s, flash_colour::magenta);
         const int32_t c = half(e.hp);
         const int32_t d = half(A.mp);
@@ -162,7 +152,7 @@ void bewitching_wind(Tform2& f) {
         A.hp = lowered(A.hp, c);
         f.platform.play_sound(3, "punch.wav");
         say_line(f, {"反撃＞ ", number_text(c), "ダメージ食らった！"});
-    }
+    });
 }
 
 void full_swap(Tform2& f) {
@@ -187,18 +177,13 @@ void full_swap(Tform2& f) {
 
 void halving(Tform2& f) {
     say(f, "＞マクベス");
-    const int first = defender_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (!e.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int s, tchar& e) {
         f.flash_unit(s, flash_colour::magenta);
         f.platform.play_sound(3, "m.wav");
         e.hp = half(e.hp);
         e.mp = half(e.mp);
         say(f, "敵のHPとMPを半減させた！");
-    }
+    });
 }
 
 void holy_prayer(Tform2& f) {

@@ -66,6 +66,17 @@ inline int attacker_first(const duel_state& st) {
 inline int defender_first(const duel_state& st) {
     return enemy_acting(st) ? 1 : 4;
 }
+// step(slot, fighter) for each fighter of the side that begins at slot `first` (1 or 4), in slot
+// order, that is alive when its turn comes: a step may end a later fighter's life.
+template <typename Step>
+void for_each_living(duel_state& st, int first, Step step) {
+    for (int s = first; s < first + 3; ++s) {
+        tchar& u = st.units[s];
+        if (u.alive()) {
+            step(s, u);
+        }
+    }
+}
 // "あなたの" for own slots, "相手の" for the opponent's.
 constexpr std::string_view side_word(int slot) {
     return slot <= 3 ? std::string_view("あなたの") : std::string_view("相手の");

@@ -90,18 +90,13 @@ void sylvia_sword(Tform2& f) {
     const int a = f.st.atk_slot;
     tchar& A = f.st.units[a];
     announce(f, 30);
-    const int first = defender_first(f.st);
-    for (int e = first; e < first + 3; ++e) {
-        tchar& E = f.st.units[e];
-        if (!E.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int e, tchar& E) {
         f.flash_unit(e, flash_colour::red);
         const int32_t c = half(E.hp);
         int32_t d = landed(E, physical_modifiers(A, E, half(A.hp)));
         miss_on(f, 5, d);
         sword_blow(f, e, d, c);
-    }
+    });
 }
 
 // "吸血"
@@ -149,17 +144,12 @@ void red_wind(Tform2& f) {
     const int a = f.st.atk_slot;
     tchar& A = f.st.units[a];
     announce(f, 50);
-    const int first = defender_first(f.st);
-    for (int e = first; e < first + 3; ++e) {
-        tchar& E = f.st.units[e];
-        if (!E.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int e, tchar& E) {
         f.flash_unit(e, flash_colour::yellow);
         const int32_t c = E.mp;
         // A's MP as the previous counter-attack left it
         spell(f, e, plus(half(A.mp), 1), c, "反撃＞ MPを");
-    }
+    });
 }
 
 // "Ｍ法"
@@ -307,35 +297,26 @@ struct side_status {
 
 void apply_side_status(Tform2& f, const side_status& s) {
     const int first = s.defenders ? defender_first(f.st) : attacker_first(f.st);
-    for (int k = 1; k <= 3; ++k) {
-        const int e = slot_at(first, k);
-        tchar& E = f.st.units[e];
-        if (!E.alive()) {
-            continue;
-        }
+    for_each_living(f.st, first, [&](int e, tchar& E) {
+        const int k = e - first + 1;  // the position
         if (s.all_miss || digit_among(f.st.bn_rand, s.miss_digits[static_cast<size_t>(k)])) {
             say_line(f, "Miss....");
-            continue;
+            return;
         }
         f.flash_unit(e, s.colour);
         (s.blessing ? E.good_st : E.bad_st) = s.code;
         f.platform.play_sound(3, s.sound);
         say_line(f, s.message);
-    }
+    });
 }
 
 // "ユージュアル"
 void usual(Tform2& f) {
     announce(f, 51);
-    const int first = attacker_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (!e.alive()) {
-            continue;
-        }
+    for_each_living(f.st, attacker_first(f.st), [&](int s, tchar& e) {
         f.flash_unit(s, flash_colour::blue);
         e.bad_st = ailment_none;
-    }
+    });
     f.platform.play_sound(3, "kaifuku.wav");
     say(f, "全員のステータス異状を解除した！");
 }
@@ -477,13 +458,10 @@ void heal_attackers(Tform2& f, int32_t amount, sjis_text closing) {
         f.flash_unit(s, flash_colour::blue);
     }
     f.platform.play_sound(3, "kaifuku.wav");
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (e.alive()) {
-            e.hp = plus(e.hp, amount);
-            e.mp = plus(e.mp, amount);
-        }
-    }
+    for_each_living(f.st, first, [&](int, tchar& e) {
+        e.hp = plus(e.hp, amount);
+        e.mp = plus(e.mp, amount);
+    });
     say(f, closing);
 }
 
