@@ -58,15 +58,25 @@ static void regenerate(Tform2& f, int first_slot) {
     });
 }
 
+// What both sides' turn starts do first: count the turn, clear the message area, regenerate the side
+// that begins at slot `first_slot` and sound the turn. False when the count reached the limit and
+// the judgement has run instead.
+static bool begin_turn(Tform2& f, int first_slot) {
+    f.st.turn_no += 1;
+    if (f.st.turn_no >= turn_limit) {
+        f.judge_mode();
+        return false;
+    }
+    f.screen.moji_l.text.clear();
+    regenerate(f, first_slot);
+    f.platform.play_sound(2, "turn2.wav");
+    return true;
+}
+
 void Tform2::my_turn_start() {
-    st.turn_no += 1;
-    if (st.turn_no >= turn_limit) {
-        judge_mode();
+    if (!begin_turn(*this, 1)) {
         return;
     }
-    screen.moji_l.text.clear();
-    regenerate(*this, 1);
-    platform.play_sound(2, "turn2.wav");
     type_msg("あなたのターンです");
     screen.side_l.visible = true;
     screen.side_l2.visible = false;
@@ -78,14 +88,9 @@ void Tform2::my_turn_start() {
 }
 
 void Tform2::enemy_turn_start() {
-    st.turn_no += 1;
-    if (st.turn_no >= turn_limit) {
-        judge_mode();
+    if (!begin_turn(*this, 4)) {
         return;
     }
-    screen.moji_l.text.clear();
-    regenerate(*this, 4);
-    platform.play_sound(2, "turn2.wav");
     screen.battle_num_l.text.clear();
     type_msg("相手のターンです");
     screen.battle_num_l.read_only = false;
