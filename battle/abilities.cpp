@@ -94,10 +94,7 @@ void malfunction(Tform2& f) {
 // No critical, no miss and no damage immunity: the strike always lands as modified.
 void ability_strike(Tform2& f, sjis_text message, int32_t bonus) {
     say(f, message);
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     f.flash_unit(t, flash_colour::red);
     const int32_t c = T.hp;
     int32_t d = plus(A.hp, bonus);
@@ -162,10 +159,7 @@ void full_swap(Tform2& f) {
         prank(f);
         return;
     }
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     f.flash_unit(a, flash_colour::yellow);
     f.flash_unit(t, flash_colour::yellow);
     f.platform.play_sound(3, "talk.wav");

@@ -66,6 +66,17 @@ inline int attacker_first(const duel_state& st) {
 inline int defender_first(const duel_state& st) {
     return enemy_acting(st) ? 1 : 4;
 }
+// The attacker and the target of the action, by slot and as fighters, as a technique begins:
+// auto [a, t, A, T] = attack_of(f.st);
+struct attack {
+    int a;
+    int t;
+    tchar& A;
+    tchar& T;
+};
+inline attack attack_of(duel_state& st) {
+    return {st.atk_slot, st.tgt_slot, st.units[st.atk_slot], st.units[st.tgt_slot]};
+}
 // step(slot, fighter) for each fighter of the side that begins at slot `first` (1 or 4), in slot
 // order, that is alive when its turn comes: a step may end a later fighter's life.
 template <typename Step>

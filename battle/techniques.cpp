@@ -50,10 +50,7 @@ void spell(Tform2& f, int t, int32_t p, int32_t c, std::string_view counter_text
 
 // "でこぴん"
 void flick(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 10);
     f.flash_unit(t, flash_colour::red);
     const int32_t c = T.hp;
@@ -75,10 +72,7 @@ void flick(Tform2& f) {
 
 // "占星術"
 void astrology(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 20);
     f.flash_unit(t, flash_colour::yellow);
     const int32_t c = T.mp;
@@ -104,10 +98,7 @@ void drain(Tform2& f) {
     if (replacing_ability(f, 40)) {
         return;
     }
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 40);
     if (defender_icons(f, icon_drain_guard) > 0) {
         say_line(f, "無効化した....");
@@ -179,10 +170,7 @@ void rosary(Tform2& f) {
 
 // "タマネギ斬り"
 void onion_cut(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 90);
     f.flash_unit(t, flash_colour::red);
     const int32_t c = T.hp;
@@ -230,10 +218,7 @@ void wolf_arrows(Tform2& f) {
 
 // "ドッペルゲンガー"
 void doppelganger(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 21);
     f.flash_unit(a, flash_colour::white);
     f.flash_unit(t, flash_colour::white);
@@ -252,10 +237,7 @@ void self_destruct(Tform2& f) {
     if (replacing_ability(f, 31)) {
         return;
     }
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 31);
     f.flash_unit(a, flash_colour::white);
     f.platform.play_sound(3, "baku.wav");
@@ -406,10 +388,7 @@ void own_blessing(Tform2& f, int32_t code, int32_t blessing, sjis_text message) 
 
 // "龍言語魔法": the HP the attacker has lost, with no modifier, immunity or counter-attack.
 void dragon_words(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 52);
     f.flash_unit(a, flash_colour::white);
     f.flash_unit(t, flash_colour::white);
