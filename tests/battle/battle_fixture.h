@@ -108,6 +108,18 @@ struct battle_fixture : lone_duel {
         return f;
     }
 
+    // The base field with the fighter of `dead_slot` dead (0: none), waiting for the opponent's
+    // BATTLE NUMBER; returns the field.
+    field await_battle_number(int dead_slot = 0) {
+        field f = base_field();
+        if (dead_slot != 0) {
+            f[dead_slot] = dead(dead_slot);
+        }
+        set(f, {});
+        form.st.duel_phase = phase_enemy_action;
+        return f;
+    }
+
     // Runs one technique as the battle phase does after its announcement.
     void act(int32_t phase, int atk, int tgt, int32_t code, int32_t digit) {
         form.st.duel_phase = phase;
