@@ -159,10 +159,7 @@ TEST(ShowTechniques, ButtonsByCard) {
     for (const auto& [card, buttons] : table) {
         SCOPED_TRACE("card " + std::to_string(card));
         battle_fixture fx;
-        field f = base_field();
-        f[2].card_no = card;
-        fx.set(f, {});
-        fx.form.st.atk_slot = 2;
+        fx.attack_with_card(card);
         for (int i = 1; i <= technique_count; ++i) {
             fx.form.screen.m[i].visible = true;
         }

@@ -120,6 +120,14 @@ struct battle_fixture : lone_duel {
         return f;
     }
 
+    // The base field with card `card_no` on own slot 2, the fighter that acts.
+    void attack_with_card(int32_t card_no) {
+        field f = base_field();
+        f[2].card_no = card_no;
+        set(f, {});
+        form.st.atk_slot = 2;
+    }
+
     // Runs one technique as the battle phase does after its announcement.
     void act(int32_t phase, int atk, int tgt, int32_t code, int32_t digit) {
         form.st.duel_phase = phase;

@@ -150,10 +150,7 @@ TEST(ButtonsOfCard, TheSelectBoxShowsWhatTheCardOffers) {
     for (int32_t card = 0; card <= 130; ++card) {
         SCOPED_TRACE("card " + std::to_string(card));
         battle_fixture fx;
-        field f = base_field();
-        f[2].card_no = card;
-        fx.set(f, {});
-        fx.form.st.atk_slot = 2;
+        fx.attack_with_card(card);
         fx.form.show_techniques();
         const button_offer offer = buttons_of_card(card);
         int shown = 0;
