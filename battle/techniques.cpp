@@ -81,8 +81,7 @@ void astrology(Tform2& f) {
 
 // "シルヴィア剣"
 void sylvia_sword(Tform2& f) {
-    const int a = f.st.atk_slot;
-    tchar& A = f.st.units[a];
+    const tchar& A = f.st.units[f.st.atk_slot];
     announce(f, 30);
     for_each_living(f.st, defender_first(f.st), [&](int e, tchar& E) {
         f.flash_unit(e, flash_colour::red);
@@ -132,8 +131,7 @@ void red_wind(Tform2& f) {
     if (replacing_ability(f, 50)) {
         return;
     }
-    const int a = f.st.atk_slot;
-    tchar& A = f.st.units[a];
+    const tchar& A = f.st.units[f.st.atk_slot];
     announce(f, 50);
     for_each_living(f.st, defender_first(f.st), [&](int e, tchar& E) {
         f.flash_unit(e, flash_colour::yellow);
