@@ -3,7 +3,6 @@
 // data folder, the player's my.dat and 記録.txt from the player's folder (data/places.h).
 
 #include <dlfcn.h>
-#include <time.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +34,7 @@
 #include "ui/replay_window.h"
 #include "ui/settings.h"
 #include "ui/settings_dialog.h"
+#include "ui/startup_probe.h"
 #include "ui/window_places.h"
 #include "verify/watch.h"
 
@@ -457,16 +457,7 @@ int main(int argc, char** argv) {
     }
     // LUMARE_EXIT_WHEN_SHOWN=1: print the monotonic time once the main window is shown, then quit
     // (the start-up benchmark).
-    if (const char* flag = std::getenv("LUMARE_EXIT_WHEN_SHOWN"); flag != nullptr && flag[0] == '1') {
-        QTimer::singleShot(0, &menu, [&menu] {
-            menu.repaint();  // the first picture of the window is drawn by now
-            timespec now{};
-            ::clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
-    }
+    lumare::exit_when_shown(menu);
     const int status = app.exec();
     // The places of the windows for the next start, kept by the first copy only.
     if (places.remember(menu, duel.get())) {

@@ -69,17 +69,12 @@ const std::vector<flick_row> flick_rows = {
 
 void poison_blade(Tform2& f) {
     say(f, "＞毒刃");
-    const int first = defender_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (!e.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int s, tchar& e) {
         f.flash_unit(s, flash_colour::green);
         e.bad_st = ailment_poison;
         f.platform.play_sound(3, "do.wav");
         say_line(f, {e.name, "を毒化させた!!"});
-    }
+    });
 }
 
 void awakening(Tform2& f) {
@@ -99,18 +94,13 @@ void malfunction(Tform2& f) {
 // No critical, no miss and no damage immunity: the strike always lands as modified.
 void ability_strike(Tform2& f, sjis_text message, int32_t bonus) {
     say(f, message);
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     f.flash_unit(t, flash_colour::red);
     const int32_t c = T.hp;
     int32_t d = plus(A.hp, bonus);
     f.platform.play_sound(3, "punch.wav");
     d = floored(physical_modifiers(A, T, d));
-    T.hp = lowered(T.hp, d);
-    say_line(f, {number_text(d), "ダメージ与えた！"});
-    physical_counter(f, a, t, c);
+    strike(f, t, d, c);
 }
 
 void necromancy(Tform2& f) {
@@ -146,12 +136,7 @@ void bewitching_wind(Tform2& f) {
     say(f, "＞妖艶な風");
     const int a = f.st.atk_slot;
     tchar& A = f.st.units[a];
-    const int first = defender_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (!e.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int s, tchar& e) {
         f.flash_unit(s, flash_colour::magenta);
         const int32_t c = half(e.hp);
         const int32_t d = half(A.mp);
@@ -164,7 +149,7 @@ void bewitching_wind(Tform2& f) {
         A.hp = lowered(A.hp, c);
         f.platform.play_sound(3, "punch.wav");
         say_line(f, {"反撃＞ ", number_text(c), "ダメージ食らった！"});
-    }
+    });
 }
 
 void full_swap(Tform2& f) {
@@ -174,10 +159,7 @@ void full_swap(Tform2& f) {
         prank(f);
         return;
     }
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     f.flash_unit(a, flash_colour::yellow);
     f.flash_unit(t, flash_colour::yellow);
     f.platform.play_sound(3, "talk.wav");
@@ -189,18 +171,13 @@ void full_swap(Tform2& f) {
 
 void halving(Tform2& f) {
     say(f, "＞マクベス");
-    const int first = defender_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (!e.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int s, tchar& e) {
         f.flash_unit(s, flash_colour::magenta);
         f.platform.play_sound(3, "m.wav");
         e.hp = half(e.hp);
         e.mp = half(e.mp);
         say(f, "敵のHPとMPを半減させた！");
-    }
+    });
 }
 
 void holy_prayer(Tform2& f) {

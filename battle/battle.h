@@ -66,6 +66,28 @@ inline int attacker_first(const duel_state& st) {
 inline int defender_first(const duel_state& st) {
     return enemy_acting(st) ? 1 : 4;
 }
+// The attacker and the target of the action, by slot and as fighters, as a technique begins:
+// auto [a, t, A, T] = attack_of(f.st);
+struct attack {
+    int a;
+    int t;
+    tchar& A;
+    tchar& T;
+};
+inline attack attack_of(duel_state& st) {
+    return {st.atk_slot, st.tgt_slot, st.units[st.atk_slot], st.units[st.tgt_slot]};
+}
+// step(slot, fighter) for each fighter of the side that begins at slot `first` (1 or 4), in slot
+// order, that is alive when its turn comes: a step may end a later fighter's life.
+template <typename Step>
+void for_each_living(duel_state& st, int first, Step step) {
+    for (int s = first; s < first + 3; ++s) {
+        tchar& u = st.units[s];
+        if (u.alive()) {
+            step(s, u);
+        }
+    }
+}
 // "あなたの" for own slots, "相手の" for the opponent's.
 constexpr std::string_view side_word(int slot) {
     return slot <= 3 ? std::string_view("あなたの") : std::string_view("相手の");
@@ -122,6 +144,17 @@ void miss_on(Tform2& f, int32_t d, int32_t& amount);
 void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick = false);
 // T drains A's MP by c; the part A cannot pay is taken from A's HP.
 void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_amount);
+
+// The steps of a physical strike, written once. A technique works out d itself: where its critical,
+// its misses and its floor sit is its own (see battle/techniques.cpp).
+// What lands of a blow of d: nothing on a target immune to damage, never less than 0.
+inline int32_t landed(const tchar& t, int32_t d) {
+    return damage_immune(t) ? 0 : floored(d);
+}
+// The target (slot t) loses d hp, and the player reads it on a line of its own.
+void hit(Tform2& f, int t, int32_t d);
+// hit, then the target strikes back at the attacker with c (physical_counter).
+void strike(Tform2& f, int t, int32_t d, int32_t c);
 // T.mp - p; what T cannot pay comes from T.hp. Returns the overflow (0 or more).
 int32_t mp_overflow(tchar& t, int32_t p);
 

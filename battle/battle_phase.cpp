@@ -115,6 +115,17 @@ void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick) {
     say_line(f, {"反撃＞ ", number_text(c), "ダメージ食らった！"});
 }
 
+void hit(Tform2& f, int t, int32_t d) {
+    tchar& T = f.st.units[t];
+    T.hp = lowered(T.hp, d);
+    say_line(f, {number_text(d), "ダメージ与えた！"});
+}
+
+void strike(Tform2& f, int t, int32_t d, int32_t c) {
+    hit(f, t, d);
+    physical_counter(f, f.st.atk_slot, t, c);
+}
+
 void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_amount) {
     tchar& A = f.st.units[a];
     const tchar& T = f.st.units[t];

@@ -23,12 +23,34 @@ void announce(Tform2& f, int32_t code) {
     say(f, technique_buttons[button_of_code(code)].announcement);
 }
 
+// One blow of a sword over the defender's side: the fighter (slot e) loses d hp, the sound comes
+// with the text, which starts the message afresh, and the fighter strikes back with c.
+void sword_blow(Tform2& f, int e, int32_t d, int32_t c) {
+    tchar& E = f.st.units[e];
+    E.hp = lowered(E.hp, d);
+    f.platform.play_sound(3, "ken.wav");
+    say(f, {number_text(d), "ダメージ与えた！"});
+    physical_counter(f, f.st.atk_slot, e, c);
+}
+
+// A spell of p on the target (slot t) before its modifiers: nothing on a target immune to magic,
+// never less than 0. It takes p of the target's MP, what the target cannot pay from its HP, and the
+// target drains c of the attacker's MP back (magic_counter, its text beginning `counter_text`).
+void spell(Tform2& f, int t, int32_t p, int32_t c, std::string_view counter_text) {
+    const tchar& A = f.st.units[f.st.atk_slot];
+    tchar& T = f.st.units[t];
+    p = magic_immune(T) ? 0 : floored(magic_modifiers(A, T, p));
+    const int32_t o = mp_overflow(T, p);
+    f.platform.play_sound(3, "magic.wav");
+    say(f, {"MPを", number_text(p), "削った！"});
+    T.hp = lowered(T.hp, o);
+    say_line(f, {number_text(o), "ダメージ与えた！"});
+    magic_counter(f, f.st.atk_slot, t, c, counter_text);
+}
+
 // "でこぴん"
 void flick(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 10);
     f.flash_unit(t, flash_colour::red);
     const int32_t c = T.hp;
@@ -38,10 +60,9 @@ void flick(Tform2& f) {
     critical_on(f, 3, 2, d);
     miss_on(f, 4, d);
     if (damage_immune(T)) {
-        d = 0;
+        d = 0;  // no floor here: it sat before the critical
     }
-    T.hp = lowered(T.hp, d);
-    say_line(f, {number_text(d), "ダメージ与えた！"});
+    hit(f, t, d);
     if (attacker_icons(f, icon_flick_heal) > 0) {
         A.hp = plus(A.hp, 1);
         say_line(f, "HPが 1回復した！");
@@ -51,51 +72,24 @@ void flick(Tform2& f) {
 
 // "占星術"
 void astrology(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 20);
     f.flash_unit(t, flash_colour::yellow);
     const int32_t c = T.mp;
-    int32_t p = A.mp;
-    p = floored(magic_modifiers(A, T, p));
-    if (magic_immune(T)) {
-        p = 0;
-    }
-    const int32_t o = mp_overflow(T, p);
-    f.platform.play_sound(3, "magic.wav");
-    say(f, {"MPを", number_text(p), "削った！"});
-    T.hp = lowered(T.hp, o);
-    say_line(f, {number_text(o), "ダメージ与えた！"});
-    magic_counter(f, a, t, c, "反撃＞MPを");
+    spell(f, t, A.mp, c, "反撃＞MPを");
 }
 
 // "シルヴィア剣"
 void sylvia_sword(Tform2& f) {
-    const int a = f.st.atk_slot;
-    tchar& A = f.st.units[a];
+    const tchar& A = f.st.units[f.st.atk_slot];
     announce(f, 30);
-    const int first = defender_first(f.st);
-    for (int e = first; e < first + 3; ++e) {
-        tchar& E = f.st.units[e];
-        if (!E.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int e, tchar& E) {
         f.flash_unit(e, flash_colour::red);
         const int32_t c = half(E.hp);
-        int32_t d = half(A.hp);
-        d = physical_modifiers(A, E, d);
-        if (damage_immune(E)) {
-            d = 0;
-        }
-        d = floored(d);
+        int32_t d = landed(E, physical_modifiers(A, E, half(A.hp)));
         miss_on(f, 5, d);
-        E.hp = lowered(E.hp, d);
-        f.platform.play_sound(3, "ken.wav");
-        say(f, {number_text(d), "ダメージ与えた！"});
-        physical_counter(f, a, e, c);
-    }
+        sword_blow(f, e, d, c);
+    });
 }
 
 // "吸血"
@@ -103,10 +97,7 @@ void drain(Tform2& f) {
     if (replacing_ability(f, 40)) {
         return;
     }
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 40);
     if (defender_icons(f, icon_drain_guard) > 0) {
         say_line(f, "無効化した....");
@@ -140,30 +131,14 @@ void red_wind(Tform2& f) {
     if (replacing_ability(f, 50)) {
         return;
     }
-    const int a = f.st.atk_slot;
-    tchar& A = f.st.units[a];
+    const tchar& A = f.st.units[f.st.atk_slot];
     announce(f, 50);
-    const int first = defender_first(f.st);
-    for (int e = first; e < first + 3; ++e) {
-        tchar& E = f.st.units[e];
-        if (!E.alive()) {
-            continue;
-        }
+    for_each_living(f.st, defender_first(f.st), [&](int e, tchar& E) {
         f.flash_unit(e, flash_colour::yellow);
         const int32_t c = E.mp;
-        int32_t p = plus(half(A.mp), 1);  // A's MP as the previous counter-attack left it
-        p = magic_modifiers(A, E, p);
-        if (magic_immune(E)) {
-            p = 0;
-        }
-        p = floored(p);
-        const int32_t o = mp_overflow(E, p);
-        f.platform.play_sound(3, "magic.wav");
-        say(f, {"MPを", number_text(p), "削った！"});
-        E.hp = lowered(E.hp, o);
-        say_line(f, {number_text(o), "ダメージ与えた！"});
-        magic_counter(f, a, e, c, "反撃＞ MPを");
-    }
+        // A's MP as the previous counter-attack left it
+        spell(f, e, plus(half(A.mp), 1), c, "反撃＞ MPを");
+    });
 }
 
 // "Ｍ法"
@@ -193,10 +168,7 @@ void rosary(Tform2& f) {
 
 // "タマネギ斬り"
 void onion_cut(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 90);
     f.flash_unit(t, flash_colour::red);
     const int32_t c = T.hp;
@@ -205,13 +177,7 @@ void onion_cut(Tform2& f) {
     d = physical_modifiers(A, T, d);
     critical_on(f, 5, 2, d);
     miss_on(f, 6, d);
-    if (damage_immune(T)) {
-        d = 0;
-    }
-    d = floored(d);
-    T.hp = lowered(T.hp, d);
-    say_line(f, {number_text(d), "ダメージ与えた！"});
-    physical_counter(f, a, t, c);
+    strike(f, t, landed(T, d), c);
 }
 
 // One shot of "弓矢狼" at slot t; the first shot may carry the archer bonus.
@@ -230,13 +196,7 @@ void wolf_shot(Tform2& f, int t, bool first_shot, int32_t critical_digit, int32_
     d = physical_modifiers(A, T, d);
     critical_on(f, critical_digit, 2, d);
     miss_on(f, miss_digit, d);
-    if (damage_immune(T)) {
-        d = 0;
-    }
-    d = floored(d);
-    T.hp = lowered(T.hp, d);
-    say_line(f, {number_text(d), "ダメージ与えた！"});
-    physical_counter(f, a, t, c);
+    strike(f, t, landed(T, d), c);
 }
 
 // "弓矢狼"
@@ -256,10 +216,7 @@ void wolf_arrows(Tform2& f) {
 
 // "ドッペルゲンガー"
 void doppelganger(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 21);
     f.flash_unit(a, flash_colour::white);
     f.flash_unit(t, flash_colour::white);
@@ -278,10 +235,7 @@ void self_destruct(Tform2& f) {
     if (replacing_ability(f, 31)) {
         return;
     }
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 31);
     f.flash_unit(a, flash_colour::white);
     f.platform.play_sound(3, "baku.wav");
@@ -323,35 +277,26 @@ struct side_status {
 
 void apply_side_status(Tform2& f, const side_status& s) {
     const int first = s.defenders ? defender_first(f.st) : attacker_first(f.st);
-    for (int k = 1; k <= 3; ++k) {
-        const int e = slot_at(first, k);
-        tchar& E = f.st.units[e];
-        if (!E.alive()) {
-            continue;
-        }
+    for_each_living(f.st, first, [&](int e, tchar& E) {
+        const int k = e - first + 1;  // the position
         if (s.all_miss || digit_among(f.st.bn_rand, s.miss_digits[static_cast<size_t>(k)])) {
             say_line(f, "Miss....");
-            continue;
+            return;
         }
         f.flash_unit(e, s.colour);
         (s.blessing ? E.good_st : E.bad_st) = s.code;
         f.platform.play_sound(3, s.sound);
         say_line(f, s.message);
-    }
+    });
 }
 
 // "ユージュアル"
 void usual(Tform2& f) {
     announce(f, 51);
-    const int first = attacker_first(f.st);
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (!e.alive()) {
-            continue;
-        }
+    for_each_living(f.st, attacker_first(f.st), [&](int s, tchar& e) {
         f.flash_unit(s, flash_colour::blue);
         e.bad_st = ailment_none;
-    }
+    });
     f.platform.play_sound(3, "kaifuku.wav");
     say(f, "全員のステータス異状を解除した！");
 }
@@ -441,10 +386,7 @@ void own_blessing(Tform2& f, int32_t code, int32_t blessing, sjis_text message) 
 
 // "龍言語魔法": the HP the attacker has lost, with no modifier, immunity or counter-attack.
 void dragon_words(Tform2& f) {
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    tchar& A = f.st.units[a];
-    tchar& T = f.st.units[t];
+    auto [a, t, A, T] = attack_of(f.st);
     announce(f, 52);
     f.flash_unit(a, flash_colour::white);
     f.flash_unit(t, flash_colour::white);
@@ -476,19 +418,12 @@ void slaps(Tform2& f) {
         }
         f.flash_unit(e, flash_colour::red);
         const int32_t c = plus(half(E.hp), 1);
-        int32_t d = half(A.hp);
-        d = physical_modifiers(A, E, d);
+        int32_t d = physical_modifiers(A, E, half(A.hp));
         critical_on(f, 4, 1, d);
         miss_on(f, 3, d);
-        if (damage_immune(E)) {
-            d = 0;
-        }
-        d = floored(d);
+        d = landed(E, d);
         miss_on(f, 5, d);
-        E.hp = lowered(E.hp, d);
-        f.platform.play_sound(3, "ken.wav");
-        say(f, {number_text(d), "ダメージ与えた！"});
-        physical_counter(f, a, e, c);
+        sword_blow(f, e, d, c);
     }
 }
 
@@ -500,13 +435,10 @@ void heal_attackers(Tform2& f, int32_t amount, sjis_text closing) {
         f.flash_unit(s, flash_colour::blue);
     }
     f.platform.play_sound(3, "kaifuku.wav");
-    for (int s = first; s < first + 3; ++s) {
-        tchar& e = f.st.units[s];
-        if (e.alive()) {
-            e.hp = plus(e.hp, amount);
-            e.mp = plus(e.mp, amount);
-        }
-    }
+    for_each_living(f.st, first, [&](int, tchar& e) {
+        e.hp = plus(e.hp, amount);
+        e.mp = plus(e.mp, amount);
+    });
     say(f, closing);
 }
 

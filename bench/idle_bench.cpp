@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/windowed_program.h"
 #include "menu/program.h"
 #include "sound/sound_device.h"
 #include "ui/duel_window.h"
@@ -97,17 +98,10 @@ class ready_watch : public QObject {
 int wait_in_duel(int argc, char** argv, const std::string& mode) {
     QApplication app(argc, argv);
     install_font_substitutes();
-    const fs::path home = fs::temp_directory_path() / ("lumare_idle_bench_" + std::to_string(::getpid()));
-    fs::create_directories(home);
-    fs::copy_file(fs::path(LUMARE_RUNTIME_DIR) / "dat" / "default.dat", home / "my.dat",
-                  fs::copy_options::overwrite_existing);
+    const fs::path home = bench::fresh_home("lumare_idle_bench_");
     qt_host platform(nullptr, QStringLiteral("LUMARE"));
-    program prog(platform, LUMARE_RUNTIME_DIR, home);
-    main_window menu(prog.form1);
-    duel_window duel(prog.form2);
-    platform.set_windows(&menu, &duel);
-    prog.start();
-    menu.sync_from_model();
+    bench::windowed_program windows(platform, home);
+    program& prog = windows.prog;
     std::unique_ptr<sound_device> sound;
     if (mode != "none") {
         const std::string file = (fs::path(LUMARE_RUNTIME_DIR) / sound_module_file).string();
@@ -142,7 +136,7 @@ int wait_in_duel(int argc, char** argv, const std::string& mode) {
     // turned back (each of its looks drawn once, so its font sizes are set up); with a tune, the
     // tune has loaded and the pump it woke has started it; silent, the quiet time has closed the
     // audio device (SDL's audio thread is gone). Looked at on the wait's own events, until ready.
-    ready_watch watch(duel.widget_for("click_l"), [&] {
+    ready_watch watch(windows.duel.widget_for("click_l"), [&] {
         if (mode == "music")
             return platform.sound_pumps() > pumps_before;
         if (mode == "quiet")

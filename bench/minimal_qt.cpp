@@ -2,13 +2,13 @@
 // shown (an application, one window with a label). Started with LUMARE_EXIT_WHEN_SHOWN=1 like the
 // game, it prints the monotonic time at which its window was shown and quits; the idle benchmark starts
 // it with LUMARE_SAY_WHEN_SHOWN=1 to learn when its first picture is drawn.
-#include <time.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+
+#include "ui/startup_probe.h"
 
 namespace {
 
@@ -34,16 +34,7 @@ int main(int argc, char** argv) {
     QLabel window(QStringLiteral("LUMARE"));
     window.resize(640, 480);
     window.show();
-    if (const char* flag = std::getenv("LUMARE_EXIT_WHEN_SHOWN"); flag != nullptr && flag[0] == '1') {
-        QTimer::singleShot(0, &window, [&window] {
-            window.repaint();  // the first picture of the window is drawn by now
-            timespec now{};
-            ::clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
-    }
+    lumare::exit_when_shown(window);
     // LUMARE_SAY_WHEN_SHOWN=1: prints "ready" once the window's first picture has been drawn (its
     // text laid out in its font), and goes on. The platform may expose the window only after the
     // first turn of the event loop: a repaint before that draws nothing.

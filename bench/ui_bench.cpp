@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/windowed_program.h"
 #include "data/sjis.h"
 #include "menu/program.h"
 #include "ui/duel_window.h"
@@ -113,9 +114,7 @@ int main(int argc, char** argv) {
     // One program on the Qt host, without sound, its duel screen shown as in a duel.
     qt_host platform(nullptr, QStringLiteral("LUMARE"));
     // The player's folder: a fresh one with the new player's save, so the bench never touches a real one.
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("lumare_ui_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
+    const std::filesystem::path home = bench::fresh_home("lumare_ui_bench_");
     struct remove_at_end {
         std::filesystem::path folder;
         ~remove_at_end() {
@@ -123,14 +122,8 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(folder, ignored);
         }
     } cleanup{home};
-    std::filesystem::copy_file(std::filesystem::path(LUMARE_RUNTIME_DIR) / "dat" / "default.dat",
-                               home / "my.dat", std::filesystem::copy_options::overwrite_existing);
-    program prog(platform, LUMARE_RUNTIME_DIR, home);
-    main_window menu(prog.form1);
-    duel_window duel(prog.form2);
-    platform.set_windows(&menu, &duel);
-    prog.start();
-    menu.sync_from_model();
+    bench::windowed_program windows(platform, home);
+    program& prog = windows.prog;
     prog.form1.screen.window.visible = false;
     prog.form2.screen.window.visible = true;
     platform.repaint();
@@ -153,7 +146,7 @@ int main(int argc, char** argv) {
 
     // --- waiting for a click ----------------------------------------------------------------------
     const int wait_ms = quick ? 2000 : 5000;
-    QTimer::singleShot(wait_ms, Qt::PreciseTimer, &duel, [&] { prog.form2.click(); });
+    QTimer::singleShot(wait_ms, Qt::PreciseTimer, &windows.duel, [&] { prog.form2.click(); });
     const double cpu_before = cpu_ms();
     const auto wait_start = clock_type::now();
     prog.form2.wait_click();

@@ -151,63 +151,68 @@ decoded_file<decoded_names> name_file;
 decoded_file<decoded_cards> card_file;
 decoded_file<decoded_icons> icon_file;
 
-void read_names(const std::filesystem::path& file, std::array<std::string, name_count>& names) {
+// Reads a table file through its kept rows: when the file's bytes are those `kept` holds, `take`
+// copies the kept rows; else `decode` reads the rows from the file's text (and copies them into the
+// new entry), which is kept for the next start. A file that fails leaves the kept rows as they were.
+template <class Decoded, class Take, class Decode>
+void read_table(const std::filesystem::path& file, decoded_file<Decoded>& kept, Take take, Decode decode) {
     std::string bytes = read_regular_file(file, data_file_limit);
-    if (auto known = name_file.find(bytes)) {
-        names = known->names;
+    if (auto known = kept.find(bytes)) {
+        take(*known);
         return;
     }
-    auto decoded = std::make_shared<decoded_names>();
+    auto decoded = std::make_shared<Decoded>();
     decoded->bytes = bytes;
     text_reader in(std::move(bytes), file.string());
-    for (std::string& name : names) name = sjis_to_utf8(in.read_text());
-    decoded->names = names;
-    name_file.keep(std::move(decoded));
+    decode(in, *decoded);
+    kept.keep(std::move(decoded));
+}
+
+void read_names(const std::filesystem::path& file, std::array<std::string, name_count>& names) {
+    read_table(
+        file, name_file, [&](const decoded_names& known) { names = known.names; },
+        [&](text_reader& in, decoded_names& decoded) {
+            for (std::string& name : names) name = sjis_to_utf8(in.read_text());
+            decoded.names = names;
+        });
 }
 
 void read_cards(const std::filesystem::path& file, std::array<tcard, card_count>& card_table) {
-    std::string bytes = read_regular_file(file, data_file_limit);
-    if (auto known = card_file.find(bytes)) {
-        for (int i = 0; i < card_count - 1; ++i) {
-            const tcard& from = known->cards[i];
-            tcard& card = card_table[i];
-            card.name = from.name;
-            card.hp = from.hp;
-            card.mp = from.mp;
-            card.rarity = from.rarity;
-        }
-        return;
-    }
-    auto decoded = std::make_shared<decoded_cards>();
-    decoded->bytes = bytes;
-    text_reader in(std::move(bytes), file.string());
-    for (int i = 0; i < card_count - 1; ++i) {
-        tcard& card = card_table[i];
-        card.name = sjis_to_utf8(in.read_text());
-        card.hp = in.read_int();
-        card.mp = in.read_int();
-        card.rarity = in.read_int();
-        decoded->cards[i] = card;
-    }
-    card_file.keep(std::move(decoded));
+    read_table(
+        file, card_file,
+        [&](const decoded_cards& known) {
+            for (int i = 0; i < card_count - 1; ++i) {
+                const tcard& from = known.cards[i];
+                tcard& card = card_table[i];
+                card.name = from.name;
+                card.hp = from.hp;
+                card.mp = from.mp;
+                card.rarity = from.rarity;
+            }
+        },
+        [&](text_reader& in, decoded_cards& decoded) {
+            for (int i = 0; i < card_count - 1; ++i) {
+                tcard& card = card_table[i];
+                card.name = sjis_to_utf8(in.read_text());
+                card.hp = in.read_int();
+                card.mp = in.read_int();
+                card.rarity = in.read_int();
+                decoded.cards[i] = card;
+            }
+        });
 }
 
 void read_icons(const std::filesystem::path& file, std::array<ticon, icon_count>& icon_table) {
-    std::string bytes = read_regular_file(file, data_file_limit);
-    if (auto known = icon_file.find(bytes)) {
-        icon_table = known->icons;
-        return;
-    }
-    auto decoded = std::make_shared<decoded_icons>();
-    decoded->bytes = bytes;
-    text_reader in(std::move(bytes), file.string());
-    for (ticon& icon : icon_table) {
-        icon.name = sjis_to_utf8(in.read_text());
-        icon.description = sjis_to_utf8(in.read_text());
-        icon.value = in.read_int();
-    }
-    decoded->icons = icon_table;
-    icon_file.keep(std::move(decoded));
+    read_table(
+        file, icon_file, [&](const decoded_icons& known) { icon_table = known.icons; },
+        [&](text_reader& in, decoded_icons& decoded) {
+            for (ticon& icon : icon_table) {
+                icon.name = sjis_to_utf8(in.read_text());
+                icon.description = sjis_to_utf8(in.read_text());
+                icon.value = in.read_int();
+            }
+            decoded.icons = icon_table;
+        });
 }
 
 }  // namespace

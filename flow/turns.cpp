@@ -47,27 +47,36 @@ bool own_wins_draw(int32_t own_total, int32_t enemy_total, int32_t duel_role) {
 
 // Regeneration of one side at its turn start: +1 hp for every living fighter with the blessing.
 static void regenerate(Tform2& f, int first_slot) {
-    for (int s = first_slot; s < first_slot + 3; ++s) {
-        tchar& u = f.st.units[s];
-        if (!u.alive() || u.good_st != blessing_regen) {
-            continue;
+    for_each_living(f.st, first_slot, [&](int s, tchar& u) {
+        if (u.good_st != blessing_regen) {
+            return;
         }
         f.flash_unit(s, flash_colour::blue);
         u.hp = saturating_inc(u.hp, no_cap);
         f.type_line({u.name, "は 1回復した"});
         f.wait_click();
+    });
+}
+
+// What both sides' turn starts do first: count the turn, clear the message area, regenerate the side
+// that begins at slot `first_slot` and sound the turn. False when the count reached the limit and
+// the judgement has run instead.
+static bool begin_turn(Tform2& f, int first_slot) {
+    f.st.turn_no += 1;
+    if (f.st.turn_no >= turn_limit) {
+        f.judge_mode();
+        return false;
     }
+    f.screen.moji_l.text.clear();
+    regenerate(f, first_slot);
+    f.platform.play_sound(2, "turn2.wav");
+    return true;
 }
 
 void Tform2::my_turn_start() {
-    st.turn_no += 1;
-    if (st.turn_no >= turn_limit) {
-        judge_mode();
+    if (!begin_turn(*this, 1)) {
         return;
     }
-    screen.moji_l.text.clear();
-    regenerate(*this, 1);
-    platform.play_sound(2, "turn2.wav");
     type_msg("あなたのターンです");
     screen.side_l.visible = true;
     screen.side_l2.visible = false;
@@ -79,14 +88,9 @@ void Tform2::my_turn_start() {
 }
 
 void Tform2::enemy_turn_start() {
-    st.turn_no += 1;
-    if (st.turn_no >= turn_limit) {
-        judge_mode();
+    if (!begin_turn(*this, 4)) {
         return;
     }
-    screen.moji_l.text.clear();
-    regenerate(*this, 4);
-    platform.play_sound(2, "turn2.wav");
     screen.battle_num_l.text.clear();
     type_msg("相手のターンです");
     screen.battle_num_l.read_only = false;
@@ -133,14 +137,10 @@ void Tform2::after_battle() {
     const std::string_view prefix = side_word(first);
     // Whether a tick took hp; only then can the field hold a new death.
     bool damaged = false;
-    for (int s = first; s < first + 3; ++s) {
-        tchar& u = st.units[s];
-        if (!u.alive()) {
-            continue;
-        }
+    for_each_living(st, first, [&](int s, tchar& u) {
 #ifdef LUMARE_FAULTS
         if (fault_skips_tick(*this, u)) {
-            continue;
+            return;
         }
 #endif
         switch (u.bad_st) {
@@ -173,7 +173,7 @@ void Tform2::after_battle() {
             default:
                 break;
         }
-    }
+    });
     // The first look left every fighter dead or above 0 hp and neither side wiped out, so without a
     // loss of hp a second look would find nothing.
     if (damaged) {

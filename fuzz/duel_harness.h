@@ -7,8 +7,7 @@
 #include <string>
 
 #include "data/game_data.h"
-#include "duel/tform2.h"
-#include "sim/headless_host.h"
+#include "sim/lone_duel.h"
 
 namespace lumare::fuzz {
 
@@ -33,25 +32,12 @@ inline bool same_state(const duel_state& a, const duel_state& b) {
            a.bgm_no == b.bgm_no && a.bgm_on == b.bgm_on;
 }
 
-struct duel_harness {
-    game_data data;
-    rng random{11};
-    headless_host host;
-    Tform2 form;
-
-    duel_harness() : form(data, random, host, main_window_link{}) {
-        data.data_dir = "/nonexistent/lumare-fuzz";
-        data.home_dir = "/nonexistent/lumare-fuzz";
+struct duel_harness : lone_duel {
+    duel_harness() : lone_duel(11, "/nonexistent/lumare-fuzz") {
         fill_tables(data.defs);
         data.save_data = default_save();
-        host.duel = &form;
         host.record_sounds = true;
         form.FormCreate();
-    }
-
-    void put(int slot, int32_t card_no) {
-        const tcard& c = data.defs.card_table[card_no];
-        form.st.units[slot] = tchar{c.name, 0, 0, card_no % 5, card_no, c.hp, c.mp};
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "data/counters.h"
 #include "data/tables.h"
+#include "menu/collection_lists.h"
 #include "menu/tform1.h"
 #include "screen/card_picture.h"
 
@@ -13,8 +14,6 @@ namespace lumare {
 namespace {
 
 constexpr int collection_items = 124;
-constexpr std::string_view unknown_item = "????";
-constexpr std::string_view empty_slot_item = "･････････";
 
 std::string detail_text(const tcard& card, int32_t card_no, int32_t owned, std::string_view suffix) {
     return "★" + card.name + " " + std::string(element_label(card_no)) + std::string(suffix) +
@@ -22,42 +21,17 @@ std::string detail_text(const tcard& card, int32_t card_no, int32_t owned, std::
            std::to_string(owned) + "枚\rレア度:" + std::string(rarity_label(card.rarity));
 }
 
-// The collection item that a list selection stands for, or -1 for none, "????" or an empty item.
-int selected_collection_card(const list_control& list) {
-    int i = list.selected;
-    if (i < 0 || i >= static_cast<int>(list.items.size())) {
-        return -1;
-    }
-    const std::string& item = list.items[i];
-    return (item.empty() || item == unknown_item) ? -1 : i;
-}
-
-// Deck item k: the name of the card in slot k, or the empty-slot dots.
-void write_deck_items(list_control& list, const game_data& data) {
-    const auto& deck = data.save_data.deck;
-    list.items.resize(deck.size());
-    for (std::size_t k = 0; k < deck.size(); ++k) {
-        int32_t n = deck[k];
-        list.items[k] =
-            (n >= 0 && n < card_count) ? data.defs.card_table[n].name : std::string(empty_slot_item);
-    }
-}
-
 }  // namespace
 
 void TForm1::refresh_deck_lists() {
-    auto& tbl = data.defs.card_table;
-    auto& save = data.save_data;
-    screen.card_list.items.resize(collection_items);
-    for (int i = 0; i < collection_items; ++i) {
-        screen.card_list.items[i] = save.owned_cards[i] >= 1 ? tbl[i].name : std::string(unknown_item);
-    }
-    write_deck_items(screen.dekki_list, data);
+    write_collection_items(screen.card_list, data.save_data.owned_cards, data.defs.card_table,
+                           collection_items);
+    write_slot_items(screen.dekki_list, data.save_data.deck, data.defs.card_table);
 }
 
 void TForm1::card_listMouseDown() {
     platform.play_sound(0, "key2.wav");
-    selected_card = selected_collection_card(screen.card_list);
+    selected_card = selected_known_item(screen.card_list);
     if (selected_card < 0) {
         screen.dekki_cg.picture.clear();
         screen.dekki_cg.accessible_name.clear();
@@ -81,12 +55,8 @@ void TForm1::show_card_detail() {
     }
     // Deck items first, then the names of every owned collection card; items of cards not owned keep
     // what they show.
-    write_deck_items(screen.dekki_list, data);
-    for (int i = 0; i < collection_items; ++i) {
-        if (save.owned_cards[i] >= 1) {
-            screen.card_list.items[i] = data.defs.card_table[i].name;
-        }
-    }
+    write_slot_items(screen.dekki_list, save.deck, data.defs.card_table);
+    name_owned_items(screen.card_list, save.owned_cards, data.defs.card_table, collection_items);
 }
 
 void TForm1::dekki_listMouseDown() {
@@ -108,7 +78,7 @@ void TForm1::dekki_listMouseDown() {
 
 void TForm1::Button8Click() {
     auto& save = data.save_data;
-    selected_card = selected_collection_card(screen.card_list);
+    selected_card = selected_known_item(screen.card_list);
     if (selected_card < 0 || save.owned_cards[selected_card] < 1) {
         platform.play_sound(0, "no.wav");
         return;

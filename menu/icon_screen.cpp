@@ -6,14 +6,13 @@
 
 #include "data/counters.h"
 #include "data/tables.h"
+#include "menu/collection_lists.h"
 #include "menu/tform1.h"
 
 namespace lumare {
 namespace {
 
 constexpr int owned_items = 43;
-constexpr std::string_view unknown_item = "????";
-constexpr std::string_view empty_slot_item = "･････････";
 
 bool is_icon(int32_t i) {
     return i >= 0 && i < icon_count;
@@ -22,24 +21,6 @@ bool is_icon(int32_t i) {
 std::string detail_text(const ticon& icon, int32_t owned, std::string_view tag) {
     return "★" + icon.name + std::string(tag) + " \r" + icon.description + "\r所持：" +
            std::to_string(owned) + "個";
-}
-
-void write_slot_items(list_control& list, const game_data& data) {
-    const auto& slots = data.save_data.equipped_icon;
-    list.items.resize(slots.size());
-    for (std::size_t k = 0; k < slots.size(); ++k) {
-        list.items[k] =
-            is_icon(slots[k]) ? data.defs.icon_table[slots[k]].name : std::string(empty_slot_item);
-    }
-}
-
-int selected_owned_icon(const list_control& list) {
-    int i = list.selected;
-    if (i < 0 || i >= static_cast<int>(list.items.size())) {
-        return -1;
-    }
-    const std::string& item = list.items[i];
-    return (item.empty() || item == unknown_item) ? -1 : i;
 }
 
 }  // namespace
@@ -52,17 +33,13 @@ void TForm1::Button17Click() {
 }
 
 void TForm1::refresh_icon_lists() {
-    screen.icon_list.items.resize(owned_items);
-    for (int i = 0; i < owned_items; ++i) {
-        screen.icon_list.items[i] =
-            data.save_data.owned_icons[i] >= 1 ? data.defs.icon_table[i].name : std::string(unknown_item);
-    }
-    write_slot_items(screen.icon_list2, data);
+    write_collection_items(screen.icon_list, data.save_data.owned_icons, data.defs.icon_table, owned_items);
+    write_slot_items(screen.icon_list2, data.save_data.equipped_icon, data.defs.icon_table);
 }
 
 void TForm1::icon_listMouseDown() {
     platform.play_sound(0, "key2.wav");
-    selected_icon = selected_owned_icon(screen.icon_list);
+    selected_icon = selected_known_item(screen.icon_list);
     if (selected_icon < 0) {
         screen.icon_l.text.clear();
         return;
@@ -80,12 +57,8 @@ void TForm1::show_icon_detail() {
     if (owned[i] < 1 && i < owned_items) {
         screen.icon_list.items[i] = std::string(unknown_item);
     }
-    write_slot_items(screen.icon_list2, data);
-    for (int j = 0; j < owned_items; ++j) {
-        if (owned[j] >= 1) {
-            screen.icon_list.items[j] = data.defs.icon_table[j].name;
-        }
-    }
+    write_slot_items(screen.icon_list2, data.save_data.equipped_icon, data.defs.icon_table);
+    name_owned_items(screen.icon_list, owned, data.defs.icon_table, owned_items);
 }
 
 void TForm1::icon_list2MouseDown() {
@@ -104,7 +77,7 @@ void TForm1::icon_list2MouseDown() {
 
 void TForm1::Button19Click() {
     auto& save = data.save_data;
-    selected_icon = selected_owned_icon(screen.icon_list);
+    selected_icon = selected_known_item(screen.icon_list);
     if (selected_icon < 0 || save.owned_icons[selected_icon] < 1) {
         platform.play_sound(0, "no.wav");
         return;

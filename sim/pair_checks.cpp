@@ -99,6 +99,17 @@ std::string difference(const copies& have, const copies& want) {
     return s.empty() ? "none" : s;
 }
 
+// Reads the record in my.dat into `disk`; says why it could not when it could not.
+std::optional<std::string> read_disk_record(const std::filesystem::path& save_path, tmy& disk) {
+    try {
+        text_reader in(save_path);
+        read_save(in, disk);
+    } catch (const std::exception& e) {
+        return std::string("my.dat unreadable: ") + e.what();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string to_string(const tchar& u) {
@@ -252,11 +263,8 @@ std::optional<std::string> record_balance(const std::string& label, const record
 std::optional<std::string> saved_as_held(const std::string& label, const std::filesystem::path& save_path,
                                          const tmy& held) {
     tmy disk;
-    try {
-        text_reader in(save_path);
-        read_save(in, disk);
-    } catch (const std::exception& e) {
-        return label + ": my.dat unreadable: " + e.what();
+    if (auto unreadable = read_disk_record(save_path, disk)) {
+        return label + ": " + *unreadable;
     }
     if (!same_record(disk, held)) {
         return label + ": my.dat differs from the record held after the duel";
@@ -272,11 +280,8 @@ std::optional<std::string> closed_record(const std::string& label, const record_
                                          const std::array<int32_t, 4>& cards_at_close, bool rewarded) {
     const std::string who = label + " (closed): ";
     tmy disk;
-    try {
-        text_reader in(save_path);
-        read_save(in, disk);
-    } catch (const std::exception& e) {
-        return who + "my.dat unreadable: " + e.what();
+    if (auto unreadable = read_disk_record(save_path, disk)) {
+        return who + *unreadable;
     }
     if (!save_is_intact(disk)) {
         return who + "my.dat fails its checksum";

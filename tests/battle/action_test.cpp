@@ -65,12 +65,7 @@ TEST(ReadBattleNumber, Table) {
     for (const entry_case& c : entries) {
         SCOPED_TRACE(std::string("entry \"") + c.text + "\"");
         battle_fixture fx;
-        field f = base_field();
-        if (c.dead_slot != 0) {
-            f[c.dead_slot] = dead(c.dead_slot);
-        }
-        fx.set(f, {});
-        fx.form.st.duel_phase = phase_enemy_action;
+        const field f = fx.await_battle_number(c.dead_slot);
         fx.form.st.atk_slot = 2;
         fx.form.st.tgt_slot = 5;
         fx.form.st.waza_no = 3;
@@ -123,8 +118,7 @@ TEST(ReadBattleNumber, Table) {
 
 TEST(ReadBattleNumber, RejectedEntryEndsTheBattlePhaseAtOnce) {
     battle_fixture fx;
-    fx.set(base_field(), {});
-    fx.form.st.duel_phase = phase_enemy_action;
+    fx.await_battle_number();
     fx.form.screen.ba_b.visible = true;
     fx.form.screen.waza_box.visible = true;
     fx.form.screen.bn_l3.visible = true;
@@ -165,10 +159,7 @@ TEST(ShowTechniques, ButtonsByCard) {
     for (const auto& [card, buttons] : table) {
         SCOPED_TRACE("card " + std::to_string(card));
         battle_fixture fx;
-        field f = base_field();
-        f[2].card_no = card;
-        fx.set(f, {});
-        fx.form.st.atk_slot = 2;
+        fx.attack_with_card(card);
         for (int i = 1; i <= technique_count; ++i) {
             fx.form.screen.m[i].visible = true;
         }
@@ -480,8 +471,7 @@ TEST(BattlePhase, OwnPass) {
 
 TEST(BattlePhase, OpponentsFlickFromItsNumber) {
     battle_fixture fx;
-    fx.set(base_field(), {});
-    fx.form.st.duel_phase = phase_enemy_action;
+    fx.await_battle_number();
     fx.form.screen.ba_b.visible = true;
     fx.form.screen.battle_num_l.text = "24100";
     fx.form.ba_bClick();
@@ -497,8 +487,7 @@ TEST(BattlePhase, OpponentsFlickFromItsNumber) {
 
 TEST(BattlePhase, Code92OnlyAnnounces) {
     battle_fixture fx;
-    fx.set(base_field(), {});
-    fx.form.st.duel_phase = phase_enemy_action;
+    fx.await_battle_number();
     fx.form.screen.ba_b.visible = true;
     fx.form.screen.battle_num_l.text = "36952";
     rng untouched = fx.random;

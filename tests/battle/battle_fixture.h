@@ -12,8 +12,7 @@
 
 #include "battle/battle.h"
 #include "data/game_data.h"
-#include "duel/tform2.h"
-#include "sim/headless_host.h"
+#include "sim/lone_duel.h"
 
 namespace lumare::test {
 
@@ -69,17 +68,11 @@ inline icon_set mirrored(const icon_set& i) {
     return icon_set{i.enemy1, i.enemy2, i.own1, i.own2};
 }
 
-struct battle_fixture {
-    game_data data;
-    rng random{11};
-    headless_host host;
-    Tform2 form;
+struct battle_fixture : lone_duel {
     std::vector<std::string> shown;     // the message area at every wait
     std::function<void()> during_wait;  // what else the player does while a wait is pending
 
-    battle_fixture() : form(data, random, host, main_window_link{}) {
-        data.data_dir = "/lumare_test";
-        data.home_dir = "/lumare_test";
+    battle_fixture() : lone_duel(11, "/lumare_test") {
         write_builtin_rows(data.defs.card_table);
         const char* names[] = {"丙", "甲", "丁", "乙", "戊", "己"};
         const int32_t hps[] = {4, 8, 9, 5, 8, 7};
@@ -88,7 +81,6 @@ struct battle_fixture {
         }
         data.defs.card_table[47] = tcard{"悪魔", "", 5, 6, 7};
         work_out_facts(data.defs);
-        host.duel = &form;
         host.on_wait = [this] {
             shown.push_back(plain(form.screen.moji_l.text));
             if (during_wait) {
@@ -114,6 +106,26 @@ struct battle_fixture {
             f[s] = form.st.units[s];
         }
         return f;
+    }
+
+    // The base field with the fighter of `dead_slot` dead (0: none), waiting for the opponent's
+    // BATTLE NUMBER; returns the field.
+    field await_battle_number(int dead_slot = 0) {
+        field f = base_field();
+        if (dead_slot != 0) {
+            f[dead_slot] = dead(dead_slot);
+        }
+        set(f, {});
+        form.st.duel_phase = phase_enemy_action;
+        return f;
+    }
+
+    // The base field with card `card_no` on own slot 2, the fighter that acts.
+    void attack_with_card(int32_t card_no) {
+        field f = base_field();
+        f[2].card_no = card_no;
+        set(f, {});
+        form.st.atk_slot = 2;
     }
 
     // Runs one technique as the battle phase does after its announcement.

@@ -57,12 +57,7 @@ TEST(BattleNumberReason, EachRefusalHasItsReason) {
     for (const reason_case& c : reasons) {
         SCOPED_TRACE(std::string("entry \"") + c.text + "\"");
         battle_fixture fx;
-        field f = base_field();
-        if (c.dead_slot != 0) {
-            f[c.dead_slot] = dead(c.dead_slot);
-        }
-        fx.set(f, {});
-        fx.form.st.duel_phase = phase_enemy_action;
+        fx.await_battle_number(c.dead_slot);
         const read_entry r = parse_battle_number(c.text, fx.form.st);
         EXPECT_EQ(r.reason, c.reason);
         EXPECT_EQ(r.verdict, c.verdict);
@@ -155,10 +150,7 @@ TEST(ButtonsOfCard, TheSelectBoxShowsWhatTheCardOffers) {
     for (int32_t card = 0; card <= 130; ++card) {
         SCOPED_TRACE("card " + std::to_string(card));
         battle_fixture fx;
-        field f = base_field();
-        f[2].card_no = card;
-        fx.set(f, {});
-        fx.form.st.atk_slot = 2;
+        fx.attack_with_card(card);
         fx.form.show_techniques();
         const button_offer offer = buttons_of_card(card);
         int shown = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder under the system's temporary folder for one test, removed with everything in it.
+// A fresh folder under the system's temporary folder for one test, removed with everything in it,
+// and the bytes of the files a test writes and reads back.
 
 #include <stdlib.h>
 
@@ -40,6 +41,19 @@ inline void write_bytes(const std::filesystem::path& file, std::string_view byte
 inline std::string read_bytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes with line `number` (from 1) of CR LF lines replaced by `value`.
+inline std::string with_line(const std::string& bytes, int number, const std::string& value) {
+    std::string out;
+    std::size_t pos = 0;
+    for (int line = 1; pos < bytes.size(); ++line) {
+        std::size_t end = bytes.find("\r\n", pos);
+        std::size_t next = end == std::string::npos ? bytes.size() : end + 2;
+        out += line == number ? value + "\r\n" : bytes.substr(pos, next - pos);
+        pos = next;
+    }
+    return out;
 }
 
 // Names in `folder` that look like a temporary file of an unfinished replacement.

@@ -8,8 +8,7 @@
 #include <string>
 
 #include "data/game_data.h"
-#include "duel/tform2.h"
-#include "sim/headless_host.h"
+#include "sim/lone_duel.h"
 
 namespace lumare::test {
 
@@ -27,25 +26,10 @@ inline void fill_test_tables(tables& defs) {
     work_out_facts(defs);
 }
 
-struct duel_fixture {
-    game_data data;
-    rng random{7};
-    headless_host host;
-    Tform2 form;
-
-    duel_fixture() : form(data, random, host, main_window_link{}) {
-        data.data_dir = "/lumare_test";
-        data.home_dir = "/lumare_test";
+struct duel_fixture : lone_duel {
+    duel_fixture() : lone_duel(7, "/lumare_test") {
         fill_test_tables(data.defs);
-        host.duel = &form;
         form.FormCreate();
-    }
-
-    // Places card `card_no` in `slot` as the rules do (name, hp, mp and element from the table).
-    void put(int slot, int32_t card_no) {
-        tchar& u = form.st.units[slot];
-        u = tchar{};
-        place_card(u, data.defs, card_no);
     }
 };
 

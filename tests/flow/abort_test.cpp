@@ -64,7 +64,7 @@ TEST(FormClose, WithNineKindsNothingIsShownOrSaved) {
     f.running_duel(9);
     f.form.st.duel_phase = phase_own_action;
     f.form.after_battle();
-    const std::string file = file_bytes(f.dir / "my.dat");
+    const std::string file = test_files::read_bytes(f.dir / "my.dat");
     const auto owned = f.my().owned_cards;
     f.form.FormClose();
     EXPECT_EQ(f.my().deck[9], f.cards[0]);
@@ -72,7 +72,7 @@ TEST(FormClose, WithNineKindsNothingIsShownOrSaved) {
     EXPECT_EQ(f.my().deck[7], f.cards[2]);
     EXPECT_EQ(f.my().owned_cards, owned);
     EXPECT_TRUE(f.host.messages.empty());
-    EXPECT_EQ(file_bytes(f.dir / "my.dat"), file);
+    EXPECT_EQ(test_files::read_bytes(f.dir / "my.dat"), file);
     EXPECT_TRUE(f.host.program_closed);
 }
 

@@ -18,6 +18,7 @@
 #include "duel/tform2.h"
 #include "flow/flow.h"
 #include "sim/headless_host.h"
+#include "tests/data/temp_folder.h"
 
 namespace lumare::test {
 
@@ -44,11 +45,6 @@ inline std::filesystem::path fresh_program_folder(const std::string& tag) {
                           std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(dir / "dat" / "default.dat", dir / "my.dat");
     return dir;
-}
-
-inline std::string file_bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct duel_fixture {

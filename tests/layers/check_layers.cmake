@@ -54,8 +54,8 @@ set(may_tools/lumare_verify ${headless} verify/ tools/lumare_verify/)
 set(may_tests/data data/ tests/data/)
 set(may_tests/duel ${headless} tests/duel/)
 set(may_tests/battle ${headless} tests/battle/)
-set(may_tests/flow ${headless} tests/flow/)
-set(may_tests/menu ${headless} tests/menu/)
+set(may_tests/flow ${headless} tests/flow/ tests/data/temp_folder.h)
+set(may_tests/menu ${headless} tests/menu/ tests/data/temp_folder.h)
 set(may_tests/pair ${headless} tests/pair/)
 set(may_tests/sim ${headless} tests/sim/)
 # The killed saver shares the data tests' temporary folder.
@@ -67,7 +67,7 @@ set(may_tests/sound data/ sound/ tests/sound/ tools/gen_media/wave_file.h tools/
                     ui/settings.h)
 # The window duel plays its opponent on the headless host; the replay window watches logged duels.
 set(may_tests/ui ${headless} ui/ sound/sound_device.h verify/watch.h verify/chat_log.h tests/ui/
-                 tests/verify/logged_duel.h)
+                 tests/verify/logged_duel.h tests/data/temp_folder.h)
 
 set(may_bench ${headless} sound/ ui/ bench/ tools/gen_media/wave_file.h)
 set(may_fuzz ${headless} fuzz/ verify/chat_log.h)

@@ -20,11 +20,15 @@
 #include "menu/help_text.h"
 #include "menu/program.h"
 #include "sim/headless_host.h"
+#include "tests/data/temp_folder.h"
 
 namespace lumare {
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::read_bytes;
+using test_files::with_line;
+using test_files::write_bytes;
 
 // Sounds and messages in one sequence, so that a test can see which came first.
 class ordered_host : public headless_host {
@@ -39,29 +43,6 @@ class ordered_host : public headless_host {
         events.push_back("message " + std::string(text));
     }
 };
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// Replaces line `number` (from 1) of a CR LF file.
-std::string with_line(const std::string& bytes, int number, const std::string& value) {
-    std::string out;
-    std::size_t pos = 0;
-    for (int line = 1; pos < bytes.size(); ++line) {
-        std::size_t end = bytes.find("\r\n", pos);
-        std::size_t next = end == std::string::npos ? bytes.size() : end + 2;
-        out += line == number ? value + "\r\n" : bytes.substr(pos, next - pos);
-        pos = next;
-    }
-    return out;
-}
 
 struct menu_fixture : ::testing::Test {
     fs::path dir;
@@ -253,7 +234,7 @@ TEST_F(menu_fixture, RefusalsPlayNoThenShowTheirMessageAndChangeNothing) {
 
 // A save edited on disk without its checksum loads quietly and is refused only at the duel buttons.
 TEST_F(menu_fixture, SaveEditedOnDiskIsRefusedAtTheDuelButtons) {
-    const std::string original = read_file(dir / "my.dat");
+    const std::string original = read_bytes(dir / "my.dat");
     std::string edited = original;
     for (int line = 14; line <= 23; ++line) {
         edited = with_line(edited, line, std::to_string((line - 14) % 5));
@@ -263,15 +244,15 @@ TEST_F(menu_fixture, SaveEditedOnDiskIsRefusedAtTheDuelButtons) {
     for (int k = 0; k < 10; ++k) {
         probe.deck[k] = k % 5;
     }
-    write_file(dir / "my.dat", with_line(edited, 280, std::to_string(compute_checksum(probe))));
+    write_bytes(dir / "my.dat", with_line(edited, 280, std::to_string(compute_checksum(probe))));
     prog->start();
     f().Button1Click();
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(s().duel_box1.visible);
 
     // One more win written by hand, line 280 left alone.
-    write_file(dir / "my.dat",
-               with_line(with_line(edited, 280, std::to_string(compute_checksum(probe))), 1, "1"));
+    write_bytes(dir / "my.dat",
+                with_line(with_line(edited, 280, std::to_string(compute_checksum(probe))), 1, "1"));
     prog = std::make_unique<program>(host, dir, dir);
     host.duel = &prog->form2;
     prog->start();
@@ -424,13 +405,13 @@ TEST_F(menu_fixture, DeckButtonOpensTheDeckScreen) {
 
 // Temporary files that killed saves left behind go at the program start; other files stay.
 TEST_F(menu_fixture, StartRemovesStaleTemporaryFilesOfSaves) {
-    write_file(dir / "my.dat.tmp-k1LLed", "half a save");
-    write_file(dir / "記録.txt.tmp-k1LLed", "half a record");
-    write_file(dir / "my.dat.tmp-notes.txt", "someone else's");
+    write_bytes(dir / "my.dat.tmp-k1LLed", "half a save");
+    write_bytes(dir / "記録.txt.tmp-k1LLed", "half a record");
+    write_bytes(dir / "my.dat.tmp-notes.txt", "someone else's");
     prog->start();
     EXPECT_FALSE(fs::exists(dir / "my.dat.tmp-k1LLed"));
     EXPECT_FALSE(fs::exists(dir / "記録.txt.tmp-k1LLed"));
-    EXPECT_EQ(read_file(dir / "my.dat.tmp-notes.txt"), "someone else's");
+    EXPECT_EQ(read_bytes(dir / "my.dat.tmp-notes.txt"), "someone else's");
     EXPECT_TRUE(f().tables_loaded);
 }
 
@@ -457,19 +438,19 @@ TEST_F(menu_fixture, AnUnreadableOrDamagedSaveIsNeverOverwritten) {
     const std::string played_bytes = save_file_bytes(played);
     const damage damages[] = {
         {"not a number on line 100",
-         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 100, "3x")); }, false},
+         [&](const fs::path& p) { write_bytes(p, with_line(played_bytes, 100, "3x")); }, false},
         {"over 2^31 on line 100",
-         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 100, "2147483648")); }, false},
+         [&](const fs::path& p) { write_bytes(p, with_line(played_bytes, 100, "2147483648")); }, false},
         {"larger than any save",
          [&](const fs::path& p) {
-             write_file(p, played_bytes);
+             write_bytes(p, played_bytes);
              fs::resize_file(p, std::uintmax_t{1} << 30);
          },
          false},
         {"one more win, line 280 left alone",
-         [&](const fs::path& p) { write_file(p, with_line(played_bytes, 1, "1")); }, true},
+         [&](const fs::path& p) { write_bytes(p, with_line(played_bytes, 1, "1")); }, true},
         {"cut at half its length",
-         [&](const fs::path& p) { write_file(p, played_bytes.substr(0, played_bytes.size() / 2)); }, true},
+         [&](const fs::path& p) { write_bytes(p, played_bytes.substr(0, played_bytes.size() / 2)); }, true},
     };
     const fs::path my_dat = dir / "my.dat";
     const fs::path backup = dir / "my.dat.bak";
@@ -478,10 +459,10 @@ TEST_F(menu_fixture, AnUnreadableOrDamagedSaveIsNeverOverwritten) {
         SCOPED_TRACE(d.what);
         fs::remove(my_dat);
         fs::remove(dir / "記録.txt");
-        write_file(backup, "the last good save");
+        write_bytes(backup, "the last good save");
         d.apply(my_dat);
         const auto size_before = fs::file_size(my_dat);
-        const std::string before = size_before < (1u << 20) ? read_file(my_dat) : std::string();
+        const std::string before = size_before < (1u << 20) ? read_bytes(my_dat) : std::string();
         prog = std::make_unique<program>(host, dir, dir);
         host.duel = &prog->form2;
         host.events.clear();
@@ -514,10 +495,10 @@ TEST_F(menu_fixture, AnUnreadableOrDamagedSaveIsNeverOverwritten) {
             << "BACK still leaves the deck screen";
         EXPECT_EQ(fs::file_size(my_dat), size_before);
         if (!before.empty()) {
-            EXPECT_EQ(read_file(my_dat), before);
+            EXPECT_EQ(read_bytes(my_dat), before);
         }
         EXPECT_FALSE(fs::exists(dir / "記録.txt"));
-        EXPECT_EQ(read_file(backup), "the last good save");
+        EXPECT_EQ(read_bytes(backup), "the last good save");
 
         // The duel buttons still refuse, for the save and not for its empty deck.
         host.messages.clear();
@@ -536,7 +517,7 @@ TEST_F(menu_fixture, AnUnreadableOrDamagedSaveIsNeverOverwritten) {
 TEST_F(menu_fixture, AResultNotSavedIsTriedAgainAndAskedAboutAtTheClose) {
     prog->start();
     const fs::path my_dat = dir / "my.dat";
-    const std::string good = read_file(my_dat);
+    const std::string good = read_bytes(my_dat);
     fs::remove(my_dat);
     fs::create_directories(my_dat / "inside");  // the disk refuses every save
     prog->data.unsaved_result = true;
@@ -557,7 +538,7 @@ TEST_F(menu_fixture, AResultNotSavedIsTriedAgainAndAskedAboutAtTheClose) {
     EXPECT_EQ(host.confirm_presets[0], host::preset::no);
 
     fs::remove_all(my_dat);
-    write_file(my_dat, good);
+    write_bytes(my_dat, good);
     host.messages.clear();
     f().Button9Click();
     EXPECT_TRUE(host.messages.empty()) << host.messages[0];
@@ -575,14 +556,14 @@ TEST_F(menu_fixture, AResultNotSavedIsTriedAgainAndAskedAboutAtTheClose) {
 TEST_F(menu_fixture, DamagedSaveMessagesTellOfTheBackup) {
     const fs::path my_dat = dir / "my.dat";
     const fs::path backup = dir / "my.dat.bak";
-    const std::string good = read_file(my_dat);
-    write_file(backup, good);
+    const std::string good = read_bytes(my_dat);
+    write_bytes(backup, good);
     const std::string hint =
         "\nひとつ前のセーブの控えがあります: " + backup.string() +
         "\n元に戻すには、このプログラムを閉じてから、そのフォルダーの my.dat.bak を my.dat "
         "という名前でコピーしてください（今の my.dat は置き換わります）。";
 
-    write_file(my_dat, with_line(good, 100, "3x"));
+    write_bytes(my_dat, with_line(good, 100, "3x"));
     prog->start();
     EXPECT_EQ(host.messages, std::vector<std::string>{"入出力エラー: " + my_dat.string() +
                                                       " の 100 行目が数値ではありません" + hint});
@@ -592,7 +573,7 @@ TEST_F(menu_fixture, DamagedSaveMessagesTellOfTheBackup) {
     for (int line = 14; line <= 23; ++line) {
         edited = with_line(edited, line, std::to_string((line - 14) % 5));
     }
-    write_file(my_dat, with_line(edited, 1, "1"));
+    write_bytes(my_dat, with_line(edited, 1, "1"));
     prog = std::make_unique<program>(host, dir, dir);
     host.duel = &prog->form2;
     prog->start();

@@ -11,17 +11,10 @@
 #include "data/save.h"
 #include "duel/chat_texts.h"
 #include "sim/pair.h"
+#include "tests/pair/pair_config.h"
 
 namespace lumare {
 namespace {
-
-pair_config config_for(uint32_t seed) {
-    pair_config cfg;
-    cfg.seed = seed;
-    cfg.runtime_dir = LUMARE_RUNTIME_DIR;
-    cfg.work_dir = fast_work_dir();
-    return cfg;
-}
 
 // What a duel left behind: every text the players copied, the records, and how it went.
 struct duel_trace {
@@ -34,7 +27,7 @@ struct duel_trace {
 // where the players must enter or choose, and there the duel must have stopped too.
 duel_trace play(uint32_t seed, bool automatic) {
     duel_trace trace;
-    duel_pair p(config_for(seed));
+    duel_pair p(test::pair_config_for(seed));
     p.on_say = [&](const duel_pair::side&, const std::string& text) { trace.said.push_back(text); };
     p.start_programs();
     for (duel_pair::side* s : {&p.a, &p.b}) {

@@ -16,6 +16,7 @@
 #include "duel/chat_texts.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
+#include "tests/pair/pair_config.h"
 
 namespace lumare {
 namespace {
@@ -180,10 +181,7 @@ TEST(PairBattle, BothProgramsReachTheSameFieldAfterEveryBattlePhase) {
     coverage cov;
     for (uint32_t seed = 1; seed <= seed_count; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        pair_config cfg;
-        cfg.seed = seed;
-        cfg.runtime_dir = LUMARE_RUNTIME_DIR;
-        cfg.work_dir = fast_work_dir();
+        pair_config cfg = test::pair_config_for(seed);
         if (seed % 4 != 0) {
             // Three seeds in four play decks of the rule cards and battle icons.
             rng r(seed * 7919u);

@@ -13,13 +13,14 @@
 #include "duel/chat_texts.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
+#include "tests/pair/pair_config.h"
 
 namespace lumare {
 namespace {
 
 class clipboard_duel {
   public:
-    explicit clipboard_duel(uint32_t seed) : seed_(seed), p_(config_for(seed)) {
+    explicit clipboard_duel(uint32_t seed) : seed_(seed), p_(test::pair_config_for(seed)) {
         p_.b.host.clipboard = p_.a.host.clipboard;  // one desktop's clipboard for both programs
     }
 
@@ -48,14 +49,6 @@ class clipboard_duel {
     int actions = 0;
 
   private:
-    static pair_config config_for(uint32_t seed) {
-        pair_config cfg;
-        cfg.seed = seed;
-        cfg.runtime_dir = LUMARE_RUNTIME_DIR;
-        cfg.work_dir = fast_work_dir();
-        return cfg;
-    }
-
     // `from` presses a copy button; the text goes through the chat, and the other player copies the
     // chat's whole line onto the clipboard. Returns what the button copied.
     template <typename Press>

@@ -17,6 +17,7 @@
 #include "flow/flow.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
+#include "tests/pair/pair_config.h"
 
 namespace lumare {
 namespace {
@@ -27,19 +28,12 @@ struct tally {
     int finished = 0, draws = 0, closed = 0;
 };
 
-pair_config config_for(uint32_t seed) {
-    pair_config cfg;
-    cfg.seed = seed;
-    cfg.runtime_dir = LUMARE_RUNTIME_DIR;
-    cfg.work_dir = fast_work_dir();
-    return cfg;
-}
-
 // One duel of the two programs, in named steps from the records before it to the checks after it;
 // a step that fails an ASSERT ends the duel there.
 class one_duel {
   public:
-    explicit one_duel(uint32_t seed) : seed_(seed), p_(config_for(seed)), plan_(seed * 40503u + 17u) {
+    explicit one_duel(uint32_t seed)
+        : seed_(seed), p_(test::pair_config_for(seed)), plan_(seed * 40503u + 17u) {
         moment_ = seed % 4 != 0 ? close_moment::never : static_cast<close_moment>(1 + plan_.below(3));
         closer_ = plan_.below(2) == 0 ? &p_.a : &p_.b;
         close_after_battles_ = plan_.below(6);

@@ -10,15 +10,14 @@
 #include "data/save.h"
 #include "duel/ids.h"
 #include "sim/pair.h"
+#include "tests/pair/pair_config.h"
 
 namespace lumare {
 namespace {
 
+// Every third seed mistypes a warrior number, every second pastes the IDs with their prefix.
 pair_config config_for(uint32_t seed) {
-    pair_config c;
-    c.seed = seed;
-    c.runtime_dir = LUMARE_RUNTIME_DIR;
-    c.work_dir = fast_work_dir();
+    pair_config c = test::pair_config_for(seed);
     c.mistype_warrior_number = seed % 3 == 0;
     c.paste_with_prefix = seed % 2 == 0;
     return c;

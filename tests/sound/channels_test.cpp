@@ -126,11 +126,8 @@ TEST_F(channels, bad_requests_change_nothing) {
     }
 }
 
-std::atomic<int> wakes{0};
-void SDLCALL count_wake(void*) {
-    wakes.fetch_add(1);
-    test::note_audio_event();
-}
+using test::count_wake;
+using test::wakes;
 
 // The host pumps only when woken: a wave that ends wakes it, the pump starts the wave queued behind,
 // and once every channel is quiet nothing wakes it any more.

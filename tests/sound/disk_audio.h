@@ -94,6 +94,14 @@ inline void note_audio_event() {
     audio_events::changed.notify_all();
 }
 
+// The sound's wakes (from the audio thread, the loader's and SDL's timer), counted by the wake call
+// count_wake: sound.set_wake(count_wake, nullptr).
+inline std::atomic<int> wakes{0};
+inline void SDLCALL count_wake(void*) {
+    wakes.fetch_add(1);
+    note_audio_event();
+}
+
 // Waits, without pumping, until `done` or the limit; tells which.
 inline bool wait_until(const std::function<bool()>& done, int limit_ms = wait_limit_ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);

@@ -146,12 +146,8 @@ TEST_F(music, every_tune_loads_on_one_thread) {
     EXPECT_EQ(sound.loader_threads(), 1);
 }
 
-// Counts the sound's wakes, which come from the audio thread and the loader's.
-std::atomic<int> wakes{0};
-void SDLCALL count_wake(void*) {
-    wakes.fetch_add(1);
-    test::note_audio_event();
-}
+using test::count_wake;
+using test::wakes;
 
 // A loaded tune and a tune that ends each wake the host, which then pumps; nothing polls.
 TEST_F(music, a_loaded_tune_and_an_ending_tune_wake_the_host) {

@@ -31,6 +31,7 @@
 #include "menu/help_text.h"
 #include "menu/program.h"
 #include "sound/sound_device.h"
+#include "tests/data/temp_folder.h"
 #include "ui/duel_window.h"
 #include "ui/menu_art.h"
 #include "ui/qt_host.h"
@@ -39,6 +40,8 @@ namespace lumare {
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::read_bytes;
+using test_files::with_line;
 
 // The Qt host with its dialogs answered by the test and its sounds written down.
 class test_host : public qt_host {
@@ -73,24 +76,6 @@ class test_host : public qt_host {
     }
     main_window* main = nullptr;
 };
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Replaces line `number` (from 1) of a CR LF file.
-std::string with_line(const std::string& bytes, int number, const std::string& value) {
-    std::string out;
-    std::size_t pos = 0;
-    for (int line = 1; pos < bytes.size(); ++line) {
-        std::size_t end = bytes.find("\r\n", pos);
-        std::size_t next = end == std::string::npos ? bytes.size() : end + 2;
-        out += line == number ? value + "\r\n" : bytes.substr(pos, next - pos);
-        pos = next;
-    }
-    return out;
-}
 
 struct ui_fixture : ::testing::Test {
     static void SetUpTestSuite() {
@@ -141,7 +126,7 @@ struct ui_fixture : ::testing::Test {
 
     // my.dat with a full deck of the starting cards; `fix_checksum` false leaves line 280 wrong.
     void write_full_deck_save(bool fix_checksum) {
-        std::string bytes = read_file(dir / "my.dat");
+        std::string bytes = read_bytes(dir / "my.dat");
         tmy probe = default_save();
         for (int k = 0; k < 10; ++k) {
             probe.deck[k] = k % 5;

@@ -64,12 +64,6 @@ std::string last_five(const std::string& text) {
     return text.substr(text.size() - 5);
 }
 
-verify_options options() {
-    verify_options o;
-    o.runtime_dir = LUMARE_RUNTIME_DIR;
-    return o;
-}
-
 logged_duel ended_duel(uint32_t seed, size_t at_least_actions = 1) {
     logged_duel d = play_logged_duel(seed);
     if (!d.ended || d.proposer_after.size() < at_least_actions) {
@@ -79,7 +73,7 @@ logged_duel ended_duel(uint32_t seed, size_t at_least_actions = 1) {
 }
 
 verify_report check(const std::string& log) {
-    return verify_log(parse_chat_log(log), options());
+    return verify_log(parse_chat_log(log), shipped_tables());
 }
 
 // A third person in the chat types numbers and the phrases; only the players' texts count.
@@ -122,7 +116,7 @@ TEST(ChatHabits, ALogOfUtf8AndShiftJisLinesIsReadLineByLine) {
     EXPECT_EQ(parsed.encoding, "UTF-8 and Shift-JIS");
     EXPECT_GT(parsed.shift_jis_lines, 0);
     EXPECT_GT(parsed.utf8_lines, 0);
-    const verify_report r = verify_log(parsed, options());
+    const verify_report r = verify_log(parsed, shipped_tables());
     EXPECT_TRUE(r.agrees()) << report_text(r);
     EXPECT_EQ(r.actions.size(), d.proposer_after.size());
 }

@@ -7,11 +7,15 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "data/sjis.h"
+#include "duel/chat_texts.h"
 #include "duel/ids.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
+#include "verify/replay.h"
 
 namespace lumare {
 
@@ -83,6 +87,47 @@ inline logged_duel play_logged_duel(uint32_t seed) {
         out.proposer_last_result = p.a.prog->data.save_data.last_result;
     }
     return out;
+}
+
+// The players' names in the logs the tests write: the proposer's, then the accepter's.
+inline constexpr const char* player_names[2] = {"alice", "bob"};
+
+// The verifier over the build's shipped tables.
+inline verify_options shipped_tables() {
+    verify_options o;
+    o.runtime_dir = LUMARE_RUNTIME_DIR;
+    return o;
+}
+
+// "alice: text" in Shift-JIS with CR LF after the lines `opening` (UTF-8, CR LF); IDs and BATTLE
+// NUMBERs pasted as the bare number part, as the help page tells the receiving player to type them.
+inline std::string colon_format_sjis(const logged_duel& d, std::string_view opening = {}) {
+    std::string s(opening);
+    for (const chat_line& c : d.chat) {
+        std::string text = c.text;
+        for (std::string_view prefix : {verification_prefix, set_id_prefix}) {
+            if (text.rfind(prefix, 0) == 0) {
+                text = text.substr(prefix.size());
+            }
+        }
+        if (text.rfind("ターン", 0) == 0) {
+            text = text.substr(text.size() - 5);
+        }
+        s += std::string(player_names[c.who]) + ": " + text + "\r\n";
+    }
+    return utf8_to_sjis(s);
+}
+
+// The duel with the BATTLE NUMBER of action `action` (from 0) changed to `digits`.
+inline logged_duel with_battle_number(const logged_duel& d, size_t action, const std::string& digits) {
+    logged_duel t = d;
+    size_t seen = 0;
+    for (chat_line& c : t.chat) {
+        if (c.text.rfind("ターン", 0) == 0 && seen++ == action) {
+            c.text = c.text.substr(0, c.text.size() - 5) + digits;
+        }
+    }
+    return t;
 }
 
 }  // namespace lumare

@@ -18,44 +18,17 @@
 namespace lumare {
 namespace {
 
-const char* const names[2] = {"alice", "bob"};
-
 // "[12:01] <alice> text", LF.
 std::string irc_format(const logged_duel& d) {
     std::string s = "[12:00] * bob has joined\n[12:00] <bob> こんにちは、デュエルしませんか\n";
     int minute = 1;
     for (const chat_line& c : d.chat) {
-        s += "[12:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) + "] <" + names[c.who] +
-             "> " + c.text + "\n";
+        s += "[12:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) + "] <" +
+             player_names[c.who] + "> " + c.text + "\n";
         minute = (minute + 1) % 60;
     }
     s += "[12:59] <alice> ありがとうございました\n";
     return s;
-}
-
-// "alice: text" in Shift-JIS with CR LF; IDs and BATTLE NUMBERs pasted as the bare number part, as
-// the help page tells the receiving player to type them.
-std::string colon_format_sjis(const logged_duel& d) {
-    std::string s = "bob: よろしくお願いします 3\r\n";
-    for (const chat_line& c : d.chat) {
-        std::string text = c.text;
-        for (std::string_view prefix : {verification_prefix, set_id_prefix}) {
-            if (text.rfind(prefix, 0) == 0) {
-                text = text.substr(prefix.size());
-            }
-        }
-        if (text.rfind("ターン", 0) == 0) {
-            text = text.substr(text.size() - 5);
-        }
-        s += std::string(names[c.who]) + ": " + text + "\r\n";
-    }
-    return utf8_to_sjis(s);
-}
-
-verify_options options() {
-    verify_options o;
-    o.runtime_dir = LUMARE_RUNTIME_DIR;
-    return o;
 }
 
 fighter_view view(const tchar& u) {
@@ -100,10 +73,10 @@ TEST(Verify, PairDuelsLoggedInTwoChatFormatsAgreeWithTheRules) {
         ++ended;
         const parsed_log irc = parse_chat_log(irc_format(d));
         EXPECT_EQ(irc.encoding, "UTF-8");
-        expect_same_duel(verify_log(irc, options()), d);
-        const parsed_log sjis = parse_chat_log(colon_format_sjis(d));
+        expect_same_duel(verify_log(irc, shipped_tables()), d);
+        const parsed_log sjis = parse_chat_log(colon_format_sjis(d, "bob: よろしくお願いします 3\r\n"));
         EXPECT_EQ(sjis.encoding, "Shift-JIS");
-        expect_same_duel(verify_log(sjis, options()), d);
+        expect_same_duel(verify_log(sjis, shipped_tables()), d);
     }
     EXPECT_GE(ended, static_cast<int>(seed_count) / 2);
 }
@@ -116,21 +89,10 @@ TEST(Verify, RolesFollowFromTheVerificationIdsWhenTheLogNamesNobody) {
     for (size_t i = 2; i < d.chat.size(); ++i) {
         s += d.chat[i].text + "\n";
     }
-    const verify_report r = verify_log(parse_chat_log(s), options());
+    const verify_report r = verify_log(parse_chat_log(s), shipped_tables());
     EXPECT_TRUE(r.agrees()) << report_text(r);
     EXPECT_EQ(r.roles_from, "the verification IDs");
     EXPECT_EQ(r.winner, d.proposer_last_result == 1 ? "proposer" : "accepter");
-}
-
-std::string with_battle_number(const logged_duel& d, size_t action, const std::string& digits) {
-    logged_duel t = d;
-    size_t seen = 0;
-    for (chat_line& c : t.chat) {
-        if (c.text.rfind("ターン", 0) == 0 && seen++ == action) {
-            c.text = c.text.substr(0, c.text.size() - 5) + digits;
-        }
-    }
-    return irc_format(t);
 }
 
 // One BATTLE NUMBER changed to another that the receiving side still accepts and that changes the
@@ -144,7 +106,7 @@ TEST(Verify, ATamperedBattleNumberIsFoundAtItsAction) {
         if (!d.ended || d.proposer_after.size() < 3) {
             continue;
         }
-        const verify_report honest = verify_log(parse_chat_log(irc_format(d)), options());
+        const verify_report honest = verify_log(parse_chat_log(irc_format(d)), shipped_tables());
         ASSERT_TRUE(honest.agrees()) << report_text(honest);
         // The second action, its chance digit or its target changed until the log no longer agrees.
         const size_t action = 1;
@@ -157,10 +119,10 @@ TEST(Verify, ATamperedBattleNumberIsFoundAtItsAction) {
                     continue;
                 }
                 digits[pos] = c;
-                verify_options quick = options();
+                verify_options quick = shipped_tables();
                 quick.locate = false;
                 const verify_report probe =
-                    verify_log(parse_chat_log(with_battle_number(d, action, digits)), quick);
+                    verify_log(parse_chat_log(irc_format(with_battle_number(d, action, digits))), quick);
                 if (probe.actions.size() <= action) {
                     continue;  // refused at once: not the case this test is about
                 }
@@ -168,8 +130,8 @@ TEST(Verify, ATamperedBattleNumberIsFoundAtItsAction) {
                     continue;  // the battle comes out the same: an honest log of another duel
                 }
                 found = true;
-                const verify_report r =
-                    verify_log(parse_chat_log(with_battle_number(d, action, digits)), options());
+                const verify_report r = verify_log(
+                    parse_chat_log(irc_format(with_battle_number(d, action, digits))), shipped_tables());
                 EXPECT_FALSE(r.agrees());
                 ASSERT_TRUE(r.first_part.has_value()) << report_text(r);
                 // The altered action is among the single changes that make the log agree; another,
@@ -202,8 +164,8 @@ TEST(Verify, ATamperedBattleNumberIsFoundAtItsAction) {
 TEST(Verify, ARefusedBattleNumberNamesItsLineAndWhy) {
     const logged_duel d = play_logged_duel(2);
     ASSERT_TRUE(d.ended);
-    const std::string log = with_battle_number(d, 0, "74100");
-    const verify_report r = verify_log(parse_chat_log(log), options());
+    const std::string log = irc_format(with_battle_number(d, 0, "74100"));
+    const verify_report r = verify_log(parse_chat_log(log), shipped_tables());
     ASSERT_FALSE(r.errors.empty());
     const int line = 2 + 7;  // two lines before the chat, and the first BATTLE NUMBER is its 7th line
     EXPECT_EQ(r.errors.front().line, line) << report_text(r);
@@ -227,7 +189,8 @@ TEST(Verify, RefusedBattleNumbersSayWhichCheckFails) {
     };
     for (const auto& [digits, reason] : table) {
         SCOPED_TRACE(digits);
-        const verify_report r = verify_log(parse_chat_log(with_battle_number(d, 0, digits)), options());
+        const verify_report r =
+            verify_log(parse_chat_log(irc_format(with_battle_number(d, 0, digits))), shipped_tables());
         ASSERT_FALSE(r.errors.empty());
         const std::string& message = r.errors.front().message;
         EXPECT_NE(message.find("(receiving side) would refuse BATTLE NUMBER " + digits + ": " + reason),
@@ -265,7 +228,8 @@ TEST(Verify, AButtonTheCardDoesNotOfferIsAConflict) {
     std::string digits = first;
     digits[2] = static_cast<char>('0' + technique_buttons[button].waza_no);
     digits[4] = static_cast<char>('0' + technique_buttons[button].waza_sub);
-    const verify_report r = verify_log(parse_chat_log(with_battle_number(d, 0, digits)), options());
+    const verify_report r =
+        verify_log(parse_chat_log(irc_format(with_battle_number(d, 0, digits))), shipped_tables());
     ASSERT_FALSE(r.conflicts.empty()) << report_text(r);
     const std::string expected = "(card " + std::to_string(card) + ") has no button \"" +
                                  std::string(technique_buttons[button].caption) + "\"";
@@ -280,7 +244,7 @@ TEST(Verify, LogsThatCannotBeFollowedSayWhy) {
     {
         logged_duel t = d;
         t.chat.resize(7);
-        const verify_report r = verify_log(parse_chat_log(irc_format(t)), options());
+        const verify_report r = verify_log(parse_chat_log(irc_format(t)), shipped_tables());
         ASSERT_FALSE(r.errors.empty());
         EXPECT_NE(r.errors.front().message.find("does not reach its end"), std::string::npos)
             << report_text(r);
@@ -290,14 +254,14 @@ TEST(Verify, LogsThatCannotBeFollowedSayWhy) {
     {
         logged_duel t = d;
         t.chat.erase(t.chat.begin() + 3);
-        const verify_report r = verify_log(parse_chat_log(irc_format(t)), options());
+        const verify_report r = verify_log(parse_chat_log(irc_format(t)), shipped_tables());
         ASSERT_EQ(r.errors.size(), 1u);
         EXPECT_NE(r.errors.front().message.find("only one warrior number"), std::string::npos);
         EXPECT_EQ(r.errors.front().line, 5);
     }
     // No warrior number at all.
     {
-        const verify_report r = verify_log(parse_chat_log("<alice> あたしのちかい\n"), options());
+        const verify_report r = verify_log(parse_chat_log("<alice> あたしのちかい\n"), shipped_tables());
         ASSERT_EQ(r.errors.size(), 1u);
         EXPECT_NE(r.errors.front().message.find("no warrior number"), std::string::npos);
     }
@@ -305,7 +269,7 @@ TEST(Verify, LogsThatCannotBeFollowedSayWhy) {
     {
         const verify_report r =
             verify_log(parse_chat_log("<a> 戦士No. 1 / 2 / 300 / -1 / -1\n<b> 戦士No. 1 / 2 / 3 / -1 / -1\n"),
-                       options());
+                       shipped_tables());
         ASSERT_EQ(r.errors.size(), 1u);
         EXPECT_EQ(r.errors.front().line, 1);
         EXPECT_NE(r.errors.front().message.find("card 300"), std::string::npos);
@@ -317,7 +281,7 @@ TEST(Verify, AWrongVerificationIdIsReportedAtTheSetup) {
     ASSERT_TRUE(d.ended);
     logged_duel t = d;
     t.chat[5].text += "1";  // the accepter's verification ID with one digit more
-    const verify_report r = verify_log(parse_chat_log(irc_format(t)), options());
+    const verify_report r = verify_log(parse_chat_log(irc_format(t)), shipped_tables());
     EXPECT_FALSE(r.ids_ok);
     ASSERT_TRUE(r.first_part.has_value());
     EXPECT_EQ(r.first_part->action, 0);
@@ -331,7 +295,7 @@ TEST(Verify, AWrongVerificationIdIsReportedAtTheSetup) {
 TEST(Verify, JsonReportCarriesTheVerdict) {
     const logged_duel d = play_logged_duel(1);
     ASSERT_TRUE(d.ended);
-    const std::string json = report_json(verify_log(parse_chat_log(irc_format(d)), options()));
+    const std::string json = report_json(verify_log(parse_chat_log(irc_format(d)), shipped_tables()));
     EXPECT_NE(json.find("\"agrees\":true"), std::string::npos) << json;
     EXPECT_NE(json.find("\"first_part\":null"), std::string::npos);
     EXPECT_NE(json.find("\"actions\":[{\"index\":1"), std::string::npos);

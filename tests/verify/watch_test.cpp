@@ -23,15 +23,13 @@
 namespace lumare {
 namespace {
 
-const char* const names[2] = {"alice", "bob"};
-
 // "[12:01] <alice> text", LF, with a bystander greeting the two.
 std::string irc_format(const logged_duel& d) {
     std::string s = "[12:00] <carol> こんばんは\n";
     int minute = 1;
     for (const chat_line& c : d.chat) {
-        s += "[12:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) + "] <" + names[c.who] +
-             "> " + c.text + "\n";
+        s += "[12:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) + "] <" +
+             player_names[c.who] + "> " + c.text + "\n";
         minute = (minute + 1) % 60;
         if (minute == 5) {
             s += "[12:05] <carol> 12345\n";  // a bystander's number is no action
@@ -40,29 +38,11 @@ std::string irc_format(const logged_duel& d) {
     return s;
 }
 
-// "alice: text" in Shift-JIS with CR LF, the numbers pasted bare.
-std::string colon_format_sjis(const logged_duel& d) {
-    std::string s;
-    for (const chat_line& c : d.chat) {
-        std::string text = c.text;
-        for (std::string_view prefix : {verification_prefix, set_id_prefix}) {
-            if (text.rfind(prefix, 0) == 0) {
-                text = text.substr(prefix.size());
-            }
-        }
-        if (text.rfind("ターン", 0) == 0) {
-            text = text.substr(text.size() - 5);
-        }
-        s += std::string(names[c.who]) + ": " + text + "\r\n";
-    }
-    return utf8_to_sjis(s);
-}
-
 // "alice> text" in UTF-8 with CR LF.
 std::string angle_format(const logged_duel& d) {
     std::string s;
     for (const chat_line& c : d.chat) {
-        s += std::string(names[c.who]) + "> " + c.text + "\r\n";
+        s += std::string(player_names[c.who]) + "> " + c.text + "\r\n";
     }
     return s;
 }
@@ -93,11 +73,7 @@ TEST(Watch, AReplayEndsOnTheVerifiersFieldsOutcomeAndSetIdsInEveryFormatFromEith
         }
         ++duels;
         for (const std::string& log : {irc_format(d), colon_format_sjis(d), angle_format(d)}) {
-            const verify_report expected = [&] {
-                verify_options o;
-                o.runtime_dir = LUMARE_RUNTIME_DIR;
-                return verify_log(parse_chat_log(log), o);
-            }();
+            const verify_report expected = verify_log(parse_chat_log(log), shipped_tables());
             ASSERT_TRUE(expected.agrees()) << report_text(expected);
             for (watch_side side : {watch_side::proposer, watch_side::accepter}) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + ", side " +
@@ -194,17 +170,6 @@ TEST(Watch, NextPreviousAndBackToTheStartGiveTheFieldsOfAStraightReplay) {
     }
 }
 
-std::string with_battle_number(const logged_duel& d, size_t action, const std::string& digits) {
-    logged_duel t = d;
-    size_t seen = 0;
-    for (chat_line& c : t.chat) {
-        if (c.text.rfind("ターン", 0) == 0 && seen++ == action) {
-            c.text = c.text.substr(0, c.text.size() - 5) + digits;
-        }
-    }
-    return irc_format(t);
-}
-
 TEST(Watch, ATamperedLogStopsAtTheActionTheVerifierNames) {
     int checked = 0;
     for (uint32_t seed = 1; seed <= 12 && checked < 2; ++seed) {
@@ -222,7 +187,7 @@ TEST(Watch, ATamperedLogStopsAtTheActionTheVerifierNames) {
                 continue;
             }
             digits[3] = c;
-            const std::string log = with_battle_number(d, action, digits);
+            const std::string log = irc_format(with_battle_number(d, action, digits));
             duel_watch w(log, LUMARE_RUNTIME_DIR, watch_side::accepter, nullptr);
             ASSERT_FALSE(w.problem());
             if (!w.disagrees()) {
@@ -304,7 +269,7 @@ TEST(Watch, ALineReadEitherWayIsWatchedAsTheVerifierReadsIt) {
 // A BATTLE NUMBER of a million digits: the window's words stay a screenful, the rest is in the report.
 TEST(Watch, TheWordsOnADisagreementAreAScreenfulAtMost) {
     const logged_duel d = ended_duel(2);
-    const std::string log = with_battle_number(d, 0, "2" + std::string(1 << 20, '4'));
+    const std::string log = irc_format(with_battle_number(d, 0, "2" + std::string(1 << 20, '4')));
     duel_watch w(log, LUMARE_RUNTIME_DIR, watch_side::proposer, nullptr);
     ASSERT_FALSE(w.problem());
     ASSERT_TRUE(w.disagrees());

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "battle/battle.h"
@@ -66,7 +67,7 @@ constexpr std::string_view usage =
     "  --list-faults      name the faults of this build\n";
 
 template <typename T>
-bool number(std::string_view text, T& out, T low, T high) {
+bool number(std::string_view text, T& out, std::type_identity_t<T> low, std::type_identity_t<T> high) {
     T v{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc{} || end != text.data() + text.size() || v < low || v > high) {
@@ -87,61 +88,43 @@ std::optional<options> parse(int argc, char** argv) {
             }
             return std::string_view(argv[++i]);
         };
-        auto bad = [&](std::string_view v) {
-            std::cerr << "lumare-sim: " << arg << ": \"" << v << "\" is not a valid value\n";
-            return std::nullopt;
+        // The value as a whole number from low to high, into `out`; false (and said why) when it is
+        // missing or no such number.
+        auto number_value = [&](auto& out, auto low, auto high) {
+            const auto v = value();
+            if (v && !number(*v, out, low, high)) {
+                std::cerr << "lumare-sim: " << arg << ": \"" << *v << "\" is not a valid value\n";
+                return false;
+            }
+            return v.has_value();
         };
+        // The value as a text, into `out`; false when it is missing.
+        auto text_value = [&](auto& out) {
+            const auto v = value();
+            if (v) {
+                out = std::string(*v);
+            }
+            return v.has_value();
+        };
+        bool ok = true;
         if (arg == "--duels") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (!number<int64_t>(*v, o.duels, 1, 1'000'000'000))
-                return bad(*v);
+            ok = number_value(o.duels, 1, 1'000'000'000);
         } else if (arg == "--seed") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (!number<uint32_t>(*v, o.seed, 0, UINT32_MAX))
-                return bad(*v);
+            ok = number_value(o.seed, 0, UINT32_MAX);
         } else if (arg == "--close-percent") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (!number<int>(*v, o.close_percent, 0, 100))
-                return bad(*v);
+            ok = number_value(o.close_percent, 0, 100);
         } else if (arg == "--pass-percent") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (!number<int>(*v, o.pass_percent, 0, 100))
-                return bad(*v);
+            ok = number_value(o.pass_percent, 0, 100);
         } else if (arg == "--save-percent") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (!number<int>(*v, o.save_percent, 0, 100))
-                return bad(*v);
+            ok = number_value(o.save_percent, 0, 100);
         } else if (arg == "--fresh-percent") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (!number<int>(*v, o.fresh_percent, 0, 100))
-                return bad(*v);
+            ok = number_value(o.fresh_percent, 0, 100);
         } else if (arg == "--data") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            o.data_dir = std::string(*v);
+            ok = text_value(o.data_dir);
         } else if (arg == "--work") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            o.work_dir = std::string(*v);
+            ok = text_value(o.work_dir);
         } else if (arg == "--fault") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            o.fault = std::string(*v);
+            ok = text_value(o.fault);
         } else if (arg == "--list-faults") {
             o.list_faults = true;
         } else if (arg == "--quiet") {
@@ -151,6 +134,9 @@ std::optional<options> parse(int argc, char** argv) {
             std::exit(0);
         } else {
             std::cerr << "lumare-sim: unknown argument \"" << arg << "\"\n" << usage;
+            return std::nullopt;
+        }
+        if (!ok) {
             return std::nullopt;
         }
     }
