@@ -15,6 +15,7 @@
 namespace lumare {
 namespace {
 
+using test_files::age_by;
 using test_files::leftover_temp_files;
 using test_files::read_bytes;
 using test_files::write_bytes;
@@ -523,9 +524,10 @@ TEST(SavePlayer, StaleTemporaryFilesGoBeforeLoadingAndAfterASave) {
     const fs::path dat = f.dir.path() / "dat";
     const fs::path home = f.data.home_dir;
     auto plant = [&] {
-        for (const char* name : {"my.dat.tmp-Ab3xYz", "my.dat.bak.tmp-000aaa"})
+        for (const char* name : {"my.dat.tmp-Ab3xYz", "my.dat.bak.tmp-000aaa", "記録.txt.tmp-Q9q9Q9"}) {
             write_bytes(home / name, "half");
-        write_bytes(home / "記録.txt.tmp-Q9q9Q9", "half");
+            ASSERT_TRUE(age_by(home / name, stale_temp_seconds + 60));
+        }
     };
     const char* kept_home[] = {"my.dat.tmp-abc", "my.dat.tmp-abcdefg", "記録.txt.tmp-ab"};
     const char* kept_dat[] = {"card.dat.tmp-abcdef", "my.dat.tmp-abcdef", "notes.txt"};

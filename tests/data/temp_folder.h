@@ -1,7 +1,10 @@
 #pragma once
 // A fresh folder under the system's temporary folder for one test, removed with everything in it.
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,14 @@ inline void write_bytes(const std::filesystem::path& file, std::string_view byte
 inline std::string read_bytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Sets the time `file` (not what a link leads to) was last changed to `seconds` ago, as a
+// temporary file left behind long before looks.
+inline bool age_by(const std::filesystem::path& file, long seconds) {
+    const timespec then{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Names in `folder` that look like a temporary file of an unfinished replacement.
