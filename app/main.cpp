@@ -323,6 +323,16 @@ int main(int argc, char** argv) {
     lumare::place_inputs inputs = lumare::this_process(home_option);
     inputs.exe_dir = exe_dir;
     const lumare::places where = lumare::find_places(inputs);
+    // The player's folder is this program's alone until it ends, from before anything in it is read:
+    // a second copy on the same folder says so and opens nothing that could save over the first.
+    const lumare::home_claim home = lumare::claim_home(where);
+    if (home.refusal) {
+        std::fprintf(stderr, "lumare: %s\n", home.refusal->c_str());
+        QMessageBox box(QMessageBox::Warning, title, QString::fromStdString(*home.refusal));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return 1;
+    }
     // A first start puts my.dat into the player's folder; when that fails the load below fails too,
     // and the program opens without saving anything.
     const lumare::home_setup first_start = lumare::prepare_home(where);
