@@ -39,6 +39,12 @@ struct game_data {
     // symbolic links) under that name + ".bak".
     std::filesystem::path backup_path() const;
 
+    // Set by a save that did not keep the previous save as my.dat.bak the usual way (a folder stands
+    // there, or a link that leads nowhere was replaced): what to tell the player, once. The save
+    // itself went on. `backup_told` is the last such message, told or not.
+    std::optional<std::string> backup_notice;
+    std::string backup_told;
+
     // The bytes of the my.dat this program wrote last (or loaded, when nothing was written since) and
     // the file they went to (came from), kept only when they read back as a record that passes its
     // checksum: the next save then knows the old file intact by comparing its bytes instead of reading
@@ -72,7 +78,8 @@ std::optional<std::string> load_tables(game_data& data);
 // refreshes the rank line into `rank_l` and rewrites 記録.txt. Every write is atomic. On failure
 // returns the message to show: the file that failed is left as it was, save_data keeps its values,
 // and after a failed my.dat the export is not written. While unreadable_save is set nothing is
-// written and the message says why.
+// written and the message says why. What stands at my.dat.bak's name never makes the save fail: see
+// backup_notice.
 std::optional<std::string> save_player(game_data& data, std::string& rank_l);
 
 // Check before a duel, in its order: the full deck, then the save's checksum, then the card table.

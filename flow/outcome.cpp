@@ -67,6 +67,8 @@ void save_and_report(Tform2& f) {
     std::string& rank_l = f.link.rank_l != nullptr ? *f.link.rank_l : no_rank_line;
     if (auto error = save_player(f.data, rank_l); error && !f.closed) {
         f.platform.message_box(*error);
+    } else if (!error && f.data.backup_notice && !f.closed) {
+        f.platform.message_box(*f.data.backup_notice);  // saved, but my.dat.bak could not be kept as usual
     }
 }
 
