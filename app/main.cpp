@@ -340,7 +340,8 @@ int main(int argc, char** argv) {
     if (const auto file = where.settings_file()) {
         settings_file = file->string();
     }
-    lumare::settings options = lumare::load_settings(settings_file);
+    std::string settings_problem;  // told once the windows can show it
+    lumare::settings options = lumare::load_settings(settings_file, &settings_problem);
     // The window places; a second copy of the game on this desktop finds the first one's lock beside
     // the settings file (where the places are kept, whatever the player's folder; not the
     // "<file>.lock" that QSettings takes while it writes) and opens its
@@ -391,6 +392,13 @@ int main(int argc, char** argv) {
 
     if (first_start.error) {
         platform.message_box(*first_start.error);
+    }
+    // A settings file or its companion that is no file: named, and the program goes on without it.
+    if (!settings_problem.empty()) {
+        platform.message_box(settings_problem);
+    }
+    if (places.problem()) {
+        platform.message_box(*places.problem());
     }
     prog.start();
     // The duel screen's オート switch as the settings remember it, and remembered when it changes.

@@ -7,10 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QLockFile>
-#include <QSettings>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -113,8 +112,12 @@ TEST(settings, volumes_clamp_numbers_and_ignore_the_rest) {
 
 TEST(settings, the_user_file_lives_in_the_configuration_folder) {
     const std::string path = settings_path();
-    // Worked out without opening the file, and the very file QSettings opens.
-    EXPECT_EQ(path, QSettings(QSettings::IniFormat, QSettings::UserScope, "lumare", "lumare").fileName().toStdString());
+    // Worked out without opening the file: where QSettings keeps a user's INI file.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string folder = config != nullptr && config[0] == '/'
+                                   ? std::string(config)
+                                   : std::string(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "") + "/.config";
+    EXPECT_EQ(path, folder + "/lumare/lumare.ini");
     EXPECT_NE(path.find("lumare"), std::string::npos);
     EXPECT_EQ(path.substr(path.size() - 4), ".ini");
 }
@@ -280,8 +283,9 @@ TEST(settings, a_settings_file_that_is_no_file_is_named_and_never_waited_on) {
 }
 
 // A write of the settings killed in the middle leaves "lumare.ini.XXXXXX" beside the file: the next
-// start removes such a file once it is some minutes old and no write holds the settings' lock.
-// Names a person would give a copy, young files, links and folders stay.
+// start removes such a file once it is some minutes old (and no write holds the settings' lock:
+// tests/ui/second_copy_test.cpp). Names a person would give a copy, young files, links and folders
+// stay.
 TEST(settings, temporary_files_of_killed_writes_go_at_the_start) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("lumare_settings_stale_" + std::to_string(::getpid()));
@@ -316,13 +320,6 @@ TEST(settings, temporary_files_of_killed_writes_go_at_the_start) {
         ASSERT_TRUE(age(dir / "lumare.ini.FoLder", long_ago));
     };
     plant();
-    {
-        // A write under way holds the settings' lock: nothing is taken from it.
-        QLockFile writing(QString::fromStdString(ini + ".lock"));
-        ASSERT_TRUE(writing.tryLock(0));
-        EXPECT_EQ(load_settings(ini).sound_volume, 7);
-        EXPECT_TRUE(fs::exists(dir / "lumare.ini.vevxJv"));
-    }
     EXPECT_EQ(load_settings(ini).sound_volume, 7);
     for (const auto& f : files) EXPECT_EQ(fs::exists(dir / f.name), !f.removed) << f.name;
     EXPECT_TRUE(fs::is_symlink(dir / "lumare.ini.LiNked"));

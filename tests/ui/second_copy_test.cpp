@@ -1,17 +1,20 @@
 // The game started on a player's folder that another program holds: it says which folder is in use,
 // opens no window that could save, and leaves the folder as it was. A replay still opens there, since
 // it saves nothing. The game itself is run, on Qt's offscreen platform; the test holds the folder the
-// way a first copy of the game does.
+// way a first copy of the game does. And the two locks beside the settings file: the window places'
+// "<file>.running" that is no file, and QSettings' own lock held by a write under way.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,7 +22,13 @@
 #include <string>
 #include <vector>
 
+#include <QLockFile>
+#include <QString>
+
 #include "data/places.h"
+#include "data/text_file.h"
+#include "ui/settings.h"
+#include "ui/window_places.h"
 
 extern char** environ;
 
@@ -146,6 +155,58 @@ TEST(SecondCopy, IsRefusedWithTheFolderNamedAndSavesNothing) {
     EXPECT_NE(replay.errors.find(missing.string()), std::string::npos) << replay.errors;
     EXPECT_EQ(snapshot(root), before);
     fs::remove_all(root);
+}
+
+fs::path fresh_folder(const char* what) {
+    std::string pattern = (fs::temp_directory_path() / (std::string("lumare-") + what + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+}
+
+// Something that is no file where the window places' lock belongs: QLockFile would wait at a FIFO
+// for ever. The places work as for a first copy, and the message names it. (A FIFO that is waited at
+// fails the test only through the test's time limit.)
+TEST(SecondCopy, AWindowPlacesLockThatIsNoFileIsNamedAndNeverWaitedOn) {
+    const fs::path dir = fresh_folder("places-lock");
+    ASSERT_FALSE(dir.empty());
+    const fs::path lock = dir / "lumare.ini.running";
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        fs::remove_all(lock);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        } else {
+            fs::create_directory(lock);
+        }
+        settings options;
+        window_places places(options, QString::fromStdString(lock.string()));
+        EXPECT_TRUE(places.first_copy());
+        ASSERT_TRUE(places.problem().has_value());
+        EXPECT_NE(places.problem()->find(lock.string()), std::string::npos) << *places.problem();
+    }
+    fs::remove_all(dir);
+}
+
+// While a write of the settings holds QSettings' lock, no temporary file beside them is taken for a
+// killed write's, however old.
+TEST(SecondCopy, AWriteOfTheSettingsUnderWayKeepsItsTemporaryFile) {
+    const fs::path dir = fresh_folder("settings-write");
+    ASSERT_FALSE(dir.empty());
+    const std::string ini = (dir / "lumare.ini").string();
+    std::ofstream(ini, std::ios::binary) << "[sound]\nvolume=7\n";
+    const fs::path temp = dir / "lumare.ini.vevxJv";
+    std::ofstream(temp, std::ios::binary) << "[sound]\nvolume=1\n";
+    const timespec then{::time(nullptr) - stale_temp_seconds - 60, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, temp.c_str(), times, 0), 0);
+    {
+        QLockFile writing(QString::fromStdString(ini + ".lock"));
+        ASSERT_TRUE(writing.tryLock(0));
+        EXPECT_EQ(load_settings(ini).sound_volume, 7);
+        EXPECT_TRUE(fs::exists(temp));
+    }
+    EXPECT_EQ(load_settings(ini).sound_volume, 7);
+    EXPECT_FALSE(fs::exists(temp)) << "once no write holds the lock";
+    fs::remove_all(dir);
 }
 
 }  // namespace
