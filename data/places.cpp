@@ -87,8 +87,8 @@ home_claim claim_home(const places& where) {
         return claim;
     const std::filesystem::path file = where.home_dir / home_lock_file;
     auto refuse = [&](const std::string& why) {
-        claim.refusal = "入出力エラー: プレイヤーのフォルダーを使えません。" + file.string() + " でフォルダーを確保できません（" +
-                        why +
+        claim.refusal = "入出力エラー: プレイヤーのフォルダーを使えません。" + file.string() +
+                        " でフォルダーを確保できません（" + why +
                         "）。\nこのファイルを取り除いてから、もう一度起動してください。\n"
                         "The player's folder cannot be held through " +
                         file.string() + ": " + why + ".";
@@ -218,8 +218,8 @@ home_setup prepare_home(const places& where) {
                     write_file_atomically(backup, read_regular_file(old_backup, data_file_limit));
                     backup_told = "\nその控えも写しました: " + backup.string();
                 } catch (const io_error& e) {
-                    backup_told = "\nその控え " + old_backup.string() + " は写せませんでした（元の場所に残っています）: " +
-                                  e.what();
+                    backup_told = "\nその控え " + old_backup.string() +
+                                  " は写せませんでした（元の場所に残っています）: " + e.what();
                 }
             }
             write_file_atomically(save, read_regular_file(where.old_save, data_file_limit));

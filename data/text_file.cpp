@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace lumare {

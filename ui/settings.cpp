@@ -123,8 +123,7 @@ void remove_stale_temp_files_of(const std::string& file) {
             continue;
         const std::string path = prefix + entry->d_name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            st.st_mtime <= now - stale_temp_seconds)
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime <= now - stale_temp_seconds)
             ::unlink(path.c_str());
     }
     ::closedir(dir);

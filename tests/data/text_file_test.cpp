@@ -531,7 +531,8 @@ TEST(RemoveStaleTempFiles, SeveralFilesInOneCall) {
         test_files::write_bytes(home / name, "kept");
     test_files::write_bytes(dir.path() / "real" / "my.dat.tmp-hhhhhh", "kept");
     for (const fs::path folder : {home, dir.path() / "real"}) {
-        for (const auto& entry : fs::directory_iterator(folder)) ASSERT_TRUE(test_files::age_by(entry.path(), 3600));
+        for (const auto& entry : fs::directory_iterator(folder))
+            ASSERT_TRUE(test_files::age_by(entry.path(), 3600));
     }
 
     const fs::path my_dat = home / "my.dat", backup = home / "my.dat.bak", record = home / "record.txt",

@@ -224,7 +224,8 @@ TEST_F(deck_fixture, back_saves_past_a_folder_named_like_the_backup) {
     form.screen.dekki_box2.visible = true;
     form.Button9Click();
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages.front().find((dir / "my.dat.bak").string()), std::string::npos) << host.messages.front();
+    EXPECT_NE(host.messages.front().find((dir / "my.dat.bak").string()), std::string::npos)
+        << host.messages.front();
     EXPECT_FALSE(form.screen.dekki_box2.visible);
     EXPECT_TRUE(form.screen.start_box.visible);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "my.dat.bak"));

@@ -114,9 +114,10 @@ TEST(settings, the_user_file_lives_in_the_configuration_folder) {
     const std::string path = settings_path();
     // Worked out without opening the file: where QSettings keeps a user's INI file.
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string folder = config != nullptr && config[0] == '/'
-                                   ? std::string(config)
-                                   : std::string(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "") + "/.config";
+    const std::string folder =
+        config != nullptr && config[0] == '/'
+            ? std::string(config)
+            : std::string(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "") + "/.config";
     EXPECT_EQ(path, folder + "/lumare/lumare.ini");
     EXPECT_NE(path.find("lumare"), std::string::npos);
     EXPECT_EQ(path.substr(path.size() - 4), ".ini");
@@ -254,8 +255,9 @@ TEST(settings, a_settings_file_that_is_no_file_is_named_and_never_waited_on) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path dir = fs::temp_directory_path() /
-                             ("lumare_settings_odd_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        const fs::path dir =
+            fs::temp_directory_path() /
+            ("lumare_settings_odd_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         fs::remove_all(dir);
         fs::create_directories(dir);
         const std::string ini = (dir / "lumare.ini").string();

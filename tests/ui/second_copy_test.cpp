@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QLockFile>
+#include <QString>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -21,9 +23,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <QLockFile>
-#include <QString>
 
 #include "data/places.h"
 #include "data/text_file.h"
