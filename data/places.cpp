@@ -208,8 +208,8 @@ home_setup prepare_home(const places& where) {
         if (something_at(save))
             return done;
         if (where.old_save != save && is_file(where.old_save)) {
-            // The backup first: a damaged old save may have only its backup left to go back to, and
-            // a start that stops in between copies both again, since my.dat is still missing.
+            // The backup too: a damaged old save may have only its backup left to go back to. It goes
+            // first, so that a start stopped in between finds my.dat still missing and copies it then.
             std::string backup_told;
             const std::filesystem::path old_backup = backup_of_save(where.old_save);
             const std::filesystem::path backup = where.home_dir / (std::string(save_file) + ".bak");
