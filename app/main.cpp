@@ -340,6 +340,16 @@ int main(int argc, char** argv) {
     lumare::place_inputs inputs = lumare::this_process(home_option);
     inputs.exe_dir = exe_dir;
     const lumare::places where = lumare::find_places(inputs);
+    // The player's folder is this program's alone until it ends, from before anything in it is read:
+    // a second copy on the same folder says so and opens nothing that could save over the first.
+    const lumare::home_claim home = lumare::claim_home(where);
+    if (home.refusal) {
+        std::fprintf(stderr, "lumare: %s\n", home.refusal->c_str());
+        QMessageBox box(QMessageBox::Warning, title, QString::fromStdString(*home.refusal));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return 1;
+    }
     // A first start puts my.dat into the player's folder; when that fails the load below fails too,
     // and the program opens without saving anything.
     const lumare::home_setup first_start = lumare::prepare_home(where);
@@ -347,7 +357,8 @@ int main(int argc, char** argv) {
     if (const auto file = where.settings_file()) {
         settings_file = file->string();
     }
-    lumare::settings options = lumare::load_settings(settings_file);
+    std::string settings_problem;  // told once the windows can show it
+    lumare::settings options = lumare::load_settings(settings_file, &settings_problem);
     // The window places; a second copy of the game on this desktop finds the first one's lock beside
     // the settings file (where the places are kept, whatever the player's folder; not the
     // "<file>.lock" that QSettings takes while it writes) and opens its
@@ -398,6 +409,13 @@ int main(int argc, char** argv) {
 
     if (first_start.error) {
         platform.message_box(*first_start.error);
+    }
+    // A settings file or its companion that is no file: named, and the program goes on without it.
+    if (!settings_problem.empty()) {
+        platform.message_box(settings_problem);
+    }
+    if (places.problem()) {
+        platform.message_box(*places.problem());
     }
     prog.start();
     // The duel screen's オート switch as the settings remember it, and remembered when it changes.

@@ -61,10 +61,23 @@ std::string out_of_memory(const std::filesystem::path& file, const char* doing) 
 // save with it. The old file is checked as it is on disk now: it may have been edited since it was
 // loaded. `written` is a file's bytes known to read back intact (empty: none). Throws io_error when
 // the old save cannot be read or the backup cannot be written.
-void back_up_old_save(const std::filesystem::path& target, const std::filesystem::path& backup,
-                      std::string_view written) {
+// What stands at the backup's name must never stop the save itself. A folder there is the player's
+// and is left alone: the backup is skipped. A link that leads to no file (a loop, or one whose end
+// cannot be made) and anything that is no file (a FIFO) hold nothing, and are replaced by the backup.
+// Returns what the player is to be told when the backup was not kept the usual way.
+std::optional<std::string> back_up_old_save(const std::filesystem::path& target,
+                                            const std::filesystem::path& backup, std::string_view written) {
     if (!something_at(target))
-        return;  // a first save: nothing to keep
+        return std::nullopt;  // a first save: nothing to keep
+    struct stat named {};
+    struct stat end {};
+    const bool is_link = ::lstat(backup.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
+    const bool leads_somewhere = ::stat(backup.c_str(), &end) == 0;
+    if (leads_somewhere && S_ISDIR(end.st_mode)) {
+        return "セーブしました。ただし " + backup.string() +
+               " がフォルダーなので、ひとつ前のセーブの控えは残していません（フォルダーには触れていません）。"
+               "控えを残すには、このフォルダーの名前を変えるか、別の場所に移してください。";
+    }
     std::string old_bytes = read_regular_file(target, data_file_limit);
     auto intact = [written](std::string bytes, const std::filesystem::path& name) {
         if (!written.empty() && bytes == written)
@@ -78,15 +91,33 @@ void back_up_old_save(const std::filesystem::path& target, const std::filesystem
             return false;
         }
     };
-    if (something_at(backup) && !intact(old_bytes, target)) {
+    if (leads_somewhere && S_ISREG(end.st_mode) && !intact(old_bytes, target)) {
         try {
             if (intact(read_regular_file(backup, data_file_limit), backup))
-                return;
+                return std::nullopt;
         } catch (const io_error&) {
             // an unreadable backup is no good save to keep: replaced below
         }
     }
+    if (is_link && !leads_somewhere) {
+        std::error_code unknown;
+        const std::string leads_to = std::filesystem::read_symlink(backup, unknown).string();
+        try {
+            write_file_atomically(backup, old_bytes);  // a link to a file not made yet: made there
+            return std::nullopt;
+        } catch (const io_error&) {
+            write_file_atomically(backup, old_bytes, at_link::replace);
+        }
+        return "セーブしました。" + backup.string() + " はどのファイルにもつながらないリンク（" + leads_to +
+               "）だったので、そのリンクを、ひとつ前のセーブの控えのファイルに置き換えました。";
+    }
+    if (leads_somewhere && !S_ISREG(end.st_mode)) {
+        write_file_atomically(backup, old_bytes, at_link::replace);
+        return "セーブしました。" + backup.string() +
+               " は通常のファイルではなかったので、ひとつ前のセーブの控えのファイルに置き換えました。";
+    }
     write_file_atomically(backup, old_bytes);
+    return std::nullopt;
 }
 
 // Whether the bytes save_file_bytes made of `save` read back as `save` itself: every number does,
@@ -330,6 +361,8 @@ std::optional<std::string> write_player_files(game_data& data, std::string& rank
     const std::filesystem::path backup = backup_of(target);
     const std::filesystem::path& record = data.record_path();
     const std::filesystem::path* writing = &my_dat;  // the file a failure names
+    std::optional<std::string> notice;               // what happened to my.dat.bak, when unusual
+    data.backup_notice.reset();
     try {
         {
             // Worked on a copy: until my.dat is safely replaced, the record in memory (its checksum
@@ -339,7 +372,7 @@ std::optional<std::string> write_player_files(game_data& data, std::string& rank
             writing = &backup;
             // Compared as text: both come from save_target_of, and a miss only costs reading the file.
             const bool wrote_target = data.written_save_file.native() == target.native();
-            back_up_old_save(target, backup, wrote_target ? data.written_save : std::string_view());
+            notice = back_up_old_save(target, backup, wrote_target ? data.written_save : std::string_view());
             writing = &my_dat;
             data.written_save.clear();
             write_file_atomically(my_dat, bytes);
@@ -362,6 +395,10 @@ std::optional<std::string> write_player_files(game_data& data, std::string& rank
     } catch (const std::exception& e) {
         return "入出力エラー: " + writing->string() + " に書き込めません（" + e.what() + "）";
     }
+    // Told once while it stays the same, not at every save.
+    if (notice && *notice != data.backup_told)
+        data.backup_notice = notice;
+    data.backup_told = notice.value_or(std::string());
     remove_stale_files_of(target, backup, record);
     return std::nullopt;
 }

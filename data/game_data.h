@@ -48,6 +48,12 @@ struct game_data {
     // symbolic links) under that name + ".bak".
     std::filesystem::path backup_path() const;
 
+    // Set by a save that did not keep the previous save as my.dat.bak the usual way (a folder stands
+    // there, or a link that leads nowhere was replaced): what to tell the player, once. The save
+    // itself went on. `backup_told` is the last such message, told or not.
+    std::optional<std::string> backup_notice;
+    std::string backup_told;
+
     // The bytes of the my.dat this program wrote last (or loaded, when nothing was written since) and
     // the file they went to (came from), kept only when they read back as a record that passes its
     // checksum: the next save then knows the old file intact by comparing its bytes instead of reading
@@ -89,6 +95,7 @@ std::optional<std::string> damaged_save_notice(const game_data& data);
 // and after a failed my.dat the export is not written; while unsaved_result is set, the message
 // also says that the duel's result is not saved. Once my.dat is written, unsaved_result is cleared.
 // While unreadable_save is set nothing is written and the message says why and where the backup is.
+// What stands at my.dat.bak's name never makes the save fail: see backup_notice.
 std::optional<std::string> save_player(game_data& data, std::string& rank_l);
 
 // Asked before the program closes while unsaved_result is set.

@@ -1,6 +1,8 @@
 #include "data/places.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +52,90 @@ void make_folders(const std::filesystem::path& folder) {
     }
 }
 
+// The backup this program keeps of a save: beside the file the save leads to, with ".bak".
+std::filesystem::path backup_of_save(const std::filesystem::path& save) {
+    std::filesystem::path backup = save;
+    try {
+        backup = final_target(save);
+    } catch (const io_error&) {
+        // a loop of links: the name itself
+    }
+    backup += ".bak";
+    return backup;
+}
+
 }  // namespace
+
+home_lock& home_lock::operator=(home_lock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+home_lock::~home_lock() {
+    if (fd_ >= 0)
+        ::close(fd_);  // and with it the lock
+}
+
+home_claim claim_home(const places& where) {
+    home_claim claim;
+    if (where.problem)
+        return claim;
+    const std::filesystem::path file = where.home_dir / home_lock_file;
+    auto refuse = [&](const std::string& why) {
+        claim.refusal = "入出力エラー: プレイヤーのフォルダーを使えません。" + file.string() +
+                        " でフォルダーを確保できません（" + why +
+                        "）。\nこのファイルを取り除いてから、もう一度起動してください。\n"
+                        "The player's folder cannot be held through " +
+                        file.string() + ": " + why + ".";
+        return std::move(claim);
+    };
+    try {
+        make_folders(where.home_dir);
+    } catch (const io_error& e) {
+        claim.refusal = e.what();
+        return claim;
+    }
+    // Never through a link, never blocking on a FIFO; a folder that cannot be written still holds a
+    // lock file made earlier, and a read-only descriptor locks it as well.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        return refuse(error == ELOOP ? std::string("リンクです / a symbolic link") : std::strerror(error));
+    }
+    home_lock lock(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return refuse(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return refuse("通常のファイルではありません / not a regular file");
+    int locked = 0;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        const int error = errno;
+        if (error != EWOULDBLOCK)
+            return refuse(std::strerror(error));
+        claim.refusal =
+            "このプレイヤーのフォルダーは、もう一つの LUMARE が使っています:\n" + where.home_dir.string() +
+            "\n同じフォルダーを二つの LUMARE で同時に使うと、あとでセーブしたほうが、もう片方の対戦の結果を"
+            "消してしまいます。そのため、この LUMARE は開きません。先に開いている LUMARE を使ってください"
+            "（別のプレイヤーとして遊ぶときは、--home で別のフォルダーを指定します）。\n\n"
+            "Another LUMARE is using this player's folder: " +
+            where.home_dir.string() +
+            "\nTwo copies on one folder would save over each other's duels, so this one does not open. Use the "
+            "one already open (or --home with another folder for another player).";
+        return claim;
+    }
+    claim.lock = std::move(lock);
+    return claim;
+}
 
 std::optional<std::filesystem::path> places::settings_file() const {
     if (!portable)
@@ -123,9 +208,23 @@ home_setup prepare_home(const places& where) {
         if (something_at(save))
             return done;
         if (where.old_save != save && is_file(where.old_save)) {
+            // The backup too: a damaged old save may have only its backup left to go back to. It goes
+            // first, so that a start stopped in between finds my.dat still missing and copies it then.
+            std::string backup_told;
+            const std::filesystem::path old_backup = backup_of_save(where.old_save);
+            const std::filesystem::path backup = where.home_dir / (std::string(save_file) + ".bak");
+            if (is_file(old_backup) && !something_at(backup)) {
+                try {
+                    write_file_atomically(backup, read_regular_file(old_backup, data_file_limit));
+                    backup_told = "\nその控えも写しました: " + backup.string();
+                } catch (const io_error& e) {
+                    backup_told = "\nその控え " + old_backup.string() +
+                                  " は写せませんでした（元の場所に残っています）: " + e.what();
+                }
+            }
             write_file_atomically(save, read_regular_file(where.old_save, data_file_limit));
             done.notice = "セーブデータの置き場所が変わりました。これからは次のファイルに記録します:\n" +
-                          save.string() +
+                          save.string() + backup_told +
                           "\n\nこれまでのファイルはそのまま残してあります（もう使われません）:\n" +
                           where.old_save.string();
             return done;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace lumare {
@@ -39,32 +40,68 @@ bool is_digit(char c) {
 
 }  // namespace
 
+namespace {
+
+// `file` opened for reading, checked to be a regular file of at most `max_bytes` bytes: its fd and
+// size, or the reason it is refused (the fd then closed); `open_error` is errno when the open itself
+// failed, else 0.
+struct checked_file {
+    int fd = -1;
+    uint64_t size = 0;
+    std::optional<std::string> refusal;
+    int open_error = 0;
+};
+
+checked_file open_checked(const std::filesystem::path& file, std::size_t max_bytes) {
+    const std::string name = file.string();
+    checked_file out;
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+    out.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (out.fd < 0) {
+        out.open_error = errno;
+        out.refusal = "入出力エラー: " + name + " を開けません（" + system_reason(out.open_error) + "）";
+        return out;
+    }
+    auto refuse = [&](const std::string& why) {
+        ::close(out.fd);
+        out.fd = -1;
+        out.refusal = "入出力エラー: " + name + " を読み込めません（" + why + "）";
+        return out;
+    };
+    struct stat st {};
+    if (::fstat(out.fd, &st) != 0)
+        return refuse(system_reason(errno));
+    if (!S_ISREG(st.st_mode))
+        return refuse("通常のファイルではありません");
+    if (static_cast<uint64_t>(st.st_size) > max_bytes)
+        return refuse("大きすぎます。上限は " + std::to_string(max_bytes >> 20) + " MiB です");
+    out.size = static_cast<uint64_t>(st.st_size);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> regular_file_problem(const std::filesystem::path& file, std::size_t max_bytes) {
+    const checked_file checked = open_checked(file, max_bytes);
+    if (checked.fd >= 0)
+        ::close(checked.fd);
+    if (checked.open_error == ENOENT)
+        return std::nullopt;
+    return checked.refusal;
+}
+
 std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
     const std::string name = file.string();
     auto refuse = [&](const std::string& why) -> void {
         throw io_error("入出力エラー: " + name + " を読み込めません（" + why + "）");
     };
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw io_error("入出力エラー: " + name + " を開けません（" + system_reason(errno) + "）");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        refuse(system_reason(error));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        refuse("通常のファイルではありません");
-    }
-    if (static_cast<uint64_t>(st.st_size) > max_bytes) {
-        ::close(fd);
-        refuse("大きすぎます。上限は " + std::to_string(max_bytes >> 20) + " MiB です");
-    }
+    const checked_file checked = open_checked(file, max_bytes);
+    if (checked.refusal)
+        throw io_error(*checked.refusal);
+    const int fd = checked.fd;
     std::string bytes;
     try {
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        bytes.reserve(static_cast<std::size_t>(checked.size));
     } catch (const std::bad_alloc&) {
         ::close(fd);
         refuse("メモリが足りません");
@@ -340,9 +377,9 @@ bool is_temp_name_of(std::string_view name, std::string_view file_name) {
 
 }  // namespace
 
-void write_file_atomically(const std::filesystem::path& requested, std::string_view bytes) {
+void write_file_atomically(const std::filesystem::path& requested, std::string_view bytes, at_link links) {
     // Through a symbolic link the file it leads to is replaced, so the link stays as the player made it.
-    const std::string file = final_target_text(requested);
+    const std::string file = links == at_link::replace ? requested.native() : final_target_text(requested);
     const split_path parts(file);
     std::string temp = parts.folder_prefix + parts.name;
     temp += temp_infix;
@@ -356,8 +393,10 @@ void write_file_atomically(const std::filesystem::path& requested, std::string_v
     if (fd < 0)
         fail(errno);
     // Held until the temporary file has its final name: remove_stale_temp_files leaves a locked
-    // one alone, and a killed writer's lock goes with it.
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    // one alone, and a killed writer's lock goes with it. Waited for: another program's sweep may
+    // hold it for a moment while it finds the file too young to be stale.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     auto give_up = [&](int error) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -398,6 +437,7 @@ void remove_stale_temp_files(std::span<const std::filesystem::path* const> files
             // a loop of links: no replacement of this file ever got as far as a temporary file
         }
     }
+    const time_t now = ::time(nullptr);
     for (std::size_t first = 0; first < targets.size(); ++first) {
         const std::string& prefix = targets[first].folder_prefix;
         bool seen = false;
@@ -421,8 +461,13 @@ void remove_stale_temp_files(std::span<const std::filesystem::path* const> files
             const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
             if (fd < 0)
                 continue;
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            struct stat held {};
+            struct stat named {};
+            // Looked at once the lock is ours: the file is still the one under that name, and it was
+            // last changed long enough ago that no replacement can be between making and locking it.
+            if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                ::lstat(candidate.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+                named.st_ino == held.st_ino && named.st_mtime <= now - stale_temp_seconds)
                 ::unlink(candidate.c_str());
             ::close(fd);
         }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,10 @@ inline constexpr std::size_t chat_log_limit = std::size_t{64} << 20;      // cha
 // The whole content of `file`, which must be a regular file of at most `max_bytes` bytes. A FIFO,
 // a device or a folder is refused without blocking on it. Throws io_error naming the file.
 std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes);
+
+// Why read_regular_file would refuse `file` (its message), without reading it; nullopt when it would
+// read it, and when there is nothing at `file` (nor at the end of its links).
+std::optional<std::string> regular_file_problem(const std::filesystem::path& file, std::size_t max_bytes);
 
 class text_reader {
   public:
@@ -78,15 +83,28 @@ class text_writer {
 // for a loop of links.
 std::filesystem::path final_target(const std::filesystem::path& file);
 
+// What a replacement does with a symbolic link at the file's place.
+enum class at_link {
+    write_through,  // the link stays, the file it leads to is replaced
+    replace,        // the link itself is replaced by the file
+};
+
 // Replaces `file` whole or not at all: a temporary file in the same folder, written, flushed and
 // fsynced, renamed over the old one, then the folder fsynced. A symbolic link stays a link: the file
-// it leads to is replaced, in that file's folder. Throws io_error naming `file`; on any failure the
-// previous file is untouched and no temporary file is left behind.
-void write_file_atomically(const std::filesystem::path& file, std::string_view bytes);
+// it leads to is replaced, in that file's folder (unless `links` says replace). Throws io_error naming
+// `file`; on any failure the previous file is untouched and no temporary file is left behind.
+void write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
+                           at_link links = at_link::write_through);
+
+// How old a temporary file that nobody holds must be before it counts as left behind. A replacement
+// locks its temporary file at once after making it; in the moment between the two the file is
+// unlocked but brand new, so the age keeps another process's sweep from taking it.
+inline constexpr int stale_temp_seconds = 10 * 60;
 
 // Removes what replacements of `file` left behind when the program was killed in the middle: the
-// files named like `file` + ".tmp-" + six letters or digits beside its final target. A temporary file
-// that a running replacement still writes is left alone, and so is every other name.
+// files named like `file` + ".tmp-" + six letters or digits beside its final target, unlocked and
+// last changed stale_temp_seconds ago or more. A temporary file that a running replacement still
+// writes (locked, or just made) is left alone, and so is every other name.
 void remove_stale_temp_files(const std::filesystem::path& file);
 // The same for each of `files`; a folder that holds several of them is read once.
 void remove_stale_temp_files(std::span<const std::filesystem::path* const> files);

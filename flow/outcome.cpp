@@ -69,6 +69,8 @@ void save_and_report(Tform2& f) {
     f.data.unsaved_result = true;
     if (auto error = save_player(f.data, rank_l); error && !f.closed) {
         f.platform.message_box(*error);
+    } else if (!error && f.data.backup_notice && !f.closed) {
+        f.platform.message_box(*f.data.backup_notice);  // saved, but my.dat.bak could not be kept as usual
     }
 }
 

@@ -131,6 +131,8 @@ void TForm1::Button9Click() {
         // could not be read at start is refused every time, and the player must not be kept here.
         if (!data.unreadable_save)
             return;
+    } else if (data.backup_notice) {
+        platform.message_box(*data.backup_notice);  // saved, but my.dat.bak could not be kept as usual
     }
     platform.play_sound(0, "3.wav");
     screen.dekki_box2.visible = false;

@@ -1,9 +1,17 @@
 #include "ui/settings.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <QStandardPaths>
+#include <ctime>
 #include <string_view>
 
+#include "data/text_file.h"
 #include "data/web_address.h"
 
 namespace lumare {
@@ -63,6 +71,62 @@ QSettings open_file(const std::optional<std::string>& portable_file) {
     if (portable_file)
         return QSettings(QString::fromStdString(*portable_file), QSettings::IniFormat);
     return user_file();
+}
+
+std::string file_name(const std::optional<std::string>& portable_file) {
+    return portable_file ? *portable_file : settings_path();
+}
+
+// Far above any settings file the program writes; a larger one is no settings file.
+constexpr std::size_t settings_file_limit = std::size_t{1} << 20;
+
+// Whether `text` may be the six random letters QSaveFile puts into a temporary file's name (A-Z and
+// a-z, nothing else) and is no word a person would name a copy with: all in one case, or a capital
+// and then small letters ("backup", "OLDONE", "Before"). A few of QSaveFile's names are missed so;
+// no copy of the player's is taken for one.
+bool random_letters(std::string_view text) {
+    int upper = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool is_upper = c >= 'A' && c <= 'Z';
+        if (!is_upper && !(c >= 'a' && c <= 'z'))
+            return false;
+        upper += is_upper ? 1 : 0;
+    }
+    const bool one_case = upper == 0 || upper == static_cast<int>(text.size());
+    const bool capitalised = upper == 1 && text[0] >= 'A' && text[0] <= 'Z';
+    return !one_case && !capitalised;
+}
+
+// QSettings writes the file through a temporary "<file>.XXXXXX" beside it, renamed over it, and
+// holds "<file>.lock" all the while; a program killed in between leaves the temporary file for good.
+// With that lock taken here no write is under way, so such files are a killed write's; like the
+// save's, only one left some minutes ago goes.
+void remove_stale_temp_files_of(const std::string& file) {
+    QLockFile lock(QString::fromStdString(file) + QStringLiteral(".lock"));
+    if (!lock.tryLock(0))
+        return;
+    const std::size_t slash = file.rfind('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    const std::string name = file.substr(prefix.size());
+    DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
+    if (dir == nullptr)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view candidate(entry->d_name);
+        constexpr std::size_t suffix = 6;  // the XXXXXX that QSaveFile fills in
+        if (candidate.size() != name.size() + 1 + suffix || candidate.substr(0, name.size()) != name ||
+            candidate[name.size()] != '.')
+            continue;
+        if (!random_letters(candidate.substr(name.size() + 1)))
+            continue;
+        const std::string path = prefix + entry->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime <= now - stale_temp_seconds)
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
 }
 
 // A volume from the file: a whole number, clamped to 0..100 however large; anything else (a word, a
@@ -131,13 +195,35 @@ int parse_auto_pause(std::string_view text, int fallback) {
     return parse_clamped(text, fallback, lowest_auto_pause_ms, highest_auto_pause_ms, false);
 }
 
+std::optional<std::string> settings_file_problem(const std::string& file) {
+    // QSettings opens both with a blocking open and reads them whole: a FIFO there would hang the
+    // program before its first window.
+    for (const std::string& companion : {file, file + ".lock"}) {
+        if (const auto why = regular_file_problem(companion, settings_file_limit)) {
+            return *why +
+                   "\nこのままでは設定ファイルを使えないので、設定は既定の値で始め、このファイルには"
+                   "書き込みません。\nThe settings file cannot be used as it is: the settings start at "
+                   "their defaults and nothing is written to it.";
+        }
+    }
+    return std::nullopt;
+}
+
 void remember_auto_advance(bool on, const std::optional<std::string>& portable_file) {
+    if (settings_file_problem(file_name(portable_file)))
+        return;
     QSettings file = open_file(portable_file);
     file.setValue(auto_key, on);
     file.sync();
 }
 
-settings load_settings(const std::optional<std::string>& portable_file) {
+settings load_settings(const std::optional<std::string>& portable_file, std::string* problem) {
+    if (auto why = settings_file_problem(file_name(portable_file))) {
+        if (problem != nullptr)
+            *problem = std::move(*why);
+        return settings{};
+    }
+    remove_stale_temp_files_of(file_name(portable_file));
     QSettings file = open_file(portable_file);
     const settings s = read(file);
     if (!QFileInfo::exists(file.fileName())) {
@@ -148,6 +234,8 @@ settings load_settings(const std::optional<std::string>& portable_file) {
 }
 
 bool save_settings(const settings& s, const std::optional<std::string>& portable_file) {
+    if (settings_file_problem(file_name(portable_file)))
+        return false;
     QSettings file = open_file(portable_file);
     write(file, s);
     file.sync();
@@ -155,6 +243,8 @@ bool save_settings(const settings& s, const std::optional<std::string>& portable
 }
 
 bool write_settings(const settings& s, const std::string& ini_path) {
+    if (settings_file_problem(ini_path))
+        return false;
     QSettings file(QString::fromStdString(ini_path), QSettings::IniFormat);
     write(file, s);
     file.sync();
@@ -162,12 +252,17 @@ bool write_settings(const settings& s, const std::string& ini_path) {
 }
 
 settings read_settings(const std::string& ini_path) {
+    if (settings_file_problem(ini_path))
+        return settings{};
     const QSettings file(QString::fromStdString(ini_path), QSettings::IniFormat);
     return read(file);
 }
 
 std::string settings_path() {
-    return user_file().fileName().toStdString();
+    // Where QSettings puts the user's INI file, worked out without opening it.
+    return (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/lumare/lumare.ini"))
+        .toStdString();
 }
 
 }  // namespace lumare

@@ -30,7 +30,16 @@ struct settings {
 // Reads the user's file; when there is none yet, writes one with the defaults, so that the player
 // finds every setting there to change (a failure to write is harmless).
 // With `portable_file` (portable mode), that file instead of the user's configuration folder.
-settings load_settings(const std::optional<std::string>& portable_file = std::nullopt);
+// A file that is no settings file (see settings_file_problem) gives the defaults, and `problem`
+// (when given) is set to the message to show. Temporary files that killed writes left beside the
+// file are removed.
+settings load_settings(const std::optional<std::string>& portable_file = std::nullopt,
+                       std::string* problem = nullptr);
+// Why `file` cannot be used as the settings file: it, or the lock QSettings takes beside it, is
+// there but no regular file of a sane size (a FIFO, a folder, a loop of links). The message names
+// it. While there is one, every function here leaves the file alone (reads give the defaults,
+// writes give false), so the program never blocks on it.
+std::optional<std::string> settings_file_problem(const std::string& file);
 // Reads the given INI file (for tests and tools); writes nothing.
 settings read_settings(const std::string& ini_path);
 // A volume as the file writes it: a whole number (spaces around it and a sign allowed) clamped to

@@ -1,15 +1,27 @@
 #include "ui/window_places.h"
 
+#include <QFile>
 #include <QRect>
 #include <QScreen>
 #include <utility>
 
+#include "data/text_file.h"
 #include "ui/fixed_window.h"
 
 namespace lumare {
 
 window_places::window_places(settings& options, const QString& lock_path)
     : options_(options), lock_(std::make_unique<QLockFile>(lock_path)) {
+    // QLockFile reads a lock it finds with a blocking open: something there that is no file (a FIFO)
+    // would hang the start. Then this copy takes no lock and places its windows as the first would.
+    if (auto why = regular_file_problem(QFile::encodeName(lock_path).toStdString(), 4096)) {
+        problem_ =
+            *why +
+            "\nこのファイルは、もう一つの LUMARE のウィンドウが開いているかどうかの目印です。取り除くまでは、"
+            "ウィンドウはいつもの位置に開きます。\nThis file tells whether another LUMARE's windows are "
+            "open; until it is removed, the windows open in their usual places.";
+        return;
+    }
     // Never stale by age: a lock is stale only when the copy that took it no longer runs.
     lock_->setStaleLockTime(0);
     first_copy_ = lock_->tryLock(0);

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "ui/settings.h"
 
@@ -23,6 +24,8 @@ class window_places {
     window_places(settings& options, const QString& lock_path);
 
     bool first_copy() const { return first_copy_; }
+    // Set when something that is no file stands at the lock's name: the message to show.
+    const std::optional<std::string>& problem() const { return problem_; }
     // How far a second copy's windows lie from the first copy's.
     static QPoint second_copy_offset() { return QPoint(40, 40); }
 
@@ -38,6 +41,7 @@ class window_places {
     settings& options_;
     std::unique_ptr<QLockFile> lock_;
     bool first_copy_ = true;
+    std::optional<std::string> problem_;
     bool menu_placed_ = false;
     std::optional<QPoint> duel_placed_at_;
 };

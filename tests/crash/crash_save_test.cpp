@@ -147,9 +147,16 @@ TEST(CrashSave, KilledWhileSavingLeavesTheOldOrTheNewSave) {
     // depends on the disk and the machine's load, so it is not asserted.
     EXPECT_GE(total_saves, trials - trials / 5)
         << "the saver must have been killed between saves, not only before";
-    // A kill can leave a temporary file behind; the next save is not disturbed by it and clears it.
+    // A kill can leave a temporary file behind; the next save is not disturbed by it, and clears it
+    // once it is old enough not to be another program's just made (here: made to look so).
     RecordProperty("saves", total_saves);
     RecordProperty("leftover_temp_files", leftover_temp_files(dir / "dat") + leftover_temp_files(dir));
+    for (const fs::path& folder : {dir, dir / "dat"}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                ASSERT_TRUE(test_files::age_by(entry.path(), stale_temp_seconds + 60));
+        }
+    }
     const std::string last = read_bytes(my_dat);
     game_data data;
     data.data_dir = dir;

@@ -15,6 +15,7 @@
 namespace lumare {
 namespace {
 
+using test_files::age_by;
 using test_files::leftover_temp_files;
 using test_files::read_bytes;
 using test_files::write_bytes;
@@ -499,6 +500,81 @@ TEST(SavePlayer, KeepsTheReplacedSaveAsBackup) {
     EXPECT_EQ(leftover_temp_files(f.data.home_dir / "dat"), 0);
 }
 
+// Whatever stands at my.dat.bak's name, the save replaces my.dat and says what became of the backup,
+// once. A folder is the player's and stays as it is; a link that leads to no file, or a FIFO, holds
+// nothing and gives way to the backup; a link to a file not made yet gets it made there.
+TEST(SavePlayer, ABackupThatIsNoFileNeverStopsTheSave) {
+    namespace fs = std::filesystem;
+    enum class outcome { skipped, replaced, through_link };
+    struct backup_case {
+        const char* what;
+        void (*make)(const fs::path& backup);
+        outcome expected;
+    };
+    const backup_case cases[] = {
+        {"a folder",
+         [](const fs::path& b) {
+             fs::create_directory(b);
+             write_bytes(b / "the player's", "kept");
+         },
+         outcome::skipped},
+        {"a link to a folder",
+         [](const fs::path& b) {
+             fs::create_directory(b.parent_path() / "somewhere");
+             fs::create_symlink("somewhere", b);
+         },
+         outcome::skipped},
+        {"a loop of links",
+         [](const fs::path& b) {
+             fs::create_symlink("loop", b);
+             fs::create_symlink(b.filename(), b.parent_path() / "loop");
+         },
+         outcome::replaced},
+        {"a link into a missing folder", [](const fs::path& b) { fs::create_symlink("gone/away.bak", b); },
+         outcome::replaced},
+        {"a FIFO", [](const fs::path& b) { ASSERT_EQ(::mkfifo(b.c_str(), 0600), 0); }, outcome::replaced},
+        {"a link to a file not made yet", [](const fs::path& b) { fs::create_symlink("later.bak", b); },
+         outcome::through_link},
+    };
+    for (const backup_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        program_folder f;
+        played_a_little(f.data);
+        const std::string previous = my_dat_with_wins(2);
+        f.put("my.dat", previous);
+        const fs::path backup = f.path_of("my.dat.bak");
+        c.make(backup);
+        std::string rank_l;
+        ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+        EXPECT_NE(read_bytes(f.data.save_path()), previous) << "my.dat replaced";
+        EXPECT_EQ(leftover_temp_files(f.data.home_dir), 0);
+        switch (c.expected) {
+            case outcome::skipped:
+                EXPECT_TRUE(fs::is_directory(backup));
+                break;
+            case outcome::replaced:
+                EXPECT_FALSE(fs::is_symlink(backup));
+                EXPECT_TRUE(fs::is_regular_file(backup));
+                EXPECT_EQ(read_bytes(backup), previous);
+                break;
+            case outcome::through_link:
+                EXPECT_TRUE(fs::is_symlink(backup));
+                EXPECT_EQ(read_bytes(f.data.home_dir / "later.bak"), previous);
+                break;
+        }
+        if (c.expected == outcome::through_link) {
+            EXPECT_FALSE(f.data.backup_notice.has_value()) << *f.data.backup_notice;
+            continue;
+        }
+        ASSERT_TRUE(f.data.backup_notice.has_value());
+        EXPECT_NE(f.data.backup_notice->find(backup.string()), std::string::npos) << *f.data.backup_notice;
+        // The next save: a folder still stands there, but the player was told already.
+        f.data.save_data.wins += 1;
+        ASSERT_EQ(save_player(f.data, rank_l), std::nullopt);
+        EXPECT_FALSE(f.data.backup_notice.has_value()) << *f.data.backup_notice;
+    }
+}
+
 TEST(SavePlayer, AGoodBackupIsNotReplacedByADamagedSave) {
     program_folder f;
     played_a_little(f.data);
@@ -600,9 +676,10 @@ TEST(SavePlayer, StaleTemporaryFilesGoBeforeLoadingAndAfterASave) {
     const fs::path dat = f.dir.path() / "dat";
     const fs::path home = f.data.home_dir;
     auto plant = [&] {
-        for (const char* name : {"my.dat.tmp-Ab3xYz", "my.dat.bak.tmp-000aaa"})
+        for (const char* name : {"my.dat.tmp-Ab3xYz", "my.dat.bak.tmp-000aaa", "記録.txt.tmp-Q9q9Q9"}) {
             write_bytes(home / name, "half");
-        write_bytes(home / "記録.txt.tmp-Q9q9Q9", "half");
+            ASSERT_TRUE(age_by(home / name, stale_temp_seconds + 60));
+        }
     };
     const char* kept_home[] = {"my.dat.tmp-abc", "my.dat.tmp-abcdefg", "記録.txt.tmp-ab"};
     const char* kept_dat[] = {"card.dat.tmp-abcdef", "my.dat.tmp-abcdef", "notes.txt"};

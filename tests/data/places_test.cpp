@@ -4,8 +4,13 @@
 
 #include "data/places.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -257,6 +262,138 @@ TEST_F(first_start, no_home_is_told_and_nothing_is_made) {
     const home_setup done = prepare_home(where);
     EXPECT_EQ(done.error, std::optional<std::string>("no home"));
     EXPECT_FALSE(fs::exists(where.home_dir));
+}
+
+TEST_F(first_start, copies_the_good_backup_of_a_damaged_old_save_with_it) {
+    const std::string damaged = "a save that fails its checksum\r\n";
+    const std::string good = "the good save before it\r\n";
+    write_bytes(where.old_save, damaged);
+    write_bytes(fs::path(where.old_save.string() + ".bak"), good);
+    const home_setup done = prepare_home(where);
+    EXPECT_FALSE(done.error.has_value()) << *done.error;
+    EXPECT_EQ(read_bytes(my_dat()), damaged);
+    EXPECT_EQ(read_bytes(where.home_dir / "my.dat.bak"), good);
+    EXPECT_EQ(read_bytes(fs::path(where.old_save.string() + ".bak")), good) << "the old backup stays";
+    ASSERT_TRUE(done.notice.has_value());
+    EXPECT_NE(done.notice->find((where.home_dir / "my.dat.bak").string()), std::string::npos) << *done.notice;
+}
+
+TEST_F(first_start, a_backup_already_in_the_players_folder_is_kept) {
+    write_bytes(where.old_save, "an old save");
+    write_bytes(fs::path(where.old_save.string() + ".bak"), "the old backup");
+    fs::create_directories(where.home_dir);
+    write_bytes(where.home_dir / "my.dat.bak", "the player's own backup");
+    const home_setup done = prepare_home(where);
+    EXPECT_FALSE(done.error.has_value()) << *done.error;
+    EXPECT_EQ(read_bytes(my_dat()), "an old save");
+    EXPECT_EQ(read_bytes(where.home_dir / "my.dat.bak"), "the player's own backup");
+}
+
+// One program at a time on a player's folder: a second claim is refused and names the folder, until
+// the first lets go.
+TEST_F(first_start, a_second_claim_on_the_folder_is_refused_while_the_first_holds_it) {
+    std::optional<home_claim> first(claim_home(where));
+    ASSERT_FALSE(first->refusal.has_value()) << *first->refusal;
+    EXPECT_TRUE(first->lock.held());
+    const home_claim second = claim_home(where);
+    ASSERT_TRUE(second.refusal.has_value());
+    EXPECT_FALSE(second.lock.held());
+    EXPECT_NE(second.refusal->find(where.home_dir.string()), std::string::npos) << *second.refusal;
+    first.reset();
+    const home_claim third = claim_home(where);
+    EXPECT_FALSE(third.refusal.has_value()) << *third.refusal;
+    EXPECT_TRUE(third.lock.held());
+}
+
+// Reads one byte from `fd`, waiting for it as long as it takes (the writer's end closing ends it too).
+bool read_byte(int fd) {
+    char c = 0;
+    ssize_t n = 0;
+    while ((n = ::read(fd, &c, 1)) < 0 && errno == EINTR) {
+    }
+    return n == 1;
+}
+
+// A program killed while it holds the folder leaves no lock behind: the next start takes it.
+TEST_F(first_start, the_lock_of_a_killed_program_is_free_at_once) {
+    int ready[2];
+    int hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        const home_claim claim = claim_home(where);
+        const char c = claim.lock.held() ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        read_byte(hold[0]);  // until killed
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_TRUE(claim_home(where).refusal.has_value()) << "held by the other process";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const home_claim after = claim_home(where);
+    EXPECT_FALSE(after.refusal.has_value()) << *after.refusal;
+    EXPECT_TRUE(after.lock.held());
+    ::close(ready[0]);
+    ::close(hold[1]);
+}
+
+// A program the game starts (a browser for the chat) does not inherit the lock: once the game has
+// let go, the folder is free although that program still runs.
+TEST_F(first_start, a_program_started_meanwhile_does_not_keep_the_folder_held) {
+    std::optional<home_claim> game(claim_home(where));
+    ASSERT_TRUE(game->lock.held());
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    char cat[] = "cat";
+    char* argv[] = {cat, nullptr};
+    char* envp[] = {nullptr};
+    pid_t started = 0;
+    ASSERT_EQ(::posix_spawnp(&started, "cat", &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    game.reset();
+    const home_claim next = claim_home(where);
+    EXPECT_FALSE(next.refusal.has_value()) << *next.refusal;
+    ::close(input[1]);  // cat reads the end and ends
+    int status = 0;
+    ::waitpid(started, &status, 0);
+}
+
+// A lock file that is no plain file cannot be held: the start is refused and the file named, at once.
+TEST_F(first_start, a_lock_file_that_is_no_file_is_named) {
+    fs::create_directories(where.home_dir);
+    const fs::path lock = where.home_dir / std::string(home_lock_file);
+    write_bytes(where.home_dir / "elsewhere", "");
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+    } cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link", [](const fs::path& p) { fs::create_symlink("elsewhere", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(lock);
+        c.make(lock);
+        const home_claim claim = claim_home(where);
+        ASSERT_TRUE(claim.refusal.has_value());
+        EXPECT_FALSE(claim.lock.held());
+        EXPECT_NE(claim.refusal->find(lock.string()), std::string::npos) << *claim.refusal;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // A fresh folder under the system's temporary folder for one test, removed with everything in it,
 // and the bytes of the files a test writes and reads back.
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,6 +57,14 @@ inline std::string with_line(const std::string& bytes, int number, const std::st
         pos = next;
     }
     return out;
+}
+
+// Sets the time `file` (not what a link leads to) was last changed to `seconds` ago, as a
+// temporary file left behind long before looks.
+inline bool age_by(const std::filesystem::path& file, long seconds) {
+    const timespec then{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Names in `folder` that look like a temporary file of an unfinished replacement.

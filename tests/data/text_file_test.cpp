@@ -485,6 +485,8 @@ TEST(RemoveStaleTempFiles, OnlyThePatternOfItsOwnReplacements) {
 
     std::set<std::string> expected = names_in(dir.path());
     for (const char* name : stale) expected.erase(name);
+    for (const std::string& name : expected) ASSERT_TRUE(test_files::age_by(dir.path() / name, 3600)) << name;
+    for (const char* name : stale) ASSERT_TRUE(test_files::age_by(dir.path() / name, 3600)) << name;
 
     remove_stale_temp_files(file);
     ::close(busy);
@@ -503,6 +505,7 @@ TEST(RemoveStaleTempFiles, BesideTheTargetOfALink) {
     test_files::write_bytes(dir.path() / "real" / "save.dat", "the save");
     fs::create_symlink("../real/save.dat", dir.path() / "dat" / "my.dat");
     test_files::write_bytes(dir.path() / "real" / "save.dat.tmp-q1W2e3", "half a save");
+    ASSERT_TRUE(test_files::age_by(dir.path() / "real" / "save.dat.tmp-q1W2e3", 3600));
     remove_stale_temp_files(dir.path() / "dat" / "my.dat");
     EXPECT_EQ(names_in(dir.path() / "real"), std::set<std::string>{"save.dat"});
 }
@@ -527,6 +530,10 @@ TEST(RemoveStaleTempFiles, SeveralFilesInOneCall) {
     for (const char* name : {"other.dat.tmp-eeeeee", "record.txt.tmp-ffffff", "loop.tmp-gggggg"})
         test_files::write_bytes(home / name, "kept");
     test_files::write_bytes(dir.path() / "real" / "my.dat.tmp-hhhhhh", "kept");
+    for (const fs::path folder : {home, dir.path() / "real"}) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            ASSERT_TRUE(test_files::age_by(entry.path(), 3600));
+    }
 
     const fs::path my_dat = home / "my.dat", backup = home / "my.dat.bak", record = home / "record.txt",
                    loop = home / "loop";
@@ -537,6 +544,91 @@ TEST(RemoveStaleTempFiles, SeveralFilesInOneCall) {
               (std::set<std::string>{"my.dat", "my.dat.bak", "record.txt", "loop", "other.dat.tmp-eeeeee",
                                      "record.txt.tmp-ffffff", "loop.tmp-gggggg"}));
     EXPECT_EQ(names_in(dir.path() / "real"), (std::set<std::string>{"record.txt", "my.dat.tmp-hhhhhh"}));
+}
+
+// Another program's replacement makes its temporary file and locks it a moment later; in between the
+// file is unlocked, and only its age tells it from one a killed program left. A sweep in that moment
+// must leave it, or that program's save fails.
+TEST(RemoveStaleTempFiles, OnlyUnlockedOnesLeftLongAgo) {
+    namespace fs = std::filesystem;
+    struct temp_case {
+        const char* what;
+        long age_seconds;
+        bool locked;
+        bool removed;
+    };
+    const temp_case cases[] = {
+        {"just made, not locked yet", 0, false, false},
+        {"made a minute ago, not locked", 60, false, false},
+        {"just short of stale", stale_temp_seconds - 60, false, false},
+        {"left long ago", stale_temp_seconds + 60, false, true},
+        {"left long ago, but its writer still holds it", stale_temp_seconds + 60, true, false},
+        {"just made and locked", 0, true, false},
+    };
+    for (const temp_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_files::temp_folder dir;
+        const fs::path file = dir.path() / "my.dat";
+        const fs::path temp = dir.path() / "my.dat.tmp-Ab12Cd";
+        test_files::write_bytes(file, "the save");
+        test_files::write_bytes(temp, "a save being written");
+        ASSERT_TRUE(test_files::age_by(temp, c.age_seconds));
+        const int held = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        if (c.locked)
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        remove_stale_temp_files(file);
+        ::close(held);
+        EXPECT_EQ(fs::exists(temp), !c.removed);
+        EXPECT_EQ(test_files::read_bytes(file), "the save");
+    }
+}
+
+// What read_regular_file would say, told without reading and without blocking on a FIFO; nothing at
+// all is no problem (a file not made yet).
+TEST(RegularFileProblem, NamesWhatCannotBeReadAndPassesWhatCan) {
+    namespace fs = std::filesystem;
+    test_files::temp_folder dir;
+    const fs::path d = dir.path();
+    test_files::write_bytes(d / "plain", "a=1");
+    test_files::write_bytes(d / "big", std::string(2048, 'x'));
+    ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
+    fs::create_directory(d / "folder");
+    fs::create_symlink("nowhere/x", d / "dangling");
+    fs::create_symlink("loop-b", d / "loop-a");
+    fs::create_symlink("loop-a", d / "loop-b");
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {{"plain", false}, {"missing", false}, {"dangling", false}, {"big", true},
+                 {"fifo", true},   {"folder", true},   {"loop-a", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto problem = regular_file_problem(d / c.name, 1024);
+        ASSERT_EQ(problem.has_value(), c.refused);
+        if (problem) {
+            EXPECT_NE(problem->find((d / c.name).string()), std::string::npos) << *problem;
+        }
+    }
+}
+
+// A replacement that meets a link with at_link::replace puts the file where the link was and leaves
+// what the link led to alone.
+TEST(WriteFileAtomically, ReplacingALinkLeavesItsTarget) {
+    namespace fs = std::filesystem;
+    test_files::temp_folder dir;
+    test_files::write_bytes(dir.path() / "target", "pointed to");
+    fs::create_symlink("target", dir.path() / "link");
+    fs::create_symlink("loop-b", dir.path() / "loop-a");
+    fs::create_symlink("loop-a", dir.path() / "loop-b");
+    for (const char* name : {"link", "loop-a"}) {
+        SCOPED_TRACE(name);
+        write_file_atomically(dir.path() / name, "new", at_link::replace);
+        EXPECT_FALSE(fs::is_symlink(dir.path() / name));
+        EXPECT_EQ(test_files::read_bytes(dir.path() / name), "new");
+    }
+    EXPECT_EQ(test_files::read_bytes(dir.path() / "target"), "pointed to");
+    EXPECT_EQ(test_files::leftover_temp_files(dir.path()), 0);
 }
 
 }  // namespace

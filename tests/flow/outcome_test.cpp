@@ -201,6 +201,25 @@ TEST(Loss, FailedSaveIsShownAndTheDuelEndsAnyway) {
     EXPECT_EQ(f.form.st.duel_phase, phase_set_id);
 }
 
+// A folder where my.dat.bak belongs: the duel's result is saved all the same, and the player learns
+// that no backup was kept.
+TEST(Loss, AFolderAtTheBackupIsToldAndTheResultSaved) {
+    duel_fixture f;
+    f.running_duel();
+    std::filesystem::create_directory(f.dir / "my.dat.bak");
+    const int32_t losses = f.my().losses;
+    for (int s = 1; s <= 3; ++s) {
+        f.unit(s).hp = 0;
+    }
+    f.form.after_battle();
+    ASSERT_EQ(f.host.messages.size(), 2u);
+    EXPECT_NE(f.host.messages[0].find((f.dir / "my.dat.bak").string()), std::string::npos)
+        << f.host.messages[0];
+    EXPECT_EQ(f.host.messages[1], "＜＜＜ゲームセット！＞＞＞");
+    EXPECT_EQ(f.saved_record().losses, losses + 1);
+    EXPECT_TRUE(std::filesystem::is_directory(f.dir / "my.dat.bak"));
+}
+
 // Each slot's breakage roll is drawn whether or not an icon is equipped there: the second slot
 // breaks exactly when the second draw of the duel's generator is 0.
 TEST(Loss, IconBreakageDrawsBothRolls) {

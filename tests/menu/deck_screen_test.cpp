@@ -214,6 +214,27 @@ TEST_F(deck_fixture, back_saves_the_deck_and_returns_to_the_menu) {
     EXPECT_TRUE(save_is_intact(loaded));
 }
 
+// A folder where my.dat.bak belongs keeps no player on the deck screen: BACK saves, says that no
+// backup was kept, and goes back to the menu; the folder stays.
+TEST_F(deck_fixture, back_saves_past_a_folder_named_like_the_backup) {
+    tmy before = data.save_data;
+    std::ofstream(dir / "my.dat", std::ios::binary) << save_file_bytes(before);
+    std::filesystem::create_directory(dir / "my.dat.bak");
+    move_in(0);
+    form.screen.dekki_box2.visible = true;
+    form.Button9Click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages.front().find((dir / "my.dat.bak").string()), std::string::npos)
+        << host.messages.front();
+    EXPECT_FALSE(form.screen.dekki_box2.visible);
+    EXPECT_TRUE(form.screen.start_box.visible);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "my.dat.bak"));
+    text_reader in(dir / "my.dat");
+    tmy loaded;
+    read_save(in, loaded);
+    EXPECT_EQ(loaded.deck, data.save_data.deck);
+}
+
 TEST_F(deck_fixture, a_failed_save_keeps_the_deck_screen_and_says_why) {
     std::filesystem::remove_all(dir / "dat");
     std::ofstream(dir / "dat") << "not a folder";

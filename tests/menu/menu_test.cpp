@@ -1,9 +1,12 @@
 // The main window's rules over a whole program on a folder of its own: start-up, the check before a
 // duel, the invitation, Start, Cancel, the deck button and the help page.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -408,6 +411,11 @@ TEST_F(menu_fixture, StartRemovesStaleTemporaryFilesOfSaves) {
     write_bytes(dir / "my.dat.tmp-k1LLed", "half a save");
     write_bytes(dir / "記録.txt.tmp-k1LLed", "half a record");
     write_bytes(dir / "my.dat.tmp-notes.txt", "someone else's");
+    // Left long ago: a temporary file just made may be another program's, about to be locked.
+    const timespec then{::time(nullptr) - stale_temp_seconds - 60, 0};
+    const timespec times[2] = {then, then};
+    for (const char* name : {"my.dat.tmp-k1LLed", "記録.txt.tmp-k1LLed"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
     prog->start();
     EXPECT_FALSE(fs::exists(dir / "my.dat.tmp-k1LLed"));
     EXPECT_FALSE(fs::exists(dir / "記録.txt.tmp-k1LLed"));

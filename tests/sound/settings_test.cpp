@@ -2,11 +2,21 @@
 
 #include "ui/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "data/text_file.h"
 
 namespace lumare {
 namespace {
@@ -102,6 +112,13 @@ TEST(settings, volumes_clamp_numbers_and_ignore_the_rest) {
 
 TEST(settings, the_user_file_lives_in_the_configuration_folder) {
     const std::string path = settings_path();
+    // Worked out without opening the file: where QSettings keeps a user's INI file.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string folder =
+        config != nullptr && config[0] == '/'
+            ? std::string(config)
+            : std::string(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "") + "/.config";
+    EXPECT_EQ(path, folder + "/lumare/lumare.ini");
     EXPECT_NE(path.find("lumare"), std::string::npos);
     EXPECT_EQ(path.substr(path.size() - 4), ".ini");
 }
@@ -176,6 +193,140 @@ TEST(settings, the_auto_switch_is_remembered) {
     remember_auto_advance(false, ini);
     EXPECT_FALSE(read_settings(ini).auto_advance);
     std::filesystem::remove_all(dir);
+}
+
+// A FIFO that a blocking open or read would wait at. Past a generous deadline the watch lets every
+// such wait end (it opens the FIFO for writing and closes it again, as often as someone waits there),
+// so that a hang fails the test instead of holding up the run.
+class fifo_watch {
+  public:
+    explicit fifo_watch(const std::filesystem::path& fifo) : fifo_(fifo) {
+        made_ = ::mkfifo(fifo.c_str(), 0600) == 0;
+        watcher_ = std::thread([this] {
+            std::unique_lock<std::mutex> hold(mutex_);
+            if (done_changed_.wait_for(hold, std::chrono::seconds(60), [this] { return done_; }))
+                return;
+            waited_ = true;
+            // Between the openings the watch waits for the test to finish, a little at a time.
+            while (!done_changed_.wait_for(hold, std::chrono::milliseconds(10), [this] { return done_; })) {
+                const int writer = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        });
+    }
+    ~fifo_watch() { finish(); }
+    bool made() const { return made_; }
+    // Whether anything waited at the FIFO until the deadline.
+    bool finish() {
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            done_ = true;
+        }
+        done_changed_.notify_all();
+        if (watcher_.joinable())
+            watcher_.join();
+        return waited_;
+    }
+
+  private:
+    std::filesystem::path fifo_;
+    bool made_ = false;
+    std::mutex mutex_;
+    std::condition_variable done_changed_;
+    bool done_ = false;
+    bool waited_ = false;
+    std::thread watcher_;
+};
+
+// The settings file, or the lock QSettings takes beside it, as something that is no file: the start
+// never waits at it, the defaults are used, the file is named, and nothing is written to it.
+TEST(settings, a_settings_file_that_is_no_file_is_named_and_never_waited_on) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        const char* bad;  // the name made into something else
+        bool fifo;        // a FIFO, else a folder
+    } cases[] = {
+        {"lumare.ini as a FIFO", "lumare.ini", true},
+        {"its lock as a FIFO", "lumare.ini.lock", true},
+        {"lumare.ini as a folder", "lumare.ini", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir =
+            fs::temp_directory_path() /
+            ("lumare_settings_odd_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string ini = (dir / "lumare.ini").string();
+        if (!c.fifo)
+            fs::create_directory(dir / c.bad);
+        fifo_watch watch(c.fifo ? dir / c.bad : dir / "unused");
+        if (c.fifo) {
+            ASSERT_TRUE(watch.made());
+        }
+        std::string problem;
+        const settings s = load_settings(ini, &problem);
+        EXPECT_EQ(s.chat_url, standard);
+        EXPECT_EQ(s.sound_volume, 100);
+        EXPECT_NE(problem.find((dir / c.bad).string()), std::string::npos) << problem;
+        settings changed;
+        changed.sound_volume = 5;
+        EXPECT_FALSE(save_settings(changed, ini));
+        remember_auto_advance(true, ini);
+        EXPECT_FALSE(write_settings(changed, ini));
+        EXPECT_EQ(read_settings(ini).sound_volume, 100);
+        EXPECT_FALSE(watch.finish()) << "waited at the FIFO";
+        EXPECT_EQ(c.fifo ? fs::is_fifo(dir / c.bad) : fs::is_directory(dir / c.bad), true);
+        fs::remove_all(dir);
+    }
+}
+
+// A write of the settings killed in the middle leaves "lumare.ini.XXXXXX" beside the file: the next
+// start removes such a file once it is some minutes old (and no write holds the settings' lock:
+// tests/ui/second_copy_test.cpp). Names a person would give a copy, young files, links and folders
+// stay.
+TEST(settings, temporary_files_of_killed_writes_go_at_the_start) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lumare_settings_stale_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string ini = (dir / "lumare.ini").string();
+    std::ofstream(ini, std::ios::binary) << "[sound]\nvolume=7\n";
+    auto age = [](const fs::path& file, long seconds) {
+        const timespec then{::time(nullptr) - seconds, 0};
+        const timespec times[2] = {then, then};
+        return ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    const long long_ago = stale_temp_seconds + 60;
+    const struct {
+        const char* name;
+        long age;
+        bool removed;
+    } files[] = {
+        {"lumare.ini.vevxJv", long_ago, true},  {"lumare.ini.QwErTy", 0, false},
+        {"lumare.ini.backup", long_ago, false}, {"lumare.ini.Backup", long_ago, false},
+        {"lumare.ini.OLDONE", long_ago, false}, {"lumare.ini.AbC123", long_ago, false},
+        {"lumare.ini.vevxJ", long_ago, false},  {"other.ini.vevxJv", long_ago, false},
+    };
+    auto plant = [&] {
+        for (const auto& f : files) {
+            std::ofstream(dir / f.name, std::ios::binary) << "[sound]\nvolume=1\n";
+            ASSERT_TRUE(age(dir / f.name, f.age));
+        }
+        fs::create_symlink("lumare.ini", dir / "lumare.ini.LiNked");
+        fs::create_directory(dir / "lumare.ini.FoLder");
+        ASSERT_TRUE(age(dir / "lumare.ini.LiNked", long_ago));
+        ASSERT_TRUE(age(dir / "lumare.ini.FoLder", long_ago));
+    };
+    plant();
+    EXPECT_EQ(load_settings(ini).sound_volume, 7);
+    for (const auto& f : files) EXPECT_EQ(fs::exists(dir / f.name), !f.removed) << f.name;
+    EXPECT_TRUE(fs::is_symlink(dir / "lumare.ini.LiNked"));
+    EXPECT_TRUE(fs::is_directory(dir / "lumare.ini.FoLder"));
+    fs::remove_all(dir);
 }
 
 }  // namespace
