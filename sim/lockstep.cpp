@@ -116,9 +116,13 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
 
     // A collection: now and then ten kinds or more, so that some closes cost the penalty card.
     my.owned_cards.fill(0);
-    const int kinds = r.below(14) + (r.below(3) == 0 ? 10 : 0);
+    // Each draw in a statement of its own: the order of a sum's operands is the compiler's. The
+    // copies are drawn before their card, as the runs have always been dealt.
+    const int few = r.below(14);
+    const int kinds = few + (r.below(3) == 0 ? 10 : 0);
     for (int i = 0; i < kinds; ++i) {
-        my.owned_cards[static_cast<size_t>(random_named(r, named.cards, card_count - 1))] += 1 + r.below(3);
+        const int copies = 1 + r.below(3);
+        my.owned_cards[static_cast<size_t>(random_named(r, named.cards, card_count - 1))] += copies;
     }
     // A deck of ten named cards the number fields can take; now and then one that can only draw
     // three of a kind, for the fusions.
@@ -144,7 +148,8 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
     }
     my.owned_icons.fill(0);
     for (int i = r.below(5); i > 0; --i) {
-        my.owned_icons[static_cast<size_t>(random_named_icon())] += 1 + r.below(2);
+        const int copies = 1 + r.below(2);
+        my.owned_icons[static_cast<size_t>(random_named_icon())] += copies;
     }
     if (r.below(10) == 0) {
         my.owned_icons[static_cast<size_t>(random_named_icon())] = icon_cap;  // a find that cannot add

@@ -172,7 +172,11 @@ void duel_pair::start_programs() {
         const bool is_a = s == &a;
         const auto& deck = is_a ? config.deck_a : config.deck_b;
         const auto& icons = is_a ? config.icons_a : config.icons_b;
-        build_deck(*s, deck ? *deck : random_deck(r, data), icons ? *icons : random_icons(r, data));
+        // The icons are drawn before the deck: the order every seeded duel has been dealt in since
+        // the first builds, and one a compiler's order of evaluating arguments must not decide.
+        const std::array<int32_t, 2> equipped = icons ? *icons : random_icons(r, data);
+        const std::array<int32_t, 10> cards = deck ? *deck : random_deck(r, data);
+        build_deck(*s, cards, equipped);
     }
 }
 
