@@ -83,7 +83,15 @@ void pair_side::close() {
     for (int k = 1; k <= 3; ++k) {
         cards_at_close[k] = duel().st.units[k].card_no;
     }
+    const auto& owned = prog->data.save_data.owned_cards;
+    owned_at_close = owned;
     duel().FormClose();
+    penalty_card = -1;
+    for (int32_t t = 0; t < card_count; ++t) {
+        if (owned[static_cast<size_t>(t)] == owned_at_close[static_cast<size_t>(t)] - 1) {
+            penalty_card = t;
+        }
+    }
 }
 
 void pair_side::plan_close(int at_wait) {
