@@ -232,10 +232,12 @@ void lockstep_duels::count_announcement(std::string_view line) {
 void lockstep_duels::count_reward(const side& s) {
     const duel_screen& screen = s.duel().screen;
     const std::string& number = screen.end_cg.picture.stand_in;
+    if (!s.closed_with_reward() || screen.end_l2.text.find(reward_verb) == std::string::npos) {
+        return;
+    }
     int32_t t = -1;
-    if (!s.closed_with_reward() || screen.end_l2.text.find(reward_verb) == std::string::npos ||
-        std::from_chars(number.data(), number.data() + number.size(), t).ptr !=
-            number.data() + number.size()) {
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), t);
+    if (error != std::errc{} || end != number.data() + number.size()) {
         return;
     }
     stats.reward_takes.drawn(reward_candidates(s.prog->data.defs, t), t);
