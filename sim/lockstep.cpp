@@ -524,8 +524,8 @@ namespace {
 run_finding reach(std::string_view what, std::string_view verb, const take_tally& tally, const tables& defs) {
     run_finding f;
     f.line = std::string(what) + ": " + std::to_string(tally.draws()) + " drawn, " +
-             std::to_string(tally.judged()) + " cards due " + std::to_string(int(take_tally::judged_after)) +
-             " times or more";
+             std::to_string(tally.judged()) + " cards due " +
+             std::to_string(static_cast<int>(take_tally::judged_after)) + " times or more";
     const std::vector<int32_t> missed = tally.never_taken();
     if (missed.empty() && tally.strays() == 0) {
         f.line += ", each " + std::string(verb);

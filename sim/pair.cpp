@@ -180,8 +180,8 @@ void duel_pair::start_programs() {
         const bool is_a = s == &a;
         const auto& deck = is_a ? config.deck_a : config.deck_b;
         const auto& icons = is_a ? config.icons_a : config.icons_b;
-        // The icons are drawn before the deck: the order every seeded duel has been dealt in since
-        // the first builds, and one a compiler's order of evaluating arguments must not decide.
+        // The icons are drawn before the deck, the order in which GCC's builds have always dealt
+        // them: written out, so that no compiler's order of working out arguments decides it.
         const std::array<int32_t, 2> equipped = icons ? *icons : random_icons(r, data);
         const std::array<int32_t, 10> cards = deck ? *deck : random_deck(r, data);
         build_deck(*s, cards, equipped);
