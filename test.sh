@@ -43,12 +43,15 @@ tests/install/installed_game_check.sh build
 tests/install/readme_steps_check.sh build
 
 # The one library leak that LeakSanitizer would report (fontconfig's, below Qt) is suppressed by
-# tests/sanitizer/lsan.supp, which the build hands to every test.
-stage "sanitizer build"
-cmake -S . -B build-asan -G Ninja -DLUMARE_HEADLESS=OFF -DLUMARE_SANITIZE=ON -DLUMARE_TESTS=ON
-cmake --build build-asan -j "$jobs"
-stage "sanitizer tests"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# tests/sanitizer/lsan.supp, which the build hands to every test. Built with clang, while the build
+# above is GCC's: what one compiler leaves to itself (the order in which a call's arguments are
+# worked out) must come out the same with both, and the tests' digests show it.
+stage "sanitizer build (clang)"
+CC=clang CXX=clang++ cmake -S . -B build-asan-clang -G Ninja -DLUMARE_HEADLESS=OFF -DLUMARE_SANITIZE=ON \
+  -DLUMARE_TESTS=ON
+cmake --build build-asan-clang -j "$jobs"
+stage "sanitizer tests (clang)"
+(cd build-asan-clang && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
 
 # Tunes load on a worker thread while SDL's audio thread mixes: the sound tests under ThreadSanitizer,

@@ -123,6 +123,10 @@ struct copies {
                 odd_slots[n + (int64_t{1} << 32)] += 1;  // kept apart from the deck's
             }
         }
+        // An owned count of -1 with one copy in the deck is no copy at all, as is an owned count of 0
+        // with none there: no entry either way.
+        std::erase_if(cards, [](const auto& entry) { return entry.second == 0; });
+        std::erase_if(icons, [](const auto& entry) { return entry.second == 0; });
     }
     bool operator==(const copies&) const = default;
 };

@@ -1,13 +1,15 @@
 // The five number fields of the warrior number entry, on any text typed into them: a change, the
 // loss of focus and a read never fail; after the focus has left, every field reads inside its range;
-// a plain number in range reads as itself and is left alone; text with anything but digits and signs
-// reads as the lower bound; "入力完了" then places cards and icons the fields can hold.
+// a plain number in range reads as itself and is left alone; a whole warrior number pasted into one
+// field fills all five with its numbers; other text with anything but digits and signs reads as the
+// lower bound; "入力完了" then places cards and icons the fields can hold.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "duel/chat_texts.h"
 #include "fuzz/duel_harness.h"
 #include "fuzz/fuzz_check.h"
 
@@ -31,12 +33,21 @@ void check_field(fuzz::duel_harness& h, int field, const std::string& text) {
     FUZZ_CHECK(h.host.sounds.size() == sounds + 1 && h.host.sounds.back().second == "key.wav");
 
     const int32_t read = h.form.num_value(field);
-    FUZZ_CHECK(f.text == text);  // reading changes nothing
-    if (!only_digits_and_signs(text))
-        FUZZ_CHECK(read == f.minimum);
-    for (int32_t n = f.minimum; n <= f.maximum; n += 37) {
-        if (text == std::to_string(n))
-            FUZZ_CHECK(read == n);
+    // A text that reads as a whole warrior number is pasted: each field holds its number.
+    if (const auto pasted = read_pasted_warrior_number(text)) {
+        for (int k = 1; k <= 5; ++k) {
+            const control& each = h.form.screen.num[k];
+            FUZZ_CHECK(each.text == std::to_string((*pasted)[k - 1]) && each.value == (*pasted)[k - 1]);
+        }
+        FUZZ_CHECK(read == (*pasted)[field - 1]);
+    } else {
+        FUZZ_CHECK(f.text == text);  // reading changes nothing
+        if (!only_digits_and_signs(text))
+            FUZZ_CHECK(read == f.minimum);
+        for (int32_t n = f.minimum; n <= f.maximum; n += 37) {
+            if (text == std::to_string(n))
+                FUZZ_CHECK(read == n);
+        }
     }
 
     h.form.num_exit(field);

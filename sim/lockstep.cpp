@@ -1,6 +1,7 @@
 #include "sim/lockstep.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <string_view>
 
@@ -23,6 +24,7 @@ constexpr std::array<int32_t, 26> lively_icons = {4,  5,  19, 20, 21, 22, 23, 24
 
 constexpr std::string_view ability_mark = "＞";
 constexpr std::string_view archer_line = "魔気が弓矢に宿った!!";
+constexpr std::string_view reward_verb = "】を手に入れた！！";  // the end screen shows a reward card
 
 // A seed per purpose from the duel's seed, so that each program's generator, each player's choices
 // and the plan of the duel are independent of one another.
@@ -102,6 +104,12 @@ void lockstep_duels::open(side& s) {
     s.host.record_sounds = false;
     s.seed = 1;  // every duel seeds again
     s.open();
+    ++stats.table_reads;
+    if (auto why = tables_.check(s.prog->data.defs, s.dir / "dat")) {
+        if (stats.tables_short++ == 0) {
+            stats.first_tables_short = s.label + ": " + *why;
+        }
+    }
     seeded_[&s == &a_ ? 0 : 1] = false;
     if (&s == &a_) {
         s.duel().stats = &stats.rule_events;
@@ -116,9 +124,13 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
 
     // A collection: now and then ten kinds or more, so that some closes cost the penalty card.
     my.owned_cards.fill(0);
-    const int kinds = r.below(14) + (r.below(3) == 0 ? 10 : 0);
+    // Each draw in a statement of its own: the order of a sum's operands is the compiler's. The
+    // copies are drawn before their card, as the runs have always been dealt.
+    const int few = r.below(14);
+    const int kinds = few + (r.below(3) == 0 ? 10 : 0);
     for (int i = 0; i < kinds; ++i) {
-        my.owned_cards[static_cast<size_t>(random_named(r, named.cards, card_count - 1))] += 1 + r.below(3);
+        const int copies = 1 + r.below(3);
+        my.owned_cards[static_cast<size_t>(random_named(r, named.cards, card_count - 1))] += copies;
     }
     // A deck of ten named cards the number fields can take; now and then one that can only draw
     // three of a kind, for the fusions.
@@ -144,7 +156,8 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
     }
     my.owned_icons.fill(0);
     for (int i = r.below(5); i > 0; --i) {
-        my.owned_icons[static_cast<size_t>(random_named_icon())] += 1 + r.below(2);
+        const int copies = 1 + r.below(2);
+        my.owned_icons[static_cast<size_t>(random_named_icon())] += copies;
     }
     if (r.below(10) == 0) {
         my.owned_icons[static_cast<size_t>(random_named_icon())] = icon_cap;  // a find that cannot add
@@ -213,6 +226,21 @@ void lockstep_duels::count_announcement(std::string_view line) {
     } else if (line.ends_with(archer_line)) {
         ++stats.abilities[std::string(archer_line)];
     }
+}
+
+// The reward card as the player sees it: its number stands in for its picture.
+void lockstep_duels::count_reward(const side& s) {
+    const duel_screen& screen = s.duel().screen;
+    const std::string& number = screen.end_cg.picture.stand_in;
+    if (!s.closed_with_reward() || screen.end_l2.text.find(reward_verb) == std::string::npos) {
+        return;
+    }
+    int32_t t = -1;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), t);
+    if (error != std::errc{} || end != number.data() + number.size()) {
+        return;
+    }
+    stats.reward_takes.drawn(reward_candidates(s.prog->data.defs, t), t);
 }
 
 void lockstep_duels::say(const side& from, const std::string& text) {
@@ -304,6 +332,9 @@ std::optional<lockstep_failure> lockstep_duels::finish_closed(duel_run& run) {
             return failure(run, *why);
         }
         stats.penalties += std::count(s->host.messages.begin(), s->host.messages.end(), penalty_message);
+        if (s->penalty_card >= 0) {
+            stats.penalty_takes.drawn(penalty_candidates(s->owned_at_close), s->penalty_card);
+        }
     }
     ++stats.closed;
     ++stats.duels;
@@ -426,6 +457,7 @@ std::optional<lockstep_failure> lockstep_duels::confirm_rewards(duel_run& run) {
         return failure(run, *why);
     }
     for (side* s : {&a_, &b_}) {
+        count_reward(*s);
         if (auto why = duel_pair::confirm_reward(*s)) {
             return failure(run, *why);
         }
@@ -484,6 +516,51 @@ std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
     }
     count_result(run);
     return std::nullopt;
+}
+
+namespace {
+
+// A tally's line: what was drawn, what was judged, and any card due often enough and never taken.
+run_finding reach(std::string_view what, std::string_view verb, const take_tally& tally, const tables& defs) {
+    run_finding f;
+    f.line = std::string(what) + ": " + std::to_string(tally.draws()) + " drawn, " +
+             std::to_string(tally.judged()) + " cards due " +
+             std::to_string(static_cast<int>(take_tally::judged_after)) + " times or more";
+    const std::vector<int32_t> missed = tally.never_taken();
+    if (missed.empty() && tally.strays() == 0) {
+        f.line += ", each " + std::string(verb);
+        return f;
+    }
+    f.holds = false;
+    if (!missed.empty()) {
+        f.line += "; never " + std::string(verb) + ":";
+        for (int32_t c : missed) {
+            f.line += " " + std::to_string(c) + " " + card_at(defs.card_table, c).name;
+        }
+    }
+    if (tally.strays() > 0) {
+        f.line += "; " + std::to_string(tally.strays()) + " cards it may not take";
+    }
+    return f;
+}
+
+}  // namespace
+
+std::vector<run_finding> run_findings(const lockstep_stats& s, const tables& defs) {
+    std::vector<run_finding> found;
+    found.push_back(reach("penalty cards", "taken", s.penalty_takes, defs));
+    found.push_back(reach("reward cards", "given", s.reward_takes, defs));
+    run_finding t;
+    t.line = "tables: " + std::to_string(s.table_reads) + " program starts";
+    if (s.tables_short == 0) {
+        t.line += ", each holding card.dat, icon.dat and name.dat whole";
+    } else {
+        t.holds = false;
+        t.line += ", " + std::to_string(s.tables_short) + " not holding their files whole, first " +
+                  s.first_tables_short;
+    }
+    found.push_back(std::move(t));
+    return found;
 }
 
 }  // namespace lumare

@@ -12,6 +12,9 @@
 //   - at the end: opposite outcomes, and each record balanced: every card that left the deck is back
 //     in it, in the winner's collection or lost as the stake; besides that only the reward card
 //     appears, icons only break on a loss and are only found on a win or a draw.
+// Over the whole run (run_findings): every card that a close's penalty or a reward may take and
+// that was due often enough was taken, and every program start held its tables as the files have
+// them, whether or not any player can reach a card.
 // A duel may instead end with a closed duel window at a random wait; then both programs close and
 // their records must show only what a close may do (cards back in the deck, at most the penalty).
 // In a share of the duels one of the two programs starts afresh before the duel, as a player who
@@ -32,6 +35,7 @@
 #include "duel/duel_stats.h"
 #include "menu/program.h"
 #include "sim/pair.h"
+#include "sim/takes.h"
 
 namespace lumare {
 
@@ -65,7 +69,21 @@ struct lockstep_stats {
     std::array<int64_t, 100> techniques{};     // resolved technique codes (72 the pass)
     std::map<std::string, int64_t> abilities;  // card abilities announced during battle phases
     duel_stats rule_events;                    // icon effects, counted in program A
+    // Over the run: the cards the closes' penalties took, the reward cards given, and the tables of
+    // every program start against the files it read them from.
+    take_tally penalty_takes, reward_takes;
+    int64_t table_reads = 0;
+    int64_t tables_short = 0;
+    std::string first_tables_short;  // the first start whose tables were not the files whole
 };
+
+// What only the run as a whole shows (the penalties' and rewards' reach, the tables), one line
+// each, and whether it holds.
+struct run_finding {
+    std::string line;
+    bool holds = true;
+};
+std::vector<run_finding> run_findings(const lockstep_stats& s, const tables& defs);
 
 // Where and why the two programs stopped agreeing, with the texts exchanged in that duel.
 struct lockstep_failure {
@@ -115,6 +133,7 @@ class lockstep_duels {
     std::optional<std::string> start_afresh(side& s, uint32_t seed, uint32_t salt);
     void count_ability(const side& s);
     void count_announcement(std::string_view line);
+    void count_reward(const side& s);
     void say(const side& from, const std::string& text);
 
     // The steps of play(), in the order a duel runs.
@@ -150,6 +169,7 @@ class lockstep_duels {
         std::array<bool, icon_count> icons{};
     };
     std::array<named_numbers, 2> named_;
+    tables_check tables_;
 };
 
 }  // namespace lumare

@@ -83,7 +83,15 @@ void pair_side::close() {
     for (int k = 1; k <= 3; ++k) {
         cards_at_close[k] = duel().st.units[k].card_no;
     }
+    const auto& owned = prog->data.save_data.owned_cards;
+    owned_at_close = owned;
     duel().FormClose();
+    penalty_card = -1;
+    for (int32_t t = 0; t < card_count; ++t) {
+        if (owned[static_cast<size_t>(t)] == owned_at_close[static_cast<size_t>(t)] - 1) {
+            penalty_card = t;
+        }
+    }
 }
 
 void pair_side::plan_close(int at_wait) {
@@ -172,7 +180,11 @@ void duel_pair::start_programs() {
         const bool is_a = s == &a;
         const auto& deck = is_a ? config.deck_a : config.deck_b;
         const auto& icons = is_a ? config.icons_a : config.icons_b;
-        build_deck(*s, deck ? *deck : random_deck(r, data), icons ? *icons : random_icons(r, data));
+        // The icons are drawn before the deck, the order in which GCC's builds have always dealt
+        // them: written out, so that no compiler's order of working out arguments decides it.
+        const std::array<int32_t, 2> equipped = icons ? *icons : random_icons(r, data);
+        const std::array<int32_t, 10> cards = deck ? *deck : random_deck(r, data);
+        build_deck(*s, cards, equipped);
     }
 }
 

@@ -66,6 +66,9 @@ class pair_side {
     int waits = 0;            // waits answered since the close was planned
     int close_at_wait = 0;    // the wait at which the player closes the duel window; 0: never
     std::array<int32_t, 4> cards_at_close{};  // the fighters' cards in slots 1..3 at the close
+    // The collection when the window closed, and the card the close took as its penalty (-1: none).
+    std::array<int32_t, card_count> owned_at_close{};
+    int32_t penalty_card = -1;
     // Sees the duel screen at each wait before it is answered with a click.
     std::function<void(pair_side&)> on_click;
 

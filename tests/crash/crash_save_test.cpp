@@ -320,9 +320,18 @@ TEST(CrashSave, SaveThatCannotBeRenamedLeavesEverythingAndSaysSo) {
     }
 }
 
+// GCC names the address sanitizer with a macro, clang as a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMARE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMARE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // Under a memory limit a large save is a message, not an abort, and nothing is written over it.
 TEST(CrashSave, OutOfMemoryIsAMessageAndLeavesTheSave) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LUMARE_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
     temp_folder tmp;

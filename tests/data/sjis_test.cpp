@@ -178,8 +178,8 @@ TEST(Sjis, LengthOfOddSequencesIsWhatTheConversionWrites) {
         "¥‾",
         "ｱ\xE3\x81",
         "§\xE0\x82\xA7§",
-        "a\xE3\x81\x82"
-        "b",
+        ("a\xE3\x81\x82"
+         "b"),  // two literals, so that the b is no hex digit of the escape
         "\xEF\xBD\xA1\xEF\xBE\x9F\xEF\xBE\xA0",
     };
     for (const char* text : texts) {

@@ -1,7 +1,8 @@
 # cmake -DCHECKER=<check_layers.cmake> -DWORK=<empty folder> -P catches_violations.cmake
 #
 # The layer check on a small tree that breaks each kind of rule once, next to includes that are
-# allowed: it must fail and name every broken include with its file, line and rule, and nothing else.
+# allowed and files that are no sources of the tree: it must fail and name every broken include with
+# its file, line and rule, and nothing else.
 
 cmake_policy(VERSION 3.25)
 if(NOT CHECKER OR NOT WORK)
@@ -25,6 +26,21 @@ source(tests/battle/action_test.cpp "#include \"sim/pair.h\"" "#include \"tools/
 source(tests/verify/verify_test.cpp "#include \"tools/lumare_verify/replay.h\"")
 source(tests/newlayer/new_test.cpp "#include <vector>")
 source(duel/setup.cpp "#include \"setup.h\"")
+# Every source of the tree is read: a new top-level folder, every C and C++ name ending, an include
+# whose path leaves its folder again or escapes the tree, a header of the tree in angle brackets.
+source(newlib/thing.cpp "#include <vector>")
+source(data/reader.cxx "#include \"data/save.h\"" "#include \"duel/duel_state.h\"")
+source(flow/turns.hh "#include \"sim/pair.h\"")
+source(data/escape.cpp "#include \"data/../ui/settings.h\"" "#include \"./data//save.h\"")
+source(data/outside.cpp "#include \"../data/save.h\"")
+source(ui/settings.h "#pragma once")
+source(sim/angle.cpp "#include <ui/settings.h>" "#include <vector>" "#include <data/none.h>")
+# Build folders and hidden folders are not the tree's sources.
+source(build/lumare/stray.cpp "#include \"ui/settings.h\"")
+source(build-clang/stray.cpp "#include \"ui/settings.h\"")
+source(out/CMakeCache.txt "")
+source(out/stray.cpp "#include \"ui/settings.h\"")
+source(.cache/stray.cpp "#include \"ui/settings.h\"")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -P ${CHECKER}
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -43,11 +59,17 @@ set(expected
   "tests/battle/action_test.cpp:2: #include \"tools/lumare_verify/replay.h\"\n    tests/battle/ may include only:"
   "tests/newlayer/new_test.cpp:1: (whole file)\n    no layer rule covers this folder"
   "duel/setup.cpp:1: #include \"setup.h\"\n    a project header is named from the project root"
-  "9 include(s) break the layers")
+  "newlib/thing.cpp:1: (whole file)\n    no layer rule covers this folder"
+  "data/reader.cxx:2: #include \"duel/duel_state.h\"\n    data/ may include only: data/"
+  "flow/turns.hh:1: #include \"sim/pair.h\"\n    flow/ may include only:"
+  "data/escape.cpp:1: #include \"data/../ui/settings.h\"\n    data/ may include only: data/"
+  "data/outside.cpp:1: #include \"../data/save.h\"\n    a project header is named from the project root"
+  "sim/angle.cpp:1: #include <ui/settings.h>\n    sim/ may include only:"
+  "15 include(s) break the layers")
 foreach(text ${expected})
   string(FIND "${all}" "${text}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the layer check did not report\n  ${text}\nIt said:\n${all}")
   endif()
 endforeach()
-message(STATUS "the layer check names each of the 9 broken includes")
+message(STATUS "the layer check names each of the 15 broken includes")

@@ -1,19 +1,22 @@
 # cmake -DROOT=<source folder> -P check_layers.cmake
 #
-# Reads the #include lines of every source file and fails when a folder includes what its layer must
-# not (docs/architecture.md, "Layers"): a project header from a folder above it or from a tool's
-# insides, or a Qt or SDL header where the layer has to build without them. Project headers are
-# written from the project root ("data/save.h"), so the first folder of a quoted include names the
-# layer it comes from.
+# Reads the #include lines of every C and C++ source file of the tree (every folder but build folders
+# and hidden ones) and fails when a folder includes what its layer must not (docs/architecture.md,
+# "Layers"): a project header from a folder above it or from a tool's insides, or a Qt or SDL header
+# where the layer has to build without them. Project headers are written from the project root
+# ("data/save.h"); the path is normalised first ("data/../ui/x.h" is "ui/x.h"), so that its first
+# folder names the layer it comes from. A header of the tree named in angle brackets counts as well.
 
 cmake_policy(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P check_layers.cmake")
 endif()
 
-# The folders whose sources are checked. A source file in one of them that no rule below covers fails
-# too, so that a new folder gets its rule when it gets its first file.
-set(checked_folders data screen duel battle flow menu sim verify sound ui app tools tests bench fuzz)
+# The program's layers: the first folder of every project header. A source file anywhere in the tree
+# that no rule below covers fails, so that a new folder gets its rule when it gets its first file.
+set(layer_folders data screen duel battle flow menu sim verify sound ui app tools tests bench fuzz)
+# What a C or C++ source file's name ends in: sources, headers and the parts they include.
+set(source_endings c cc cp cpp cxx c++ C h hh hp hpp hxx h++ H inc inl ipp tpp tcc ixx cppm ccm cxxm mpp)
 
 # ---- The rules, in one place -------------------------------------------------------------------------
 # may_<folder>: the project headers its files may include; an entry ending in / is a whole folder, any
@@ -92,18 +95,30 @@ set(family_sdl_regex "^SDL")
 set(family_sdl_name "SDL headers")
 # ------------------------------------------------------------------------------------------------------
 
-set(rule_folders)
-foreach(folder ${checked_folders})
-  set(subfolders)
-  if(folder STREQUAL "tools" OR folder STREQUAL "tests")
-    file(GLOB subfolders RELATIVE ${ROOT} ${ROOT}/${folder}/*)
+# Every source file of the tree: at its root and in each folder but the hidden ones and build folders
+# (a name beginning with "build", or a CMakeCache.txt inside).
+set(root_globs)
+set(folder_globs)
+file(GLOB top_entries RELATIVE ${ROOT} LIST_DIRECTORIES true ${ROOT}/*)
+foreach(ending ${source_endings})
+  list(APPEND root_globs ${ROOT}/*.${ending})
+endforeach()
+foreach(entry ${top_entries})
+  if(NOT IS_DIRECTORY ${ROOT}/${entry} OR entry MATCHES "^(\\.|build)" OR EXISTS ${ROOT}/${entry}/CMakeCache.txt)
+    continue()
   endif()
-  foreach(candidate ${folder} ${subfolders})
-    if(DEFINED may_${candidate})
-      list(APPEND rule_folders ${candidate})
-    endif()
+  foreach(ending ${source_endings})
+    list(APPEND folder_globs ${ROOT}/${entry}/*.${ending})
   endforeach()
 endforeach()
+file(GLOB root_sources RELATIVE ${ROOT} ${root_globs})
+set(folder_sources)
+if(folder_globs)
+  file(GLOB_RECURSE folder_sources RELATIVE ${ROOT} ${folder_globs})
+endif()
+set(sources ${root_sources} ${folder_sources})
+list(REMOVE_DUPLICATES sources)
+list(SORT sources)
 
 set(violations)
 set(file_count 0)
@@ -112,79 +127,75 @@ function(report rel line_number text why)
   set(violations ${violations} "${rel}:${line_number}: ${text}\n    ${why}" PARENT_SCOPE)
 endfunction()
 
-foreach(folder ${checked_folders})
-  file(GLOB_RECURSE sources RELATIVE ${ROOT}
-       ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.cc ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp
-       ${ROOT}/${folder}/*.inc)
-  list(SORT sources)
-  foreach(rel ${sources})
-    math(EXPR file_count "${file_count} + 1")
-    # The longest rule folder that holds the file.
-    set(rule "")
-    foreach(candidate ${rule_folders})
-      string(LENGTH "${candidate}" candidate_length)
-      string(LENGTH "${rule}" rule_length)
-      string(FIND "${rel}" "${candidate}/" at)
-      if(at EQUAL 0 AND candidate_length GREATER rule_length)
-        set(rule ${candidate})
-      endif()
-    endforeach()
-    if(rule STREQUAL "")
-      report(${rel} 1 "(whole file)"
-             "no layer rule covers this folder: give it one in tests/layers/check_layers.cmake")
+foreach(rel ${sources})
+  math(EXPR file_count "${file_count} + 1")
+  # The longest folder with a rule that holds the file.
+  set(rule "")
+  get_filename_component(folder "${rel}" DIRECTORY)
+  while(rule STREQUAL "" AND NOT folder STREQUAL "")
+    if(DEFINED may_${folder})
+      set(rule ${folder})
+    endif()
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+  if(rule STREQUAL "")
+    report(${rel} 1 "(whole file)"
+           "no layer rule covers this folder: give it one in tests/layers/check_layers.cmake")
+    continue()
+  endif()
+
+  # One list element per line: the characters that CMake's lists treat specially go first.
+  file(READ ${ROOT}/${rel} content)
+  string(REPLACE "\\" "/" content "${content}")
+  string(REPLACE ";" "," content "${content}")
+  string(REPLACE "[" "(" content "${content}")
+  string(REPLACE "]" ")" content "${content}")
+  string(REPLACE "\r" "" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  set(line_number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR line_number "${line_number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
       continue()
     endif()
+    set(kind "${CMAKE_MATCH_1}")
+    set(header "${CMAKE_MATCH_2}")
+    string(STRIP "${line}" text)
 
-    # One list element per line: the characters that CMake's lists treat specially go first.
-    file(READ ${ROOT}/${rel} content)
-    string(REPLACE "\\" "/" content "${content}")
-    string(REPLACE ";" "," content "${content}")
-    string(REPLACE "[" "(" content "${content}")
-    string(REPLACE "]" ")" content "${content}")
-    string(REPLACE "\r" "" content "${content}")
-    string(REPLACE "\n" ";" lines "${content}")
-    set(line_number 0)
-    foreach(line IN LISTS lines)
-      math(EXPR line_number "${line_number} + 1")
-      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
-        continue()
-      endif()
-      set(kind "${CMAKE_MATCH_1}")
-      set(header "${CMAKE_MATCH_2}")
-      string(STRIP "${line}" text)
-
-      foreach(family ${forbid_${rule}})
-        if(header MATCHES "${family_${family}_regex}")
-          report(${rel} ${line_number} "${text}" "${rule}/ must not include ${family_${family}_name}")
-        endif()
-      endforeach()
-
-      if(NOT kind STREQUAL "\"")
-        continue()
-      endif()
-      string(REGEX MATCH "^[^/]*" top "${header}")
-      list(FIND checked_folders "${top}" known)
-      if(known EQUAL -1)
-        report(${rel} ${line_number} "${text}"
-               "a project header is named from the project root (folder/file.h), and \"${header}\" names no layer")
-        continue()
-      endif()
-      set(allowed FALSE)
-      foreach(entry ${may_${rule}})
-        if(entry MATCHES "/$")
-          string(FIND "${header}" "${entry}" at)
-          if(at EQUAL 0)
-            set(allowed TRUE)
-          endif()
-        elseif(header STREQUAL entry)
-          set(allowed TRUE)
-        endif()
-      endforeach()
-      if(NOT allowed)
-        list(JOIN may_${rule} " " may_text)
-        report(${rel} ${line_number} "${text}" "${rule}/ may include only: ${may_text}")
+    foreach(family ${forbid_${rule}})
+      if(header MATCHES "${family_${family}_regex}")
+        report(${rel} ${line_number} "${text}" "${rule}/ must not include ${family_${family}_name}")
       endif()
     endforeach()
+
+    # "data/../ui/x.h" and "./ui//x.h" are "ui/x.h".
+    set(path "${header}")
+    cmake_path(NORMAL_PATH path)
+    string(REGEX MATCH "^[^/]*" top "${path}")
+    list(FIND layer_folders "${top}" known)
+    if(NOT kind STREQUAL "\"" AND (known EQUAL -1 OR NOT EXISTS ${ROOT}/${path}))
+      continue()
+    endif()
+    if(known EQUAL -1)
+      report(${rel} ${line_number} "${text}"
+             "a project header is named from the project root (folder/file.h), and \"${header}\" names no layer")
+      continue()
+    endif()
+    set(allowed FALSE)
+    foreach(entry ${may_${rule}})
+      if(entry MATCHES "/$")
+        string(FIND "${path}" "${entry}" at)
+        if(at EQUAL 0)
+          set(allowed TRUE)
+        endif()
+      elseif(path STREQUAL entry)
+        set(allowed TRUE)
+      endif()
+    endforeach()
+    if(NOT allowed)
+      list(JOIN may_${rule} " " may_text)
+      report(${rel} ${line_number} "${text}" "${rule}/ may include only: ${may_text}")
+    endif()
   endforeach()
 endforeach()
 

@@ -107,6 +107,44 @@ TEST(PairSetup, SameRolesNeverAgree) {
     EXPECT_FALSE(p.b.started());
 }
 
+// A seed deals the same decks and icons with every compiler: the digests and the replays of the
+// chat logs rest on them. The rows are what the programs have always been dealt.
+TEST(PairSetup, ASeedDealsTheSameDecksAndIconsWithEveryCompiler) {
+    struct dealt {
+        uint32_t seed;
+        std::array<int32_t, 10> deck_a, deck_b;
+        std::array<int32_t, 2> icons_a, icons_b;
+    };
+    const dealt rows[] = {
+        {2,
+         {13, 41, 67, 78, 96, 30, 80, 42, 103, 48},
+         {38, 113, 73, 42, 32, 0, 107, 75, 21, 10},
+         {16, -1},
+         {7, -1}},
+        {3,
+         {89, 12, 28, 122, 48, 31, 59, 110, 109, 122},
+         {62, 62, 62, 62, 62, 62, 62, 62, 62, 62},
+         {24, -1},
+         {19, 12}},
+        {4,
+         {105, 25, 75, 12, 108, 83, 9, 39, 31, 23},
+         {45, 70, 31, 61, 121, 51, 84, 63, 21, 92},
+         {6, 24},
+         {24, -1}},
+    };
+    for (const dealt& row : rows) {
+        SCOPED_TRACE("seed " + std::to_string(row.seed));
+        duel_pair p(config_for(row.seed));
+        p.start_programs();
+        const tmy& a = p.a.prog->data.save_data;
+        const tmy& b = p.b.prog->data.save_data;
+        EXPECT_EQ(a.deck, row.deck_a);
+        EXPECT_EQ(b.deck, row.deck_b);
+        EXPECT_EQ(a.equipped_icon, row.icons_a);
+        EXPECT_EQ(b.equipped_icon, row.icons_b);
+    }
+}
+
 TEST(PairSetup, ReadsTheWarriorNumberOffTheScreen) {
     const auto n = duel_pair::read_warrior_number("戦士No. 12 / 40 / 7 / 3 / -1");
     ASSERT_TRUE(n);

@@ -53,6 +53,15 @@ TEST(Lockstep, WholeDuelsPassEveryCheckAndReachEveryTechnique) {
     EXPECT_GT(s.fresh_starts[0], 0);
     EXPECT_GT(s.fresh_starts[1], 0);
     EXPECT_LT(s.fresh_starts[0] + s.fresh_starts[1], s.duels / 5);
+    // The run as a whole: every penalty and every reward card seen and judged, every program
+    // start's tables read.
+    EXPECT_EQ(s.penalty_takes.draws(), s.penalties);
+    EXPECT_GE(s.reward_takes.draws(), 2 * (s.duels - s.closed));
+    EXPECT_GT(s.reward_takes.judged(), 0);
+    EXPECT_EQ(s.table_reads, 2 + 2 * s.closed + s.fresh_starts[0] + s.fresh_starts[1]);
+    for (const run_finding& f : run_findings(s, sim.defs())) {
+        EXPECT_TRUE(f.holds) << f.line;
+    }
 }
 
 TEST(Lockstep, AFreshStartReplacesOneProgramWhileTheOtherKeepsItsHistory) {

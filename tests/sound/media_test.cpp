@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/music_titles.h"
@@ -170,6 +171,22 @@ tune_facts read_tune(const std::vector<uint8_t>& b) {
     }
     f.seconds = static_cast<double>(end_tick) / ppq * tempo / 1e6;
     return f;
+}
+
+// The waves whose notes are drawn from a noise source come out byte for byte the same from every
+// compiler's build: their draws happen in one written order.
+TEST(media, waves_drawn_from_noise_are_the_same_from_every_compiler) {
+    const std::pair<const char*, uint64_t> digests[] = {{"baki.wav", 0xb3f67263ac9d7301u},
+                                                        {"icon.wav", 0xcb93fbdd8cea3645u},
+                                                        {"awa.wav", 0xa368bde9845a5efdu}};
+    for (const auto& [name, digest] : digests) {
+        SCOPED_TRACE(name);
+        uint64_t h = 0xcbf29ce484222325u;  // FNV-1a
+        for (uint8_t byte : read_all(dat / name)) {
+            h = (h ^ byte) * 0x100000001b3u;
+        }
+        EXPECT_EQ(h, digest);
+    }
 }
 
 TEST(media, every_tune_is_a_one_to_two_minute_standard_midi_file) {

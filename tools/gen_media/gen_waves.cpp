@@ -267,9 +267,11 @@ const std::vector<recipe> recipes = {
      [](sound& x) {  // an icon breaks: shattering glass
          x.noise(0, 0.8, 9000, 3000, 0.5, 0.001, 0.15, 101, true);
          noise_source pick(102);
-         for (int i = 0; i < 9; ++i)
-             x.bell(i * 0.04 + 0.02 * (pick.next() + 1), 0.3, 2500 + 1800 * (pick.next() + 1), 0.25, 1.73,
-                    1.5);
+         for (int i = 0; i < 9; ++i) {
+             // The pitch is drawn before the onset, as the shipped wave has it.
+             const double hz = 2500 + 1800 * (pick.next() + 1);
+             x.bell(i * 0.04 + 0.02 * (pick.next() + 1), 0.3, hz, 0.25, 1.73, 1.5);
+         }
      }},
     {"at_st.wav", 0.35,
      [](sound& x) {  // an attack begins: a whoosh
@@ -294,9 +296,12 @@ const std::vector<recipe> recipes = {
     {"icon.wav", 0.6,
      [](sound& x) {  // an icon takes effect or is found: sparkles
          noise_source pick(141);
-         for (int i = 0; i < 10; ++i)
-             x.tone(i * 0.045, 0.15, 2000 + 1500 * (pick.next() + 1), 2500 + 1500 * (pick.next() + 1),
-                    shape::sine, 0.35, 0.002, 0.04);
+         for (int i = 0; i < 10; ++i) {
+             // The end pitch is drawn before the start pitch, as the shipped wave has it.
+             const double to_hz = 2500 + 1500 * (pick.next() + 1);
+             const double from_hz = 2000 + 1500 * (pick.next() + 1);
+             x.tone(i * 0.045, 0.15, from_hz, to_hz, shape::sine, 0.35, 0.002, 0.04);
+         }
      }},
     {"end.wav", 1.3,
      [](sound& x) {  // a closing chord

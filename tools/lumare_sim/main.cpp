@@ -407,8 +407,20 @@ int main(int argc, char** argv) {
     const double secs = std::chrono::duration<double>(clock_type::now() - start).count();
     bar.clear();
     print_summary(*sim, o, secs);
+    // What only the whole run shows; a finding that does not hold fails the run.
+    bool all_hold = true;
+    for (const run_finding& f : run_findings(sim->stats, sim->defs())) {
+        std::cout << f.line << "\n";
+        all_hold = all_hold && f.holds;
+    }
 #ifdef LUMARE_FAULTS
     report_effect();
+#endif
+    if (!all_hold) {
+        std::cout << "lumare-sim: the run as a whole does not hold (above)\n";
+        return 1;
+    }
+#ifdef LUMARE_FAULTS
     if (active_fault != fault::none) {
         std::cout << "lumare-sim: the fault " << o.fault << " went unnoticed\n";
         return 3;
