@@ -219,6 +219,13 @@ int main(int argc, char** argv) {
             QEventLoop pause;
             QTimer::singleShot(300, &pause, &QEventLoop::quit);
             pause.exec();
+            // The opponent's host keeps a transcript of every sound and message for the tests;
+            // that is the bench's, not the game's, and would otherwise grow with every duel.
+            host_b.sounds.clear();
+            host_b.music.clear();
+            host_b.messages.clear();
+            host_b.confirms.clear();
+            host_b.confirm_presets.clear();
             last = resident_mib();
             if (n == 5)
                 after_fifth = last;

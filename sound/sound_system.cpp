@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -228,6 +229,9 @@ class tune_loader {
                 break;
             const std::shared_ptr<const std::string> bytes = request_;
             hold.unlock();
+            // The tune before was a synthesizer of some 14 MiB in many small blocks, freed by now;
+            // their pages go back to the system rather than stay behind, more of them every time.
+            ::malloc_trim(0);
             SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
             loaded_tune loaded{Mix_LoadMUS_RW(rw, 1), bytes};
             hold.lock();
@@ -639,7 +643,11 @@ void sound_system::play_sound(int channel, const std::string& file) {
     Mix_Chunk* chunk = s.wave(file);
     if (chunk != nullptr) {
         s.slots[static_cast<size_t>(channel)] = chunk;
-        s.queues[static_cast<size_t>(channel)].push_back(chunk);
+        auto& queue = s.queues[static_cast<size_t>(channel)];
+        queue.push_back(chunk);
+        // Waves asked for faster than they play would wait ever longer, and the queue would grow
+        // without end: past the limit the oldest waiting ones give way.
+        while (queue.size() > waiting_waves_limit) queue.pop_front();
         s.start_next(channel);
     }
     s.check_idle();

@@ -4,6 +4,7 @@
 // is heard, the game goes on; what keeps the device or the music from opening is kept as one line of
 // text (problem()), and the audio libraries' own log messages are switched off.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,10 @@
 #include "sound/sound_device.h"
 
 namespace lumare {
+
+// How many waves a channel keeps waiting behind the one it plays; the game, which pauses while its
+// sounds play, never comes near it.
+inline constexpr std::size_t waiting_waves_limit = 64;
 
 class sound_system : public sound_device {
   public:
@@ -26,7 +31,8 @@ class sound_system : public sound_device {
     sound_system(const sound_system&) = delete;
     sound_system& operator=(const sound_system&) = delete;
 
-    // Plays dat/<file> once on channel 0..3, after the waves already playing or waiting there.
+    // Plays dat/<file> once on channel 0..3, after the waves already playing or waiting there (at
+    // most waiting_waves_limit wait: the oldest give way).
     void play_sound(int channel, const std::string& file) override;
     // Starts dat/<file>, replacing what played; "not" stops; an empty name does nothing.
     void play_music(const std::string& file) override;

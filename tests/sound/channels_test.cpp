@@ -87,6 +87,22 @@ TEST_F(channels, one_channel_queues_its_waves_whole_and_in_order) {
     }
 }
 
+// Waves asked for faster than they play: the queue keeps the newest waiting_waves_limit, and the
+// oldest waiting one gives way; the one playing plays on.
+TEST_F(channels, a_channel_far_behind_lets_its_oldest_waiting_waves_go) {
+    constexpr int16_t c_value = 3000;
+    constexpr int c_frames = 441;  // 10 ms
+    test::write_constant_wave(dat / "c.wav", c_value, c_frames);
+    const auto out = run([](sound_system& s) {
+        s.play_sound(0, "a.wav");
+        s.play_sound(0, "b.wav");
+        for (size_t k = 0; k < waiting_waves_limit; ++k) s.play_sound(0, "c.wav");
+    });
+    EXPECT_EQ(count(out, a_value), a_frames);
+    EXPECT_EQ(count(out, b_value), 0) << "the oldest waiting wave was played";
+    EXPECT_EQ(count(out, c_value), static_cast<long>(waiting_waves_limit) * c_frames);
+}
+
 TEST_F(channels, bad_requests_change_nothing) {
     const std::function<void(sound_system&)> bad[] = {
         [](sound_system& s) { s.play_sound(0, "missing.wav"); },
