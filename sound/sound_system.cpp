@@ -146,7 +146,9 @@ class soundfont_copy {
             const int copy = ::memfd_create("lumare-soundfont", MFD_CLOEXEC | MFD_ALLOW_SEALING);
             if (copy >= 0) {
                 off_t at = 0;
-                while (at<st.st_size&& ::sendfile(copy, in, &at, static_cast<size_t>(st.st_size - at))> 0) {
+                while (at < st.st_size) {
+                    if (::sendfile(copy, in, &at, static_cast<size_t>(st.st_size - at)) <= 0)
+                        break;
                 }
                 // Sealed: what FluidSynth reads is the file as read here, whatever happens to it.
                 const std::string named = "/proc/self/fd/" + std::to_string(copy);
@@ -176,9 +178,8 @@ class soundfont_copy {
 };
 
 // Loading a tune takes a few milliseconds of one processor, so tunes are loaded away from the
-// window, one at a time, on one thread that lives as long as the sound
-// system: a thread per load would leave a malloc arena behind each time, and the memory would grow
-// with every duel.
+// window, one at a time, on one thread that lives as long as the sound system: a thread per load
+// would leave a malloc arena behind each time, and the memory would grow with every duel.
 class tune_loader {
   public:
     ~tune_loader() { stop(); }

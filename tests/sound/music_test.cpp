@@ -217,6 +217,29 @@ TEST_F(music, the_soundfont_is_read_once_for_all_tunes) {
     EXPECT_EQ(opens + watch.opens(), 0) << "opened again after " << at_opening << " at the opening";
 }
 
+// A soundfont up to soundfont_memory_limit is handed to FluidSynth as the copy read into memory; a
+// larger one by its own name, read for each tune rather than kept at its size.
+TEST_F(music, only_a_soundfont_up_to_the_limit_is_kept_in_memory) {
+    const struct {
+        std::uintmax_t size;
+        bool kept;
+    } cases[] = {{1024, true}, {soundfont_memory_limit, true}, {soundfont_memory_limit + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::filesystem::path file = dir.path / "sized.sf2";
+        std::ofstream(file, std::ios::binary) << "RIFF";
+        std::filesystem::resize_file(file, c.size);  // sparse: no disk is written
+        {
+            sound_system sound(dat, {file.string()});
+            ASSERT_TRUE(sound.audio_open());
+            EXPECT_EQ(sound.soundfont(), file.string());
+            const std::string named = Mix_GetSoundFonts() != nullptr ? Mix_GetSoundFonts() : "";
+            EXPECT_EQ(named != file.string(), c.kept) << named;
+        }
+        std::filesystem::remove(file);
+    }
+}
+
 // Counts the sound's wakes, which come from the audio thread and the loader's.
 std::atomic<int> wakes{0};
 void SDLCALL count_wake(void*) {
