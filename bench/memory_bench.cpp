@@ -5,6 +5,7 @@
 // resident memory after each duel and the ratio of the last duel's to the fifth's.
 //   memory_bench [duels]   (default 50; SDL_AUDIODRIVER=dummy unless set)
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -52,6 +53,13 @@ double resident_mib() {
         if (line.rfind("VmRSS:", 0) == 0)
             return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
     return -1;
+}
+
+// What the program's allocations hold (malloc's own count): growth here is memory kept, growth of
+// the resident figure alone is the heap's free space or memory outside it.
+double heap_in_use_mib() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 fs::path program_folder(const fs::path& root, const std::string& name) {
@@ -211,10 +219,17 @@ int main(int argc, char** argv) {
             QEventLoop pause;
             QTimer::singleShot(300, &pause, &QEventLoop::quit);
             pause.exec();
+            // The opponent's host keeps a transcript of every sound and message for the tests;
+            // that is the bench's, not the game's, and would otherwise grow with every duel.
+            host_b.sounds.clear();
+            host_b.music.clear();
+            host_b.messages.clear();
+            host_b.confirms.clear();
+            host_b.confirm_presets.clear();
             last = resident_mib();
             if (n == 5)
                 after_fifth = last;
-            std::printf("duel %d: resident %.1f MiB\n", n, last);
+            std::printf("duel %d: resident %.1f MiB, heap in use %.2f MiB\n", n, last, heap_in_use_mib());
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

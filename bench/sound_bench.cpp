@@ -2,10 +2,15 @@
 // - latency from play_sound to the first non-silent sample, as handed to the driver (seen by a
 //   post-mix hook) and as written into the driver's file;
 // - the process's CPU time per second of sound while nothing plays, while four channels play, and
-//   while a tune plays on FluidSynth.
+//   while a tune plays on FluidSynth;
+// - what loading a tune costs, as at every duel start and every return to the menu: the process's CPU
+//   time from the request until the synthesizer's threads are quiet again, the threads the process
+//   has once the tune plays, and how often the soundfont file is opened.
 
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,8 +42,9 @@ void write_waves() {
         tone[i] =
             static_cast<int16_t>(8000 * std::sin(2 * 3.14159265 * 440 * static_cast<double>(i / 2) / 44100));
     lumare::media::write_bytes((work / "tone.wav").string(), lumare::media::wav_bytes(tone, 44100, 2));
-    fs::copy_file(fs::path(LUMARE_RUNTIME_DIR) / "dat" / "lorpe.mid", work / "lorpe.mid",
-                  fs::copy_options::overwrite_existing);
+    for (const char* tune : {"lorpe.mid", "0.mid"})
+        fs::copy_file(fs::path(LUMARE_RUNTIME_DIR) / "dat" / tune, work / tune,
+                      fs::copy_options::overwrite_existing);
 }
 
 void use_disk(const fs::path& file) {
@@ -196,6 +202,77 @@ BENCHMARK(BM_cpu_idle)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cpu_four_channels)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cpu_music)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cpu_four_channels_and_music)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+int process_threads() {
+    int threads = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++threads;
+    return threads;
+}
+
+// Opens of `file`, as inotify reports them.
+struct open_counter {
+    int fd = ::inotify_init1(IN_NONBLOCK);
+    explicit open_counter(const std::string& file) {
+        if (fd >= 0)
+            ::inotify_add_watch(fd, file.c_str(), IN_OPEN);
+    }
+    ~open_counter() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int opens() {
+        int n = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+                n += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return n;
+    }
+};
+
+// The menu's tune and a duel's, in turn, as the game asks for them. Each load's CPU time is counted
+// from the request until 300 ms after the tune plays, which takes in the helper threads' spinning
+// after their work (libgomp's threads spin before they sleep); the tune's own synthesis in that time
+// is about 1 % of a core, 3 ms.
+void BM_tune_load(benchmark::State& state) {
+    write_waves();
+    use_disk("/dev/null");
+    const std::string soundfont = lumare::pick_soundfont(lumare::default_soundfonts());
+    open_counter sf_opens(fs::canonical(soundfont).string());
+    lumare::sound_system sound(work);
+    if (!sound.audio_open() || soundfont.empty()) {
+        state.SkipWithError("no audio or no soundfont");
+        return;
+    }
+    sf_opens.opens();
+    double cpu = 0;
+    int loads = 0, threads = 0, opens = 0;
+    for (auto _ : state) {
+        const double c0 = process_cpu_seconds();
+        sound.play_music(loads % 2 == 0 ? "0.mid" : "lorpe.mid");
+        while (sound.music_loading()) {
+            sound.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!sound.music_playing()) {
+            state.SkipWithError("the tune did not start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cpu += process_cpu_seconds() - c0;
+        threads = std::max(threads, process_threads());
+        opens += sf_opens.opens();
+        ++loads;
+    }
+    state.counters["cpu_ms_per_load"] = 1000 * cpu / loads;
+    state.counters["threads"] = threads;
+    state.counters["soundfont_opens"] = opens;
+    state.counters["loads"] = loads;
+}
+BENCHMARK(BM_tune_load)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -583,16 +583,48 @@ chat_text_found find_chat_text(std::string_view line, size_t at) {
 
 namespace {
 
-// What a chat puts after a line: blanks, and a line break (CR LF, or either alone).
-bool only_blanks_from(std::string_view s, size_t i) {
-    for (;;) {
-        i = skip_chat_spaces(s, i);
-        if (i < s.size() && (s[i] == '\r' || s[i] == '\n')) {
-            ++i;
-            continue;
-        }
-        return i == s.size();
+// The length of a character at `i` that shows as nothing or as a blank, 0 when another stands
+// there: what a chat, a browser or a system's copy may leave around a line. Control characters
+// (tabs and line breaks among them, C1 too), the blanks of every width (no-break, ideographic, the
+// typographic spaces), the zero-width ones, the direction marks, embeddings and isolates, the
+// byte-order mark and the soft hyphen.
+size_t unseen_at(std::string_view s, size_t i) {
+    const auto byte = [&s, i](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const size_t left = s.size() - i;
+    const unsigned char c = byte(0);
+    if (c <= 0x20 || c == 0x7F) {
+        return 1;
     }
+    if (left >= 2 && c == 0xC2 && ((byte(1) >= 0x80 && byte(1) <= 0xA0) || byte(1) == 0xAD)) {
+        return 2;  // U+0080..U+00A0, U+00AD
+    }
+    if (left >= 2 && c == 0xD8 && byte(1) == 0x9C) {
+        return 2;  // U+061C
+    }
+    if (left < 3) {
+        return 0;
+    }
+    const unsigned b1 = byte(1), b2 = byte(2);
+    const bool unseen = (c == 0xE1 && b1 == 0xA0 && b2 == 0x8E) ||                // U+180E
+                        (c == 0xE2 && b1 == 0x80 && b2 >= 0x80 && b2 <= 0x8F) ||  // U+2000..U+200F
+                        (c == 0xE2 && b1 == 0x80 && b2 >= 0xA8 && b2 <= 0xAF) ||  // U+2028..U+202F
+                        (c == 0xE2 && b1 == 0x81 && b2 >= 0x9F && b2 <= 0xAF) ||  // U+205F..U+206F
+                        (c == 0xE3 && b1 == 0x80 && b2 == 0x80) ||                // U+3000
+                        (c == 0xEF && b1 == 0xBB && b2 == 0xBF);                  // U+FEFF
+    return unseen ? 3 : 0;
+}
+
+// What a chat puts after a line: blanks, a line break (CR LF, or either alone), and any other
+// character that shows as nothing or as a blank.
+bool only_blanks_from(std::string_view s, size_t i) {
+    while (i < s.size()) {
+        const size_t n = unseen_at(s, i);
+        if (n == 0) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
 }
 
 // The bytes that a text of the program can begin with: the first bytes of every prefix and phrase

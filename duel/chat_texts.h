@@ -189,11 +189,12 @@ chat_text_found find_chat_text(std::string_view line, size_t at);
 // --- a pasted chat line -------------------------------------------------------------------------
 
 // A line copied from the chat into an entry carries what the chat adds around the text: a time and
-// the speaker's name in front, blanks and a line break behind, and digits, slashes, colons or
-// letters in full-width or half-width form. The readers below find the one text of the program in
-// such a line with find_chat_text, as the chat-log reader does; anything else after the text, a
-// second text, a text of another kind or one that cannot be read makes the line no pasted text, and
-// the entry then reads it as it always has.
+// the speaker's name in front, blanks and a line break behind (and, on either side, characters that
+// show as nothing or as a blank: no-break and zero-width spaces, direction marks, control
+// characters), and digits, slashes, colons or letters in full-width or half-width form. The readers below
+// find the one text of the program in such a line with find_chat_text, as the chat-log reader does; anything
+// else after the text, a second text, a text of another kind or one that cannot be read makes the line no
+// pasted text, and the entry then reads it as it always has.
 
 // The line with full-width digits (０..９) and minus signs (－, −) in half-width form; the rest as
 // it stands. Both the entries and the chat-log reader read a line through this.

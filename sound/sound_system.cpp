@@ -3,6 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -97,16 +103,83 @@ bool looks_like_midi(const std::string& bytes) {
     return header && head[14] == 'M' && head[15] == 'T' && head[16] == 'r' && head[17] == 'k';
 }
 
+// FluidSynth loads a soundfont's samples with OpenMP, on a team as large as the machine has cores,
+// whose threads then spin for a while before they sleep: a quarter of a second of processor time
+// for a load that one thread does in a few milliseconds. The team's size is kept per thread, so
+// the loader's thread asks for one thread for itself; libgomp is there once FluidSynth is (Mix_Init).
+void one_synthesis_thread() {
+    void* lib = ::dlopen("libgomp.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (lib == nullptr)
+        return;
+    if (auto set_threads = reinterpret_cast<void (*)(int)>(::dlsym(lib, "omp_set_num_threads")))
+        set_threads(1);
+    ::dlclose(lib);
+}
+
 // A tune read from memory: SDL_mixer reads its bytes while it plays, so they live as long as it.
 struct loaded_tune {
     Mix_Music* music = nullptr;
     std::shared_ptr<const std::string> bytes;
 };
 
-// FluidSynth reads the whole soundfont for every tune it loads (a tenth of a second), so tunes are
-// loaded away from the window, one at a time, on one thread that lives as long as the sound
-// system: a thread per load would leave a malloc arena behind each time, and the memory would grow
-// with every duel.
+// SDL_mixer makes a synthesizer for every tune, which reads the whole soundfont (keeping one per
+// tune instead would cost some 8 MiB each). So the soundfont is read once into memory, and
+// FluidSynth is named that memory: the file itself is opened once per run. One larger than
+// soundfont_memory_limit is named itself, read for every tune rather than kept at its size.
+class soundfont_copy {
+  public:
+    soundfont_copy() = default;
+    soundfont_copy(const soundfont_copy&) = delete;
+    soundfont_copy& operator=(const soundfont_copy&) = delete;
+    ~soundfont_copy() { forget(); }
+
+    // The name to give FluidSynth for `file`: the copy's, or `file` itself when it is not copied.
+    std::string take(const std::string& file) {
+        forget();
+        const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return file;
+        std::string name = file;
+        struct stat st {};
+        if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            static_cast<std::uintmax_t>(st.st_size) <= soundfont_memory_limit) {
+            const int copy = ::memfd_create("lumare-soundfont", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+            if (copy >= 0) {
+                off_t at = 0;
+                while (at < st.st_size) {
+                    if (::sendfile(copy, in, &at, static_cast<size_t>(st.st_size - at)) <= 0)
+                        break;
+                }
+                // Sealed: what FluidSynth reads is the file as read here, whatever happens to it.
+                const std::string named = "/proc/self/fd/" + std::to_string(copy);
+                if (at == st.st_size &&
+                    ::fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) ==
+                        0 &&
+                    ::access(named.c_str(), R_OK) == 0) {
+                    fd_ = copy;
+                    name = named;
+                } else {
+                    ::close(copy);
+                }
+            }
+        }
+        ::close(in);
+        return name;
+    }
+
+    void forget() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// Loading a tune takes a few milliseconds of one processor, so tunes are loaded away from the
+// window, one at a time, on one thread that lives as long as the sound system: a thread per load
+// would leave a malloc arena behind each time, and the memory would grow with every duel.
 class tune_loader {
   public:
     ~tune_loader() { stop(); }
@@ -149,6 +222,7 @@ class tune_loader {
 
   private:
     void run() {
+        one_synthesis_thread();
         std::unique_lock<std::mutex> hold(lock_);
         while (true) {
             changed_.wait(hold, [this] { return stopping_ || request_ != nullptr; });
@@ -156,6 +230,9 @@ class tune_loader {
                 break;
             const std::shared_ptr<const std::string> bytes = request_;
             hold.unlock();
+            // The tune before was a synthesizer of some 14 MiB in many small blocks, freed by now;
+            // their pages go back to the system rather than stay behind, more of them every time.
+            ::malloc_trim(0);
             SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
             loaded_tune loaded{Mix_LoadMUS_RW(rw, 1), bytes};
             hold.lock();
@@ -184,6 +261,22 @@ class tune_loader {
 // the one line of problem() says it instead.
 void SDLCALL no_log(void*, int, SDL_LogPriority, const char*) {}
 
+// ALSA's library writes its own lines on standard error when no device opens ("cannot find card",
+// "Unknown PCM", eight of them without a sound card); the one line of problem() says it instead.
+// SDL links or opens libasound by itself, so its error handler is reached through the library
+// already loaded, and a silent one is set. Without libasound there is nothing to silence.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silence_alsa() {
+    void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (lib == nullptr)
+        return;
+    using handler_fn = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set_handler = reinterpret_cast<int (*)(handler_fn)>(::dlsym(lib, "snd_lib_error_set_handler")))
+        set_handler(quiet_alsa);
+    ::dlclose(lib);  // only drops the count that RTLD_NOLOAD added
+}
+
 // SDL_mixer opens FluidSynth by itself with dlopen, so its logger is reached the same way, once the
 // library is loaded (Mix_Init). A FluidSynth without the function, or not loaded, is left alone.
 void silence_fluidsynth() {
@@ -200,6 +293,26 @@ void silence_fluidsynth() {
         ::dlclose(lib);  // only drops the count that RTLD_NOLOAD added
         return;
     }
+}
+
+// FluidSynth sets libinstpatch up for every synthesizer it makes (one per tune) and closes it with
+// the synthesizer; each set-up after a close registers its property descriptions anew and keeps the
+// old ones, about 2.5 KiB a tune. While the sound system holds one set-up of its own, FluidSynth's
+// only count up and down. The returned function (null when FluidSynth has no libinstpatch) lets go.
+using release_fn = void (*)();
+release_fn hold_instpatch() {
+    void* lib = ::dlopen("libinstpatch-1.0.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (lib == nullptr)
+        return nullptr;
+    auto init = reinterpret_cast<void (*)()>(::dlsym(lib, "ipatch_init"));
+    auto close = reinterpret_cast<release_fn>(::dlsym(lib, "ipatch_close"));
+    if (init == nullptr || close == nullptr) {
+        ::dlclose(lib);
+        return nullptr;
+    }
+    // The handle stays open, so that the library is there when the sound system lets go.
+    init();
+    return close;
 }
 
 int to_mixer_volume(int percent) {
@@ -231,6 +344,9 @@ struct sound_system::impl {
     SDL_TimerID idle_timer_id = 0;
     std::string problem;
     bool have_soundfont = false;  // without one FluidSynth would fail on every tune
+    std::string soundfont;        // the file picked
+    soundfont_copy soundfont_bytes;
+    release_fn instpatch_release = nullptr;
 
     // Every wave is loaded once and kept until the end; the slots name the last wave of each channel.
     std::unordered_map<std::string, Mix_Chunk*> waves;
@@ -439,7 +555,11 @@ struct sound_system::impl {
     }
 };
 
-sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_unique<impl>()) {
+sound_system::sound_system(std::filesystem::path dat_dir)
+    : sound_system(std::move(dat_dir), default_soundfonts()) {}
+
+sound_system::sound_system(std::filesystem::path dat_dir, const std::vector<std::string>& soundfonts)
+    : impl_(std::make_unique<impl>()) {
     impl& s = *impl_;
     s.dat_dir = std::move(dat_dir);
     if (mixer_taken.exchange(true))
@@ -449,7 +569,10 @@ sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_uniq
     // and the program could no longer be stopped by a signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetOutputFunction(no_log, nullptr);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    silence_alsa();
+    const int audio_init = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    silence_alsa();  // SDL may have opened the library just now
+    if (audio_init != 0) {
         s.problem = std::string("no audio device (") + SDL_GetError() + ")";
         return;
     }
@@ -457,14 +580,15 @@ sound_system::sound_system(std::filesystem::path dat_dir) : impl_(std::make_uniq
     s.sdl_timer = SDL_InitSubSystem(SDL_INIT_TIMER) == 0;
     Mix_Init(MIX_INIT_MID);
     silence_fluidsynth();
+    s.instpatch_release = hold_instpatch();
     // FluidSynth plays the tunes with this soundfont; named here rather than left to a default.
-    const std::string soundfont = pick_soundfont(default_soundfonts());
-    if (soundfont.empty()) {
+    s.soundfont = pick_soundfont(soundfonts);
+    if (s.soundfont.empty()) {
         s.problem = "no music: no General MIDI soundfont";
-        for (const std::string& file : default_soundfonts()) s.problem += " " + file;
+        for (const std::string& file : soundfonts) s.problem += " " + file;
         s.problem += " (Debian: timgm6mb-soundfont)";
     } else {
-        Mix_SetSoundFonts(soundfont.c_str());
+        Mix_SetSoundFonts(s.soundfont_bytes.take(s.soundfont).c_str());
         s.have_soundfont = true;
     }
     if (!s.open_device())
@@ -499,10 +623,14 @@ sound_system::~sound_system() {
     if (s.sdl_timer)
         SDL_QuitSubSystem(SDL_INIT_TIMER);  // ends SDL's timer thread with any idle check due
     idle_check_due.store(false);
+    if (s.instpatch_release != nullptr)
+        s.instpatch_release();
     if (s.sdl_audio) {
+        Mix_SetSoundFonts(nullptr);  // the copy's name goes with the copy
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    s.soundfont_bytes.forget();
     if (s.owns_mixer) {
         set_wake(nullptr, nullptr);
         mixer_taken.store(false);
@@ -516,7 +644,11 @@ void sound_system::play_sound(int channel, const std::string& file) {
     Mix_Chunk* chunk = s.wave(file);
     if (chunk != nullptr) {
         s.slots[static_cast<size_t>(channel)] = chunk;
-        s.queues[static_cast<size_t>(channel)].push_back(chunk);
+        auto& queue = s.queues[static_cast<size_t>(channel)];
+        queue.push_back(chunk);
+        // Waves asked for faster than they play would wait ever longer, and the queue would grow
+        // without end: past the limit the oldest waiting ones give way.
+        while (queue.size() > waiting_waves_limit) queue.pop_front();
         s.start_next(channel);
     }
     s.check_idle();
@@ -598,6 +730,10 @@ bool sound_system::audio_open() const {
 
 const std::string& sound_system::problem() const {
     return impl_->problem;
+}
+
+const std::string& sound_system::soundfont() const {
+    return impl_->soundfont;
 }
 
 std::vector<std::string> default_soundfonts() {

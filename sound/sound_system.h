@@ -4,6 +4,7 @@
 // is heard, the game goes on; what keeps the device or the music from opening is kept as one line of
 // text (problem()), and the audio libraries' own log messages are switched off.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,16 +16,23 @@
 
 namespace lumare {
 
+// How many waves a channel keeps waiting behind the one it plays; the game, which pauses while its
+// sounds play, never comes near it.
+inline constexpr std::size_t waiting_waves_limit = 64;
+
 class sound_system : public sound_device {
   public:
-    // Opens the mixer with channels 0..3 and loads "1.wav" into each channel's slot.
+    // Opens the mixer with channels 0..3 and loads "1.wav" into each channel's slot. The music plays
+    // with the first of `soundfonts` that is there (pick_soundfont), read once here.
+    explicit sound_system(std::filesystem::path dat_dir, const std::vector<std::string>& soundfonts);
     explicit sound_system(std::filesystem::path dat_dir);
     // Frees every wave and closes the mixer (the main window's destruction).
     ~sound_system() override;
     sound_system(const sound_system&) = delete;
     sound_system& operator=(const sound_system&) = delete;
 
-    // Plays dat/<file> once on channel 0..3, after the waves already playing or waiting there.
+    // Plays dat/<file> once on channel 0..3, after the waves already playing or waiting there (at
+    // most waiting_waves_limit wait: the oldest give way).
     void play_sound(int channel, const std::string& file) override;
     // Starts dat/<file>, replacing what played; "not" stops; an empty name does nothing.
     void play_music(const std::string& file) override;
@@ -47,6 +55,8 @@ class sound_system : public sound_device {
     void set_clock(std::function<uint64_t()> now_ms);
     // Why there is no sound or no music, in a few words ("" when both are there).
     const std::string& problem() const;
+    // The soundfont file the music plays with ("" when there is none).
+    const std::string& soundfont() const;
 
     // For tests and tools: true while channel 0..3 plays a wave or has waves waiting; true while a
     // tune plays (or is due to be repeated); how many times a tune has been repeated after ending;
@@ -64,9 +74,13 @@ class sound_system : public sound_device {
 };
 
 // The General MIDI soundfonts the music is played with, in order of preference: the system's
-// default (Debian's default-GM.sf2 alternative), then TimGM6mb.
+// default (Debian's default-GM.sf2 alternative, then its default-GM.sf3, which may be compressed),
+// then TimGM6mb.
 std::vector<std::string> default_soundfonts();
 // The first of `candidates` that is a readable file, or "" when there is none.
+// A soundfont up to this size is read into memory once and every tune is loaded from there; a
+// larger one stays on disk and is read for each tune rather than kept at its size in memory.
+inline constexpr std::uintmax_t soundfont_memory_limit = std::uintmax_t{32} << 20;
 std::string pick_soundfont(const std::vector<std::string>& candidates);
 
 }  // namespace lumare

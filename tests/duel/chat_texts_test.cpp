@@ -656,6 +656,61 @@ TEST(PastedLine, IdsInAChatLine) {
     }
 }
 
+// What a chat, a browser or a system's copy leaves around a line without showing it is read as the
+// blanks around the text are, in front and behind; anything that shows is not.
+TEST(PastedLine, UnseenCharactersAroundTheTextAreBlanks) {
+    const struct {
+        std::string_view name, bytes;
+        bool blank;
+    } around[] = {
+        {"space", " ", true},
+        {"tab", "\t", true},
+        {"line break", "\r\n", true},
+        {"ideographic space", "\u3000", true},
+        {"no-break space", "\u00A0", true},
+        {"narrow no-break space", "\u202F", true},
+        {"thin space", "\u2009", true},
+        {"zero-width space", "\u200B", true},
+        {"zero-width joiner", "\u200D", true},
+        {"word joiner", "\u2060", true},
+        {"left-to-right mark", "\u200E", true},
+        {"right-to-left mark", "\u200F", true},
+        {"Arabic letter mark", "\u061C", true},
+        {"right-to-left embedding", "\u202B", true},
+        {"first-strong isolate", "\u2068", true},
+        {"byte-order mark", "\uFEFF", true},
+        {"soft hyphen", "\u00AD", true},
+        {"control character", "\x01", true},
+        {"escape", "\x1B", true},
+        {"delete", "\x7F", true},
+        {"next line (C1)", "\u0085", true},
+        {"mark and space", "\u200F ", true},
+        {"a letter", "x", false},
+        {"a letter after a no-break space", "\u00A0x", false},
+        {"an ideograph", "\u5B57", false},
+        {"a full stop", "\u3002", false},
+    };
+    constexpr auto v = chat_text_kind::verification_id;
+    for (const auto& a : around) {
+        const std::string c(a.bytes);
+        SCOPED_TRACE(a.name);
+        // Behind the text.
+        EXPECT_EQ(read_pasted_warrior_number("戦士No. 3 / 0 / 1 / -1 / -1" + c).has_value(), a.blank);
+        EXPECT_EQ(read_pasted_id("検証ＩＤ：333" + c, v).has_value(), a.blank);
+        EXPECT_EQ(read_pasted_id("相手: セットID：1710" + c + "\n", chat_text_kind::set_id).has_value(),
+                  a.blank);
+        const auto b = read_pasted_battle_number("ターン3／ＢＮ：24120" + c);
+        EXPECT_EQ(b.has_value(), a.blank);
+        if (b) {
+            EXPECT_EQ(b->digits, "24120");
+        }
+        // In front, where anything may stand, seen or not: the text is read as it is.
+        EXPECT_EQ(read_pasted_id(c + "検証ＩＤ：333", v), "333");
+        EXPECT_EQ(read_pasted_warrior_number(c + "戦士No. 3 / 0 / 1 / -1 / -1"),
+                  (warrior_numbers{3, 0, 1, -1, -1}));
+    }
+}
+
 TEST(PastedLine, EveryShownTextReadsBackWhole) {
     // What one program shows is what the other's entries take, also with a chat's line around it.
     for (const std::string& decor : {std::string(), std::string("12:01 相手: ")}) {

@@ -87,6 +87,22 @@ TEST_F(channels, one_channel_queues_its_waves_whole_and_in_order) {
     }
 }
 
+// Waves asked for faster than they play: the queue keeps the newest waiting_waves_limit, and the
+// oldest waiting one gives way; the one playing plays on.
+TEST_F(channels, a_channel_far_behind_lets_its_oldest_waiting_waves_go) {
+    constexpr int16_t c_value = 3000;
+    constexpr int c_frames = 441;  // 10 ms
+    test::write_constant_wave(dat / "c.wav", c_value, c_frames);
+    const auto out = run([](sound_system& s) {
+        s.play_sound(0, "a.wav");
+        s.play_sound(0, "b.wav");
+        for (size_t k = 0; k < waiting_waves_limit; ++k) s.play_sound(0, "c.wav");
+    });
+    EXPECT_EQ(count(out, a_value), a_frames);
+    EXPECT_EQ(count(out, b_value), 0) << "the oldest waiting wave was played";
+    EXPECT_EQ(count(out, c_value), static_cast<long>(waiting_waves_limit) * c_frames);
+}
+
 TEST_F(channels, bad_requests_change_nothing) {
     const std::function<void(sound_system&)> bad[] = {
         [](sound_system& s) { s.play_sound(0, "missing.wav"); },
@@ -230,20 +246,42 @@ TEST(sound_without_device, every_operation_is_silent) {
     EXPECT_FALSE(sound.music_playing());
 }
 
+// Ways for no audio device to open: no such driver, or ALSA (whose library writes lines of its own
+// when it finds no card or no such device) with a device that is nowhere.
+struct no_device {
+    const char* driver;
+    const char* device;  // AUDIODEV, or null
+};
+constexpr no_device no_devices[] = {{"no_such_driver", nullptr}, {"alsa", "nowhere"}};
+
+void use(const no_device& d) {
+    ::setenv("SDL_AUDIODRIVER", d.driver, 1);
+    if (d.device != nullptr)
+        ::setenv("AUDIODEV", d.device, 1);
+}
+
+void back_to_dummy() {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::unsetenv("AUDIODEV");
+}
+
 // Without an audio device the audio libraries say nothing themselves; the sound keeps one line why.
 TEST(sound_without_device, says_why_in_one_line_and_the_libraries_stay_quiet) {
-    ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    testing::internal::CaptureStderr();
-    {
-        sound_system sound("/nonexistent");
-        EXPECT_FALSE(sound.audio_open());
-        EXPECT_EQ(sound.problem().rfind("no audio device (", 0), 0u) << sound.problem();
-        EXPECT_EQ(sound.problem().find('\n'), std::string::npos);
-        sound.play_music("lorpe.mid");
-        sound.pump();
+    for (const no_device& d : no_devices) {
+        SCOPED_TRACE(d.driver);
+        use(d);
+        testing::internal::CaptureStderr();
+        {
+            sound_system sound("/nonexistent");
+            EXPECT_FALSE(sound.audio_open());
+            EXPECT_EQ(sound.problem().rfind("no audio device (", 0), 0u) << sound.problem();
+            EXPECT_EQ(sound.problem().find('\n'), std::string::npos);
+            sound.play_music("lorpe.mid");
+            sound.pump();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        back_to_dummy();
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 // The module the program loads tells the player, on standard error, in exactly one line.
@@ -253,14 +291,17 @@ TEST(sound_module, prints_one_line_when_no_device_opens) {
     ASSERT_NE(module, nullptr) << ::dlerror();
     auto open = reinterpret_cast<open_sound_device_fn>(::dlsym(module, open_sound_device_symbol));
     ASSERT_NE(open, nullptr);
-    ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    testing::internal::CaptureStderr();
-    delete open("/nonexistent");
-    const std::string said = testing::internal::GetCapturedStderr();
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_EQ(said.rfind("lumare: no sound: no audio device (", 0), 0u) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_EQ(said.back(), '\n');
+    for (const no_device& d : no_devices) {
+        SCOPED_TRACE(d.driver);
+        use(d);
+        testing::internal::CaptureStderr();
+        delete open("/nonexistent");
+        const std::string said = testing::internal::GetCapturedStderr();
+        back_to_dummy();
+        EXPECT_EQ(said.rfind("lumare: no sound: no audio device (", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.back(), '\n');
+    }
 }
 
 TEST(soundfont, the_first_that_exists_is_taken) {
@@ -286,8 +327,11 @@ TEST(soundfont, the_first_that_exists_is_taken) {
     std::filesystem::remove_all(dir);
 }
 
+// The system's default in either form (a system with only compressed soundfonts has only the
+// .sf3 one), then TimGM6mb.
 TEST(soundfont, the_system_default_comes_before_timgm6mb) {
     const std::vector<std::string> expected = {"/usr/share/sounds/sf2/default-GM.sf2",
+                                               "/usr/share/sounds/sf3/default-GM.sf3",
                                                "/usr/share/sounds/sf2/TimGM6mb.sf2"};
     EXPECT_EQ(default_soundfonts(), expected);
 }

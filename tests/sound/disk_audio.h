@@ -141,6 +141,9 @@ struct mixer_clock {
 
 // Starts the mixer clock (the sound system must have opened the mixer in 16-bit samples).
 inline void watch_mixer() {
+    // A hook set by an earlier test may still be counting on the audio thread; taking it off waits
+    // for the mixer (it holds the audio lock), so the clock's settings change with nobody reading.
+    Mix_SetPostMix(nullptr, nullptr);
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) != 0) {

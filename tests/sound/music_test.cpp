@@ -4,9 +4,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "tests/sound/disk_audio.h"
 #include "tools/gen_media/smf.h"
@@ -149,6 +153,96 @@ TEST_F(music, every_tune_loads_on_one_thread) {
 using test::count_wake;
 using test::wakes;
 
+int process_threads() {
+    int threads = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
+}
+
+// A tune loads on the loader's one thread: FluidSynth's sample loading makes no helper threads (its
+// OpenMP team would otherwise be as large as the machine, and spin after every load).
+TEST_F(music, a_tune_loads_without_helper_threads) {
+    sound_system sound(dat);
+    ASSERT_TRUE(sound.audio_open());
+    const int before = process_threads();
+    for (const char* tune : {"long.mid", "short.mid"}) {
+        sound.play_music(tune);
+        ASSERT_TRUE(pump_until(sound, [&] { return !sound.music_loading(); }));
+        EXPECT_TRUE(sound.music_playing());
+    }
+    EXPECT_LE(process_threads(), before + 1) << "the loader's thread and no other";
+}
+
+// Opens of one file, as inotify reports them.
+struct open_watch {
+    int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    explicit open_watch(const std::filesystem::path& file) {
+        EXPECT_GE(fd, 0);
+        EXPECT_GE(::inotify_add_watch(fd, file.c_str(), IN_OPEN), 0);
+    }
+    ~open_watch() { ::close(fd); }
+    int opens() {
+        int n = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+                n += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return n;
+    }
+};
+
+// The soundfont is read when the sound opens and never again, however many tunes load (a copy of
+// TimGM6mb, which the music tests play with anyway, so that no other program's opens count).
+TEST_F(music, the_soundfont_is_read_once_for_all_tunes) {
+    const std::filesystem::path soundfont = dir.path / "gm.sf2";
+    std::filesystem::copy_file(default_soundfonts().back(), soundfont);
+    open_watch watch(soundfont);
+    sound_system sound(dat, {soundfont.string()});
+    ASSERT_TRUE(sound.audio_open());
+    ASSERT_EQ(sound.soundfont(), soundfont.string());
+    const int at_opening = watch.opens();
+    EXPECT_GE(at_opening, 1);
+    test::watch_mixer();
+    int opens = 0;  // looked at after every load: inotify folds repeated events that wait unread
+    for (int load = 0; load < 4; ++load) {
+        sound.play_music(load % 2 == 0 ? "short.mid" : "long.mid");
+        ASSERT_TRUE(pump_until(sound, [&] { return !sound.music_loading(); }));
+        ASSERT_TRUE(sound.music_playing());
+        opens += watch.opens();
+    }
+    // The last tune is heard, played from what was read.
+    const long loud = test::mixer_clock::loud_frames.load();
+    EXPECT_TRUE(pump_until(sound, [loud] { return test::mixer_clock::loud_frames.load() > loud; }));
+    EXPECT_EQ(opens + watch.opens(), 0) << "opened again after " << at_opening << " at the opening";
+}
+
+// A soundfont up to soundfont_memory_limit is handed to FluidSynth as the copy read into memory; a
+// larger one by its own name, read for each tune rather than kept at its size.
+TEST_F(music, only_a_soundfont_up_to_the_limit_is_kept_in_memory) {
+    const struct {
+        std::uintmax_t size;
+        bool kept;
+    } cases[] = {{1024, true}, {soundfont_memory_limit, true}, {soundfont_memory_limit + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::filesystem::path file = dir.path / "sized.sf2";
+        std::ofstream(file, std::ios::binary) << "RIFF";
+        std::filesystem::resize_file(file, c.size);  // sparse: no disk is written
+        {
+            sound_system sound(dat, {file.string()});
+            ASSERT_TRUE(sound.audio_open());
+            EXPECT_EQ(sound.soundfont(), file.string());
+            const std::string named = Mix_GetSoundFonts() != nullptr ? Mix_GetSoundFonts() : "";
+            EXPECT_EQ(named != file.string(), c.kept) << named;
+        }
+        std::filesystem::remove(file);
+    }
+}
+
 // A loaded tune and a tune that ends each wake the host, which then pumps; nothing polls.
 TEST_F(music, a_loaded_tune_and_an_ending_tune_wake_the_host) {
     sound_system sound(dat);
@@ -186,7 +280,15 @@ TEST_F(music, tunes_are_played_by_fluidsynth_with_the_default_soundfont) {
         SDL_LogSetOutputFunction(keep_log, nullptr);
         const std::string soundfont = pick_soundfont(default_soundfonts());
         ASSERT_FALSE(soundfont.empty());
-        EXPECT_STREQ(Mix_GetSoundFonts(), soundfont.c_str());
+        EXPECT_EQ(sound.soundfont(), soundfont);
+        // FluidSynth is named the soundfont's bytes as read, whatever the name.
+        const char* named = Mix_GetSoundFonts();
+        ASSERT_NE(named, nullptr);
+        const auto bytes = [](const std::string& file) {
+            std::ifstream in(file, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        EXPECT_EQ(bytes(named), bytes(soundfont)) << named;
         EXPECT_TRUE(Mix_HasMusicDecoder("FLUIDSYNTH"));
         test::watch_mixer();
         sound.play_music("short.mid");
