@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsdl2-mixer-dev libfluidsynth3 timgm6mb-soundfont
           fonts-ipafont-gothic)
 if [ "${1:-}" = tests ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils clang libclang-rt-14-dev
              desktop-file-utils appstream lintian dpkg-dev file clang-format)
 fi
 missing=()
