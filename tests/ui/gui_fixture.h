@@ -55,6 +55,16 @@ inline bool framed(QWidget& window) {
     return wait_until([&] { return window.frameGeometry().size() != window.geometry().size(); });
 }
 
+// Waits until `window` is framed, at the outer size its model gives and the active window: under a
+// window manager each of them comes a little after the show, and each makes the window draw again.
+inline bool settled(QWidget& window, QSize outer) {
+    if (!framed(window)) {
+        return false;
+    }
+    window.activateWindow();
+    return wait_until([&] { return window.frameGeometry().size() == outer && window.isActiveWindow(); });
+}
+
 // An empty folder of this test's own under the temporary folder; `tag` names it for a reader.
 inline std::filesystem::path empty_folder(const std::string& tag) {
     std::string pattern =

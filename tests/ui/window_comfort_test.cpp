@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +18,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -298,7 +302,7 @@ TEST(Windows, TheDuelWindowOpensOverTheMenu) {
     settings options;
     window_places places(options, QString::fromStdString((lock_dir / "lumare.ini.running").string()));
     g.host.repaint();
-    ASSERT_TRUE(framed(*g.menu));
+    ASSERT_TRUE(settled(*g.menu, QSize(360, 440)));
     g.menu->setGeometry(QRect(QPoint(200, 100), g.menu->size()));
     ASSERT_TRUE(wait_until([&] { return inside(*g.menu) == QPoint(200, 100); }));
     g.duel->set_show_place([&] { return places.duel_place(*g.duel, *g.menu); });
@@ -411,6 +415,67 @@ TEST(Accessibility, CardPicturesHaveTheirCardsName) {
         ASSERT_FALSE(name.empty());
         QWidget* picture = g.duel->widget_for("my_cg" + std::to_string(k));
         EXPECT_EQ(picture->accessibleName(), QString::fromStdString(name)) << k;
+    }
+}
+
+// Every entry field, number field and list says its own name to a screen reader: not the title of
+// the box it lies in, which several of them share, and not a name another one has.
+TEST(Accessibility, EveryEntryAndListHasANameOfItsOwn) {
+    placed_program g("names");
+    g.host.repaint();
+    for (QWidget* window : {static_cast<QWidget*>(g.menu.get()), static_cast<QWidget*>(g.duel.get())}) {
+        std::map<QString, QString> named;  // name → the widget that has it
+        QStringList titles;
+        for (auto* box : window->findChildren<QGroupBox*>()) {
+            titles << box->title();
+        }
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            const bool entry = (qobject_cast<QLineEdit*>(w) != nullptr &&
+                                qobject_cast<QAbstractSpinBox*>(w->parentWidget()) == nullptr) ||
+                               qobject_cast<QAbstractSpinBox*>(w) != nullptr;
+            if (!entry && qobject_cast<QListWidget*>(w) == nullptr) {
+                continue;
+            }
+            SCOPED_TRACE(w->objectName().toStdString());
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(told, nullptr);
+            const QString name = told->text(QAccessible::Name);
+            EXPECT_FALSE(name.isEmpty());
+            EXPECT_FALSE(titles.contains(name)) << name.toStdString();
+            const auto [at, fresh] = named.emplace(name, w->objectName());
+            EXPECT_TRUE(fresh) << name.toStdString() << " is also " << at->second.toStdString();
+        }
+        EXPECT_GE(named.size(), window == g.menu.get() ? 6u : 9u);
+    }
+}
+
+// The two windows are frames to assistive tools, as a program's windows are.
+TEST(Accessibility, TheWindowsAreFrames) {
+    placed_program g("roles");
+    for (QWidget* window : {static_cast<QWidget*>(g.menu.get()), static_cast<QWidget*>(g.duel.get())}) {
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(window);
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->role(), QAccessible::Window);
+    }
+}
+
+// A list that has the keyboard's focus shows it at once, before an arrow key has chosen a row.
+TEST(Accessibility, AFocusedListShowsItBeforeAnyKey) {
+    placed_program g("list_focus");
+    g.host.repaint();
+    g.press("Button6");
+    g.menu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.menu.get()));
+    for (const char* name : {"card_list", "dekki_list"}) {
+        SCOPED_TRACE(name);
+        auto* list = static_cast<QListWidget*>(g.menu->widget_for(name));
+        ASSERT_NE(list, nullptr);
+        g.menu->setFocus(Qt::OtherFocusReason);
+        const QImage before = list->grab().toImage();
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(list->hasFocus());
+        EXPECT_EQ(list->selectedItems().size(), 0);
+        EXPECT_NE(list->grab().toImage(), before);
     }
 }
 
