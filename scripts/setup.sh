@@ -3,7 +3,7 @@
 # needs, with "tests" also what the tests, fuzz targets, benchmarks and package checks need.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsdl2-mixer-dev libfluidsynth3 timgm6mb-soundfont
-          fonts-ipafont-gothic)
+          fonts-ipafont-gothic libfontconfig-dev)
 if [ "${1:-}" = tests ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils clang libclang-rt-14-dev
              desktop-file-utils appstream lintian dpkg-dev file clang-format)
