@@ -147,7 +147,10 @@ bool duel_window::eventFilter(QObject* watched, QEvent* e) {
     if (w == nullptr || w->window() != this) {
         return false;
     }
-    if (e->type() == QEvent::FocusIn && w != this) {
+    if (e->type() == QEvent::FocusIn) {
+        if (w == this) {
+            return false;
+        }
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
         if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
             // The player chose this control with the keys: Space and Enter are for it now.
