@@ -313,9 +313,10 @@ int main(int argc, char** argv) {
         return *status;
     }
     const std::optional<std::filesystem::path>& home_option = request.home;
-    // Before the application starts: fontconfig is told which fonts the windows use (falling back
-    // to the system's configuration when they are missing).
-    lumare::use_own_font_config(lumare::find_places(lumare::this_process(home_option)).data_dir / "dat");
+    // Before the application starts: fontconfig in this process is told which fonts the windows use
+    // (the system's configuration when they are missing); the environment, which the programs the
+    // game starts inherit, stays as it was.
+    lumare::use_program_fonts(lumare::program_font_dir);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lumare"));
     QApplication::setWindowIcon(lumare::app_icon());

@@ -100,6 +100,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.num_l22, control_kind::label, 8, 58, 150, 14, "あなたの戦士No.", false);
     place(s.num_l2, control_kind::edit, 8, 74, 257, 22, {}, false);
     s.num_l2.read_only = true;
+    s.num_l2.accessible_name = "あなたの戦士No.";
     place(s.num_copy_b, control_kind::button, 269, 74, 56, 22, std::string(copy_caption), false);
     place(s.num_copied_l, control_kind::label, 212, 58, 113, 14, std::string(copied_note), false);
     place(s.number_box, control_kind::box, 8, 104, 317, 133, "NUMBER");
@@ -110,6 +111,8 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
         f.minimum = i <= 3 ? 0 : -1;
         f.maximum = highest_enterable;
         f.value = f.minimum;
+        // Told apart for a screen reader, which would otherwise name all five after their box.
+        f.accessible_name = "相手の戦士Ｎｏ．" + std::to_string(i) + "／5";
     }
     for (int i = 1; i <= 4; ++i) {
         place(s.num_sep[i], control_kind::label, 58 + (i - 1) * 62, 44, 12, 14, "／");
@@ -121,10 +124,12 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.id_copied_l, control_kind::label, 100, 108, 108, 14, std::string(copied_note), false);
     place(s.kensyou_l, control_kind::edit, 8, 124, 142, 22, {}, false);
     s.kensyou_l.read_only = true;
+    s.kensyou_l.accessible_name = "検証ＩＤ";
     place(s.id_copy_b, control_kind::button, 152, 124, 56, 22, std::string(copy_caption), false);
     place(s.kensyou_lll, control_kind::label, 212, 120, 113, 30, "←相手に教えて　　 あげて下さい", false);
     place(s.aite_l, control_kind::label, 8, 160, 150, 14, "相手ＩＤ", false);
     place(s.kensyou_l2, control_kind::edit, 8, 176, 132, 22, {}, false);
+    s.kensyou_l2.accessible_name = "相手ＩＤ";
     place(s.id_paste_b, control_kind::button, 142, 176, 66, 22, std::string(paste_caption), false);
     place(s.kensyou_lll2, control_kind::label, 212, 172, 113, 30, "←相手のＩＤを入力     して下さい", false);
     place(s.input_b, control_kind::button, 240, 244, 85, 25, "OK", false);
@@ -146,6 +151,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     }
     place(s.battle_num_l2, control_kind::label, 8, 20, 149, 14, "BATTLE NUMBER", false);
     place(s.battle_num_l, control_kind::edit, 8, 36, 149, 22, {}, false);
+    s.battle_num_l.accessible_name = "BATTLE NUMBER";
     place(s.bn_l, control_kind::label, 8, 64, 149, 40, "BATTLE NUMBERを相手に教えてあげてください", false);
     place(s.bn_l2, control_kind::label, 74, 104, 17, 16, "↑", false);
     place(s.bn_l3, control_kind::label, 8, 64, 149, 40,

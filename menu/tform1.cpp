@@ -74,6 +74,7 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
     s.duel_copied_l.ink = copied_ink;
     s.duel_copied_l.wraps = false;
     place(s.duel_text, control_kind::edit, 8, 34, 273, 22);
+    s.duel_text.accessible_name = "詠唱する言葉";
     place(s.duel_copy_b, control_kind::button, 285, 34, 60, 22, std::string(copy_caption));
     place(s.start_l2, control_kind::label, 8, 60, 337, 42);
     place(s.Label12, control_kind::label, 8, 104, 337, 44,
@@ -83,6 +84,7 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
     place(s.Label13, control_kind::label, 8, 152, 337, 30,
           "(3)、相手があなたのデュエルランクを知りたがっていれば、以下の称号を相手に教えてあげてください。");
     place(s.rank_l, control_kind::edit, 8, 184, 337, 22);
+    s.rank_l.accessible_name = "デュエルランクの称号";
     place(
         s.Label15, control_kind::label, 8, 210, 337, 58,
         "複数人がチャットルームに存在している時は、一番最初に「詠唱」し、一番最初にそれに答えた者同士２人が、"
@@ -119,7 +121,9 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
     place(s.dekki_box2, control_kind::box, 364, 16, 353, 413, "デッキ構築", false);
     place(s.card_list, 8, 16, 145, 281);
     s.card_list.item_height = 13;
+    s.card_list.accessible_name = "持っているカード";
     place(s.dekki_list, 200, 16, 145, 281);
+    s.dekki_list.accessible_name = "デッキのカード";
     s.dekki_list.item_height = 27;
     s.dekki_list.font_size = 12;
     place(s.Button8, control_kind::button, 160, 100, 33, 33, "→");
@@ -137,7 +141,9 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
     place(s.icon_box, control_kind::box, 364, 24, 353, 413, "ＩＣＯＮ装備", false);
     place(s.icon_list, 8, 16, 145, 281);
     s.icon_list.item_height = 13;
+    s.icon_list.accessible_name = "持っているアイコン";
     place(s.icon_list2, 200, 16, 145, 61);
+    s.icon_list2.accessible_name = "装備したアイコン";
     s.icon_list2.item_height = 27;
     s.icon_list2.font_size = 12;
     place(s.Button19, control_kind::button, 160, 24, 33, 33, "→");

@@ -64,9 +64,9 @@ struct control {
     // without it and without a handler of their own end nothing.
     bool ends_wait = false;
     bool click_through = false;  // clicks go to whatever lies beneath
-    // Buttons and switches: whether pressing them leaves the keyboard's focus on them. A control
-    // pressed now and then beside the duel (the music) does not, so that Space and Enter stay with
-    // the duel instead of pressing it again.
+    // Buttons and switches: whether a click on them leaves the keyboard's focus on them. A control
+    // clicked now and then beside the duel (the music, the オート switch) does not, so that Space
+    // and Enter stay with the duel instead of pressing it again; Tab still reaches it.
     bool takes_focus = true;
     // What a screen reader says for it where its text says nothing (a picture: its card's name).
     std::string accessible_name;

@@ -3,9 +3,9 @@
 # needs, with "tests" also what the tests, fuzz targets, benchmarks and package checks need.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsdl2-mixer-dev libfluidsynth3 timgm6mb-soundfont
-          fonts-ipafont-gothic file dpkg-dev)  # file and dpkg-dev: the README's cpack -G DEB
+          fonts-ipafont-gothic libfontconfig-dev file dpkg-dev)  # file and dpkg-dev: the README's cpack -G DEB
 if [ "${1:-}" = tests ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils clang libclang-rt-14-dev
              desktop-file-utils appstream lintian dpkg-dev file clang-format)
 fi
 missing=()

@@ -1,8 +1,10 @@
 #include "ui/duel_window.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -138,11 +140,31 @@ void duel_window::sync_from_model() {
 }
 
 bool duel_window::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::InputMethod) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::InputMethod && e->type() != QEvent::FocusIn) {
         return false;
     }
     auto* w = qobject_cast<QWidget*>(watched);
     if (w == nullptr || w->window() != this) {
+        return false;
+    }
+    if (e->type() == QEvent::FocusIn) {
+        if (w == this) {
+            return false;
+        }
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
+            // The player chose this control with the keys: Space and Enter are for it now.
+            keyed_focus_ = w;
+        } else if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason) {
+            // The window came back (from the chat, a message box): a chosen control stays chosen.
+            // A button the activation hands the focus to, unchosen, would seem to wait for Space
+            // and Enter, which go on at "▽": the window keeps the focus instead.
+            if (w != keyed_focus_ && qobject_cast<QAbstractButton*>(w) != nullptr) {
+                setFocus(Qt::OtherFocusReason);
+            }
+        } else {
+            keyed_focus_ = nullptr;
+        }
         return false;
     }
     if (e->type() == QEvent::InputMethod) {
@@ -167,13 +189,33 @@ bool duel_window::typing() const {
     return qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
 }
 
+QAbstractButton* duel_window::chosen_button() const {
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (button == nullptr || button != keyed_focus_ || button->window() != this || !button->isVisible() ||
+        !button->isEnabled()) {
+        return nullptr;
+    }
+    return button;
+}
+
 bool duel_window::key_pressed(const QKeyEvent& e) {
-    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || typing() || form_.closed) {
+    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || composing_ || form_.closed) {
         return false;
     }
     const int key = e.key();
+    if (key == Qt::Key_Escape) {
+        // Esc takes the keys back from a control (or an entry field) to the duel; it never
+        // abandons the duel, which only the close box does.
+        if (QApplication::focusWidget() != this) {
+            setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+    if (typing()) {
+        return false;
+    }
     if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        form_.st.click_state == 0) {
+        form_.st.click_state == 0 && chosen_button() == nullptr) {
         // Held down, the key repeats: only the press itself goes on, one "▽" at a time.
         if (!e.isAutoRepeat()) {
             form_.click();
@@ -213,7 +255,8 @@ void duel_window::closeEvent(QCloseEvent* e) {
 }
 
 void duel_window::keyPressEvent(QKeyEvent* e) {
-    // Esc never abandons a duel: only the close box does.
+    // Esc never abandons a duel: only the close box does (an Esc that the filter left, while the
+    // input method composes, ends here unused).
     if (e->key() == Qt::Key_Escape) {
         e->accept();
         return;

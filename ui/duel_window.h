@@ -4,9 +4,11 @@
 // control, and a click on what the model marks ends a wait; the 50 ms timer runs the duel's refresh
 // and copies the model back into the widgets. The close box runs FormClose.
 
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
+class QAbstractButton;
 class QKeyEvent;
 
 #include "ui/screen_binder.h"
@@ -38,15 +40,20 @@ class duel_window : public screen_window {
     void act(const std::function<void()>& handler);
     void after_event();
     // The keyboard: Space, Enter and keypad Enter go on at "▽" as a click on the message area does,
-    // Enter presses the focused button, 1–3 and 4–6 choose the fighters where a click on their
-    // pictures does. True when the key was taken.
+    // unless the player has chosen a button with Tab (then they press it, also at "▽"); Enter
+    // presses the focused button, Esc takes the focus back to the window, 1–3 and 4–6 choose the
+    // fighters where a click on their pictures does. True when the key was taken.
     bool key_pressed(const QKeyEvent& e);
+    // The shown button that has the focus because the player moved it there with Tab, or null (a
+    // button that took the focus from a click leaves Space and Enter to the duel).
+    QAbstractButton* chosen_button() const;
     // The player is typing: an entry field has the focus, or the input method is composing.
     bool typing() const;
 
     Tform2& form_;
     QTimer timer_;
     bool composing_ = false;
+    QPointer<QWidget> keyed_focus_;  // the widget that Tab or Shift+Tab last gave the focus to
 };
 
 }  // namespace lumare

@@ -19,15 +19,20 @@ void apply_form_look(QWidget& window, int size, bool in_pixels);
 
 void fit_outer_size(QWidget& window, const rect& outer);
 
-// Where a window's frame goes when it is shown: a corner, or nullopt to stay where it is (centred on
-// its screen at the first show).
+// Where a window goes when it is shown: the top left corner of its inside (the frame's is known only
+// once the desktop has framed it, and moves with the decoration), or nullopt to stay where it is
+// (centred on its screen at the first show).
 using show_place = std::function<std::optional<QPoint>()>;
 
 // Called from the window's event(); `centred` remembers that the first show has been placed.
 void keep_fixed_and_centred(QWidget& window, const rect& outer, QEvent* e, bool& centred,
                             const show_place& place = {});
 
-// A frame corner moved so that the window lies on the screen that holds most of it.
+// The inside's corner moved so that the window with its frame lies on the screen that holds most of it.
 QPoint on_screen(const QWidget& window, QPoint corner);
+// The inside's corner that centres the window with its frame on its screen.
+QPoint centred_corner(const QWidget& window);
+// Puts the inside's top left corner at `corner` (desktop coordinates).
+void place_window(QWidget& window, QPoint corner);
 
 }  // namespace lumare

@@ -1,20 +1,25 @@
 #pragma once
-// The fonts the windows use, told to fontconfig before the application starts: the data folder's
-// dat/fonts.conf (made by the build) names only their folders, so fontconfig does not read and
-// sort every installed font for fallbacks. Without that file, or when a folder it names is gone
-// (the fonts were removed or moved), the system's configuration is used as before.
+// The fonts the windows use, told to fontconfig in this process before the application starts: a
+// configuration made here that holds only the folder of IPA P Gothic (found when the program was
+// built), so that fontconfig does not read and sort every installed font for fallbacks. Nothing is
+// written and the environment stays as the program found it: a program the game starts (the
+// browser, for the chat) gets the desktop's own fonts. When the folder is gone (the fonts were
+// removed or moved), or the player chose a configuration of their own (FONTCONFIG_FILE), the
+// desktop's configuration is used as before.
 
 #include <filesystem>
-#include <optional>
+#include <string>
 
 namespace lumare {
 
-inline constexpr const char* font_config_file = "fonts.conf";
+// The folder of IPA P Gothic found at build time; empty when none was found.
+extern const char* const program_font_dir;
 
-// The configuration to use from `dat_dir`, or nullopt for the system's.
-std::optional<std::filesystem::path> own_font_config(const std::filesystem::path& dat_dir);
+// The configuration that names only `font_dir` (and the usual font caches), for fontconfig.
+std::string font_config_text(const std::filesystem::path& font_dir);
 
-// Sets FONTCONFIG_FILE to own_font_config(dat_dir), unless the player has set it; true when set.
-bool use_own_font_config(const std::filesystem::path& dat_dir);
+// Makes the configuration of `font_dir` this process's own, unless the player has set
+// FONTCONFIG_FILE or the folder holds no fonts; true when it did. Call before the application.
+bool use_program_fonts(const std::filesystem::path& font_dir);
 
 }  // namespace lumare

@@ -1,6 +1,8 @@
 #include "ui/screen_binder.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -198,6 +200,51 @@ class fixed_item_delegate : public QStyledItemDelegate {
     int height_;
 };
 
+// A list that shows when it has the keyboard's focus: a dotted frame around the row the arrow keys
+// move from (the current one, else the first), also before any key has been pressed.
+class focus_list : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        QListWidget::paintEvent(e);
+        if (!hasFocus()) {
+            return;
+        }
+        QModelIndex at = currentIndex();
+        if (!at.isValid()) {
+            at = model()->index(0, 0);
+        }
+        const QRect row = at.isValid() ? visualRect(at) : viewport()->rect();
+        QPainter p(viewport());
+        const bool selected = at.isValid() && selectionModel()->isSelected(at);
+        p.setPen(
+            QPen(selected ? palette().highlightedText().color() : palette().text().color(), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(row.adjusted(0, 0, -1, -1));
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QListWidget::focusInEvent(e);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QListWidget::focusOutEvent(e);
+        viewport()->update();
+    }
+};
+
+// The windows drawn from a model are the program's frames for assistive tools: a plain QWidget
+// window would be told as a "filler".
+QAccessibleInterface* window_role(const QString& class_name, QObject* object) {
+    auto* window = qobject_cast<QWidget*>(object);
+    if (class_name != QStringLiteral("QWidget") || window == nullptr || !window->isWindow() ||
+        dynamic_cast<screen_window*>(window) == nullptr) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(window, QAccessible::Window);
+}
+
 // Mouse-down and mouse-up of a list both reach its handler, with the row under the pointer selected.
 class list_clicks : public QObject {
   public:
@@ -379,7 +426,7 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
             }
             case control_kind::button: {
                 auto* button = new QPushButton(parent);
-                button->setFocusPolicy(c.takes_focus ? Qt::StrongFocus : Qt::NoFocus);
+                button->setFocusPolicy(c.takes_focus ? Qt::StrongFocus : Qt::TabFocus);
                 QObject::connect(button, &QPushButton::clicked, &window_,
                                  [this, raw] { events_.pressed(raw->name, *raw->model); });
                 e->widget = button;
@@ -388,7 +435,7 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
             }
             case control_kind::check: {
                 auto* check = new QCheckBox(parent);
-                check->setFocusPolicy(c.takes_focus ? Qt::StrongFocus : Qt::NoFocus);
+                check->setFocusPolicy(c.takes_focus ? Qt::StrongFocus : Qt::TabFocus);
                 // The rules say whether it is on: the press is reported, the model shows the result.
                 QObject::connect(check, &QCheckBox::clicked, &window_,
                                  [this, raw] { events_.pressed(raw->name, *raw->model); });
@@ -421,7 +468,7 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
                 e->widget = new rect_widget(parent, c.kind == control_kind::square);
                 break;
             case control_kind::list: {
-                auto* list = new QListWidget(parent);
+                auto* list = new focus_list(parent);
                 list->setItemDelegate(new fixed_item_delegate(e->list().item_height, list));
                 list->setUniformItemSizes(true);
                 list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -686,6 +733,11 @@ bool press_focused_button(QWidget& window, const QKeyEvent& e) {
     }
     button->click();
     return true;
+}
+
+screen_window::screen_window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+    static const bool told = (QAccessible::installFactory(&window_role), true);
+    (void)told;
 }
 
 bool screen_window::event(QEvent* e) {

@@ -121,7 +121,7 @@ class screen_window : public QWidget {
     long widget_writes() const { return binder_->writes(); }
 
   protected:
-    screen_window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+    screen_window(QWidget* parent, Qt::WindowFlags flags);
     bool event(QEvent* e) override;
 
     std::unique_ptr<screen_binder> binder_;

@@ -22,7 +22,8 @@ struct settings {
     int auto_pause_ms = 1000;
     // Silences effects and music without forgetting their volumes.
     bool mute = false;
-    // Where each window's frame was last (its top left corner on the desktop); unknown at first.
+    // Where each window was last: the top left corner of its inside (below the title bar) on the
+    // desktop; unknown at first.
     std::optional<std::pair<int, int>> menu_position;
     std::optional<std::pair<int, int>> duel_position;
 };

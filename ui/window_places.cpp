@@ -38,9 +38,7 @@ std::optional<QPoint> window_places::menu_place(const QWidget& menu) {
                          QPoint(options_.menu_position->first, options_.menu_position->second) + offset);
     }
     if (!first_copy_ && menu.screen() != nullptr) {
-        QRect frame = menu.frameGeometry();
-        frame.moveCenter(menu.screen()->availableGeometry().center());
-        return on_screen(menu, frame.topLeft() + offset);
+        return on_screen(menu, centred_corner(menu) + offset);
     }
     return std::nullopt;  // the first start: centred
 }
@@ -51,10 +49,11 @@ std::optional<QPoint> window_places::duel_place(const QWidget& duel, const QWidg
         corner = QPoint(options_.duel_position->first, options_.duel_position->second) +
                  (first_copy_ ? QPoint() : second_copy_offset());
     } else {
-        // In the menu's place: the duel takes over from the menu, centre on centre.
-        QRect frame = duel.frameGeometry();
-        frame.moveCenter(menu.frameGeometry().center());
-        corner = frame.topLeft();
+        // In the menu's place: the duel takes over from the menu, centre on centre (both have the
+        // same frame).
+        QRect inside(QPoint(), duel.size());
+        inside.moveCenter(menu.geometry().center());
+        corner = inside.topLeft();
     }
     duel_placed_at_ = on_screen(duel, corner);
     return duel_placed_at_;
@@ -64,9 +63,13 @@ bool window_places::remember(const QWidget& menu, const QWidget* duel) {
     if (!first_copy_) {
         return false;
     }
-    options_.menu_position = std::pair{menu.pos().x(), menu.pos().y()};
-    if (duel != nullptr && duel_placed_at_ && duel->pos() != *duel_placed_at_) {
-        options_.duel_position = std::pair{duel->pos().x(), duel->pos().y()};
+    // The insides' corners, as they are restored: a frame's corner restored as the inside's would
+    // creep up and left by the frame at every start.
+    const QPoint menu_at = menu.geometry().topLeft();
+    options_.menu_position = std::pair{menu_at.x(), menu_at.y()};
+    if (duel != nullptr && duel_placed_at_ && duel->geometry().topLeft() != *duel_placed_at_) {
+        const QPoint duel_at = duel->geometry().topLeft();
+        options_.duel_position = std::pair{duel_at.x(), duel_at.y()};
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -356,6 +357,7 @@ TEST(DuelWindow, AQuietRefreshTouchesNoWidget) {
     s.click_l.visible = true;
     pulse(s.click_l, 13);
     g.host.repaint();
+    ASSERT_TRUE(settled(g.duel, QSize(515, 431)));
     g.duel.refresh();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -640,12 +642,78 @@ TEST(Keys, EnterPressesTheFocusedButton) {
     EXPECT_EQ(g.prog.form2.st.click_state, 1);
 }
 
-TEST(Keys, TheMusicAndAutoSwitchesTakeNoFocus) {
+// Tab from the focused widget (or the window) until `target` has the focus; false if it never does.
+bool tab_to(gui_program& g, QWidget* target) {
+    for (int pressed = 0; pressed < 200 && !target->hasFocus(); ++pressed) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr && focus->window() == &g.duel ? focus : &g.duel, Qt::Key_Tab);
+    }
+    return target->hasFocus();
+}
+
+// A click on the music button or the オート switch leaves the keys with the duel; Tab reaches them.
+TEST(Keys, TheMusicAndAutoSwitchesTakeNoFocusFromAClickButTabReachesThem) {
     gui_program g;
-    EXPECT_EQ(g.duel.widget_for("music_l")->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(g.duel.widget_for("auto_c")->focusPolicy(), Qt::NoFocus);
-    EXPECT_NE(g.duel.widget_for("Button3")->focusPolicy(), Qt::NoFocus);
-    EXPECT_NE(g.duel.widget_for("ba_b")->focusPolicy(), Qt::NoFocus);
+    show_duel_window(g);
+    for (const char* name : {"music_l", "auto_c"}) {
+        SCOPED_TRACE(name);
+        QWidget* w = g.duel.widget_for(name);
+        EXPECT_EQ(w->focusPolicy(), Qt::TabFocus);
+        EXPECT_TRUE(tab_to(g, w));
+    }
+    EXPECT_EQ(g.duel.widget_for("Button3")->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(g.duel.widget_for("ba_b")->focusPolicy(), Qt::StrongFocus);
+}
+
+// At "▽", Space and Enter press a button the player chose with Tab (here コピー, which copies
+// also while the duel waits) instead of going on; one that took the focus from a click leaves
+// them to the duel, and so does any button after Esc.
+TEST(Keys, SpaceAndEnterPressAButtonChosenWithTabAlsoAtTheWait) {
+    struct row {
+        const char* what;
+        Qt::Key key;
+        bool by_tab;
+        bool then_escape;
+        bool copies;
+    };
+    const row rows[] = {
+        {"Space, chosen with Tab", Qt::Key_Space, true, false, true},
+        {"Enter, chosen with Tab", Qt::Key_Return, true, false, true},
+        {"Space, focused by a click", Qt::Key_Space, false, false, false},
+        {"Enter, focused by a click", Qt::Key_Return, false, false, false},
+        {"Space after Esc", Qt::Key_Space, true, true, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        gui_program g;
+        show_duel_window(g);
+        auto& s = g.prog.form2.screen;
+        for (control* c : {&s.INPUT_box, &s.num_l2, &s.num_copy_b}) {
+            c->visible = true;
+        }
+        s.num_l2.text = "3／14／15／-1／-1";
+        g.duel.sync_from_model();
+        QGuiApplication::clipboard()->clear();
+        QWidget* copy = g.duel.widget_for("num_copy_b");
+        if (r.by_tab) {
+            ASSERT_TRUE(tab_to(g, copy));
+        } else {
+            QTest::mouseClick(copy, Qt::LeftButton);
+            ASSERT_TRUE(copy->hasFocus());
+            QGuiApplication::clipboard()->clear();
+        }
+        if (r.then_escape) {
+            QTest::keyClick(copy, Qt::Key_Escape);
+            EXPECT_TRUE(g.duel.hasFocus());
+        }
+        await_click(g);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, r.key);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), r.copies ? s.num_l2.text : "");
+        EXPECT_EQ(g.prog.form2.st.click_state, r.copies ? 0 : 1) << "went on";
+        g.prog.form2.st.click_state = 1;
+    }
 }
 
 TEST(Keys, TheAutoSwitchWorksDuringAWait) {

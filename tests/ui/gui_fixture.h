@@ -35,6 +35,36 @@ inline QApplication& application() {
     return *app;
 }
 
+// Waits, with a deadline that success never reaches, until `done` holds; Qt's events go on meanwhile.
+// Under a window manager the frame, the place and the size of a window come from the manager a
+// little after the window is shown; offscreen they are there at once.
+template <typename Done>
+bool wait_until(Done done) {
+    return QTest::qWaitFor(done, 20000);
+}
+
+// Waits until `window` is on the screen as the desktop shows it: exposed, and under a window
+// manager inside its frame.
+inline bool framed(QWidget& window) {
+    if (!QTest::qWaitForWindowExposed(&window, 20000)) {
+        return false;
+    }
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+        return true;
+    }
+    return wait_until([&] { return window.frameGeometry().size() != window.geometry().size(); });
+}
+
+// Waits until `window` is framed, at the outer size its model gives and the active window: under a
+// window manager each of them comes a little after the show, and each makes the window draw again.
+inline bool settled(QWidget& window, QSize outer) {
+    if (!framed(window)) {
+        return false;
+    }
+    window.activateWindow();
+    return wait_until([&] { return window.frameGeometry().size() == outer && window.isActiveWindow(); });
+}
+
 // An empty folder of this test's own under the temporary folder; `tag` names it for a reader.
 inline std::filesystem::path empty_folder(const std::string& tag) {
     std::string pattern =

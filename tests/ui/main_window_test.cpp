@@ -153,7 +153,8 @@ TEST_F(ui_fixture, MenuOpensWithItsTexts) {
     EXPECT_TRUE(menu->isVisible());
     EXPECT_FALSE(duel->isVisible());
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("LUMARE・3rd ver1.0"));
-    EXPECT_EQ(menu->frameGeometry().size(), QSize(360, 440));
+    // Under a window manager the frame is known a little after the show, and the size follows it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->frameGeometry().size() == QSize(360, 440); }, 20000));
     EXPECT_EQ(menu->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_TRUE(menu->font().bold());
     EXPECT_TRUE(menu->font().italic());
@@ -186,7 +187,8 @@ TEST_F(ui_fixture, MainWindowIsAProgramWindowOfFixedSize) {
     EXPECT_FALSE(menu->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(menu->minimumSize(), menu->maximumSize());
     EXPECT_EQ(menu->size(), menu->minimumSize());
-    EXPECT_EQ(menu->frameGeometry().size(), QSize(360, 440));
+    // Under a window manager the frame is known a little after the show, and the size follows it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->frameGeometry().size() == QSize(360, 440); }, 20000));
 }
 
 // The icon is cut from the menu's art: every size is drawn, opaque in its middle.

@@ -1,11 +1,14 @@
-// The windows' comforts on the offscreen platform: the settings dialog, where the windows open, the
-// outer sizes through every screen change, the layout of long texts, sharp pictures on a screen of
-// twice the density, and the pictures' accessible names.
+// The windows' comforts, offscreen and under a window manager (tests/ui/under_wm.sh): the settings dialog,
+// where the windows open, the outer sizes through every screen change, the layout of long texts, sharp
+// pictures on a screen of twice the density, and the pictures' accessible names.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,7 +17,10 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,20 +206,35 @@ struct placed_program {
 TEST(Windows, KeepTheirOuterSizeThroughEveryScreenChange) {
     placed_program g("sizes");
     g.host.repaint();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(framed(*g.menu));
     const QSize menu_size(360, 440);
-    EXPECT_EQ(g.menu->frameGeometry().size(), menu_size);
+    const auto menu_outer = [&] { return g.menu->frameGeometry().size(); };
+    EXPECT_TRUE(wait_until([&] { return menu_outer() == menu_size; }))
+        << menu_outer().width() << "x" << menu_outer().height();
     for (const char* button :
          {"Button6", "Button17", "Button21", "Button9", "Button13", "Button14", "Button1", "Button3"}) {
         g.press(button);
         QCoreApplication::processEvents();
-        EXPECT_EQ(g.menu->frameGeometry().size(), menu_size) << button;
+        EXPECT_EQ(menu_outer(), menu_size) << button;
     }
     g.start_duel();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(g.duel->frameGeometry().size(), QSize(515, 431));
+    ASSERT_TRUE(framed(*g.duel));
+    EXPECT_TRUE(wait_until([&] { return g.duel->frameGeometry().size() == QSize(515, 431); }));
     g.host.repaint();
     EXPECT_EQ(g.duel->frameGeometry().size(), QSize(515, 431));
+}
+
+// Shows `window` as a start does, at the place `where` gives, and waits until the desktop has put
+// it there (under a window manager, framed and placed by the manager).
+void show_at(QWidget& window, screen_window& placed, std::function<std::optional<QPoint>()> where) {
+    window.hide();
+    placed.set_show_place(std::move(where));
+    window.show();
+    ASSERT_TRUE(framed(window));
+}
+
+QPoint inside(const QWidget& w) {
+    return w.geometry().topLeft();
 }
 
 TEST(Windows, TheMenuOpensWhereItWasAndASecondCopyApart) {
@@ -230,26 +251,49 @@ TEST(Windows, TheMenuOpensWhereItWasAndASecondCopyApart) {
     EXPECT_FALSE(second.first_copy());
 
     placed_program g("places_menu");
-    g.menu->hide();
-    g.menu->set_show_place([&] { return first.menu_place(*g.menu); });
-    g.menu->show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(g.menu->pos(), QPoint(120, 80));
+    show_at(*g.menu, *g.menu, [&] { return first.menu_place(*g.menu); });
+    EXPECT_TRUE(wait_until([&] { return inside(*g.menu) == QPoint(120, 80); }))
+        << inside(*g.menu).x() << "," << inside(*g.menu).y();
 
     placed_program h("places_second");
-    h.menu->hide();
-    h.menu->set_show_place([&] { return second.menu_place(*h.menu); });
-    h.menu->show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(h.menu->pos(), QPoint(120, 80) + window_places::second_copy_offset());
+    show_at(*h.menu, *h.menu, [&] { return second.menu_place(*h.menu); });
+    const QPoint apart = QPoint(120, 80) + window_places::second_copy_offset();
+    EXPECT_TRUE(wait_until([&] { return inside(*h.menu) == apart; }))
+        << inside(*h.menu).x() << "," << inside(*h.menu).y();
 
     // The first copy keeps the places; the second leaves them alone.
-    g.menu->move(150, 90);
+    g.menu->move(g.menu->pos() + QPoint(30, 10));
+    EXPECT_TRUE(wait_until([&] { return inside(*g.menu) == QPoint(150, 90); }));
     EXPECT_TRUE(first.remember(*g.menu, nullptr));
     EXPECT_EQ(first_options.menu_position, (std::pair{150, 90}));
     EXPECT_FALSE(second.remember(*h.menu, nullptr));
     EXPECT_EQ(second_options.menu_position, (std::pair{120, 80}));
     fs::remove_all(dir);
+}
+
+// Start after start, each remembering where its menu was, the menu opens where it was the first
+// time: under a window manager, a place kept as the frame's corner and restored as the inside's
+// crept up by the title bar at every start, until the title bar was off the screen.
+TEST(Windows, TheMenuStaysInItsPlaceStartAfterStart) {
+    QApplication& app = application();
+    (void)app;
+    const QPoint asked(200, 260);
+    settings options;
+    options.menu_position = std::pair{asked.x(), asked.y()};
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        const fs::path dir = empty_folder("creep");
+        {
+            window_places places(options, QString::fromStdString((dir / "lumare.ini.running").string()));
+            placed_program g("creep_menu");
+            show_at(*g.menu, *g.menu, [&] { return places.menu_place(*g.menu); });
+            EXPECT_TRUE(wait_until([&] { return inside(*g.menu) == asked; }))
+                << inside(*g.menu).x() << "," << inside(*g.menu).y();
+            ASSERT_TRUE(places.remember(*g.menu, nullptr));
+        }
+        EXPECT_EQ(options.menu_position, (std::pair{asked.x(), asked.y()}));
+        fs::remove_all(dir);
+    }
 }
 
 TEST(Windows, TheDuelWindowOpensOverTheMenu) {
@@ -258,23 +302,29 @@ TEST(Windows, TheDuelWindowOpensOverTheMenu) {
     settings options;
     window_places places(options, QString::fromStdString((lock_dir / "lumare.ini.running").string()));
     g.host.repaint();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(g.menu->isVisible());
-    g.menu->move(200, 100);
+    ASSERT_TRUE(settled(*g.menu, QSize(360, 440)));
+    g.menu->setGeometry(QRect(QPoint(200, 100), g.menu->size()));
+    ASSERT_TRUE(wait_until([&] { return inside(*g.menu) == QPoint(200, 100); }));
     g.duel->set_show_place([&] { return places.duel_place(*g.duel, *g.menu); });
     const QPoint menu_centre = g.menu->frameGeometry().center();
     g.start_duel();
-    QCoreApplication::processEvents();
     ASSERT_TRUE(g.duel->isVisible());
-    const QPoint duel_centre = g.duel->frameGeometry().center();
-    EXPECT_LE(std::abs(duel_centre.x() - menu_centre.x()), 1);
-    EXPECT_LE(std::abs(duel_centre.y() - menu_centre.y()), 1);
+    ASSERT_TRUE(framed(*g.duel));
+    const auto centred = [&] {
+        const QPoint duel_centre = g.duel->frameGeometry().center();
+        return std::abs(duel_centre.x() - menu_centre.x()) <= 1 &&
+               std::abs(duel_centre.y() - menu_centre.y()) <= 1;
+    };
+    EXPECT_TRUE(wait_until(centred)) << g.duel->frameGeometry().center().x() << ","
+                                     << g.duel->frameGeometry().center().y();
     // Not moved by the player: not remembered, so the next duel opens over the menu again.
     EXPECT_TRUE(places.remember(*g.menu, g.duel.get()));
     EXPECT_FALSE(options.duel_position.has_value());
+    const QPoint moved = inside(*g.duel) + QPoint(30, 20);
     g.duel->move(g.duel->pos() + QPoint(30, 20));
+    ASSERT_TRUE(wait_until([&] { return inside(*g.duel) == moved; }));
     places.remember(*g.menu, g.duel.get());
-    EXPECT_TRUE(options.duel_position.has_value());
+    EXPECT_EQ(options.duel_position, (std::pair{moved.x(), moved.y()}));
     fs::remove_all(lock_dir);
 }
 
@@ -365,6 +415,67 @@ TEST(Accessibility, CardPicturesHaveTheirCardsName) {
         ASSERT_FALSE(name.empty());
         QWidget* picture = g.duel->widget_for("my_cg" + std::to_string(k));
         EXPECT_EQ(picture->accessibleName(), QString::fromStdString(name)) << k;
+    }
+}
+
+// Every entry field, number field and list says its own name to a screen reader: not the title of
+// the box it lies in, which several of them share, and not a name another one has.
+TEST(Accessibility, EveryEntryAndListHasANameOfItsOwn) {
+    placed_program g("names");
+    g.host.repaint();
+    for (QWidget* window : {static_cast<QWidget*>(g.menu.get()), static_cast<QWidget*>(g.duel.get())}) {
+        std::map<QString, QString> named;  // name → the widget that has it
+        QStringList titles;
+        for (auto* box : window->findChildren<QGroupBox*>()) {
+            titles << box->title();
+        }
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            const bool entry = (qobject_cast<QLineEdit*>(w) != nullptr &&
+                                qobject_cast<QAbstractSpinBox*>(w->parentWidget()) == nullptr) ||
+                               qobject_cast<QAbstractSpinBox*>(w) != nullptr;
+            if (!entry && qobject_cast<QListWidget*>(w) == nullptr) {
+                continue;
+            }
+            SCOPED_TRACE(w->objectName().toStdString());
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(told, nullptr);
+            const QString name = told->text(QAccessible::Name);
+            EXPECT_FALSE(name.isEmpty());
+            EXPECT_FALSE(titles.contains(name)) << name.toStdString();
+            const auto [at, fresh] = named.emplace(name, w->objectName());
+            EXPECT_TRUE(fresh) << name.toStdString() << " is also " << at->second.toStdString();
+        }
+        EXPECT_GE(named.size(), window == g.menu.get() ? 6u : 9u);
+    }
+}
+
+// The two windows are frames to assistive tools, as a program's windows are.
+TEST(Accessibility, TheWindowsAreFrames) {
+    placed_program g("roles");
+    for (QWidget* window : {static_cast<QWidget*>(g.menu.get()), static_cast<QWidget*>(g.duel.get())}) {
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(window);
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->role(), QAccessible::Window);
+    }
+}
+
+// A list that has the keyboard's focus shows it at once, before an arrow key has chosen a row.
+TEST(Accessibility, AFocusedListShowsItBeforeAnyKey) {
+    placed_program g("list_focus");
+    g.host.repaint();
+    g.press("Button6");
+    g.menu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.menu.get()));
+    for (const char* name : {"card_list", "dekki_list"}) {
+        SCOPED_TRACE(name);
+        auto* list = static_cast<QListWidget*>(g.menu->widget_for(name));
+        ASSERT_NE(list, nullptr);
+        g.menu->setFocus(Qt::OtherFocusReason);
+        const QImage before = list->grab().toImage();
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(list->hasFocus());
+        EXPECT_EQ(list->selectedItems().size(), 0);
+        EXPECT_NE(list->grab().toImage(), before);
     }
 }
 

@@ -382,7 +382,7 @@ class window_duel {
         if (automatic_ && !auto_clicked_ && duel_.isVisible()) {
             // Once, as the duel window shows: at its first wait.
             auto_clicked_ = true;
-            click("auto_c");
+            press("auto_c");
             if (!f.auto_advance) {
                 fail("the オート switch did not turn on");
             }
@@ -392,6 +392,10 @@ class window_duel {
             // A wait for a click, once "▽" is on the screen; with オート on it ends by itself.
             if (f.st.click_state == 0 && duel_.widget_for("click_l")->isVisible() && !f.auto_advance) {
                 if (how_ == way::keyboard) {
+                    // A button chosen with Tab would take the Space: Esc hands the keys back first.
+                    if (qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr) {
+                        key(Qt::Key_Escape);
+                    }
                     key(Qt::Key_Space);
                 } else {
                     click("moji_l");
@@ -742,7 +746,7 @@ TEST_P(WindowDuel, WholeDuelThroughTheWindows) {
     // Generous bounds: a way that needs far more inputs has lost something.
     EXPECT_LT(n.per_six_actions(), c.bound) << c.name;
     if (c.how == way::keyboard) {
-        EXPECT_EQ(n.clicks, c.automatic ? 1 : 0) << "the keyboard alone, but for the オート switch";
+        EXPECT_EQ(n.clicks, 0) << "the keyboard alone";
     } else {
         EXPECT_EQ(n.keys, 0) << "the mouse alone";
     }
