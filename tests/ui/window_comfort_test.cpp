@@ -227,7 +227,16 @@ TEST(Windows, KeepTheirOuterSizeThroughEveryScreenChange) {
 // Shows `window` as a start does, at the place `where` gives, and waits until the desktop has put
 // it there (under a window manager, framed and placed by the manager).
 void show_at(QWidget& window, screen_window& placed, std::function<std::optional<QPoint>()> where) {
+    // A window shown again before the manager has taken it in, or before it has let it go, may stay
+    // without its frame: each step waits for the manager, as the ICCCM asks of a client.
+    if (window.isVisible()) {
+        ASSERT_TRUE(framed(window));
+    }
     window.hide();
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+        ASSERT_TRUE(wait_until([&] { return window.frameGeometry().size() == window.geometry().size(); }))
+            << "the manager still holds the hidden window in its frame";
+    }
     placed.set_show_place(std::move(where));
     window.show();
     ASSERT_TRUE(framed(window));
