@@ -9,7 +9,6 @@
 
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "sound/sound_system.h"
+#include "tests/sound/process_watch.h"
 #include "tools/gen_media/wave_file.h"
 
 namespace {
@@ -203,36 +203,6 @@ BENCHMARK(BM_cpu_four_channels)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cpu_music)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cpu_four_channels_and_music)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-int process_threads() {
-    int threads = 0;
-    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++threads;
-    return threads;
-}
-
-// Opens of `file`, as inotify reports them.
-struct open_counter {
-    int fd = ::inotify_init1(IN_NONBLOCK);
-    explicit open_counter(const std::string& file) {
-        if (fd >= 0)
-            ::inotify_add_watch(fd, file.c_str(), IN_OPEN);
-    }
-    ~open_counter() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int opens() {
-        int n = 0;
-        alignas(inotify_event) char buf[4096];
-        for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;)
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
-                n += (event->mask & IN_OPEN) != 0 ? 1 : 0;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        return n;
-    }
-};
-
 // The menu's tune and a duel's, in turn, as the game asks for them. Each load's CPU time is counted
 // from the request until 300 ms after the tune plays, which takes in the helper threads' spinning
 // after their work (libgomp's threads spin before they sleep); the tune's own synthesis in that time
@@ -241,7 +211,7 @@ void BM_tune_load(benchmark::State& state) {
     write_waves();
     use_disk("/dev/null");
     const std::string soundfont = lumare::pick_soundfont(lumare::default_soundfonts());
-    open_counter sf_opens(fs::canonical(soundfont).string());
+    lumare::test::open_counter sf_opens(fs::canonical(soundfont).string());
     lumare::sound_system sound(work);
     if (!sound.audio_open() || soundfont.empty()) {
         state.SkipWithError("no audio or no soundfont");
@@ -263,7 +233,7 @@ void BM_tune_load(benchmark::State& state) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         cpu += process_cpu_seconds() - c0;
-        threads = std::max(threads, process_threads());
+        threads = std::max(threads, lumare::test::process_threads());
         opens += sf_opens.opens();
         ++loads;
     }

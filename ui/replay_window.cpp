@@ -149,7 +149,7 @@ void replay_window::bind(Tform2& form) {
     fresh->setAttribute(Qt::WA_TransparentForMouseEvents);
     keep_focus_out(*fresh);
     if (duel_ != nullptr) {
-        layout_->replaceWidget(duel_, fresh);
+        delete layout_->replaceWidget(duel_, fresh);  // the replaced item is ours to delete
         delete duel_;
     } else {
         layout_->insertWidget(0, fresh);

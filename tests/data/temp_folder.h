@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,23 @@ inline void write_bytes(const std::filesystem::path& file, std::string_view byte
 inline std::string read_bytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file and folder under `root` with its bytes (a folder: "<dir>", a link: its target), to
+// show that something left a folder exactly as it was.
+inline std::map<std::string, std::string> folder_snapshot(const std::filesystem::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string rel = std::filesystem::relative(e.path(), root).string();
+        if (e.is_symlink()) {
+            out[rel] = "<link " + std::filesystem::read_symlink(e.path()).string() + ">";
+        } else if (e.is_directory()) {
+            out[rel] = "<dir>";
+        } else {
+            out[rel] = read_bytes(e.path());
+        }
+    }
+    return out;
 }
 
 // The bytes with line `number` (from 1) of CR LF lines replaced by `value`.

@@ -63,7 +63,7 @@ set(may_tests/pair ${headless} tests/pair/)
 set(may_tests/sim ${headless} tests/sim/)
 # The killed saver shares the data tests' temporary folder.
 set(may_tests/crash ${headless} tests/crash/ tests/data/temp_folder.h)
-set(may_tests/verify ${headless} verify/ tests/verify/ tools/lumare_verify/)
+set(may_tests/verify ${headless} verify/ tests/verify/ tools/lumare_verify/ tests/data/temp_folder.h)
 # The sound tests read the generated waves and tunes back with the generators' own file formats; the
 # settings test lives here because it needs no windows.
 set(may_tests/sound data/ sound/ tests/sound/ tools/gen_media/wave_file.h tools/gen_media/smf.h
@@ -72,7 +72,7 @@ set(may_tests/sound data/ sound/ tests/sound/ tools/gen_media/wave_file.h tools/
 set(may_tests/ui ${headless} ui/ sound/sound_device.h verify/watch.h verify/chat_log.h tests/ui/
                  tests/verify/logged_duel.h tests/data/temp_folder.h)
 
-set(may_bench ${headless} sound/ ui/ bench/ tools/gen_media/wave_file.h)
+set(may_bench ${headless} sound/ ui/ bench/ tools/gen_media/wave_file.h tests/sound/process_watch.h)
 set(may_fuzz ${headless} fuzz/ verify/chat_log.h)
 
 # Everything below ui/ builds without Qt and without SDL (the headless build); sound/ without Qt; the

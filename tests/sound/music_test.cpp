@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <iterator>
 
 #include "tests/sound/disk_audio.h"
+#include "tests/sound/process_watch.h"
 #include "tools/gen_media/smf.h"
 
 namespace lumare {
@@ -153,54 +153,27 @@ TEST_F(music, every_tune_loads_on_one_thread) {
 using test::count_wake;
 using test::wakes;
 
-int process_threads() {
-    int threads = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        ++threads;
-    return threads;
-}
-
 // A tune loads on the loader's one thread: FluidSynth's sample loading makes no helper threads (its
 // OpenMP team would otherwise be as large as the machine, and spin after every load).
 TEST_F(music, a_tune_loads_without_helper_threads) {
     sound_system sound(dat);
     ASSERT_TRUE(sound.audio_open());
-    const int before = process_threads();
+    const int before = test::process_threads();
     for (const char* tune : {"long.mid", "short.mid"}) {
         sound.play_music(tune);
         ASSERT_TRUE(pump_until(sound, [&] { return !sound.music_loading(); }));
         EXPECT_TRUE(sound.music_playing());
     }
-    EXPECT_LE(process_threads(), before + 1) << "the loader's thread and no other";
+    EXPECT_LE(test::process_threads(), before + 1) << "the loader's thread and no other";
 }
-
-// Opens of one file, as inotify reports them.
-struct open_watch {
-    int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    explicit open_watch(const std::filesystem::path& file) {
-        EXPECT_GE(fd, 0);
-        EXPECT_GE(::inotify_add_watch(fd, file.c_str(), IN_OPEN), 0);
-    }
-    ~open_watch() { ::close(fd); }
-    int opens() {
-        int n = 0;
-        alignas(inotify_event) char buf[4096];
-        for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;)
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
-                n += (event->mask & IN_OPEN) != 0 ? 1 : 0;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        return n;
-    }
-};
 
 // The soundfont is read when the sound opens and never again, however many tunes load (a copy of
 // TimGM6mb, which the music tests play with anyway, so that no other program's opens count).
 TEST_F(music, the_soundfont_is_read_once_for_all_tunes) {
     const std::filesystem::path soundfont = dir.path / "gm.sf2";
     std::filesystem::copy_file(default_soundfonts().back(), soundfont);
-    open_watch watch(soundfont);
+    test::open_counter watch(soundfont);
+    ASSERT_TRUE(watch.watching());
     sound_system sound(dat, {soundfont.string()});
     ASSERT_TRUE(sound.audio_open());
     ASSERT_EQ(sound.soundfont(), soundfont.string());

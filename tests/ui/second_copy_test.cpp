@@ -20,12 +20,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/places.h"
 #include "data/text_file.h"
+#include "tests/data/temp_folder.h"
 #include "ui/settings.h"
 #include "ui/window_places.h"
 
@@ -35,21 +35,6 @@ namespace lumare {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        out[fs::relative(e.path(), root).string()] = e.is_directory() ? "<dir>" : read_all(e.path());
-    }
-    return out;
-}
 
 struct game_run {
     int status = -1;
@@ -131,7 +116,7 @@ TEST(SecondCopy, IsRefusedWithTheFolderNamedAndSavesNothing) {
     const fs::path root = pattern;
     for (const char* d : {"player", "home", "config", "data"}) fs::create_directories(root / d);
     const fs::path player = root / "player";
-    const std::string save = read_all(fs::path(LUMARE_RUNTIME_DIR) / "dat" / "default.dat");
+    const std::string save = test_files::read_bytes(fs::path(LUMARE_RUNTIME_DIR) / "dat" / "default.dat");
     std::ofstream(player / "my.dat", std::ios::binary) << save;
     std::ofstream(player / "my.dat.bak", std::ios::binary) << save;
     std::ofstream(player / "lumare.ini", std::ios::binary) << "[sound]\nvolume=40\n";
@@ -140,12 +125,12 @@ TEST(SecondCopy, IsRefusedWithTheFolderNamedAndSavesNothing) {
     where.home_dir = player;
     const home_claim first = claim_home(where);
     ASSERT_TRUE(first.lock.held()) << first.refusal.value_or("");
-    const auto before = snapshot(root);
+    const auto before = test_files::folder_snapshot(root);
 
     const game_run second = run_game(root, {"--home", player.string()}, player.string());
     EXPECT_NE(second.errors.find(player.string()), std::string::npos) << second.errors;
     EXPECT_EQ(second.errors.find("shown"), std::string::npos) << "no menu opened";
-    EXPECT_EQ(snapshot(root), before) << second.errors;
+    EXPECT_EQ(test_files::folder_snapshot(root), before) << second.errors;
 
     // A replay reads nothing of the player's and holds nothing: it goes its own way (here: to the
     // message that the log is missing).
@@ -157,7 +142,7 @@ TEST(SecondCopy, IsRefusedWithTheFolderNamedAndSavesNothing) {
     fs::remove(shot);
     EXPECT_EQ(replay.status, 1);
     EXPECT_NE(replay.errors.find(missing.string()), std::string::npos) << replay.errors;
-    EXPECT_EQ(snapshot(root), before);
+    EXPECT_EQ(test_files::folder_snapshot(root), before);
     fs::remove_all(root);
 }
 

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/data/temp_folder.h"
 #include "tests/verify/logged_duel.h"
 
 extern char** environ;
@@ -24,34 +24,6 @@ namespace lumare {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_all(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-}
-
-// Every file and folder under `root` with its bytes (a folder: "<dir>", a link: its target).
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string rel = fs::relative(e.path(), root).string();
-        if (e.is_symlink()) {
-            out[rel] = "<link " + fs::read_symlink(e.path()).string() + ">";
-        } else if (e.is_directory()) {
-            out[rel] = "<dir>";
-        } else {
-            out[rel] = read_all(e.path());
-        }
-    }
-    return out;
-}
 
 struct sandbox {
     fs::path root;
@@ -65,12 +37,12 @@ struct sandbox {
             fs::create_directories(root / d);
         }
         // A player's folder as a player has it: the save, its backup, the record and the settings.
-        const std::string save = read_all(fs::path(LUMARE_RUNTIME_DIR) / "dat" / "default.dat");
-        write_all(root / "player" / "my.dat", save);
-        write_all(root / "player" / "my.dat.bak", save);
-        write_all(root / "player" / "記録.txt", "2024/05/01 勝ち\r\n");
-        write_all(root / "player" / "lumare.ini", "[General]\nauto_advance=false\n");
-        write_all(root / "home" / "note", "x");
+        const std::string save = test_files::read_bytes(fs::path(LUMARE_RUNTIME_DIR) / "dat" / "default.dat");
+        test_files::write_bytes(root / "player" / "my.dat", save);
+        test_files::write_bytes(root / "player" / "my.dat.bak", save);
+        test_files::write_bytes(root / "player" / "記録.txt", "2024/05/01 勝ち\r\n");
+        test_files::write_bytes(root / "player" / "lumare.ini", "[General]\nauto_advance=false\n");
+        test_files::write_bytes(root / "home" / "note", "x");
     }
     ~sandbox() {
         std::error_code ignored;
@@ -80,7 +52,7 @@ struct sandbox {
     std::map<std::string, std::string> state() const {
         std::map<std::string, std::string> all;
         for (const char* d : {"player", "home", "config", "data"}) {
-            for (auto& [k, v] : snapshot(root / d)) {
+            for (auto& [k, v] : test_files::folder_snapshot(root / d)) {
                 all[std::string(d) + "/" + k] = v;
             }
         }
@@ -144,17 +116,17 @@ TEST(ReplayFiles, APlayersFolderIsTheSameByteForByteAfterAnyReplay) {
     const logged_duel d = some_duel();
     sandbox box;
     const fs::path log = box.root / "out" / "chat.log";
-    write_all(log, irc_format(d));
+    test_files::write_bytes(log, irc_format(d));
     // The third BATTLE NUMBER's chance digit changed: a log that parts from the rules.
     logged_duel t = d;
     std::string& bn = t.chat[8].text;
     bn.back() = bn.back() == '0' ? '1' : '0';
     bn[bn.size() - 2] = bn[bn.size() - 2] == '0' ? '1' : '0';
     const fs::path tampered = box.root / "out" / "tampered.log";
-    write_all(tampered, irc_format(t));
+    test_files::write_bytes(tampered, irc_format(t));
     const fs::path picture = box.root / "out" / "shot.png";
     const fs::path unreadable = box.root / "out" / "talk.log";
-    write_all(unreadable, "alice: こんにちは\nbob: 戦士No. 1 / 2 / 3 / 4 / 5\n");
+    test_files::write_bytes(unreadable, "alice: こんにちは\nbob: 戦士No. 1 / 2 / 3 / 4 / 5\n");
     const auto before = box.state();
     ASSERT_FALSE(before.empty());
 
