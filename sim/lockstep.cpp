@@ -240,7 +240,7 @@ void lockstep_duels::count_reward(const side& s) {
     if (error != std::errc{} || end != number.data() + number.size()) {
         return;
     }
-    stats.reward_takes.drawn(reward_candidates(s.prog->data.defs, t), t);
+    stats.reward_takes.drawn(tables_.reward_candidates(s.prog->data.defs, t), t);
 }
 
 void lockstep_duels::say(const side& from, const std::string& text) {

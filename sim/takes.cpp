@@ -151,7 +151,28 @@ std::optional<std::string> tables_check::check(const tables& defs, const std::fi
     passed_ = true;
     files_ = std::move(files);
     rows_ = defs;
+    candidates_ = {};
     return std::nullopt;
+}
+
+std::span<const int32_t> tables_check::reward_candidates(const tables& defs, int32_t given) {
+    if (!passed_) {
+        unchecked_ = lumare::reward_candidates(defs, given);
+        return unchecked_;
+    }
+    if (given < 0 || given >= card_count - 1) {
+        return {};
+    }
+    const int32_t rarity = rows_.card_table[static_cast<size_t>(given)].rarity;
+    if (rarity < 0 || rarity >= class_count) {
+        unchecked_ = lumare::reward_candidates(rows_, given);
+        return unchecked_;
+    }
+    std::optional<std::vector<int32_t>>& known = candidates_[static_cast<size_t>(rarity)];
+    if (!known) {
+        known = lumare::reward_candidates(rows_, given);
+    }
+    return *known;
 }
 
 }  // namespace lumare

@@ -57,10 +57,17 @@ class tables_check {
   public:
     std::optional<std::string> check(const tables& defs, const std::filesystem::path& dat_dir);
 
+    // reward_candidates of the rows that passed last, worked out once per rarity: every program of a
+    // run holds those rows (or the run has already failed on them), and a run gives thousands of
+    // rewards. Before any start has passed, those of `defs`.
+    std::span<const int32_t> reward_candidates(const tables& defs, int32_t given);
+
   private:
     bool passed_ = false;
     std::array<std::string, 3> files_;  // card.dat, icon.dat, name.dat of the start that passed
     tables rows_;
+    std::array<std::optional<std::vector<int32_t>>, class_count> candidates_;  // by rarity, of rows_
+    std::vector<int32_t> unchecked_;                                           // before any start has passed
 };
 
 }  // namespace lumare

@@ -149,5 +149,28 @@ TEST(Takes, TheRunsCheckPassesRepeatedStartsAndCatchesALaterOneThatIsShort) {
     EXPECT_EQ(check.check(whole, dat), std::nullopt);
 }
 
+// The run's check remembers each rarity's reward cards: the same as working them out afresh, before
+// and after a start has passed, and again after the rows that passed have changed.
+TEST(Takes, TheRunsRewardCardsAreThoseOfTheRowsThatPassed) {
+    const tables whole = shipped_tables();
+    tables fewer = whole;
+    fewer.card_table[62].name.clear();  // a start whose reader dropped card 62
+    const fs::path dat = fs::path(LUMARE_RUNTIME_DIR) / "dat";
+    tables_check check;
+    const auto same_for_every_card = [&](const tables& rows) {
+        for (int32_t t = -1; t <= card_count; ++t) {
+            const std::vector<int32_t> afresh = reward_candidates(rows, t);
+            const std::span<const int32_t> kept = check.reward_candidates(rows, t);
+            ASSERT_TRUE(std::equal(afresh.begin(), afresh.end(), kept.begin(), kept.end())) << t;
+        }
+    };
+    same_for_every_card(whole);
+    ASSERT_EQ(check.check(whole, dat), std::nullopt);
+    same_for_every_card(whole);
+    same_for_every_card(whole);
+    ASSERT_TRUE(check.check(fewer, dat).has_value());
+    same_for_every_card(whole);  // a start that failed changes nothing
+}
+
 }  // namespace
 }  // namespace lumare
