@@ -459,11 +459,11 @@ TEST_F(ui_fixture, EveryControlHasAWidgetAtItsPlace) {
         });
         return count;
     };
-    EXPECT_EQ(check(false), 52);
+    EXPECT_EQ(check(false), 53);
     prog->form1.screen.for_each_control(
         [](std::string_view, std::string_view, control& c) { c.visible = true; });
     menu->sync_from_model();
-    EXPECT_EQ(check(true), 52);
+    EXPECT_EQ(check(true), 53);
 }
 
 // The dialogs of the real host: the program's title, line breaks, and the Yes/No buttons' captions.
