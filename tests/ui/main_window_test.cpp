@@ -287,6 +287,9 @@ TEST_F(ui_fixture, HelpPageIsAReadOnlyTextWithAScrollBar) {
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->toPlainText(),
               QString::fromUtf8(help_text.data(), static_cast<qsizetype>(help_text.size())));
+    click("help_page_b");
+    EXPECT_EQ(memo->toPlainText(),
+              QString::fromUtf8(comfort_help_text.data(), static_cast<qsizetype>(comfort_help_text.size())));
     click("Button14");
     EXPECT_FALSE(memo->isVisible());
     EXPECT_TRUE(menu->widget_for("start_box")->isVisible());
