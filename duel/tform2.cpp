@@ -93,7 +93,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     s.click_l.wraps = false;
 
     // INPUT box: the own warrior number, the opponent's five numbers, the IDs.
-    place(s.hint_l, control_kind::label, 8, 16, 317, 40);
+    place(s.hint_l, control_kind::label, 8, 17, 317, 40);  // below the INPUT caption
     // Small enough that the longest hint fits its three lines above "あなたの戦士No.".
     s.hint_l.font_pixels = 11;
     place(s.hint_l2, control_kind::label, 150, 42, 20, 16, "↓", false);
@@ -135,16 +135,17 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.input_b, control_kind::button, 240, 244, 85, 25, "OK", false);
 
     // BATTLE box: the SELECT box with the technique buttons, the BATTLE NUMBER and its hints.
-    // Rows are 16 pixels apart so that the last row stays clear of the pass button below the box.
-    place(s.waza_box2, control_kind::box, 4, 12, 157, 212, "SELECT");
+    // The box and its first row begin below the captions above them; rows are 15 pixels apart so
+    // that the last row stays clear of the pass button below the box.
+    place(s.waza_box2, control_kind::box, 4, 17, 157, 207, "SELECT");
     for (int i = 1; i <= technique_count; ++i) {
         const technique_place p = technique_places[i];
-        const int top = 14 + (p.row - 1) * 16;
+        const int top = 17 + (p.row - 1) * 15;
         if (p.row == 12) {
-            place(s.m[i], control_kind::button, 4 + p.column * 50, top, 49, 16,
+            place(s.m[i], control_kind::button, 4 + p.column * 50, top, 49, 15,
                   std::string(technique_buttons[i].caption), false);
         } else {
-            place(s.m[i], control_kind::button, 4 + p.column * 75, top, 74, 16,
+            place(s.m[i], control_kind::button, 4 + p.column * 75, top, 74, 15,
                   std::string(technique_buttons[i].caption), false);
         }
         s.m[i].font_size = 9;
@@ -152,9 +153,9 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.battle_num_l2, control_kind::label, 8, 20, 149, 14, "BATTLE NUMBER", false);
     place(s.battle_num_l, control_kind::edit, 8, 36, 149, 22, {}, false);
     s.battle_num_l.accessible_name = "BATTLE NUMBER";
-    place(s.bn_l, control_kind::label, 8, 64, 149, 40, "BATTLE NUMBERを相手に教えてあげてください", false);
+    place(s.bn_l, control_kind::label, 8, 63, 149, 41, "BATTLE NUMBERを相手に教えてあげてください", false);
     place(s.bn_l2, control_kind::label, 74, 104, 17, 16, "↑", false);
-    place(s.bn_l3, control_kind::label, 8, 64, 149, 40,
+    place(s.bn_l3, control_kind::label, 8, 63, 149, 41,
           "相手から教えてもらい、５ケタの数字部分のみを入力してね", false);
     place(s.bn_l4, control_kind::label, 74, 104, 17, 16, "↑", false);
     // One of the two at a time: copy on the own turn, paste on the opponent's.
@@ -163,7 +164,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.bn_copied_l, control_kind::label, 76, 128, 81, 14, std::string(copied_note), false);
     place(s.ba_b, control_kind::button, 8, 168, 149, 33, "ＢＡＴＴＬＥ ＰＨＡＳＥ", false);
     place(s.pass_b, control_kind::button, 344, 256, 157, 25, std::string(pass_caption), false);
-    place(s.pass_l, control_kind::label, 348, 228, 153, 25, "パスする場合はこのボタンを押してね", false);
+    place(s.pass_l, control_kind::label, 348, 226, 153, 28, "パスする場合はこのボタンを押してね", false);
 
     // ENDING box.
     place(s.end_cg, control_kind::picture, 16, 24, 64, 64);
@@ -177,9 +178,9 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.auto_c, control_kind::check, 100, 17, 60, 18, "オート");
     s.auto_c.takes_focus = false;
     place(s.settings_b, control_kind::button, 109, 62, 48, 22, "設定");
-    place(s.music_l2, control_kind::label, 8, 36, 149, 24);
-    // One line, cut at the box's edge: a long title must not run onto the BGM button.
-    s.music_l2.wraps = false;
+    place(s.music_l2, control_kind::label, 8, 36, 149, 26);
+    // The longest title in two lines of a smaller face, above the BGM button.
+    s.music_l2.font_pixels = 11;
     place(s.music_l, control_kind::button, 8, 62, 97, 22, "ＢＧＭ　off");
     s.music_l.takes_focus = false;
     place(s.Button3, control_kind::button, 8, 86, 149, 22, "ＬＵＭＡＲＥチャットを開く");

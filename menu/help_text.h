@@ -1,7 +1,9 @@
 #pragma once
-// The help page of the main window (Memo1): how a duel is played through the chat, one paragraph per
-// step, each beginning with "●". Lines are separated by "\n".
+// The help pages of the main window (Memo1): how a duel is played through the chat, one paragraph per
+// step, each beginning with "●", and after it the page on the program's helpers. Lines are separated
+// by "\n".
 
+#include <array>
 #include <string_view>
 
 namespace lumare {
@@ -36,5 +38,35 @@ inline constexpr std::string_view help_text =
     "\n"
     "●負けた側は、ドローされた３枚のうち一番上のカードを失い、勝った側がそのカードを受け取ります。"
     "また、勝ち負けにかかわらず、最後までデュエルを終えた２人は、ランダムにカードを１枚もらえます。";
+
+// The helpers, one short paragraph each, so that each can be told again on its own when it changes.
+// None of them changes what the two players tell each other.
+inline constexpr std::string_view comfort_help_text =
+    "●送る文字（合言葉、【戦士Ｎｏ．】、【検証ＩＤ】、ＢＮ、【セットＩＤ】）の横の「コピー」を押すと、"
+    "チャットに書くそのままの文字がクリップボードに入ります。\n"
+    "\n"
+    "●相手から届いた行は、チャットの時刻や名前ごと、どの入力欄にも貼り付けられます"
+    "（Ctrl+V でも「貼り付け」ボタンでも）。【戦士Ｎｏ．】の行はどの欄に貼っても５つの欄が埋まります。\n"
+    "\n"
+    "●「▽」で止まっているときは、Space か Enter でも先に進みます。\n"
+    "\n"
+    "●自分のキャラクターは 1〜3、相手のキャラクターは 4〜6 のキーで選べます。\n"
+    "\n"
+    "●Tab で選んだボタンは Space か Enter で押せます。Esc でボタンや入力欄から離れると、"
+    "Space と Enter はまた先に進むキーになります。\n"
+    "\n"
+    "●「ＢＡＴＴＬＥ ＰＨＡＳＥ」「入力完了」「ＯＫ」は、押せるときに Enter でも押せます。\n"
+    "\n"
+    "●技のボタンもキーで選べます。\n"
+    "\n"
+    "●OPTION の「オート」を入れると、「▽」は文の長さに応じた間をおいて自分で進みます。"
+    "相手のＢＮやＩＤの入力、自分の選択は待ちます。待ち時間は「設定」で変えられます。\n"
+    "\n"
+    "●「設定」でクリップボードを見るようにすると、相手の行をコピーするだけで入力欄に入ります。\n"
+    "\n"
+    "●デュエル画面の履歴には、このデュエルで送った文字と受け取った文字が順に並びます。";
+
+// The pages in the order the HELP screen turns them.
+inline constexpr std::array<std::string_view, 2> help_pages = {help_text, comfort_help_text};
 
 }  // namespace lumare

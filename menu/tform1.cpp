@@ -4,6 +4,7 @@
 
 #include "menu/tform1.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,9 @@ struct invitation {
     std::string_view phrase;
     const char* instruction;
 };
+
+// The caption of the button that turns the help page, on each page.
+constexpr std::array<std::string_view, help_pages.size()> help_turn_captions = {"便利な機能 ▶", "◀ 遊び方"};
 
 constexpr invitation proposer_invitation{proposer_code, "デュエルを申しこむ", propose_phrase,
                                          "２、相手から【ぼくたちのみらい】という言葉が返って来ればスタートを"
@@ -113,9 +117,11 @@ TForm1::TForm1(game_data& data_, rng& random_, host& platform_)
 
     // Help page.
     place(s.help_box, control_kind::box, 364, 0, 353, 405, "HELP", false);
-    place(s.Memo1, control_kind::memo, 8, 18, 337, 346, std::string(help_text));
+    // A whole number of lines high, so that no line is cut at the bottom edge.
+    place(s.Memo1, control_kind::memo, 8, 18, 337, 342, std::string(help_text));
     s.Memo1.read_only = true;
     place(s.Button14, control_kind::button, 120, 370, 113, 25, "BACK");
+    place(s.help_page_b, control_kind::button, 240, 370, 105, 25, std::string(help_turn_captions[0]));
 
     // Deck screen.
     place(s.dekki_box2, control_kind::box, 364, 16, 353, 413, "デッキ構築", false);
@@ -195,6 +201,7 @@ void main_screen::for_each_control(
     visit("help_box", "", help_box);
     visit("Memo1", "help_box", Memo1);
     visit("Button14", "help_box", Button14);
+    visit("help_page_b", "help_box", help_page_b);
 
     visit("dekki_box2", "", dekki_box2);
     visit("card_list", "dekki_box2", card_list);
@@ -328,6 +335,7 @@ void TForm1::Button6Click() {
 
 void TForm1::Button13Click() {
     platform.play_sound(0, "1.wav");
+    show_help_page(0);
     screen.help_box.visible = true;
     screen.start_box.visible = false;
 }
@@ -336,6 +344,20 @@ void TForm1::Button14Click() {
     platform.play_sound(0, "1.wav");
     screen.help_box.visible = false;
     screen.start_box.visible = true;
+}
+
+void TForm1::help_page_bClick() {
+    if (!screen.help_box.visible) {
+        return;
+    }
+    platform.play_sound(0, "1.wav");
+    show_help_page((help_page + 1) % help_pages.size());
+}
+
+void TForm1::show_help_page(size_t page) {
+    help_page = page;
+    screen.Memo1.text = std::string(help_pages[page]);
+    screen.help_page_b.text = std::string(help_turn_captions[page]);
 }
 
 bool TForm1::close_confirmed() {

@@ -33,8 +33,8 @@ struct main_screen {
     // The copy button beside the phrase and the note it leaves.
     control duel_copy_b, duel_copied_l;
 
-    // Help page.
-    control help_box, Memo1, Button14;
+    // Help page, and the button that turns to the other page.
+    control help_box, Memo1, Button14, help_page_b;
 
     // Deck screen.
     control dekki_box2, Button8, Button7, dekki_cg, dekki_l, Label9, Button9, Button17;
@@ -61,6 +61,7 @@ class TForm1 {
     Tform2* duel = nullptr;  // the duel screen, created after the main window
     main_screen screen;
     bool tables_loaded = false;  // false when start-up loading failed
+    size_t help_page = 0;        // the help page shown, of help_pages
     // Where FormCreate takes its one seed from: the clock, or a fixed number in tests.
     std::function<uint32_t()> seed_source = clock_seed;
 
@@ -73,6 +74,7 @@ class TForm1 {
     void Button6Click();      // deck
     void Button13Click();     // help
     void Button14Click();     // back from help
+    void help_page_bClick();  // the other help page
     void show_menu();         // the duel screen hands back: main window with the START box
     // Whether the main window may close: asks first while a duel's result is not saved.
     bool close_confirmed();
@@ -80,6 +82,7 @@ class TForm1 {
     // Deck screen.
     int selected_card = -1;
     void refresh_deck_lists();
+    void show_help_page(size_t page);  // Memo1 and the turning button for that page
     void card_listMouseDown();
     void dekki_listMouseDown();
     void show_card_detail();

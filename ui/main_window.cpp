@@ -35,7 +35,7 @@ main_window::main_window(TForm1& form, QWidget* parent)
         {"Button18", &TForm1::Button18Click},       {"Button21", &TForm1::Button12Click},
         {"card_list", &TForm1::card_listMouseDown}, {"dekki_list", &TForm1::dekki_listMouseDown},
         {"icon_list", &TForm1::icon_listMouseDown}, {"icon_list2", &TForm1::icon_list2MouseDown},
-        {"duel_copy_b", &TForm1::duel_copy_bClick},
+        {"duel_copy_b", &TForm1::duel_copy_bClick}, {"help_page_b", &TForm1::help_page_bClick},
     };
     // Enter on a list does what its button does with the row: into the deck, back into the
     // collection, equip, take off.

@@ -359,6 +359,27 @@ QLabel* make_label(QWidget* parent, const control& c) {
     return label;
 }
 
+// A caption wider than its button is drawn narrower rather than cut; true when the font changed.
+bool fit_caption(QPushButton& button) {
+    QFont f = button.font();
+    f.setStretch(QFont::Unstretched);
+    const int room = button.width() - 4;  // inside the frame on either side
+    const int wide = QFontMetrics(f).horizontalAdvance(button.text());
+    if (wide > room && room > 0) {
+        for (int stretch = std::max(50, room * 100 / wide + 1); stretch >= 50; --stretch) {
+            f.setStretch(stretch);
+            if (QFontMetrics(f).horizontalAdvance(button.text()) <= room) {
+                break;
+            }
+        }
+    }
+    if (f == button.font()) {
+        return false;
+    }
+    button.setFont(f);
+    return true;
+}
+
 }  // namespace
 
 struct screen_binder::entry {
@@ -590,6 +611,9 @@ void screen_binder::sync() {
             case control_kind::button:
                 if (text_changed) {
                     static_cast<QPushButton*>(w)->setText(screen_text(c.text));
+                }
+                if (wrote > 0) {
+                    wrote += fit_caption(*static_cast<QPushButton*>(w)) ? 1 : 0;
                 }
                 break;
             case control_kind::check: {

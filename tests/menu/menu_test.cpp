@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -396,6 +397,49 @@ TEST(help_page, ParagraphsBeginWithTheMarkAndNameTheExchanges) {
     }
 }
 
+// The helpers' page comes after the page on the duel, which stays as it is; HELP always opens on
+// the first page, and the turning button goes to the other page and back.
+TEST_F(menu_fixture, HelpTurnsToTheHelpersPageAndBack) {
+    prog->start();
+    f().help_page_bClick();  // out of sight: nothing turns
+    EXPECT_EQ(s().Memo1.text, help_text);
+    f().Button13Click();
+    EXPECT_TRUE(s().help_page_b.visible);
+    const std::string first_caption = s().help_page_b.text;
+    host.events.clear();
+    f().help_page_bClick();
+    EXPECT_EQ(host.events, std::vector<std::string>{"sound 0 1.wav"});
+    EXPECT_EQ(s().Memo1.text, comfort_help_text);
+    EXPECT_NE(s().help_page_b.text, first_caption);
+    f().help_page_bClick();
+    EXPECT_EQ(s().Memo1.text, help_text);
+    EXPECT_EQ(s().help_page_b.text, first_caption);
+    f().help_page_bClick();
+    f().Button14Click();
+    f().Button13Click();
+    EXPECT_EQ(s().Memo1.text, help_text);
+    EXPECT_EQ(s().help_page_b.text, first_caption);
+}
+
+// Each helper is a paragraph of its own, beginning with "●" as on the first page.
+TEST(help_page, TheHelpersPageHasAParagraphForEachHelper) {
+    std::istringstream in{std::string(comfort_help_text)};
+    std::string line;
+    std::vector<std::string> paragraphs;
+    while (std::getline(in, line)) {
+        if (!line.empty()) {
+            EXPECT_EQ(line.rfind("●", 0), 0u) << line;
+            paragraphs.push_back(line);
+        }
+    }
+    for (const char* term : {"コピー", "Ctrl+V", "貼り付け", "Space", "1〜3", "4〜6", "Tab", "Esc", "オート",
+                             "クリップボード", "履歴"}) {
+        EXPECT_TRUE(std::any_of(paragraphs.begin(), paragraphs.end(), [&](const std::string& p) {
+            return p.find(term) != std::string::npos;
+        })) << term;
+    }
+}
+
 TEST_F(menu_fixture, DeckButtonOpensTheDeckScreen) {
     prog->start();
     host.events.clear();
@@ -672,7 +716,7 @@ TEST_F(menu_fixture, EveryControlLiesInsideItsParent) {
         EXPECT_LE(c.geometry.x + c.geometry.w, it->second.w) << n;
         EXPECT_LE(c.geometry.y + c.geometry.h, it->second.h) << n;
     });
-    EXPECT_EQ(count, 52);
+    EXPECT_EQ(count, 53);
     EXPECT_EQ(boxes.at("start_box").w, 253);
     EXPECT_EQ(boxes.at("start_box").h, 149);
     EXPECT_EQ(boxes.at("duel_box1").w, 353);

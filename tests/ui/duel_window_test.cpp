@@ -445,7 +445,7 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
         });
         return checked;
     };
-    EXPECT_EQ(check(g.prog.form1.screen, g.menu), 52);
+    EXPECT_EQ(check(g.prog.form1.screen, g.menu), 53);
     EXPECT_EQ(check(g.prog.form2.screen, g.duel), 110);
 }
 

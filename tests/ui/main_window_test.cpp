@@ -287,6 +287,9 @@ TEST_F(ui_fixture, HelpPageIsAReadOnlyTextWithAScrollBar) {
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->toPlainText(),
               QString::fromUtf8(help_text.data(), static_cast<qsizetype>(help_text.size())));
+    click("help_page_b");
+    EXPECT_EQ(memo->toPlainText(),
+              QString::fromUtf8(comfort_help_text.data(), static_cast<qsizetype>(comfort_help_text.size())));
     click("Button14");
     EXPECT_FALSE(memo->isVisible());
     EXPECT_TRUE(menu->widget_for("start_box")->isVisible());
@@ -459,11 +462,11 @@ TEST_F(ui_fixture, EveryControlHasAWidgetAtItsPlace) {
         });
         return count;
     };
-    EXPECT_EQ(check(false), 52);
+    EXPECT_EQ(check(false), 53);
     prog->form1.screen.for_each_control(
         [](std::string_view, std::string_view, control& c) { c.visible = true; });
     menu->sync_from_model();
-    EXPECT_EQ(check(true), 52);
+    EXPECT_EQ(check(true), 53);
 }
 
 // The dialogs of the real host: the program's title, line breaks, and the Yes/No buttons' captions.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "data/music_titles.h"
 #include "data/save.h"
 #include "menu/program.h"
 #include "sound/sound_device.h"
@@ -337,7 +338,7 @@ TEST(Windows, TheDuelWindowOpensOverTheMenu) {
     fs::remove_all(lock_dir);
 }
 
-// The longest hints fit their label above "あなたの戦士No.", and the music title stays on its line.
+// The longest hints fit their label above "あなたの戦士No.", and every music title its place.
 TEST(Layout, LongTextsStayInTheirPlace) {
     placed_program g("layout");
     auto* hint = static_cast<QLabel*>(g.duel->widget_for("hint_l"));
@@ -353,10 +354,13 @@ TEST(Layout, LongTextsStayInTheirPlace) {
         EXPECT_LE(hint->y() + needed, num_caption.geometry.y) << text;
         EXPECT_LE(needed, hint->height()) << text;
     }
+    // Every title, in its two lines, above the BGM button.
     auto* title = static_cast<QLabel*>(g.duel->widget_for("music_l2"));
-    EXPECT_FALSE(title->wordWrap());
-    title->setText(QStringLiteral("とても長い曲の名前がここに入ります、とても長い曲の名前"));
-    EXPECT_LE(title->y() + title->sizeHint().height(), g.prog->form2.screen.music_l.geometry.y);
+    for (const std::string_view name : music_titles) {
+        title->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        EXPECT_LE(title->y() + title->heightForWidth(title->width()), g.prog->form2.screen.music_l.geometry.y)
+            << name;
+    }
 }
 
 // The "設定" button of both windows opens the settings, also while the duel waits for a click.
