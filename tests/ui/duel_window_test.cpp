@@ -458,14 +458,14 @@ TEST(ScreenBinder, AClickEndsAWaitWhereTheModelSays) {
     for (control* box : {&s.enemy_box, &s.INPUT_box, &s.waza_box, &s.end_box}) {
         box->visible = true;
     }
-    // The model decides, not the name: the OPTION box is made to end waits, the YOU box not.
+    // The model decides, not the name: the OPTION box is made to end waits, the message area not.
     s.GroupBox1.ends_wait = true;
-    s.my_box.ends_wait = false;
+    s.moji_l.ends_wait = false;
     g.duel.sync_from_model();
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"moji_l", true},      {"enemy_box", true},  {"e_l2", true},    {"end_box", true},
-        {"GroupBox1", true},   {"my_box", false},    {"turn_l", false}, {"num_title", false},
-        {"number_box", false}, {"waza_box2", false}, {"end_cg", false}, {"hint_l", true},
+        {"GroupBox1", true},   {"moji_l", false},    {"enemy_box", false}, {"e_l2", false},
+        {"end_box", false},    {"my_box", false},    {"turn_l", false},    {"num_title", false},
+        {"number_box", false}, {"waza_box2", false}, {"end_cg", false},    {"hint_l", false},
     };
     for (const auto& [name, ends] : cases) {
         g.prog.form2.st.click_state = 0;  // a wait for a click, as wait_click starts it
@@ -476,8 +476,39 @@ TEST(ScreenBinder, AClickEndsAWaitWhereTheModelSays) {
     }
     g.prog.form2.st.click_state = 0;
     QTest::mouseClick(&g.duel, Qt::LeftButton, {}, QPoint(2, 430));  // the window's own background
-    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+    EXPECT_EQ(g.prog.form2.st.click_state, 0);
     g.prog.form2.st.click_state = 1;
+}
+
+// While "▽" waits, a click meant for a button that is not shown yet lands on whatever lies beneath
+// its place, and goes no further: only the message area goes on.
+TEST(ScreenBinder, AClickWhereAButtonWillAppearDoesNotGoOn) {
+    gui_program g;
+    auto& s = g.prog.form2.screen;
+    s.window.visible = true;
+    s.INPUT_box.visible = true;
+    s.end_box.visible = true;
+    s.end_b.visible = false;
+    s.input_b.visible = false;
+    s.pass_b.visible = false;
+    s.ba_b.visible = false;
+    s.waza_box.visible = true;
+    g.duel.sync_from_model();
+    for (const char* name : {"input_b", "pass_b", "end_b", "ba_b"}) {
+        QWidget* hidden = g.duel.widget_for(name);
+        ASSERT_NE(hidden, nullptr) << name;
+        ASSERT_FALSE(hidden->isVisible()) << name;
+        const QPoint at = hidden->mapTo(&g.duel, hidden->rect().center());
+        QWidget* under = g.duel.childAt(at);
+        QWidget* target = under != nullptr ? under : &g.duel;
+        g.prog.form2.st.click_state = 0;  // a wait for a click, as wait_click starts it
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&g.duel, at));
+        EXPECT_EQ(g.prog.form2.st.click_state, 0) << name << " on " << target->objectName().toStdString();
+    }
+    // The message area goes on.
+    g.prog.form2.st.click_state = 0;
+    QTest::mouseClick(g.duel.widget_for("moji_l"), Qt::LeftButton);
+    EXPECT_EQ(g.prog.form2.st.click_state, 1);
 }
 
 // --- the keyboard ---------------------------------------------------------------------------------
