@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/save.h"
@@ -805,9 +806,11 @@ TEST(Keys, OneToSixChooseTheFightersWhereThePicturesDo) {
     }
     ASSERT_LE(own, 3);
     g.duel.setFocus();
-    // A target's key does nothing while the attacker is chosen, nor a digit typed into a field.
+    // A target's key while the attacker is chosen says what comes first; a digit typed into a field
+    // does nothing.
     QTest::keyClick(&g.duel, Qt::Key_4);
     EXPECT_EQ(st.duel_phase, phase_pick_attacker);
+    EXPECT_EQ(g.prog.form2.screen.moji_l.text, "先に、攻撃するキャラを自分のキャラから選択して下さい。");
     g.prog.form2.screen.battle_num_l.visible = true;
     g.duel.sync_from_model();
     g.line("battle_num_l")->setReadOnly(false);
@@ -823,6 +826,17 @@ TEST(Keys, OneToSixChooseTheFightersWhereThePicturesDo) {
     int target = 4;
     while (target <= 6 && !st.units[target].alive()) {
         ++target;
+    }
+    ASSERT_LE(target, 6);
+    {
+        // A fallen enemy's key is refused with a word.
+        const int fallen = target == 6 ? 5 : 6;
+        const std::string name = std::exchange(st.units[fallen].name, std::string(dead_name));
+        QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + fallen));
+        EXPECT_EQ(st.duel_phase, phase_pick_target);
+        EXPECT_EQ(g.prog.form2.screen.moji_l.text,
+                  "そのキャラは倒れています。ほかのキャラを選択して下さい。");
+        st.units[fallen].name = name;
     }
     // The keypad's digits too.
     QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + target), Qt::KeypadModifier);
