@@ -218,6 +218,7 @@ void Tform2::my_cgMouseDown(int k) {
         case act_refusal::none:
             break;
         case act_refusal::dead:
+            type_msg("そのキャラは倒れています。ほかのキャラを選択して下さい。");
             platform.play_sound(0, "no.wav");
             return;
         case act_refusal::asleep:
@@ -246,6 +247,13 @@ void Tform2::e_cgMouseDown(int s) {
     }
     const tchar& u = st.units[s];
     if (!u.alive()) {
+        type_msg("そのキャラは倒れています。ほかのキャラを選択して下さい。");
+        platform.play_sound(0, "no.wav");
+        return;
+    }
+    if (st.duel_phase == phase_pick_attacker && busy == 0) {
+        // The target is chosen second: say so instead of ignoring the choice.
+        type_msg("先に、攻撃するキャラを自分のキャラから選択して下さい。");
         platform.play_sound(0, "no.wav");
         return;
     }

@@ -96,6 +96,16 @@ bool Tform2::read_battle_number() {
             return false;
         }
         entry = pasted->digits;
+    } else if (const chat_text_kind kind = pasted_text_kind(entry);
+               kind != chat_text_kind::none && kind != chat_text_kind::battle_number) {
+        // Another text of the chat, pasted into the wrong entry: said by its name.
+        platform.play_sound(0, "no.wav");
+        ++busy;
+        const std::string why = std::string("貼り付けたのは").append(chat_text_name(kind)) +
+                                "です。BATTLE NUMBERは５ケタの数字で入力して下さい";
+        platform.message_box(why);
+        --busy;
+        return false;
     }
     const read_entry r = parse_battle_number(entry, st);
     switch (r.verdict) {

@@ -770,4 +770,39 @@ std::optional<std::string> read_pasted_id(std::string_view line, chat_text_kind 
     return std::string(f->digits);
 }
 
+chat_text_kind pasted_text_kind(std::string_view line) {
+    std::string changed;
+    const std::string_view s = in_half_width(line, changed);
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (!text_starts[static_cast<unsigned char>(s[i])]) {
+            continue;
+        }
+        const chat_text_found f = find_chat_text(s, i);
+        if (f.found()) {
+            return f.kind;
+        }
+    }
+    return chat_text_kind::none;
+}
+
+std::string_view chat_text_name(chat_text_kind kind) {
+    switch (kind) {
+        case chat_text_kind::none:
+            return {};
+        case chat_text_kind::propose:
+        case chat_text_kind::accept:
+        case chat_text_kind::refuse:
+            return "デュエルの合言葉";
+        case chat_text_kind::warrior_number:
+            return "戦士ナンバー";
+        case chat_text_kind::verification_id:
+            return "検証ＩＤ";
+        case chat_text_kind::set_id:
+            return "ゲームセットＩＤ";
+        case chat_text_kind::battle_number:
+            return "BATTLE NUMBER";
+    }
+    return {};
+}
+
 }  // namespace lumare

@@ -213,4 +213,10 @@ std::optional<pasted_battle_number> read_pasted_battle_number(std::string_view l
 // no pasted text. The number as written (a minus sign kept), for the entry's own comparison.
 std::optional<std::string> read_pasted_id(std::string_view line, chat_text_kind kind);
 
+// The kind of the first text of the program in a pasted line, readable or not, whatever stands
+// around it; none when the line holds none. For telling the player what an entry was given instead.
+chat_text_kind pasted_text_kind(std::string_view line);
+// What the player calls a text of that kind, for such a message ("検証ＩＤ"); empty for none.
+std::string_view chat_text_name(chat_text_kind kind);
+
 }  // namespace lumare

@@ -77,8 +77,34 @@ void Tform2::num_paste_bClick() {
     }
     // The fields take digits and signs only: anything but a warrior number is refused as a field
     // refuses it.
-    const bool taken = paste_warrior_number(platform.clipboard_text());
-    platform.play_sound(0, taken ? "key.wav" : "no.wav");
+    const std::string text = platform.clipboard_text();
+    if (paste_warrior_number(text)) {
+        platform.play_sound(0, "key.wav");
+    } else {
+        refuse_warrior_paste(text);
+    }
+}
+
+void Tform2::refuse_warrior_paste(std::string_view text) {
+    platform.play_sound(0, "no.wav");
+    const chat_text_kind kind = pasted_text_kind(text);
+    std::string why;
+    if (kind == chat_text_kind::warrior_number) {
+        why = "戦士ナンバーを読みとれませんでした。";
+    } else if (kind != chat_text_kind::none) {
+        why = "貼り付けたのは";
+        why += chat_text_name(kind);
+        why += "です。";
+    } else if (text.empty()) {
+        why = "クリップボードが空です。";
+    } else {
+        why = "貼り付けたのは戦士ナンバーではありません。";
+    }
+    why += "ここには相手の戦士ナンバー（「戦士No.」ではじまる文字）をそのまま貼り付けて下さい";
+    // The box runs its own event loop: nothing else may start meanwhile.
+    ++busy;
+    platform.message_box(why);
+    --busy;
 }
 
 void Tform2::id_paste_bClick() {

@@ -123,6 +123,12 @@ void Tform2::input_bClick() {
     }
     if (s.kensyou_l2.text.empty()) {
         platform.play_sound(0, "no.wav");
+        // The box runs its own event loop: nothing else may start meanwhile.
+        ++busy;
+        platform.message_box(st.duel_phase == phase_set_id
+                                 ? "相手ＩＤの欄が空です。相手のゲームセットＩＤを入力して下さい"
+                                 : "相手ＩＤの欄が空です。相手の検証ＩＤを入力して下さい");
+        --busy;
         return;
     }
     platform.play_sound(0, "1.wav");
@@ -144,11 +150,15 @@ void Tform2::input_bClick() {
     // number alone or the whole shown text reads as itself either way, so it is compared first.
     const std::string_view prefix = set_stage ? set_id_prefix : verification_prefix;
     bool matched = id_matches(s.kensyou_l2.text, st.aite_id, prefix);
+    std::optional<std::string> pasted;
     if (!matched) {
-        const std::optional<std::string> pasted = read_pasted_id(
-            s.kensyou_l2.text, set_stage ? chat_text_kind::set_id : chat_text_kind::verification_id);
+        pasted = read_pasted_id(s.kensyou_l2.text,
+                                set_stage ? chat_text_kind::set_id : chat_text_kind::verification_id);
         matched = pasted && id_matches(*pasted, st.aite_id, prefix);
     }
+    // What the entry says, for telling why it was refused: the number of a pasted line, or the
+    // entry as it stands.
+    const std::string& entry = pasted ? *pasted : s.kensyou_l2.text;
 
     if (set_stage && matched) {
         s.INPUT_box.visible = false;
@@ -174,7 +184,7 @@ void Tform2::input_bClick() {
     } else {
         platform.play_sound(0, "no.wav");
         type_msg("ＩＤが正しくありません");
-        if (same_role_entry(s.kensyou_l2.text)) {
+        if (same_role_entry(entry)) {
             // The entry is exactly what an opponent of this program's own role would send: the
             // warrior number is right, the roles are not, and retyping cannot cure it.
             type_line(

@@ -182,9 +182,14 @@ void Tform2::num_changed(int field) {
     int64_t v = 0;
     if (parse_number(f.text, v) && v >= INT32_MIN && v <= INT32_MAX) {
         f.value = static_cast<int32_t>(v);
-    } else {
-        // A whole warrior number pasted into one field fills all five.
-        paste_warrior_number(std::string(f.text));
+    } else if (!paste_warrior_number(std::string(f.text)) &&
+               pasted_text_kind(f.text) != chat_text_kind::none) {
+        // A whole warrior number pasted into one field fills all five; another text of the chat
+        // leaves the field as it was and says what it was.
+        const std::string pasted = f.text;
+        set_field(f, f.value);
+        refuse_warrior_paste(pasted);
+        return;
     }
     platform.play_sound(0, "key.wav");
 }

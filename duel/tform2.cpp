@@ -185,26 +185,14 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     s.music_l.takes_focus = false;
     place(s.Button3, control_kind::button, 8, 86, 149, 22, "ＬＵＭＡＲＥチャットを開く");
 
-    // A click on the window, on the boxes of the fighters, INPUT, BATTLE and ENDING or on a text in
-    // them ends a wait for a click. The OPTION, NUMBER and SELECT boxes and their texts take clicks
-    // without ending it, and so do the pictures, which choose fighters.
-    for (control* c :
-         {&s.window,    &s.moji_l,       &s.click_l,   &s.pass_l,        &s.my_box,     &s.side_l,
-          &s.icon_l1,   &s.icon_l2,      &s.enemy_box, &s.side_l2,       &s.icon_l3,    &s.icon_l4,
-          &s.INPUT_box, &s.hint_l,       &s.hint_l2,   &s.num_l22,       &s.kensyou_ll, &s.kensyou_lll,
-          &s.aite_l,    &s.kensyou_lll2, &s.waza_box,  &s.battle_num_l2, &s.bn_l,       &s.bn_l2,
-          &s.bn_l3,     &s.bn_l4,        &s.end_box,   &s.end_l,         &s.end_l2,     &s.new_l}) {
-        c->ends_wait = true;
-    }
-    for (int r = 1; r <= 3; ++r) {
-        s.my_l[r].ends_wait = true;
-        s.e_l[r].ends_wait = true;
-    }
+    // Only a click on the message area ends a wait for a click: anywhere else a button or a field
+    // may appear with the next message, and a click meant for it must not go on past that message.
+    s.moji_l.ends_wait = true;
+    s.click_l.ends_wait = true;
     for (control* note : {&s.num_copied_l, &s.id_copied_l, &s.bn_copied_l}) {
         note->ink = copied_ink;
         note->wraps = false;
         note->font_pixels = 11;
-        note->ends_wait = true;
     }
 }
 

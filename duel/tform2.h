@@ -116,6 +116,8 @@ class Tform2 {
     void bn_paste_bClick();
     // Fills the five number fields when `text` is a pasted warrior number; false otherwise.
     bool paste_warrior_number(std::string_view text);
+    // Tells the player what the number fields were given instead of a warrior number.
+    void refuse_warrior_paste(std::string_view text);
     // Inline: every typed message hides the notes.
     void hide_copy_notes() {
         screen.num_copied_l.visible = false;

@@ -84,7 +84,10 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     events.number_changed = [this, field_of](control& c) { form_.num_changed(field_of(c)); };
     events.number_left = [this, field_of](control& c) { form_.num_exit(field_of(c)); };
     events.number_value = [this, field_of](const control& c) { return form_.num_value(field_of(c)); };
-    events.number_takes = [](std::string_view text) { return read_pasted_warrior_number(text).has_value(); };
+    // A text of the chat of another kind reaches the rules too, which refuse it with a word.
+    events.number_takes = [](std::string_view text) {
+        return read_pasted_warrior_number(text).has_value() || pasted_text_kind(text) != chat_text_kind::none;
+    };
     binder_ = std::make_unique<screen_binder>(
         *this, s.window, [&s](const control_visit& visit) { s.for_each_control(visit); }, std::move(events),
         false);
@@ -233,7 +236,9 @@ bool duel_window::key_pressed(const QKeyEvent& e) {
             act([f, slot] { f->my_cgMouseDown(slot); });
             return true;
         }
-        if (slot >= 4 && form_.st.duel_phase == phase_pick_target) {
+        // An enemy before the own fighter is chosen too: the picture's handler says what comes first.
+        if (slot >= 4 &&
+            (form_.st.duel_phase == phase_pick_target || form_.st.duel_phase == phase_pick_attacker)) {
             act([f, slot] { f->e_cgMouseDown(slot); });
             return true;
         }

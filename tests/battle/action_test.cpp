@@ -226,7 +226,7 @@ TEST(PictureClicks, RefusalsShowInEveryPhase) {
             fx.form.st.duel_phase = phase;
             fx.form.busy = busy;
             fx.form.my_cgMouseDown(1);
-            EXPECT_EQ(fx.form.screen.moji_l.text, "");
+            EXPECT_EQ(fx.form.screen.moji_l.text, "そのキャラは倒れています。ほかのキャラを選択して下さい。");
             fx.form.my_cgMouseDown(2);
             EXPECT_EQ(fx.form.screen.moji_l.text,
                       "そのキャラは眠っています。選択できるキャラがいない時はパスを選択して下さい。");
@@ -245,8 +245,11 @@ TEST(PictureClicks, AttackerThenTarget) {
     f[5].bad_st = 5;  // a petrified enemy can be targeted
     fx.set(f, {});
     fx.form.st.duel_phase = phase_pick_attacker;
-    fx.form.e_cgMouseDown(5);  // not yet
+    fx.form.e_cgMouseDown(5);  // not yet: said so
     EXPECT_EQ(fx.form.st.duel_phase, phase_pick_attacker);
+    EXPECT_EQ(fx.form.screen.moji_l.text, "先に、攻撃するキャラを自分のキャラから選択して下さい。");
+    EXPECT_EQ(fx.host.sounds, (sounds{{0, "no.wav"}}));
+    fx.host.sounds.clear();
     fx.form.my_cgMouseDown(2);
     EXPECT_EQ(fx.form.st.duel_phase, phase_pick_target);
     EXPECT_EQ(fx.form.st.atk_slot, 2);
@@ -281,6 +284,7 @@ TEST(PictureClicks, DeadEnemyIsRefused) {
     fx.form.e_cgMouseDown(4);
     EXPECT_EQ(fx.form.st.duel_phase, phase_pick_target);
     EXPECT_EQ(fx.host.sounds, (sounds{{0, "no.wav"}}));
+    EXPECT_EQ(fx.form.screen.moji_l.text, "そのキャラは倒れています。ほかのキャラを選択して下さい。");
 }
 
 // --- technique click, pass, BATTLE NUMBER -------------------------------------------------------

@@ -656,6 +656,25 @@ TEST(PastedLine, IdsInAChatLine) {
     }
 }
 
+// What a line pasted into the wrong entry holds, for naming it: the first text of the program in
+// it, readable or not.
+TEST(PastedLine, KindOfTheTextInALine) {
+    const std::vector<std::pair<std::string, chat_text_kind>> cases = {
+        {"12:01 相手: 検証ＩＤ：333\r\n", chat_text_kind::verification_id},
+        {"検証ID: ３３３ですよ", chat_text_kind::verification_id},
+        {"セットID：1710", chat_text_kind::set_id},
+        {"<bob> ターン3／ＢＮ：24120", chat_text_kind::battle_number},
+        {"戦士No. 3 / 0", chat_text_kind::warrior_number},
+        {"あたしのちかい", chat_text_kind::propose},
+        {"よろしく 333", chat_text_kind::none},
+        {"", chat_text_kind::none},
+    };
+    for (const auto& [line, kind] : cases) {
+        EXPECT_EQ(pasted_text_kind(line), kind) << line;
+        EXPECT_EQ(chat_text_name(kind).empty(), kind == chat_text_kind::none) << line;
+    }
+}
+
 // What a chat, a browser or a system's copy leaves around a line without showing it is read as the
 // blanks around the text are, in front and behind; anything that shows is not.
 TEST(PastedLine, UnseenCharactersAroundTheTextAreBlanks) {

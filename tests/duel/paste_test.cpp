@@ -66,8 +66,6 @@ TEST(PasteWarriorNumber, IntoAnyFieldFillsAllFive) {
         // Texts that are no warrior number are the field's own text, as typing them is today.
         {"7", 2, {"0", "7", "0", "-1", "-1"}},
         {"abc", 1, {"abc", "0", "0", "-1", "-1"}},
-        {"戦士No. 3 / 0 / 1", 1, {"戦士No. 3 / 0 / 1", "0", "0", "-1", "-1"}},
-        {"検証ＩＤ：333", 4, {"0", "0", "0", "検証ＩＤ：333", "-1"}},
     };
     for (const field_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -101,12 +99,60 @@ TEST(PasteWarriorNumber, PasteButtonReadsTheClipboard) {
     EXPECT_EQ(f.read(), (std::array<int32_t, 5>{3, 0, 1, -1, -1}));
     EXPECT_EQ(f.host.sounds, (sounds{{0, "key.wav"}}));
 
-    for (const char* junk : {"", "3", "よろしく", "検証ＩＤ：333"}) {
-        *f.host.clipboard = junk;
+    // Refused, the fields as they were, and the box says what was pasted instead.
+    const std::vector<std::pair<std::string, std::string>> junk = {
+        {"", "クリップボードが空です。"},
+        {"3", "貼り付けたのは戦士ナンバーではありません。"},
+        {"よろしく", "貼り付けたのは戦士ナンバーではありません。"},
+        {"検証ＩＤ：333", "貼り付けたのは検証ＩＤです。"},
+        {"12:01 相手: セットID：-5\r\n", "貼り付けたのはゲームセットＩＤです。"},
+        {"ターン2／ＢＮ：24100", "貼り付けたのはBATTLE NUMBERです。"},
+        {"戦士No. 3 / 0 / 1 / -1 / -1 どうぞ", "戦士ナンバーを読みとれませんでした。"},
+    };
+    for (const auto& [text, why] : junk) {
+        SCOPED_TRACE(text);
+        *f.host.clipboard = text;
         f.host.sounds.clear();
+        f.host.messages.clear();
         f.form.num_paste_bClick();
-        EXPECT_EQ(f.read(), (std::array<int32_t, 5>{3, 0, 1, -1, -1})) << junk;
-        EXPECT_EQ(f.host.sounds, (sounds{{0, "no.wav"}})) << junk;
+        EXPECT_EQ(f.read(), (std::array<int32_t, 5>{3, 0, 1, -1, -1}));
+        EXPECT_EQ(f.host.sounds, (sounds{{0, "no.wav"}}));
+        ASSERT_EQ(f.host.messages.size(), 1u);
+        EXPECT_EQ(f.host.messages[0].rfind(why, 0), 0u) << f.host.messages[0];
+        EXPECT_NE(f.host.messages[0].find("相手の戦士ナンバー"), std::string::npos);
+        EXPECT_EQ(f.form.busy, 0);
+    }
+}
+
+// A text of the chat of another kind pasted into one field (Ctrl+V) leaves the field as it was and
+// is named; a field being typed into says nothing.
+TEST(PasteWarriorNumber, AnotherTextInAFieldIsNamed) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"12:01 相手: 検証ＩＤ：333\r\n", "貼り付けたのは検証ＩＤです。"},
+        {"検証ＩＤ：333", "貼り付けたのは検証ＩＤです。"},
+        {"戦士No. 3 / 0 / 1", "戦士ナンバーを読みとれませんでした。"},
+    };
+    for (const auto& [text, why] : cases) {
+        SCOPED_TRACE(text);
+        paste_fixture f;
+        f.form.screen.num[2].text = "41";
+        f.form.num_changed(2);
+        f.host.messages.clear();
+        f.host.sounds.clear();
+        f.form.screen.num[2].text = text;
+        f.form.num_changed(2);
+        EXPECT_EQ(f.fields(), (std::array<std::string, 5>{"0", "41", "0", "-1", "-1"}));
+        EXPECT_EQ(f.host.sounds, (sounds{{0, "no.wav"}}));
+        ASSERT_EQ(f.host.messages.size(), 1u);
+        EXPECT_EQ(f.host.messages[0].rfind(why, 0), 0u) << f.host.messages[0];
+    }
+    paste_fixture f;
+    for (const char* typing : {"-", "", "4a"}) {
+        f.host.messages.clear();
+        f.form.screen.num[3].text = typing;
+        f.form.num_changed(3);
+        EXPECT_TRUE(f.host.messages.empty()) << typing;
+        EXPECT_EQ(f.form.screen.num[3].text, typing);
     }
 }
 
@@ -231,7 +277,7 @@ struct bn_fixture : duel_fixture {
     }
 };
 
-enum class bn_outcome { taken, wrong, not_digits, other_turn };
+enum class bn_outcome { taken, wrong, not_digits, other_turn, other_text };
 
 struct bn_case {
     const char* entry;
@@ -256,7 +302,9 @@ TEST(PasteBattleNumber, EntryTable) {
         {"24100 ", bn_outcome::not_digits},
         {" 24100", bn_outcome::not_digits},
         {"２４１００", bn_outcome::not_digits},
-        {"検証ＩＤ：24100", bn_outcome::not_digits},
+        {"検証ＩＤ：24100", bn_outcome::other_text},
+        {"12:01 相手: 検証ID: 24100\r\n", bn_outcome::other_text},
+        {"12:01 相手: セットID：24100", bn_outcome::other_text},
     };
     for (const bn_case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -281,6 +329,15 @@ TEST(PasteBattleNumber, EntryTable) {
             case bn_outcome::not_digits:
                 EXPECT_EQ(f.host.messages,
                           std::vector<std::string>{"BATTLE NUMBERは５ケタの数字で入力して下さい"});
+                break;
+            case bn_outcome::other_text:
+                // Refused as a text that is no number, and named.
+                ASSERT_EQ(f.host.messages.size(), 1u);
+                EXPECT_EQ(
+                    f.host.messages[0],
+                    std::string(c.entry).find("セット") != std::string::npos
+                        ? "貼り付けたのはゲームセットＩＤです。BATTLE NUMBERは５ケタの数字で入力して下さい"
+                        : "貼り付けたのは検証ＩＤです。BATTLE NUMBERは５ケタの数字で入力して下さい");
                 break;
             case bn_outcome::other_turn: {
                 const std::string& m = f.form.screen.moji_l.text;

@@ -697,34 +697,19 @@ TEST(Screen, EveryControlHasItsKind) {
     }
 }
 
-// Which clicks end a wait: the window, the boxes of the fighters, INPUT, BATTLE and ENDING and the
-// texts in them; neither the OPTION, NUMBER and SELECT boxes and their texts, nor anything that takes
-// the click itself.
-TEST(Screen, ClicksOnTheWindowAndMostBoxesEndAWait) {
+// Which clicks end a wait: only those on the message area, where no control ever appears. A click
+// on the window or a box could be on the place of a button or field about to be shown.
+TEST(Screen, OnlyClicksOnTheMessageAreaEndAWait) {
     duel_fixture f;
     auto& s = f.form.screen;
-    EXPECT_TRUE(s.window.ends_wait);
-    std::map<std::string, const control*> by_name;
-    s.for_each_control([&](std::string_view name, std::string_view parent, control& c) {
-        by_name[std::string(name)] = &c;
-        const bool takes_clicks = c.kind != control_kind::box && c.kind != control_kind::label;
-        if (takes_clicks || c.click_through) {
-            EXPECT_FALSE(c.ends_wait) << name;
-        } else if (c.kind == control_kind::label) {
-            const control& box = parent.empty() ? s.window : *by_name.at(std::string(parent));
-            EXPECT_EQ(c.ends_wait, box.ends_wait) << name;
+    std::vector<std::string> ending;
+    s.for_each_control([&](std::string_view name, std::string_view, control& c) {
+        if (c.ends_wait) {
+            ending.emplace_back(name);
         }
     });
-    const std::vector<std::pair<std::string, bool>> expected = {
-        {"my_box", true},     {"enemy_box", true},     {"INPUT_box", true},  {"waza_box", true},
-        {"end_box", true},    {"number_box", false},   {"waza_box2", false}, {"GroupBox1", false},
-        {"moji_l", true},     {"click_l", true},       {"my_l1", true},      {"turn_l", false},
-        {"num_title", false}, {"my_cg1", false},       {"end_cg", false},    {"mark_l", false},
-        {"ba_b", false},      {"battle_num_l", false},
-    };
-    for (const auto& [name, ends] : expected) {
-        EXPECT_EQ(by_name.at(name)->ends_wait, ends) << name;
-    }
+    EXPECT_EQ(ending, (std::vector<std::string>{"moji_l", "click_l"}));
+    EXPECT_FALSE(s.window.ends_wait);
 }
 
 TEST(Screen, FormCreatePlacesTheBoxes) {

@@ -421,13 +421,17 @@ TEST(InputButton, SameRoleOnBothSidesIsNamed) {
         f.form.st.aite_id =
             verification_id(sum, other_role(role), f.form.st.enemy_icon1, f.form.st.enemy_icon2);
         const int32_t same = verification_id(sum, role, f.form.st.enemy_icon1, f.form.st.enemy_icon2);
-        for (const std::string& entry : {std::to_string(same), "検証ＩＤ：" + std::to_string(same)}) {
+        // Typed as the number alone, as the shown text, or pasted as the whole chat line.
+        for (const std::string& entry : {std::to_string(same), "検証ＩＤ：" + std::to_string(same),
+                                         "12:01 相手: 検証ＩＤ：" + std::to_string(same) + "\r\n",
+                                         "<bob> 検証ID: " + std::to_string(same)}) {
             f.form.screen.number_box.visible = false;
             f.form.screen.input_b.visible = true;
             f.form.screen.kensyou_l2.visible = true;
             f.form.screen.kensyou_l2.text = entry;
             f.form.input_bClick();
             auto& s = f.form.screen;
+            SCOPED_TRACE(entry);
             EXPECT_EQ(s.moji_l.text.rfind("ＩＤが正しくありません", 0), 0u) << s.moji_l.text;
             const std::string pressed =
                 role == proposer_code ? "「デュエルを申しこむ」" : "「デュエルを受ける」";

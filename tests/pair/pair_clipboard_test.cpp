@@ -1,7 +1,8 @@
 // Two programs playing whole duels where every text goes from one screen to the other through the
 // copy and paste buttons and one shared clipboard, by way of a chat that adds a time, the speaker's
 // name and a line break: the invitation phrases, both warrior numbers, both verification IDs, every
-// BATTLE NUMBER (once with a stale one pasted first) and both set IDs.
+// BATTLE NUMBER (once with a stale one pasted first) and both set IDs; on the way, texts pasted into
+// the wrong entry and an OK with no ID entered are named, and the duel goes on as if they had not been.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "duel/chat_texts.h"
 #include "sim/pair.h"
@@ -31,6 +33,18 @@ class clipboard_duel {
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         for (duel_pair::side* s : {&p_.a, &p_.b}) {
             duel_pair::side& o = p_.other(*s);
+            if (s == &p_.a) {
+                // A slip first: another text of the chat pasted into the number fields is named, and
+                // the fields keep what they had.
+                *s->host.clipboard = chat_line(o, "検証ＩＤ：12345");
+                s->host.messages.clear();
+                s->duel().num_paste_bClick();
+                ASSERT_EQ(s->host.messages.size(), 1u);
+                EXPECT_EQ(s->host.messages[0].rfind("貼り付けたのは検証ＩＤです。", 0), 0u)
+                    << s->host.messages[0];
+                EXPECT_EQ(s->duel().screen.num[1].text, "0");
+                EXPECT_EQ(s->duel().screen.num[4].text, "-1");
+            }
             ASSERT_EQ(copy(o, [](Tform2& f) { f.num_copy_bClick(); }), o.duel().screen.num_l2.text);
             s->duel().num_paste_bClick();
             s->duel().Button1Click();
@@ -66,6 +80,18 @@ class clipboard_duel {
 
     // Each sends the own ID and pastes the other's before either presses OK (a match hides the ID).
     void exchange_ids(std::string_view prefix) {
+        // A slip first: OK before anything is entered says what is missing, and nothing moves.
+        {
+            Tform2& a = p_.a.duel();
+            p_.a.host.messages.clear();
+            const int32_t phase = a.st.duel_phase;
+            a.input_bClick();
+            ASSERT_EQ(p_.a.host.messages.size(), 1u);
+            EXPECT_EQ(p_.a.host.messages[0].rfind("相手ＩＤの欄が空です。", 0), 0u) << p_.a.host.messages[0];
+            EXPECT_EQ(a.st.duel_phase, phase);
+            EXPECT_TRUE(a.screen.input_b.visible);
+            EXPECT_TRUE(a.screen.kensyou_l2.visible);
+        }
         for (duel_pair::side* s : {&p_.a, &p_.b}) {
             duel_pair::side& o = p_.other(*s);
             const std::string id = copy(o, [](Tform2& f) { f.id_copy_bClick(); });
@@ -116,6 +142,19 @@ class clipboard_duel {
                 EXPECT_NE(receiver.duel().screen.moji_l.text.find("いまはターン" + std::to_string(turn)),
                           std::string::npos)
                     << receiver.duel().screen.moji_l.text;
+                *receiver.host.clipboard = line;
+            }
+            if (round == 2) {
+                // An ID line pasted into the BATTLE NUMBER entry: named, and nothing moves.
+                *receiver.host.clipboard = chat_line(*actor, "検証ＩＤ：12345");
+                receiver.host.messages.clear();
+                receiver.duel().bn_paste_bClick();
+                receiver.duel().ba_bClick();
+                EXPECT_EQ(receiver.duel().st.duel_phase, phase_enemy_action);
+                EXPECT_EQ(receiver.duel().st.turn_no, turn);
+                EXPECT_EQ(receiver.host.messages,
+                          std::vector<std::string>{
+                              "貼り付けたのは検証ＩＤです。BATTLE NUMBERは５ケタの数字で入力して下さい"});
                 *receiver.host.clipboard = line;
             }
             receiver.duel().bn_paste_bClick();

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/save.h"
@@ -458,14 +459,14 @@ TEST(ScreenBinder, AClickEndsAWaitWhereTheModelSays) {
     for (control* box : {&s.enemy_box, &s.INPUT_box, &s.waza_box, &s.end_box}) {
         box->visible = true;
     }
-    // The model decides, not the name: the OPTION box is made to end waits, the YOU box not.
+    // The model decides, not the name: the OPTION box is made to end waits, the message area not.
     s.GroupBox1.ends_wait = true;
-    s.my_box.ends_wait = false;
+    s.moji_l.ends_wait = false;
     g.duel.sync_from_model();
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"moji_l", true},      {"enemy_box", true},  {"e_l2", true},    {"end_box", true},
-        {"GroupBox1", true},   {"my_box", false},    {"turn_l", false}, {"num_title", false},
-        {"number_box", false}, {"waza_box2", false}, {"end_cg", false}, {"hint_l", true},
+        {"GroupBox1", true},   {"moji_l", false},    {"enemy_box", false}, {"e_l2", false},
+        {"end_box", false},    {"my_box", false},    {"turn_l", false},    {"num_title", false},
+        {"number_box", false}, {"waza_box2", false}, {"end_cg", false},    {"hint_l", false},
     };
     for (const auto& [name, ends] : cases) {
         g.prog.form2.st.click_state = 0;  // a wait for a click, as wait_click starts it
@@ -476,8 +477,39 @@ TEST(ScreenBinder, AClickEndsAWaitWhereTheModelSays) {
     }
     g.prog.form2.st.click_state = 0;
     QTest::mouseClick(&g.duel, Qt::LeftButton, {}, QPoint(2, 430));  // the window's own background
-    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+    EXPECT_EQ(g.prog.form2.st.click_state, 0);
     g.prog.form2.st.click_state = 1;
+}
+
+// While "▽" waits, a click meant for a button that is not shown yet lands on whatever lies beneath
+// its place, and goes no further: only the message area goes on.
+TEST(ScreenBinder, AClickWhereAButtonWillAppearDoesNotGoOn) {
+    gui_program g;
+    auto& s = g.prog.form2.screen;
+    s.window.visible = true;
+    s.INPUT_box.visible = true;
+    s.end_box.visible = true;
+    s.end_b.visible = false;
+    s.input_b.visible = false;
+    s.pass_b.visible = false;
+    s.ba_b.visible = false;
+    s.waza_box.visible = true;
+    g.duel.sync_from_model();
+    for (const char* name : {"input_b", "pass_b", "end_b", "ba_b"}) {
+        QWidget* hidden = g.duel.widget_for(name);
+        ASSERT_NE(hidden, nullptr) << name;
+        ASSERT_FALSE(hidden->isVisible()) << name;
+        const QPoint at = hidden->mapTo(&g.duel, hidden->rect().center());
+        QWidget* under = g.duel.childAt(at);
+        QWidget* target = under != nullptr ? under : &g.duel;
+        g.prog.form2.st.click_state = 0;  // a wait for a click, as wait_click starts it
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&g.duel, at));
+        EXPECT_EQ(g.prog.form2.st.click_state, 0) << name << " on " << target->objectName().toStdString();
+    }
+    // The message area goes on.
+    g.prog.form2.st.click_state = 0;
+    QTest::mouseClick(g.duel.widget_for("moji_l"), Qt::LeftButton);
+    EXPECT_EQ(g.prog.form2.st.click_state, 1);
 }
 
 // --- the keyboard ---------------------------------------------------------------------------------
@@ -774,9 +806,11 @@ TEST(Keys, OneToSixChooseTheFightersWhereThePicturesDo) {
     }
     ASSERT_LE(own, 3);
     g.duel.setFocus();
-    // A target's key does nothing while the attacker is chosen, nor a digit typed into a field.
+    // A target's key while the attacker is chosen says what comes first; a digit typed into a field
+    // does nothing.
     QTest::keyClick(&g.duel, Qt::Key_4);
     EXPECT_EQ(st.duel_phase, phase_pick_attacker);
+    EXPECT_EQ(g.prog.form2.screen.moji_l.text, "先に、攻撃するキャラを自分のキャラから選択して下さい。");
     g.prog.form2.screen.battle_num_l.visible = true;
     g.duel.sync_from_model();
     g.line("battle_num_l")->setReadOnly(false);
@@ -792,6 +826,17 @@ TEST(Keys, OneToSixChooseTheFightersWhereThePicturesDo) {
     int target = 4;
     while (target <= 6 && !st.units[target].alive()) {
         ++target;
+    }
+    ASSERT_LE(target, 6);
+    {
+        // A fallen enemy's key is refused with a word.
+        const int fallen = target == 6 ? 5 : 6;
+        const std::string name = std::exchange(st.units[fallen].name, std::string(dead_name));
+        QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + fallen));
+        EXPECT_EQ(st.duel_phase, phase_pick_target);
+        EXPECT_EQ(g.prog.form2.screen.moji_l.text,
+                  "そのキャラは倒れています。ほかのキャラを選択して下さい。");
+        st.units[fallen].name = name;
     }
     // The keypad's digits too.
     QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + target), Qt::KeypadModifier);

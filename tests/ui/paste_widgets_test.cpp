@@ -9,10 +9,12 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,16 +70,51 @@ TEST(PasteWidgets, ChatLinePastedIntoOneNumberFieldFillsAllFive) {
     EXPECT_EQ(g.prog.form2.st.enemy_icon2, 7);
 }
 
-TEST(PasteWidgets, OtherTextsPastedIntoANumberFieldAreRefusedAsBefore) {
+// The text of every message box opened while `act` runs, each closed with its OK as soon as it is up.
+std::vector<std::string> boxes_during(const std::function<void()>& act) {
+    std::vector<std::string> seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible()) {
+            seen.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    poll.start(5);
+    act();
+    return seen;
+}
+
+// Texts that are no number are refused as before; a text of the chat of another kind is named in a
+// box, and the field keeps what it had.
+TEST(PasteWidgets, OtherTextsPastedIntoANumberFieldAreRefused) {
     gui_program g;
     g.start_duel();
     QWidget* field = g.duel.widget_for("num1");
-    for (const char* junk : {"よろしく", "検証ＩＤ：333", "戦士No. 1 / 2"}) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"よろしく", nullptr},
+        {"12:01 相手: 検証ＩＤ：333\r\n", "貼り付けたのは検証ＩＤです。"},
+        {"戦士No. 1 / 2", "戦士ナンバーを読みとれませんでした。"},
+    };
+    for (const auto& [junk, why] : cases) {
+        SCOPED_TRACE(junk);
         clipboard().setText(QString::fromUtf8(junk));
-        edit_of(field)->selectAll();
-        paste_into(field);
-        EXPECT_EQ(g.prog.form2.screen.num[1].text, "0") << junk;
-        EXPECT_EQ(edit_of(field)->text(), QStringLiteral("0")) << junk;
+        const std::vector<std::string> boxes = boxes_during([&] {
+            edit_of(field)->selectAll();
+            paste_into(field);
+        });
+        EXPECT_EQ(g.prog.form2.screen.num[1].text, "0");
+        static_cast<void>(
+            QTest::qWaitFor([&] { return edit_of(field)->text() == QStringLiteral("0"); }, 20000));
+        EXPECT_EQ(edit_of(field)->text(), QStringLiteral("0"));
+        if (why == nullptr) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].rfind(why, 0), 0u) << boxes[0];
+        }
+        EXPECT_EQ(g.prog.form2.busy, 0);
     }
     clipboard().setText(QStringLiteral("12"));
     edit_of(field)->selectAll();
