@@ -126,18 +126,6 @@ void Tform2::input_bClick() {
         return;
     }
     platform.play_sound(0, "1.wav");
-    bool yes = false;
-    {
-        // The dialog runs its own event loop: nothing else may start meanwhile.
-        ++busy;
-        yes = platform.confirm(
-            "確認", "相手にもちゃんと検証ＩＤを伝えましたか？よろしいなら「はい」を押してください");
-        --busy;
-    }
-    if (!yes) {
-        return;
-    }
-    platform.play_sound(0, "1.wav");
 
     const bool set_stage = st.duel_phase == phase_set_id;
     // A line pasted from the chat is read for its number first; any other entry as it stands. The
@@ -149,6 +137,21 @@ void Tform2::input_bClick() {
             s.kensyou_l2.text, set_stage ? chat_text_kind::set_id : chat_text_kind::verification_id);
         matched = pasted && id_matches(*pasted, st.aite_id, prefix);
     }
+
+    bool yes = false;
+    {
+        // The dialog runs its own event loop: nothing else may start meanwhile. When the IDs
+        // agree, the question decides nothing the player would answer otherwise.
+        ++busy;
+        constexpr std::string_view question =
+            "相手にもちゃんと検証ＩＤを伝えましたか？よろしいなら「はい」を押してください";
+        yes = matched ? platform.passing_confirm("確認", question) : platform.confirm("確認", question);
+        --busy;
+    }
+    if (!yes) {
+        return;
+    }
+    platform.play_sound(0, "1.wav");
 
     if (set_stage && matched) {
         s.INPUT_box.visible = false;
