@@ -89,9 +89,10 @@ void qt_host::set_windows(main_window* main, duel_window* duel) {
     duel_ = duel;
     if (duel_ != nullptr) {
         duel_->set_passes_reward(passing_);
-        QObject::connect(
-            QGuiApplication::clipboard(), &QClipboard::dataChanged, &pump_, [this] { clipboard_changed(); },
-            Qt::UniqueConnection);
+        if (!watch_) {
+            watch_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &pump_,
+                                      [this] { clipboard_changed(); });
+        }
     }
 }
 

@@ -90,7 +90,8 @@ class qt_host : public host {
     int pumps_ = 0;
     bool passing_ = false;
     bool watching_ = false;
-    QString own_clipboard_;  // the text the copy buttons put there last: never offered back
+    QString own_clipboard_;
+    QMetaObject::Connection watch_;  // the text the copy buttons put there last: never offered back
 };
 
 // The program's texts use "\r" (alone or before "\n") for a line break; Qt wants "\n".
