@@ -216,6 +216,22 @@ TEST(PasteId, PasteButtonPutsTheClipboardIntoTheEntry) {
     EXPECT_EQ(f.form.screen.kensyou_l2.text, line);
 }
 
+TEST(PasteId, TheQuestionBeforeTheComparisonDecidesNothingOnlyWhenTheIdsAgree) {
+    paste_fixture f;
+    f.enter({40, 41, 42, -1, 7});
+    f.form.screen.kensyou_l2.text = with_id("検証ＩＤ：#", f.form.st.aite_id == 1 ? 2 : 1);
+    f.form.input_bClick();
+    EXPECT_EQ(f.host.confirms.size(), 1u);
+    EXPECT_TRUE(f.host.passing.empty());
+    EXPECT_TRUE(f.form.screen.number_box.visible) << "refused";
+    f.enter({40, 41, 42, -1, 7});
+    f.form.screen.kensyou_l2.text = with_id("12:01 相手: 検証ＩＤ：#", f.form.st.aite_id);
+    f.form.input_bClick();
+    ASSERT_EQ(f.host.confirms.size(), 2u);
+    EXPECT_EQ(f.host.passing, std::vector<std::string>{f.host.confirms.back().second});
+    EXPECT_TRUE(f.form.screen.enemy_box.visible);
+}
+
 // --- the BATTLE NUMBER entry -------------------------------------------------------------------------
 
 struct bn_fixture : duel_fixture {
