@@ -382,6 +382,8 @@ int main(int argc, char** argv) {
     platform.set_windows(&menu, nullptr);
     platform.set_volumes(lumare::heard_volume(options, options.sound_volume),
                          lumare::heard_volume(options, options.music_volume));
+    platform.set_passing(options.pass_dialogs);
+    platform.set_watching_clipboard(options.watch_clipboard);
 
     menu.set_show_place([&] { return places.menu_place(menu); });
     // Every change of the settings dialog applies at once and is saved.

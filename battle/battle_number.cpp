@@ -79,6 +79,17 @@ read_entry parse_battle_number(std::string_view text, const duel_state& st) {
     return r;
 }
 
+bool Tform2::battle_entry_takes(std::string_view entry) const {
+    // The same readings as read_battle_number's, without its messages.
+    if (!only_ascii_digits(entry)) {
+        if (const std::optional<pasted_battle_number> pasted = read_pasted_battle_number(entry)) {
+            return (!pasted->turn || *pasted->turn == st.turn_no) &&
+                   parse_battle_number(pasted->digits, st).verdict == entry_verdict::accepted;
+        }
+    }
+    return parse_battle_number(entry, st).verdict == entry_verdict::accepted;
+}
+
 bool Tform2::read_battle_number() {
     // A line pasted from the chat brings its turn: a number of another turn is stale or skipped, and
     // playing it would part the two programs. Its digits then go through the checks below.

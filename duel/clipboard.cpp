@@ -2,7 +2,9 @@
 // texts copied are those on screen, byte for byte; what a paste brings is read by the entries
 // themselves (setup, IDs, BATTLE NUMBER) through the chat texts' readers.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
@@ -20,6 +22,15 @@ void copy_text(Tform2& f, const control& text, control& note) {
     }
     f.platform.set_clipboard_text(text.text);
     f.hide_copy_notes();
+    note.text = copied_note;
+    note.visible = true;
+    f.copy_note_ticks = copy_note_ticks_shown;
+    f.platform.play_sound(0, "key.wav");
+}
+
+void show_watch_note(Tform2& f, control& note, std::string_view text) {
+    f.hide_copy_notes();
+    note.text = text;
     note.visible = true;
     f.copy_note_ticks = copy_note_ticks_shown;
     f.platform.play_sound(0, "key.wav");
@@ -119,6 +130,43 @@ void Tform2::bn_paste_bClick() {
         return;
     }
     paste_into(*this, screen.battle_num_l);
+}
+
+bool Tform2::clipboard_watched(std::string_view text) {
+    duel_screen& s = screen;
+    if (closed || text.empty()) {
+        return false;
+    }
+    // Only a chat line holding the text: a bare number copied elsewhere may mean anything. The
+    // own text, copied from the screen or from the chat, is never the opponent's.
+    if (s.INPUT_box.visible && s.number_box.visible && s.num_paste_b.visible) {
+        const std::optional<warrior_numbers> n = read_pasted_warrior_number(text);
+        if (!n || n == read_pasted_warrior_number(s.num_l2.text) || !paste_warrior_number(text)) {
+            return false;
+        }
+        show_watch_note(*this, s.num_copied_l, watched_note_below);
+        return true;
+    }
+    if (s.INPUT_box.visible && s.kensyou_l2.visible && s.id_paste_b.visible) {
+        const chat_text_kind kind =
+            st.duel_phase == phase_set_id ? chat_text_kind::set_id : chat_text_kind::verification_id;
+        const std::optional<std::string> id = read_pasted_id(text, kind);
+        if (!id || id == read_pasted_id(s.kensyou_l.text, kind)) {
+            return false;
+        }
+        s.kensyou_l2.text = text;
+        show_watch_note(*this, s.id_copied_l, watched_note_below);
+        return true;
+    }
+    if (s.waza_box.visible && s.bn_paste_b.visible && !s.battle_num_l.read_only) {
+        if (!read_pasted_battle_number(text) || !battle_entry_takes(text)) {
+            return false;
+        }
+        s.battle_num_l.text = text;
+        show_watch_note(*this, s.bn_copied_l, watched_note);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace lumare

@@ -132,18 +132,6 @@ void Tform2::input_bClick() {
         return;
     }
     platform.play_sound(0, "1.wav");
-    bool yes = false;
-    {
-        // The dialog runs its own event loop: nothing else may start meanwhile.
-        ++busy;
-        yes = platform.confirm(
-            "確認", "相手にもちゃんと検証ＩＤを伝えましたか？よろしいなら「はい」を押してください");
-        --busy;
-    }
-    if (!yes) {
-        return;
-    }
-    platform.play_sound(0, "1.wav");
 
     const bool set_stage = st.duel_phase == phase_set_id;
     // A line pasted from the chat is read for its number first; any other entry as it stands. The
@@ -159,6 +147,21 @@ void Tform2::input_bClick() {
     // What the entry says, for telling why it was refused: the number of a pasted line, or the
     // entry as it stands.
     const std::string& entry = pasted ? *pasted : s.kensyou_l2.text;
+
+    bool yes = false;
+    {
+        // The dialog runs its own event loop: nothing else may start meanwhile. When the IDs
+        // agree, the question decides nothing the player would answer otherwise.
+        ++busy;
+        constexpr std::string_view question =
+            "相手にもちゃんと検証ＩＤを伝えましたか？よろしいなら「はい」を押してください";
+        yes = matched ? platform.passing_confirm("確認", question) : platform.confirm("確認", question);
+        --busy;
+    }
+    if (!yes) {
+        return;
+    }
+    platform.play_sound(0, "1.wav");
 
     if (set_stage && matched) {
         s.INPUT_box.visible = false;

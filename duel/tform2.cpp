@@ -26,6 +26,10 @@ constexpr technique_place technique_places[technique_count + 1] = {
 
 }  // namespace
 
+int technique_row(int button) {
+    return button >= 1 && button <= technique_count ? technique_places[button].row : 0;
+}
+
 Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link link_)
     : data(data_), random(random_), platform(platform_), link(std::move(link_)) {
     duel_screen& s = screen;

@@ -33,6 +33,10 @@ namespace lumare {
 
 struct duel_stats;
 
+// The row of the SELECT box a technique button stands in, 1..12 (0: no such button). A card's
+// buttons stand in rows of their own, so that a key per row chooses one of them.
+int technique_row(int button);
+
 enum class flash_colour : uint32_t {
     red = 0xFF0000,
     yellow = 0xFFFF00,
@@ -118,6 +122,14 @@ class Tform2 {
     bool paste_warrior_number(std::string_view text);
     // Tells the player what the number fields were given instead of a warrior number.
     void refuse_warrior_paste(std::string_view text);
+    // The clipboard watch: a text copied anywhere on the desktop while the duel waits for the
+    // opponent's text goes into the awaited entry, as a paste would, only when it is a chat line
+    // holding exactly that text (the opponent's warrior number, the ID of this stage, a BATTLE
+    // NUMBER the entry takes this turn); the note beside the entry says so. Anything else, and the
+    // own texts, leave the duel alone. True when the text was taken.
+    bool clipboard_watched(std::string_view text);
+    // Whether BATTLE PHASE would take the BATTLE NUMBER entry as it stands (no message, no sound).
+    bool battle_entry_takes(std::string_view entry) const;
     // Inline: every typed message hides the notes.
     void hide_copy_notes() {
         screen.num_copied_l.visible = false;

@@ -280,7 +280,7 @@ void draw_judgement(Tform2& f) {
 // E. Game set.
 void game_set(Tform2& f) {
     if (!f.closed) {
-        f.platform.message_box("＜＜＜ゲームセット！＞＞＞");
+        f.platform.passing_message_box("＜＜＜ゲームセット！＞＞＞");
     }
     f.platform.play_sound(0, "turn2.wav");
     f.set_id_exchange();

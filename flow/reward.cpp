@@ -130,7 +130,7 @@ void Tform2::end_bClick() {
     }
     // The one save of a completed duel: returned cards, taken card, found icon, counters, reward.
     save_and_report(*this);
-    platform.message_box(farewell_message);
+    platform.passing_message_box(farewell_message);
 }
 
 }  // namespace lumare

@@ -89,6 +89,10 @@ struct list_control : control {
 inline constexpr std::string_view copy_caption = "コピー";
 inline constexpr std::string_view paste_caption = "貼り付け";
 inline constexpr std::string_view copied_note = "コピーしました";
+// The same notes after the clipboard watch took a line copied elsewhere into an entry below them
+// (the arrow: the entry lies below the note) or beside them.
+inline constexpr std::string_view watched_note_below = "↓貼り付けました";
+inline constexpr std::string_view watched_note = "貼り付けました";
 inline constexpr uint32_t copied_ink = 0x008000;
 
 // A control of its kind at its designed place and size, with its caption and initial visibility.

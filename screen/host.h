@@ -38,6 +38,13 @@ class host {
     enum class preset { yes, no };
     virtual bool confirm(std::string_view title, std::string_view text, preset focus) = 0;
     bool confirm(std::string_view title, std::string_view text) { return confirm(title, text, preset::yes); }
+    // The same for a dialog that decides nothing: a notice the duel goes on from whatever the
+    // player does, a question whose answer is already known to be yes. A host may let these pass by
+    // themselves after a short pause (a setting of the player's); by default they are the above.
+    virtual void passing_message_box(std::string_view text) { message_box(text); }
+    virtual bool passing_confirm(std::string_view title, std::string_view text) {
+        return confirm(title, text);
+    }
     // Hands an http or https address to the desktop's browser; refuses anything else.
     virtual bool open_url(const std::string& url) = 0;
     // Close the main window: the program ends when control returns to the event loop.

@@ -37,6 +37,7 @@ class headless_host : public host {
     int event_passes = 0;
     int waits = 0;
     std::vector<std::string> messages;                          // message boxes, in order
+    std::vector<std::string> passing;                           // the dialogs that decide nothing
     std::vector<std::pair<std::string, std::string>> confirms;  // (title, text)
     std::vector<preset> confirm_presets;                        // the answer Enter gave, per confirm
     std::vector<std::pair<int, std::string>> sounds;            // (channel, file)
@@ -60,6 +61,15 @@ class headless_host : public host {
     void message_box(std::string_view text) override { messages.emplace_back(text); }
     using host::confirm;
     bool confirm(std::string_view title, std::string_view text, preset focus) override;
+    // Answered as the others are; their texts are also noted in `passing`, in order.
+    void passing_message_box(std::string_view text) override {
+        passing.emplace_back(text);
+        message_box(text);
+    }
+    bool passing_confirm(std::string_view title, std::string_view text) override {
+        passing.emplace_back(text);
+        return confirm(title, text);
+    }
     bool open_url(const std::string& url) override;
     void close_program() override { program_closed = true; }
     // The clipboard: a text of its own, which two hosts share when one is given the other's.

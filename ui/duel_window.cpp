@@ -78,6 +78,9 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         }
     };
     events.ends_wait = [this] {
+        if (pass_reward()) {
+            return;
+        }
         form_.click();
         after_event();
     };
@@ -92,6 +95,14 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         *this, s.window, [&s](const control_visit& visit) { s.for_each_control(visit); }, std::move(events),
         false);
     sync_from_model();
+    // The caption stays the technique's name alone: the key is told beside it.
+    for (int i = 1; i <= technique_count; ++i) {
+        if (QWidget* w = widget_for("m" + std::to_string(i)); w != nullptr && technique_row(i) > 0) {
+            const QString hint = QStringLiteral("キー %1").arg(technique_key(technique_row(i)));
+            w->setToolTip(hint);
+            w->setAccessibleDescription(hint);
+        }
+    }
 
     // The refresh runs from the screen's creation, shown or not; it also wakes a waiting operation.
     timer_.setInterval(50);
@@ -178,6 +189,71 @@ bool duel_window::eventFilter(QObject* watched, QEvent* e) {
     return key_pressed(*static_cast<QKeyEvent*>(e));
 }
 
+bool duel_window::offer_clipboard(const QString& text) {
+    if (form_.closed || !form_.clipboard_watched(text.toStdString())) {
+        return false;
+    }
+    after_event();
+    return true;
+}
+
+bool duel_window::pass_reward() {
+    const duel_screen& s = form_.screen;
+    if (!passes_reward_ || form_.closed || form_.busy > 0 || !s.end_box.visible || !s.end_b.visible ||
+        !s.window.visible) {
+        return false;
+    }
+    Tform2* f = &form_;
+    act([f] { f->end_bClick(); });
+    return true;
+}
+
+void duel_window::changeEvent(QEvent* e) {
+    screen_window::changeEvent(e);
+    // Another window taken up (the chat, for the next duel): the player has looked away.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() &&
+        QApplication::activeModalWidget() == nullptr) {
+        pass_reward();
+    }
+}
+
+bool duel_window::enter_entry() {
+    const duel_screen& s = form_.screen;
+    Tform2* f = &form_;
+    if (s.waza_box.visible && s.ba_b.visible &&
+        (s.battle_num_l.read_only || form_.battle_entry_takes(s.battle_num_l.text))) {
+        act([f] { f->ba_bClick(); });
+        return true;
+    }
+    if (!s.INPUT_box.visible) {
+        return false;
+    }
+    if (s.number_box.visible && s.Button1.visible) {
+        act([f] { f->Button1Click(); });
+        return true;
+    }
+    if (s.input_b.visible && s.kensyou_l2.visible && !s.kensyou_l2.text.empty()) {
+        act([f] { f->input_bClick(); });
+        return true;
+    }
+    return false;
+}
+
+bool duel_window::press_technique_row(int row) {
+    const duel_screen& s = form_.screen;
+    if (form_.st.duel_phase != phase_own_action || !s.waza_box.visible || !s.waza_box2.visible) {
+        return false;
+    }
+    for (int i = 1; i <= technique_count; ++i) {
+        if (technique_row(i) == row && s.m[i].visible) {
+            Tform2* f = &form_;
+            act([f, i] { f->mClick(i); });
+            return true;
+        }
+    }
+    return false;
+}
+
 bool duel_window::typing() const {
     if (composing_) {
         return true;
@@ -214,6 +290,11 @@ bool duel_window::key_pressed(const QKeyEvent& e) {
         }
         return true;
     }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && form_.st.click_state != 0 && !e.isAutoRepeat() && chosen_button() == nullptr &&
+        enter_entry()) {
+        return true;
+    }
     if (typing()) {
         return false;
     }
@@ -227,6 +308,10 @@ bool duel_window::key_pressed(const QKeyEvent& e) {
         return true;
     }
     if (press_focused_button(*this, e)) {
+        return true;
+    }
+    if (key >= Qt::Key_A && key < Qt::Key_A + 12 && !e.isAutoRepeat() &&
+        press_technique_row(key - Qt::Key_A + 1)) {
         return true;
     }
     if (key >= Qt::Key_1 && key <= Qt::Key_6 && !e.isAutoRepeat()) {

@@ -4,6 +4,7 @@
 // control, and a click on what the model marks ends a wait; the 50 ms timer runs the duel's refresh
 // and copies the model back into the widgets. The close box runs FormClose.
 
+#include <QChar>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -27,12 +28,21 @@ class duel_window : public screen_window {
     // The 50 ms refresh: the duel's Timer1Timer, then the widgets of what it (or a waiting
     // operation's prompt) changed.
     void refresh();
+    // A text copied on the desktop, offered by the host's clipboard watch: the duel takes it only
+    // when it is the text the duel waits for (Tform2::clipboard_watched). True when taken.
+    bool offer_clipboard(const QString& text);
+    // With the dialogs that decide nothing passing by themselves, the reward card goes (its OK) once
+    // the player looks away from it: a click anywhere on the window, or another window taken up.
+    void set_passes_reward(bool on) { passes_reward_ = on; }
+    // The key that chooses the technique button of a SELECT row (1..12): A..L.
+    static QChar technique_key(int row) { return QChar(u'A' + row - 1); }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
     // Sees the keys and the input method's composing for every widget of this window.
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     // Runs a handler that may start an action of the duel: ignored while another operation is
@@ -49,10 +59,18 @@ class duel_window : public screen_window {
     QAbstractButton* chosen_button() const;
     // The player is typing: an entry field has the focus, or the input method is composing.
     bool typing() const;
+    // Enter with an entry complete: BATTLE PHASE once the BATTLE NUMBER is one it takes, 入力完了
+    // below the five numbers, OK once an ID is entered. True when a button was pressed.
+    bool enter_entry();
+    // The shown technique button of a SELECT row, pressed by its key; true when there was one.
+    bool press_technique_row(int row);
+    // The reward's OK, when the setting lets it pass and the reward card is shown.
+    bool pass_reward();
 
     Tform2& form_;
     QTimer timer_;
     bool composing_ = false;
+    bool passes_reward_ = false;
     QPointer<QWidget> keyed_focus_;  // the widget that Tab or Shift+Tab last gave the focus to
 };
 

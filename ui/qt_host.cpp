@@ -87,6 +87,32 @@ void qt_host::set_volumes(int sound_volume, int music_volume) {
 void qt_host::set_windows(main_window* main, duel_window* duel) {
     main_ = main;
     duel_ = duel;
+    if (duel_ != nullptr) {
+        duel_->set_passes_reward(passing_);
+        if (!watch_) {
+            watch_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &pump_,
+                                      [this] { clipboard_changed(); });
+        }
+    }
+}
+
+void qt_host::set_passing(bool on) {
+    passing_ = on;
+    if (duel_ != nullptr) {
+        duel_->set_passes_reward(on);
+    }
+}
+
+void qt_host::clipboard_changed() {
+    if (!watching_ || duel_ == nullptr) {
+        return;
+    }
+    // Read only while the switch is on: what else the player copies never reaches the duel.
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty() || text == own_clipboard_) {
+        return;
+    }
+    duel_->offer_clipboard(text);
 }
 
 void qt_host::repaint() {
@@ -168,6 +194,33 @@ bool qt_host::confirm(std::string_view title, std::string_view text, preset focu
     return box.clickedButton() == yes;
 }
 
+void qt_host::passing_message_box(std::string_view text) {
+    if (!passing_) {
+        message_box(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, title_, screen_text(text), QMessageBox::Ok, dialog_parent());
+    box.setTextFormat(Qt::PlainText);
+    QTimer::singleShot(passing_ms, &box, [&box] { box.accept(); });
+    box.exec();
+}
+
+bool qt_host::passing_confirm(std::string_view title, std::string_view text) {
+    if (!passing_) {
+        return confirm(title, text);
+    }
+    QMessageBox box(QMessageBox::Question, screen_text(title), screen_text(text), QMessageBox::NoButton,
+                    dialog_parent());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    // The player may still answer いいえ before the pause is up.
+    QTimer::singleShot(passing_ms, yes, [yes] { yes->click(); });
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 bool qt_host::open_url(const std::string& url) {
     // Only a web address reaches the desktop; anything else could name a program or a local file.
     if (!is_web_address(url)) {
@@ -185,7 +238,8 @@ std::string qt_host::clipboard_text() {
 }
 
 void qt_host::set_clipboard_text(const std::string& text) {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    own_clipboard_ = QString::fromStdString(text);
+    QGuiApplication::clipboard()->setText(own_clipboard_);
 }
 
 void qt_host::close_program() {

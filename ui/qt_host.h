@@ -43,6 +43,9 @@ class qt_host : public host {
     void message_box(std::string_view text) override;
     using host::confirm;
     bool confirm(std::string_view title, std::string_view text, preset focus) override;
+    // With set_passing on, these close by themselves after passing_ms, as OK or はい would.
+    void passing_message_box(std::string_view text) override;
+    bool passing_confirm(std::string_view title, std::string_view text) override;
     bool open_url(const std::string& url) override;
     void close_program() override;
     std::string clipboard_text() override;
@@ -51,12 +54,23 @@ class qt_host : public host {
     void play_music(const std::string& file) override;
     void stop_music() override;
 
+    // The player's setting: the dialogs that decide nothing pass by themselves (and the reward
+    // card goes once the player looks away from it, see duel_window::set_passes_reward).
+    void set_passing(bool on);
+    bool passing() const { return passing_; }
+    static constexpr int passing_ms = 1500;
+    // The player's setting: a line copied anywhere on the desktop is offered to the duel screen
+    // (Tform2::clipboard_watched), which takes only the text it waits for.
+    void set_watching_clipboard(bool on) { watching_ = on; }
+    bool watching_clipboard() const { return watching_; }
+
     const QString& title() const { return title_; }
     // How many times the sound has been pumped (each after a wake from the sound).
     int sound_pumps() const { return pumps_; }
 
   private:
     QWidget* dialog_parent();
+    void clipboard_changed();
     static void wake_pump(void* self);
     void pump_sound();
 
@@ -74,6 +88,10 @@ class qt_host : public host {
     QObject pump_;
     std::atomic<bool> pump_queued_{false};
     int pumps_ = 0;
+    bool passing_ = false;
+    bool watching_ = false;
+    QString own_clipboard_;
+    QMetaObject::Connection watch_;  // the text the copy buttons put there last: never offered back
 };
 
 // The program's texts use "\r" (alone or before "\n") for a line break; Qt wants "\n".

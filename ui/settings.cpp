@@ -24,6 +24,8 @@ constexpr const char* music_key = "music/volume";
 constexpr const char* auto_key = "duel/auto";
 constexpr const char* pause_key = "duel/auto_pause_ms";
 constexpr const char* mute_key = "sound/mute";
+constexpr const char* pass_key = "duel/pass_dialogs";
+constexpr const char* watch_key = "duel/watch_clipboard";
 constexpr const char* menu_x_key = "windows/menu_x";
 constexpr const char* menu_y_key = "windows/menu_y";
 constexpr const char* duel_x_key = "windows/duel_x";
@@ -57,6 +59,8 @@ void write(QSettings& file, const settings& s) {
     file.setValue(sound_key, s.sound_volume);
     file.setValue(music_key, s.music_volume);
     file.setValue(mute_key, s.mute ? 1 : 0);
+    file.setValue(pass_key, s.pass_dialogs ? 1 : 0);
+    file.setValue(watch_key, s.watch_clipboard ? 1 : 0);
     file.setValue(auto_key, s.auto_advance);
     file.setValue(pause_key, s.auto_pause_ms);
     write_position(file, s.menu_position, menu_x_key, menu_y_key);
@@ -148,6 +152,12 @@ settings read(const QSettings& file) {
     s.auto_pause_ms = parse_auto_pause(file.value(pause_key).toString().toStdString(), s.auto_pause_ms);
     const QString mute = file.value(mute_key).toString().trimmed().toLower();
     s.mute = mute == "1" || mute == "true" || mute == "yes" || mute == "on";
+    const auto switched_on = [&file](const char* key) {
+        const QString v = file.value(key).toString().trimmed().toLower();
+        return v == "1" || v == "true" || v == "yes" || v == "on";
+    };
+    s.pass_dialogs = switched_on(pass_key);
+    s.watch_clipboard = switched_on(watch_key);
     s.menu_position = position(file, menu_x_key, menu_y_key);
     s.duel_position = position(file, duel_x_key, duel_y_key);
     return s;

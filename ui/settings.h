@@ -22,6 +22,13 @@ struct settings {
     int auto_pause_ms = 1000;
     // Silences effects and music without forgetting their volumes.
     bool mute = false;
+    // The dialogs of a duel that decide nothing (the ID questions when the IDs agree, ゲームセット,
+    // the farewell) close by themselves after a short pause, and the reward card goes once the
+    // player looks away from it.
+    bool pass_dialogs = false;
+    // While the duel waits for the opponent's text, a chat line holding exactly that text, copied
+    // anywhere on the desktop, is taken as if pasted.
+    bool watch_clipboard = false;
     // Where each window was last: the top left corner of its inside (below the title bar) on the
     // desktop; unknown at first.
     std::optional<std::pair<int, int>> menu_position;

@@ -33,6 +33,10 @@ bool apply_settings(settings& live, const settings& changed, qt_host& host, cons
     live.sound_volume = changed.sound_volume;
     live.music_volume = changed.music_volume;
     live.mute = changed.mute;
+    live.pass_dialogs = changed.pass_dialogs;
+    live.watch_clipboard = changed.watch_clipboard;
+    host.set_passing(live.pass_dialogs);
+    host.set_watching_clipboard(live.watch_clipboard);
     if (changed.auto_pause_ms >= lowest_auto_pause_ms && changed.auto_pause_ms <= highest_auto_pause_ms) {
         live.auto_pause_ms = changed.auto_pause_ms;
     }
@@ -67,6 +71,12 @@ settings_dialog::settings_dialog(const settings& current, std::function<bool(con
     auto_pause_->setSingleStep(100);
     auto_pause_->setSuffix(QStringLiteral(" ミリ秒"));
     auto_pause_->setValue(current_.auto_pause_ms);
+    pass_dialogs_ = new QCheckBox(QStringLiteral("確認だけのダイアログを自動で閉じる"), this);
+    pass_dialogs_->setObjectName(QStringLiteral("pass_dialogs"));
+    pass_dialogs_->setChecked(current_.pass_dialogs);
+    watch_clipboard_ = new QCheckBox(QStringLiteral("コピーした相手の番号を自動で貼り付ける"), this);
+    watch_clipboard_->setObjectName(QStringLiteral("watch_clipboard"));
+    watch_clipboard_->setChecked(current_.watch_clipboard);
     address_ = new QLineEdit(QString::fromStdString(current_.chat_url), this);
     address_->setObjectName(QStringLiteral("chat_url"));
     address_->setAccessibleName(QStringLiteral("チャットページのアドレス"));
@@ -81,6 +91,8 @@ settings_dialog::settings_dialog(const settings& current, std::function<bool(con
     form->addRow(QString(), mute_);
     // The pause after an empty message; a longer message waits longer.
     form->addRow(QStringLiteral("オートの待ち"), auto_pause_);
+    form->addRow(QString(), pass_dialogs_);
+    form->addRow(QString(), watch_clipboard_);
     form->addRow(QStringLiteral("チャットページ"), address_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -94,6 +106,8 @@ settings_dialog::settings_dialog(const settings& current, std::function<bool(con
     connect(sound_, &QSlider::valueChanged, this, [this] { changed(); });
     connect(music_, &QSlider::valueChanged, this, [this] { changed(); });
     connect(mute_, &QCheckBox::toggled, this, [this] { changed(); });
+    connect(pass_dialogs_, &QCheckBox::toggled, this, [this] { changed(); });
+    connect(watch_clipboard_, &QCheckBox::toggled, this, [this] { changed(); });
     connect(auto_pause_, &QSpinBox::valueChanged, this, [this] { changed(); });
     connect(address_, &QLineEdit::textEdited, this, [this] { address_edited(); });
 }
@@ -102,6 +116,8 @@ void settings_dialog::changed() {
     current_.sound_volume = sound_->value();
     current_.music_volume = music_->value();
     current_.mute = mute_->isChecked();
+    current_.pass_dialogs = pass_dialogs_->isChecked();
+    current_.watch_clipboard = watch_clipboard_->isChecked();
     current_.auto_pause_ms = auto_pause_->value();
     if (!apply_(current_)) {
         note_->setText(QStringLiteral("設定ファイルに保存できませんでした（この起動中は有効です）"));

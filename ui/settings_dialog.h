@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog, opened from the menu and from the duel screen: effects and music volume, mute,
-// the オート switch's pause, and the chat page's address. Every change applies at once and is saved in the
+// the オート switch's pause, the dialogs that pass by themselves, the clipboard watch, and the chat
+// page's address. Every change applies at once and is saved in the
 // settings file; an address that is not http or https is refused with a note and changes nothing.
 
 #include <QDialog>
@@ -35,6 +36,8 @@ class settings_dialog : public QDialog {
     QSlider* sound_ = nullptr;
     QSlider* music_ = nullptr;
     QCheckBox* mute_ = nullptr;
+    QCheckBox* pass_dialogs_ = nullptr;
+    QCheckBox* watch_clipboard_ = nullptr;
     QSpinBox* auto_pause_ = nullptr;
     QLineEdit* address_ = nullptr;
     QLabel* note_ = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,6 +262,22 @@ TEST(PasteId, PasteButtonPutsTheClipboardIntoTheEntry) {
     EXPECT_EQ(f.form.screen.kensyou_l2.text, line);
 }
 
+TEST(PasteId, TheQuestionBeforeTheComparisonDecidesNothingOnlyWhenTheIdsAgree) {
+    paste_fixture f;
+    f.enter({40, 41, 42, -1, 7});
+    f.form.screen.kensyou_l2.text = with_id("検証ＩＤ：#", f.form.st.aite_id == 1 ? 2 : 1);
+    f.form.input_bClick();
+    EXPECT_EQ(f.host.confirms.size(), 1u);
+    EXPECT_TRUE(f.host.passing.empty());
+    EXPECT_TRUE(f.form.screen.number_box.visible) << "refused";
+    f.enter({40, 41, 42, -1, 7});
+    f.form.screen.kensyou_l2.text = with_id("12:01 相手: 検証ＩＤ：#", f.form.st.aite_id);
+    f.form.input_bClick();
+    ASSERT_EQ(f.host.confirms.size(), 2u);
+    EXPECT_EQ(f.host.passing, std::vector<std::string>{f.host.confirms.back().second});
+    EXPECT_TRUE(f.form.screen.enemy_box.visible);
+}
+
 // --- the BATTLE NUMBER entry -------------------------------------------------------------------------
 
 struct bn_fixture : duel_fixture {
@@ -375,6 +392,109 @@ TEST(PasteBattleNumber, PasteButtonOnlyIntoTheOpponentsEntry) {
     f.form.screen.battle_num_l.text = "ターン4／ＢＮ：14100";
     f.form.bn_paste_bClick();
     EXPECT_EQ(f.form.screen.battle_num_l.text, "ターン4／ＢＮ：14100");
+}
+
+// --- the clipboard watch -----------------------------------------------------------------------------
+
+struct watch_case {
+    std::string text;  // "#" stands for the awaited ID's number, "@" for the own text
+    bool taken;
+};
+
+// Offers each text to the watch on a fresh duel at the stage `make` brings it to, and checks that
+// only the awaited text reaches the entry (with its note and sound) and nothing else touches it.
+template <typename Fixture, typename Entry>
+void watch_table(const std::vector<watch_case>& cases, const std::function<void(Fixture&)>& make,
+                 const std::function<std::string(Fixture&)>& own, Entry entry,
+                 const control& (*note)(Fixture&), std::string_view note_text) {
+    for (const watch_case& c : cases) {
+        Fixture f;
+        make(f);
+        std::string text = with_id(c.text, f.form.st.aite_id);
+        if (text == "@") {
+            text = own(f);
+        }
+        SCOPED_TRACE(text);
+        const auto before = entry(f);
+        const auto state = f.form.st.units;
+        f.host.sounds.clear();
+        EXPECT_EQ(f.form.clipboard_watched(text), c.taken);
+        EXPECT_EQ(f.form.st.units, state);
+        if (c.taken) {
+            EXPECT_NE(entry(f), before);
+            EXPECT_TRUE(note(f).visible);
+            EXPECT_EQ(note(f).text, note_text);
+            EXPECT_EQ(f.host.sounds, (sounds{{0, "key.wav"}}));
+        } else {
+            EXPECT_EQ(entry(f), before);
+            EXPECT_FALSE(note(f).visible);
+            EXPECT_TRUE(f.host.sounds.empty());
+        }
+    }
+}
+
+TEST(ClipboardWatch, TakesOnlyTheOpponentsWarriorNumber) {
+    watch_table<paste_fixture>(
+        {
+            {"12:01 相手: 戦士No. 3 / 0 / 1 / -1 / -1\r\n", true},
+            {"戦士No. 3 / 0 / 1 / -1 / -1", true},
+            {"@", false},  // the own number, copied back from the chat
+            {"3 0 1", false},
+            {"よろしく", false},
+            {"検証ＩＤ：333", false},
+            {"ターン4／ＢＮ：24100", false},
+            {"戦士No. 3 / 0 / 1 / -1 / -1 戦士No. 3 / 0 / 1 / -1 / -1", false},
+        },
+        [](paste_fixture&) {}, [](paste_fixture& f) { return f.form.screen.num_l2.text; },
+        [](paste_fixture& f) { return f.fields(); },
+        [](paste_fixture& f) -> const control& { return f.form.screen.num_copied_l; }, watched_note_below);
+}
+
+TEST(ClipboardWatch, TakesOnlyTheIdOfTheStage) {
+    watch_table<paste_fixture>(
+        {
+            {"12:01 相手: 検証ＩＤ：#\r\n", true},
+            {"検証ＩＤ：#", true},
+            {"検証ID: 12345", true},  // an ID, for OK to judge as a paste would be
+            {"@", false},             // the own ID
+            {"#", false},             // a bare number, which may mean anything
+            {"セットID：#", false},
+            {"12:01 相手: 戦士No. 3 / 0 / 1 / -1 / -1", false},
+            {"ありがとう", false},
+        },
+        [](paste_fixture& f) {
+            f.enter({40, 41, 42, -1, 7});
+        },
+        [](paste_fixture& f) { return f.form.screen.kensyou_l.text; },
+        [](paste_fixture& f) { return f.form.screen.kensyou_l2.text; },
+        [](paste_fixture& f) -> const control& { return f.form.screen.id_copied_l; }, watched_note_below);
+}
+
+TEST(ClipboardWatch, TakesOnlyABattleNumberOfThisTurnThatTheEntryTakes) {
+    watch_table<bn_fixture>(
+        {
+            {"12:01 相手: ターン4／ＢＮ：24100\r\n", true},
+            {"ＢＮ：24100", true},
+            {"ターン3／ＢＮ：24100", false},  // another turn's
+            {"ターン4／ＢＮ：27100", false},  // refused by the entry
+            {"24100", false},                 // a bare number
+            {"ターン4／ＢＮ：24100です", false},
+            {"検証ＩＤ：24100", false},
+        },
+        [](bn_fixture&) {}, [](bn_fixture&) { return std::string("-"); },
+        [](bn_fixture& f) { return f.form.screen.battle_num_l.text; },
+        [](bn_fixture& f) -> const control& { return f.form.screen.bn_copied_l; }, watched_note);
+}
+
+TEST(ClipboardWatch, LeavesTheOwnBattleNumberAndTheWaitsForClicksAlone) {
+    bn_fixture f;
+    f.form.screen.battle_num_l.read_only = true;
+    f.form.screen.battle_num_l.text = "ターン4／ＢＮ：14100";
+    EXPECT_FALSE(f.form.clipboard_watched("ターン4／ＢＮ：24100"));
+    EXPECT_EQ(f.form.screen.battle_num_l.text, "ターン4／ＢＮ：14100");
+    f.form.screen.waza_box.visible = false;
+    EXPECT_FALSE(f.form.clipboard_watched("戦士No. 3 / 0 / 1 / -1 / -1"));
+    EXPECT_FALSE(f.form.clipboard_watched("検証ＩＤ：1"));
 }
 
 // --- copying ---------------------------------------------------------------------------------------

@@ -161,6 +161,15 @@ class one_duel {
             const bool penalty =
                 std::count(s->host.messages.begin(), s->host.messages.end(), penalty_message) > 0;
             EXPECT_TRUE(closed || !penalty) << s->label;
+            // A duel played to its reward asked the dialogs that decide nothing, and only those,
+            // as passing ones: the ID questions (when the IDs agreed), ゲームセット, the farewell.
+            if (!interrupted_ && !closed && s->host.confirms.size() == 2) {
+                const std::string question = s->host.confirms.front().second;
+                EXPECT_EQ(s->host.passing,
+                          (std::vector<std::string>{question, "＜＜＜ゲームセット！＞＞＞", question,
+                                                    std::string(farewell_message)}))
+                    << s->label;
+            }
         }
     }
 

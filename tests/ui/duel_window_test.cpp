@@ -845,6 +845,133 @@ TEST(Keys, OneToSixChooseTheFightersWhereThePicturesDo) {
     EXPECT_TRUE(g.duel.widget_for("waza_box2")->isVisible());
 }
 
+// Enter completes the entries where the buttons below them would, and a letter per row of the
+// SELECT box chooses a technique: a turn from the numbers to the battle phase by keys alone.
+TEST(Keys, EnterCompletesTheEntriesAndALetterPerRowChoosesATechnique) {
+    gui_program g;
+    g.start_duel();
+    auto& s = g.prog.form2.screen;
+    auto& st = g.prog.form2.st;
+    const std::vector<std::string> opponent = {"20", "21", "22", "-1", "-1"};
+    QWidget* field = nullptr;
+    for (int i = 1; i <= 5; ++i) {
+        field = g.duel.widget_for("num" + std::to_string(i));
+        field->setFocus();
+        field->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(opponent[i - 1]));
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(s.kensyou_l2.visible) << "入力完了 was pressed";
+    QLineEdit* entry = g.line("kensyou_l2");
+    entry->setFocus();
+    // An empty ID entry is no complete one: Enter leaves it waiting.
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_TRUE(s.INPUT_box.visible);
+    QTest::keyClicks(entry, QString::number(st.aite_id));
+    QTest::keyClick(entry, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_FALSE(s.INPUT_box.visible) << "OK was pressed and the IDs agreed";
+
+    if (st.duel_phase == phase_enemy_action) {
+        QLineEdit* bn = g.line("battle_num_l");
+        bn->setFocus();
+        // A number the entry refuses is not taken by Enter, nor a message shown for it.
+        QTest::keyClicks(bn, QStringLiteral("99999"));
+        QTest::keyClick(bn, Qt::Key_Return);
+        EXPECT_EQ(st.duel_phase, phase_enemy_action);
+        bn->selectAll();
+        QTest::keyClicks(bn, QStringLiteral("14100"));
+        QTest::keyClick(bn, Qt::Key_Return);
+        if (st.duel_phase != phase_pick_attacker) {
+            GTEST_SKIP() << "the first action ended the duel";
+        }
+    }
+    ASSERT_EQ(st.duel_phase, phase_pick_attacker);
+    g.duel.setFocus();
+    int own = 1;
+    while (own <= 3 && (!st.units[own].alive() || st.units[own].bad_st == 2 || st.units[own].bad_st == 5)) {
+        ++own;
+    }
+    int target = 4;
+    while (target <= 6 && !st.units[target].alive()) {
+        ++target;
+    }
+    ASSERT_LE(own, 3);
+    ASSERT_LE(target, 6);
+    QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + own));
+    QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + target));
+    ASSERT_EQ(st.duel_phase, phase_own_action);
+    // The card's buttons stand in rows of their own; each tells its key beside the caption.
+    std::vector<int> rows;
+    int chosen = 0;
+    for (int i = 1; i <= technique_count; ++i) {
+        QWidget* w = g.duel.widget_for("m" + std::to_string(i));
+        EXPECT_EQ(w->toolTip(), QStringLiteral("キー %1").arg(duel_window::technique_key(technique_row(i))));
+        EXPECT_EQ(static_cast<QPushButton*>(w)->text().toStdString(), s.m[i].text) << "the caption as before";
+        if (w->isVisible()) {
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), technique_row(i)), 0) << i;
+            rows.push_back(technique_row(i));
+            chosen = chosen == 0 ? i : chosen;
+        }
+    }
+    ASSERT_NE(chosen, 0);
+    // A row without a shown button chooses nothing.
+    for (int row = 1; row <= 12; ++row) {
+        if (std::count(rows.begin(), rows.end(), row) == 0) {
+            QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_A + row - 1));
+            EXPECT_FALSE(s.ba_b.visible) << row;
+            break;
+        }
+    }
+    QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_A + technique_row(chosen) - 1));
+    EXPECT_TRUE(s.ba_b.visible);
+    EXPECT_TRUE(s.battle_num_l.read_only);
+    const int before = st.turn_no;
+    QTest::keyClick(&g.duel, Qt::Key_Return);
+    EXPECT_GT(st.turn_no, before) << "BATTLE PHASE was pressed";
+}
+
+// With the setting on, the dialogs that decide nothing close by themselves, and the reward card
+// goes at a click anywhere on the window; with it off (the default), the card waits for its OK.
+TEST(Dialogs, ThoseThatDecideNothingPassByThemselvesWhenSet) {
+    gui_program g;
+    g.clicker.stop();
+    // Safety: a box left open ends the test's wait rather than hanging it.
+    int left_open = 0;
+    QTimer guard;
+    guard.setInterval(20000);
+    QObject::connect(&guard, &QTimer::timeout, [&left_open] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++left_open;
+            modal->close();
+        }
+    });
+    guard.start();
+    g.host.set_passing(true);
+    g.host.passing_message_box("＜＜＜ゲームセット！＞＞＞");
+    EXPECT_TRUE(g.host.passing_confirm("確認", "相手にもちゃんと検証ＩＤを伝えましたか？"));
+    EXPECT_EQ(left_open, 0);
+
+    auto& s = g.prog.form2.screen;
+    const auto show_reward = [&] {
+        s.window.visible = true;
+        s.end_box.visible = true;
+        s.end_b.visible = true;
+        g.prog.form2.st.duel_phase = phase_idle;
+        g.host.repaint();
+        ASSERT_TRUE(framed(g.duel));
+    };
+    g.host.set_passing(false);
+    show_reward();
+    g.press(g.duel.widget_for("end_l"));
+    EXPECT_TRUE(s.end_box.visible) << "the card waits for its OK";
+    g.host.set_passing(true);
+    g.press(g.duel.widget_for("end_l"));
+    EXPECT_FALSE(s.end_box.visible);
+    EXPECT_FALSE(s.window.visible);
+    EXPECT_TRUE(g.menu.isVisible());
+    EXPECT_EQ(left_open, 0) << "the farewell passed by itself";
+}
+
 TEST(Keys, TheListsTakeTheArrowKeysAndEnterAsClicks) {
     gui_program g;
     g.clicker.stop();

@@ -167,6 +167,59 @@ TEST(PasteWidgets, CopyAndPasteButtonsThroughTheDesktopClipboard) {
     save_picture(g.duel, "paste_first_turn.png");
 }
 
+// Copies `text` on the desktop as another program would and waits until the copy is told: the
+// host's watch, connected first, has seen it by then.
+void copy_elsewhere(const QString& text) {
+    int told = 0;
+    const QMetaObject::Connection seen =
+        QObject::connect(&clipboard(), &QClipboard::dataChanged, [&told] { ++told; });
+    clipboard().setText(text);
+    EXPECT_TRUE(wait_until([&] { return told > 0; })) << text.toStdString();
+    QObject::disconnect(seen);
+}
+
+std::vector<std::string> number_texts(gui_program& g) {
+    std::vector<std::string> t;
+    for (int i = 1; i <= 5; ++i) {
+        t.push_back(edit_of(g.duel.widget_for("num" + std::to_string(i)))->text().toStdString());
+    }
+    return t;
+}
+
+TEST(ClipboardWatch, TakesTheAwaitedLineOnlyWhileOnAndLeavesAnythingElse) {
+    gui_program g;
+    g.start_duel();
+    const std::vector<std::string> untouched = number_texts(g);
+    const QString number_line = QStringLiteral("12:01 相手: 戦士No. 20 / 21 / 22 / -1 / -1\r\n");
+    // Off (the setting's default): not even the awaited text is read into the duel.
+    copy_elsewhere(number_line);
+    EXPECT_EQ(number_texts(g), untouched);
+
+    g.host.set_watching_clipboard(true);
+    for (const QString& other :
+         {QStringLiteral("よろしくお願いします"), QStringLiteral("12:01 相手: 検証ＩＤ：123"),
+          QStringLiteral("ターン1／ＢＮ：14100"), g.line("num_l2")->text()}) {
+        copy_elsewhere(other);
+        EXPECT_EQ(number_texts(g), untouched) << other.toStdString();
+        EXPECT_FALSE(g.duel.widget_for("num_copied_l")->isVisible()) << other.toStdString();
+    }
+    copy_elsewhere(number_line);
+    EXPECT_EQ(number_texts(g), (std::vector<std::string>{"20", "21", "22", "-1", "-1"}));
+    auto* note = static_cast<QLabel*>(g.duel.widget_for("num_copied_l"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(), watched_note_below);
+
+    g.press(g.duel.widget_for("Button1"));
+    ASSERT_TRUE(g.line("kensyou_l2")->isVisible());
+    copy_elsewhere(number_line);  // the numbers are no longer awaited
+    EXPECT_TRUE(g.line("kensyou_l2")->text().isEmpty());
+    const QString id_line = QStringLiteral("12:02 相手: 検証ＩＤ：%1").arg(g.prog.form2.st.aite_id);
+    copy_elsewhere(id_line);
+    EXPECT_EQ(g.line("kensyou_l2")->text(), id_line);
+    g.press(g.duel.widget_for("input_b"));
+    EXPECT_TRUE(g.duel.widget_for("enemy_box")->isVisible()) << "the IDs agreed";
+}
+
 TEST(PasteWidgets, MenuCopiesThePhrase) {
     gui_program g;
     clipboard().clear();

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,6 +116,38 @@ TEST(SettingsDialog, ChangesApplyAtOnceAndAreSaved) {
     QTest::keyClicks(address, QStringLiteral("https://example.org/room"));
     EXPECT_EQ(f.chat_url, "https://example.org/room");
     EXPECT_EQ(read_settings(f.ini).chat_url, "https://example.org/room");
+}
+
+TEST(SettingsDialog, TheDuelsTwoSwitchesAreOffByDefaultApplyAtOnceAndAreSaved) {
+    dialog_fixture f;
+    EXPECT_FALSE(settings{}.pass_dialogs);
+    EXPECT_FALSE(settings{}.watch_clipboard);
+    struct row {
+        const char* name;
+        bool settings::*field;
+        bool (qt_host::*live)() const;
+    };
+    for (const row& r : {row{"pass_dialogs", &settings::pass_dialogs, &qt_host::passing},
+                         row{"watch_clipboard", &settings::watch_clipboard, &qt_host::watching_clipboard}}) {
+        SCOPED_TRACE(r.name);
+        auto* box = f.find<QCheckBox>(r.name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+        box->click();
+        EXPECT_TRUE((f.host.*r.live)());
+        EXPECT_TRUE(read_settings(f.ini).*r.field);
+        box->click();
+        EXPECT_FALSE((f.host.*r.live)());
+        EXPECT_FALSE(read_settings(f.ini).*r.field);
+    }
+    // Only the words the file itself writes, and the usual ones, turn them on.
+    for (const auto& [text, on] : std::vector<std::pair<const char*, bool>>{
+             {"1", true}, {" true ", true}, {"on", true}, {"0", false}, {"2", false}, {"", false}}) {
+        std::ofstream(f.ini) << "[duel]\npass_dialogs=" << text << "\nwatch_clipboard=" << text << "\n";
+        const settings read = read_settings(f.ini);
+        EXPECT_EQ(read.pass_dialogs, on) << text;
+        EXPECT_EQ(read.watch_clipboard, on) << text;
+    }
 }
 
 TEST(SettingsDialog, AnAddressThatIsNoWebAddressIsRefused) {

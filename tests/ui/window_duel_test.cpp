@@ -1,9 +1,9 @@
 // Whole duels through the real windows: program A on the Qt host with its main window and duel
 // window (offscreen), against program B on the headless host, whose waits end at once. A is played
 // only through input events on its widgets, as a player would: the keyboard alone (Tab, Enter,
-// Space, digits, 1–6), or the mouse alone with the copy and paste buttons for every text. The texts
-// go between the two as a chat carries them: what B shows is typed into A's fields or pasted from
-// the desktop's clipboard, what A shows reaches B's fields through B's model. Every input A makes is
+// Space, digits, 1–6, the techniques' letters), or the mouse alone with the copy and paste buttons for every
+// text. The texts go between the two as a chat carries them: what B shows is typed into A's fields or pasted
+// from the desktop's clipboard, what A shows reaches B's fields through B's model. Every input A makes is
 // counted and printed; the counts are only held below a generous bound.
 //
 // Two programs with real windows cannot both suspend their operations in nested event loops of one
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ class quick_qt_host : public qt_host {
 };
 
 enum class way {
-    keyboard,  // Tab, Enter, Space, digits and 1–6; every text typed
+    keyboard,  // Tab, Enter, Space, digits, 1–6 and A–L; every text typed
     mouse,     // clicks only; every text through the copy and paste buttons
 };
 
@@ -287,6 +288,17 @@ class window_duel {
             key(Qt::Key_Return);
         } else {
             click(name);
+        }
+    }
+    // A button that completes an entry: on the keyboard, Enter from the entry (or the window)
+    // presses it; from elsewhere, Tab to it and Enter.
+    void complete(std::string_view name) {
+        QWidget* focus = QApplication::focusWidget();
+        if (how_ == way::keyboard && (focus == &duel_ || qobject_cast<QLineEdit*>(focus) != nullptr ||
+                                      qobject_cast<QAbstractSpinBox*>(focus) != nullptr)) {
+            key(Qt::Key_Return);
+        } else {
+            press(name);
         }
     }
     // A number or text typed into an entry field reached by Tab.
@@ -548,7 +560,7 @@ class window_duel {
             }
         }
         if (!failure_) {
-            press("Button1");  // 入力完了
+            complete("Button1");  // 入力完了
         }
     }
 
@@ -584,7 +596,7 @@ class window_duel {
             fail("B refused A's ID");
             return;
         }
-        press("input_b");  // OK, then the confirmation
+        complete("input_b");  // OK, then the confirmation
     }
     void first_turn_reached() {
         if (count_.to_first_turn == 0) {
@@ -637,7 +649,12 @@ class window_duel {
             // The SELECT box: the first technique it offers, else the pass.
             for (int i = 1; i <= technique_count; ++i) {
                 if (s.waza_box2.visible && s.m[i].visible) {
-                    press("m" + std::to_string(i));
+                    if (how_ == way::keyboard) {
+                        leave_entry_fields();
+                        key(static_cast<Qt::Key>(Qt::Key_A + technique_row(i) - 1));  // its row's key
+                    } else {
+                        press("m" + std::to_string(i));
+                    }
                     return;
                 }
             }
@@ -664,7 +681,7 @@ class window_duel {
             return;
         }
         ++count_.actions;
-        press("ba_b");
+        complete("ba_b");
     }
 
     void opponent_action() {
@@ -694,7 +711,7 @@ class window_duel {
         }
         ++count_.actions;
         if (!failure_) {
-            press("ba_b");
+            complete("ba_b");
         }
     }
 
