@@ -84,6 +84,9 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         form_.click();
         after_event();
     };
+    // Only the message area ends a wait, but a click anywhere on the window looks away from the
+    // reward card.
+    events.pressed_elsewhere = [this] { pass_reward(); };
     events.number_changed = [this, field_of](control& c) { form_.num_changed(field_of(c)); };
     events.number_left = [this, field_of](control& c) { form_.num_exit(field_of(c)); };
     events.number_value = [this, field_of](const control& c) { return form_.num_value(field_of(c)); };

@@ -164,6 +164,8 @@ class press_filter : public QObject {
             (double_clicks_ && e->type() == QEvent::MouseButtonDblClick)) {
             if (model_.ends_wait) {
                 events_.ends_wait();
+            } else if (events_.pressed_elsewhere) {
+                events_.pressed_elsewhere();
             }
             return true;
         }

@@ -31,6 +31,8 @@ struct screen_events {
     std::function<void(std::string_view name, control& c)> activated;
     // A click on a control (or the window) whose model says that it ends a wait for a click.
     std::function<void()> ends_wait;
+    // A click on a control that takes no clicks of its own and ends no wait (unset: nothing).
+    std::function<void()> pressed_elsewhere;
     // A number field was typed into or stepped (the model has its new text), or it was left.
     std::function<void(control& c)> number_changed;
     std::function<void(control& c)> number_left;
