@@ -177,12 +177,45 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.auto_c, control_kind::check, 100, 17, 60, 18, "オート");
     s.auto_c.takes_focus = false;
     place(s.settings_b, control_kind::button, 109, 62, 48, 22, "設定");
-    place(s.music_l2, control_kind::label, 8, 36, 149, 24);
+    // The title leaves room for the button of the record of the texts beside it.
+    place(s.music_l2, control_kind::label, 8, 36, 97, 24);
     // One line, cut at the box's edge: a long title must not run onto the BGM button.
     s.music_l2.wraps = false;
     place(s.music_l, control_kind::button, 8, 62, 97, 22, "ＢＧＭ　off");
     s.music_l.takes_focus = false;
     place(s.Button3, control_kind::button, 8, 86, 149, 22, "ＬＵＭＡＲＥチャットを開く");
+    place(s.log_b, control_kind::button, 109, 37, 48, 22, "履歴");
+    s.log_b.takes_focus = false;
+
+    // The own last BATTLE NUMBER, placed by show_sent_number where it shows.
+    place(s.sent_bn_l2, control_kind::label, 0, 0, 149, 14, "あなたのBATTLE NUMBER", false);
+    s.sent_bn_l2.font_pixels = 11;
+    s.sent_bn_l2.wraps = false;
+    place(s.sent_bn_l, control_kind::edit, 0, 0, 149, 22, {}, false);
+    s.sent_bn_l.read_only = true;
+    s.sent_bn_l.accessible_name = "あなたのBATTLE NUMBER";
+    place(s.sent_bn_copy_b, control_kind::button, 0, 0, 66, 22, std::string(copy_caption), false);
+    place(s.sent_bn_copied_l, control_kind::label, 0, 0, 81, 14, std::string(copied_note), false);
+
+    // The record of the duel's texts, over the fighters' boxes when opened.
+    place(s.log_box, control_kind::box, 0, 0, 337, 281, "やりとりの記録", false);
+    place(s.log_copied_l, control_kind::label, 8, 16, 150, 14, std::string(copied_note), false);
+    place(s.log_up_b, control_kind::button, 256, 14, 36, 18, "▲");
+    place(s.log_down_b, control_kind::button, 294, 14, 36, 18, "▼");
+    for (int r = 0; r < log_rows; ++r) {
+        const int top = 36 + r * 17;
+        place(s.log_turn_l[r], control_kind::label, 8, top + 1, 70, 14, {}, false);
+        place(s.log_text_l[r], control_kind::label, 80, top + 1, 192, 14, {}, false);
+        place(s.log_copy_b[r], control_kind::button, 276, top, 54, 16, std::string(copy_caption), false);
+        for (control* c : {&s.log_turn_l[r], &s.log_text_l[r]}) {
+            c->font_pixels = 11;
+            c->wraps = false;
+        }
+        s.log_copy_b[r].font_size = 9;
+        s.log_copy_b[r].accessible_name = "コピー " + std::to_string(r + 1);
+    }
+    s.log_up_b.font_size = 9;
+    s.log_down_b.font_size = 9;
 
     // A click on the window, on the boxes of the fighters, INPUT, BATTLE and ENDING or on a text in
     // them ends a wait for a click. The OPTION, NUMBER and SELECT boxes and their texts take clicks
@@ -199,7 +232,8 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
         s.my_l[r].ends_wait = true;
         s.e_l[r].ends_wait = true;
     }
-    for (control* note : {&s.num_copied_l, &s.id_copied_l, &s.bn_copied_l}) {
+    for (control* note :
+         {&s.num_copied_l, &s.id_copied_l, &s.bn_copied_l, &s.sent_bn_copied_l, &s.log_copied_l}) {
         note->ink = copied_ink;
         note->wraps = false;
         note->font_pixels = 11;

@@ -114,6 +114,23 @@ class Tform2 {
     void num_paste_bClick();
     void id_paste_bClick();
     void bn_paste_bClick();
+    void sent_bn_copy_bClick();
+
+    // --- the record of the duel's texts (duel/duel_texts.cpp) -------------------------------------
+    // Where a text is shown for sending or an opponent's text is taken, it goes into the record;
+    // the record's panel lists them with their turns and copies any one of them again. Looking at
+    // it changes nothing of the duel, so it works while an operation waits.
+    void note_text(bool sent, std::string_view text);
+    void log_bClick();              // opens and closes the panel
+    void log_page(int direction);   // -1 older rows, +1 newer rows
+    void log_copy_bClick(int row);  // row 0..log_rows-1
+    void show_log();                // the rows from the record
+    // The own last BATTLE NUMBER stays on screen until the opponent answers it: below the BATTLE
+    // box during the opponent's turn, in the INPUT box during the set IDs (its copy button beside
+    // the field rather than below it).
+    void show_sent_number(const control& box, int left, int top, bool beside);
+    void hide_sent_number();
+    bool sent_number_open = false;  // an own BATTLE NUMBER the opponent has not answered yet
     // Fills the five number fields when `text` is a pasted warrior number; false otherwise.
     bool paste_warrior_number(std::string_view text);
     // Inline: every typed message hides the notes.
@@ -121,6 +138,8 @@ class Tform2 {
         screen.num_copied_l.visible = false;
         screen.id_copied_l.visible = false;
         screen.bn_copied_l.visible = false;
+        screen.sent_bn_copied_l.visible = false;
+        screen.log_copied_l.visible = false;
         copy_note_ticks = 0;
     }
     // Timer ticks left before the note of the last copy goes.
