@@ -207,10 +207,11 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
         place(s.log_turn_l[r], control_kind::label, 8, top + 1, 70, 14, {}, false);
         place(s.log_text_l[r], control_kind::label, 80, top + 1, 192, 14, {}, false);
         place(s.log_copy_b[r], control_kind::button, 276, top, 54, 16, std::string(copy_caption), false);
-        for (control* c : {&s.log_turn_l[r], &s.log_text_l[r]}) {
-            c->font_pixels = 11;
-            c->wraps = false;
-        }
+        // A warrior number of five three-digit numbers fits its row only in the smaller face.
+        s.log_turn_l[r].font_pixels = 11;
+        s.log_text_l[r].font_pixels = 10;
+        s.log_turn_l[r].wraps = false;
+        s.log_text_l[r].wraps = false;
         s.log_copy_b[r].font_size = 9;
         s.log_copy_b[r].accessible_name = "コピー " + std::to_string(r + 1);
     }
@@ -232,8 +233,12 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
         s.my_l[r].ends_wait = true;
         s.e_l[r].ends_wait = true;
     }
-    for (control* note :
-         {&s.num_copied_l, &s.id_copied_l, &s.bn_copied_l, &s.sent_bn_copied_l, &s.log_copied_l}) {
+    s.sent_bn_l2.ends_wait = true;
+    // The record of the texts is looked at beside the duel: a click on it ends no wait.
+    s.log_copied_l.ink = copied_ink;
+    s.log_copied_l.wraps = false;
+    s.log_copied_l.font_pixels = 11;
+    for (control* note : {&s.num_copied_l, &s.id_copied_l, &s.bn_copied_l, &s.sent_bn_copied_l}) {
         note->ink = copied_ink;
         note->wraps = false;
         note->font_pixels = 11;

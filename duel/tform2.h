@@ -10,6 +10,7 @@
 //   duel/presentation.cpp  type_msg, type_line, wait_click, mark_sel, flash_unit, click, Timer1Timer
 //   duel/setup.cpp         duel_setup, draw_three, Button1Click, number fields
 //   duel/ids.cpp           verification and set IDs, input_bClick, set_id_exchange
+//   duel/duel_texts.cpp    the record of the duel's texts, the own last BATTLE NUMBER kept on screen
 //   duel/duel_start.cpp    duel_start, start icons, fusions, first turn
 //   battle/*.cpp           picture clicks, techniques, BATTLE NUMBER, ba_bClick, abilities, icons
 //   flow/*.cpp             turn starts, after_battle, judge_mode, check_deaths, FormClose, options,
