@@ -456,7 +456,7 @@ TEST(BattlePhase, OwnPass) {
             const duel_screen& s = fx.form.screen;
             // The number stays in sight with its copy button: the opponent may not have it yet.
             kept = !s.ba_b.visible && s.waza_box.visible && !s.waza_box2.visible && !s.bn_l.visible &&
-                     !s.bn_l2.visible && s.battle_num_l.visible && s.bn_copy_b.visible;
+                   !s.bn_l2.visible && s.battle_num_l.visible && s.bn_copy_b.visible;
         }
     };
     fx.form.ba_bClick();
