@@ -106,7 +106,7 @@ void duel_screen::for_each_control(
     visit("new_l", "end_box", new_l);
     visit("end_b", "end_box", end_b);
 
-    // The record of the texts lies over everything on the left, the ENDING box too.
+    // The record of the texts lies over the boxes at the top, the ENDING box too.
     visit("log_box", "", log_box);
     visit("log_up_b", "log_box", log_up_b);
     visit("log_down_b", "log_box", log_down_b);

@@ -197,21 +197,20 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.sent_bn_copy_b, control_kind::button, 0, 0, 66, 22, std::string(copy_caption), false);
     place(s.sent_bn_copied_l, control_kind::label, 0, 0, 81, 14, std::string(copied_note), false);
 
-    // The record of the duel's texts, over the fighters' boxes when opened.
-    place(s.log_box, control_kind::box, 0, 0, 337, 281, "やりとりの記録", false);
-    place(s.log_copied_l, control_kind::label, 8, 16, 150, 14, std::string(copied_note), false);
-    place(s.log_up_b, control_kind::button, 256, 14, 36, 18, "▲");
-    place(s.log_down_b, control_kind::button, 294, 14, 36, 18, "▼");
+    // The record of the duel's texts, over the fighters', INPUT and BATTLE boxes when opened.
+    place(s.log_box, control_kind::box, 0, 0, 505, 281, "やりとりの記録", false);
+    place(s.log_copied_l, control_kind::label, 8, 20, 150, 14, std::string(copied_note), false);
+    place(s.log_up_b, control_kind::button, 403, 18, 45, 18, "▲");
+    place(s.log_down_b, control_kind::button, 452, 18, 45, 18, "▼");
     for (int r = 0; r < log_rows; ++r) {
-        const int top = 36 + r * 17;
-        place(s.log_turn_l[r], control_kind::label, 8, top + 1, 70, 14, {}, false);
-        place(s.log_text_l[r], control_kind::label, 80, top + 1, 192, 14, {}, false);
-        place(s.log_copy_b[r], control_kind::button, 276, top, 54, 16, std::string(copy_caption), false);
-        // A warrior number of five three-digit numbers fits its row only in the smaller face.
-        s.log_turn_l[r].font_pixels = 11;
-        s.log_text_l[r].font_pixels = 10;
-        s.log_turn_l[r].wraps = false;
-        s.log_text_l[r].wraps = false;
+        const int top = 38 + r * 17;
+        place(s.log_turn_l[r], control_kind::label, 8, top + 1, 80, 14, {}, false);
+        place(s.log_text_l[r], control_kind::label, 92, top + 1, 341, 14, {}, false);
+        place(s.log_copy_b[r], control_kind::button, 441, top, 56, 16, std::string(copy_caption), false);
+        for (control* c : {&s.log_turn_l[r], &s.log_text_l[r]}) {
+            c->font_pixels = 11;
+            c->wraps = false;
+        }
         s.log_copy_b[r].font_size = 9;
         s.log_copy_b[r].accessible_name = "コピー " + std::to_string(r + 1);
     }
