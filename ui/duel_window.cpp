@@ -44,18 +44,16 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     // Copying, pasting and the オート switch change no step of the duel: they work also while an
     // operation waits.
     std::map<std::string, std::function<void()>, std::less<>> any_time = {
-        {"auto_c", [f] { f->auto_cClick(); }},
-        {"num_copy_b", [f] { f->num_copy_bClick(); }},
-        {"id_copy_b", [f] { f->id_copy_bClick(); }},
-        {"bn_copy_b", [f] { f->bn_copy_bClick(); }},
-        {"num_paste_b", [f] { f->num_paste_bClick(); }},
-        {"id_paste_b", [f] { f->id_paste_bClick(); }},
+        {"auto_c", [f] { f->auto_cClick(); }},           {"num_copy_b", [f] { f->num_copy_bClick(); }},
+        {"id_copy_b", [f] { f->id_copy_bClick(); }},     {"bn_copy_b", [f] { f->bn_copy_bClick(); }},
+        {"num_paste_b", [f] { f->num_paste_bClick(); }}, {"id_paste_b", [f] { f->id_paste_bClick(); }},
         {"bn_paste_b", [f] { f->bn_paste_bClick(); }},
-        {"sent_bn_copy_b", [f] { f->sent_bn_copy_bClick(); }},
-        {"log_b", [f] { f->log_bClick(); }},
-        {"log_up_b", [f] { f->log_page(-1); }},
-        {"log_down_b", [f] { f->log_page(1); }},
     };
+    // Nor do the kept own BATTLE NUMBER and the record of the texts.
+    any_time["sent_bn_copy_b"] = [f] { f->sent_bn_copy_bClick(); };
+    any_time["log_b"] = [f] { f->log_bClick(); };
+    any_time["log_up_b"] = [f] { f->log_page(-1); };
+    any_time["log_down_b"] = [f] { f->log_page(1); };
     for (int r = 0; r < log_rows; ++r) {
         any_time["log_copy_b" + std::to_string(r + 1)] = [f, r] { f->log_copy_bClick(r); };
     }
