@@ -346,6 +346,8 @@ void Tform2::show_battle_number() {
     st.bn_rand = random.below(10);
     write_battle_number(screen.battle_num_l.text, st.turn_no, st.atk_slot, st.tgt_slot, st.waza_no,
                         st.bn_rand, st.waza_sub);
+    note_text(true, screen.battle_num_l.text);
+    sent_number_open = true;
     screen.battle_num_l.read_only = true;
     screen.bn_copy_b.visible = true;
     screen.bn_paste_b.visible = false;

@@ -143,6 +143,10 @@ bool Tform2::read_battle_number() {
     st.waza_no = r.waza_no;
     st.waza_sub = r.waza_sub;
     st.bn_rand = r.bn_rand;
+    // The opponent's line as it was sent: its turn is this turn, its digits the five read.
+    note_text(false, std::string(turn_word) + std::to_string(st.turn_no) + std::string(bn_prefix) +
+                         std::string(entry));
+    hide_sent_number();
     return true;
 }
 

@@ -181,10 +181,16 @@ void Tform2::ba_bClick() {
     screen.bn_l.visible = false;
     screen.bn_l2.visible = false;
     screen.ba_b.visible = false;
-    screen.waza_box.visible = false;
-    screen.waza_box2.visible = true;  // it shows again with waza_box at the next own choice
-    platform.play_sound(1, "battle.wav");
     const bool opponent = enemy_acting(st);
+    if (opponent) {
+        screen.waza_box.visible = false;
+        screen.waza_box2.visible = true;  // it shows again with waza_box at the next own choice
+    } else {
+        // The own number stays in sight to copy: the opponent may not have it yet. The opponent's
+        // turn keeps it below its entry, and the set IDs in the INPUT box.
+        screen.waza_box2.visible = false;
+    }
+    platform.play_sound(1, "battle.wav");
     say(*this, opponent ? sjis_text("＜相手のBATTLE PHASE＞") : sjis_text("＜あなたのBATTLE PHASE＞"));
 
     const int32_t code = technique_code(st.waza_no, st.waza_sub);

@@ -87,11 +87,16 @@ void duel_screen::for_each_control(
     visit("music_l2", "GroupBox1", music_l2);
     visit("music_l", "GroupBox1", music_l);
     visit("Button3", "GroupBox1", Button3);
+    visit("log_b", "GroupBox1", log_b);
 
     visit("moji_l", "", moji_l);
     visit("click_l", "", click_l);
     visit("pass_l", "", pass_l);
     visit("pass_b", "", pass_b);
+    visit("sent_bn_l2", "", sent_bn_l2);
+    visit("sent_bn_l", "", sent_bn_l);
+    visit("sent_bn_copy_b", "", sent_bn_copy_b);
+    visit("sent_bn_copied_l", "", sent_bn_copied_l);
 
     // The ENDING box lies over the fighters and the INPUT box.
     visit("end_box", "", end_box);
@@ -100,6 +105,17 @@ void duel_screen::for_each_control(
     visit("end_l2", "end_box", end_l2);
     visit("new_l", "end_box", new_l);
     visit("end_b", "end_box", end_b);
+
+    // The record of the texts lies over the boxes at the top, the ENDING box too.
+    visit("log_box", "", log_box);
+    visit("log_up_b", "log_box", log_up_b);
+    visit("log_down_b", "log_box", log_down_b);
+    visit("log_copied_l", "log_box", log_copied_l);
+    for (int r = 0; r < log_rows; ++r) {
+        numbered("log_turn_l", r + 1, "log_box", log_turn_l[r]);
+        numbered("log_text_l", r + 1, "log_box", log_text_l[r]);
+        numbered("log_copy_b", r + 1, "log_box", log_copy_b[r]);
+    }
 }
 
 }  // namespace lumare

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/controls.h"
 
@@ -16,6 +18,18 @@ namespace lumare {
 inline constexpr int technique_count = 25;
 // The largest number the number fields take (the opponent's warriors 0..199, the icons -1..199).
 inline constexpr int32_t highest_enterable = 199;
+// Rows of the record of the duel's texts shown at a time.
+inline constexpr int log_rows = 14;
+
+// One text of the duel as it went through the chat: the own texts as shown for sending, the
+// opponent's as this program read them, each with the turn it belongs to (0 before the first turn).
+struct duel_text {
+    int32_t turn = 0;
+    bool sent = true;
+    std::string text;
+    bool operator==(const duel_text&) const = default;
+};
+
 // Top of each fighter row (1..3; 0 unused) in the YOU and ENEMY boxes.
 inline constexpr std::array<int, 4> fighter_row_top{0, 20, 88, 156};
 
@@ -47,6 +61,10 @@ struct duel_screen {
     std::array<control, technique_count + 1> m;  // technique buttons m[1]..m[25]
     control battle_num_l, battle_num_l2, bn_l, bn_l2, bn_l3, bn_l4, ba_b, pass_b, pass_l;
     control bn_copy_b, bn_paste_b, bn_copied_l;
+    // The own last BATTLE NUMBER, kept on screen with its copy button until the opponent's next
+    // number is taken (or the set ID closes the duel): below the BATTLE box during the opponent's
+    // turn, in the INPUT box while the set IDs are exchanged. They lie on the window itself.
+    control sent_bn_l2, sent_bn_l, sent_bn_copy_b, sent_bn_copied_l;
 
     // ENDING box.
     control end_cg, end_l, end_l2, new_l, end_b;
@@ -55,6 +73,15 @@ struct duel_screen {
     control turn_l, auto_c, music_l2, music_l, Button3;
     // Opens the settings dialog; the window alone handles it, the rules never look at it.
     control settings_b;
+    // Opens and closes the record of the duel's texts.
+    control log_b;
+
+    // The record of the duel's texts: every text sent and read in this duel, in order, a row each
+    // with its turn and a copy button; the newest rows show, the arrows page back and forth.
+    std::vector<duel_text> texts;
+    control log_box, log_up_b, log_down_b, log_copied_l;
+    std::array<control, log_rows> log_turn_l, log_text_l, log_copy_b;
+    int log_first = 0;  // the entry of texts shown in the first row
 
     control& cg(int slot) { return slot <= 3 ? my_cg[slot] : e_cg[slot - 3]; }
     control& panel(int slot) { return slot <= 3 ? my_l[slot] : e_l[slot - 3]; }

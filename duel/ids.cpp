@@ -53,6 +53,7 @@ void Tform2::show_verification_ids() {
     const int32_t sum = verification_sum(st.units);
     const auto& icons = data.save_data.equipped_icon;
     write_verification_id(s.kensyou_l.text, verification_id(sum, role, icons[0], icons[1]));
+    note_text(true, s.kensyou_l.text);
     st.aite_id = verification_id(sum, opponent, st.enemy_icon1, st.enemy_icon2);
     wait_click();
 
@@ -81,7 +82,13 @@ void Tform2::set_id_exchange() {
     s.kensyou_l.text.clear();
     s.enemy_box.visible = false;
     s.my_box.visible = false;
+    // The BATTLE box would lie over the INPUT box; an own number not yet answered shows in it.
+    s.waza_box.visible = false;
     s.INPUT_box.visible = true;
+    if (sent_number_open) {
+        s.sent_bn_l.text = s.battle_num_l.text;
+        show_sent_number(s.INPUT_box, 8, 58, true);
+    }
 
     s.hint_l.text = "ゲームセット検証ＩＤを対戦相手に教えてあげてください";
     type_msg("ゲームセット検証ＩＤを対戦相手に教えてあげてください");
@@ -90,6 +97,7 @@ void Tform2::set_id_exchange() {
     const int32_t role = data.save_data.duel_role;
     const int32_t sum = set_sum(st.units);
     write_set_id(s.kensyou_l.text, set_id(sum, role));
+    note_text(true, s.kensyou_l.text);
     st.aite_id = set_id(sum, other_role(role));
 #ifdef LUMARE_FAULTS
     fault_set_id(*this, sum);
@@ -163,7 +171,11 @@ void Tform2::input_bClick() {
     }
     platform.play_sound(0, "1.wav");
 
+    if (matched) {
+        note_text(false, set_stage ? format_set_id(st.aite_id) : format_verification_id(st.aite_id));
+    }
     if (set_stage && matched) {
+        hide_sent_number();
         s.INPUT_box.visible = false;
         type_msg("ＩＤ検証中・・・・・・・・・・・・・・・・・・・・・・・・・・・");
         platform.play_sound(1, "j.wav");

@@ -105,6 +105,11 @@ void Tform2::duel_setup() {
         u.mp = 0;
     }
     st.turn_no = 0;
+    // A new duel begins a new record, with the phrase this side said to start it.
+    s.texts.clear();
+    s.log_first = 0;
+    hide_sent_number();
+    note_text(true, data.save_data.duel_role == accepter_code ? accept_phrase : propose_phrase);
 
     s.num_l2.text.clear();
     s.kensyou_l.text.clear();
@@ -132,6 +137,7 @@ void Tform2::duel_setup() {
     type_msg("対戦相手に、戦士ナンバーを教えて下さい。");
     type_line("\r※NUMBERの欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
     write_warrior_number(s.num_l2.text, own_warrior_numbers(*this));
+    note_text(true, s.num_l2.text);
     wait_click();
 
     s.hint_l2.visible = false;
@@ -235,6 +241,7 @@ void Tform2::Button1Click() {
     }
     st.enemy_icon1 = entered[4];
     st.enemy_icon2 = entered[5];
+    note_text(false, format_warrior_number({entered[1], entered[2], entered[3], entered[4], entered[5]}));
     platform.play_sound(0, "1.wav");
     show_verification_ids();
 }

@@ -182,18 +182,55 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.auto_c, control_kind::check, 100, 17, 60, 18, "オート");
     s.auto_c.takes_focus = false;
     place(s.settings_b, control_kind::button, 109, 62, 48, 22, "設定");
-    place(s.music_l2, control_kind::label, 8, 36, 149, 26);
-    // The longest title in two lines of a smaller face, above the BGM button.
+    // The title leaves room for the button of the record of the texts beside it: the longest title
+    // in two lines of a smaller face, above the BGM button.
+    place(s.music_l2, control_kind::label, 8, 36, 97, 26);
     s.music_l2.font_pixels = 11;
     place(s.music_l, control_kind::button, 8, 62, 97, 22, "ＢＧＭ　off");
     s.music_l.takes_focus = false;
     place(s.Button3, control_kind::button, 8, 86, 149, 22, "ＬＵＭＡＲＥチャットを開く");
+    place(s.log_b, control_kind::button, 109, 37, 48, 22, "履歴");
+    s.log_b.takes_focus = false;
+
+    // The own last BATTLE NUMBER, placed by show_sent_number where it shows.
+    place(s.sent_bn_l2, control_kind::label, 0, 0, 149, 14, "あなたのBATTLE NUMBER", false);
+    s.sent_bn_l2.font_pixels = 11;
+    s.sent_bn_l2.wraps = false;
+    place(s.sent_bn_l, control_kind::edit, 0, 0, 149, 22, {}, false);
+    s.sent_bn_l.read_only = true;
+    s.sent_bn_l.accessible_name = "あなたのBATTLE NUMBER";
+    place(s.sent_bn_copy_b, control_kind::button, 0, 0, 66, 22, std::string(copy_caption), false);
+    place(s.sent_bn_copied_l, control_kind::label, 0, 0, 81, 14, std::string(copied_note), false);
+
+    // The record of the duel's texts, over the fighters', INPUT and BATTLE boxes when opened.
+    place(s.log_box, control_kind::box, 0, 0, 505, 281, "やりとりの記録", false);
+    place(s.log_copied_l, control_kind::label, 8, 20, 150, 14, std::string(copied_note), false);
+    place(s.log_up_b, control_kind::button, 403, 18, 45, 18, "▲");
+    place(s.log_down_b, control_kind::button, 452, 18, 45, 18, "▼");
+    for (int r = 0; r < log_rows; ++r) {
+        const int top = 38 + r * 17;
+        place(s.log_turn_l[r], control_kind::label, 8, top + 1, 80, 14, {}, false);
+        place(s.log_text_l[r], control_kind::label, 92, top + 1, 341, 14, {}, false);
+        place(s.log_copy_b[r], control_kind::button, 441, top, 56, 16, std::string(copy_caption), false);
+        for (control* c : {&s.log_turn_l[r], &s.log_text_l[r]}) {
+            c->font_pixels = 11;
+            c->wraps = false;
+        }
+        s.log_copy_b[r].font_size = 9;
+        s.log_copy_b[r].accessible_name = "コピー " + std::to_string(r + 1);
+    }
+    s.log_up_b.font_size = 9;
+    s.log_down_b.font_size = 9;
 
     // Only a click on the message area ends a wait for a click: anywhere else a button or a field
     // may appear with the next message, and a click meant for it must not go on past that message.
     s.moji_l.ends_wait = true;
     s.click_l.ends_wait = true;
-    for (control* note : {&s.num_copied_l, &s.id_copied_l, &s.bn_copied_l}) {
+    // The record of the texts is looked at beside the duel: a click on it ends no wait.
+    s.log_copied_l.ink = copied_ink;
+    s.log_copied_l.wraps = false;
+    s.log_copied_l.font_pixels = 11;
+    for (control* note : {&s.num_copied_l, &s.id_copied_l, &s.bn_copied_l, &s.sent_bn_copied_l}) {
         note->ink = copied_ink;
         note->wraps = false;
         note->font_pixels = 11;

@@ -10,6 +10,7 @@
 //   duel/presentation.cpp  type_msg, type_line, wait_click, mark_sel, flash_unit, click, Timer1Timer
 //   duel/setup.cpp         duel_setup, draw_three, Button1Click, number fields
 //   duel/ids.cpp           verification and set IDs, input_bClick, set_id_exchange
+//   duel/duel_texts.cpp    the record of the duel's texts, the own last BATTLE NUMBER kept on screen
 //   duel/duel_start.cpp    duel_start, start icons, fusions, first turn
 //   battle/*.cpp           picture clicks, techniques, BATTLE NUMBER, ba_bClick, abilities, icons
 //   flow/*.cpp             turn starts, after_battle, judge_mode, check_deaths, FormClose, options,
@@ -118,6 +119,23 @@ class Tform2 {
     void num_paste_bClick();
     void id_paste_bClick();
     void bn_paste_bClick();
+    void sent_bn_copy_bClick();
+
+    // --- the record of the duel's texts (duel/duel_texts.cpp) -------------------------------------
+    // Where a text is shown for sending or an opponent's text is taken, it goes into the record;
+    // the record's panel lists them with their turns and copies any one of them again. Looking at
+    // it changes nothing of the duel, so it works while an operation waits.
+    void note_text(bool sent, std::string_view text);
+    void log_bClick();              // opens and closes the panel
+    void log_page(int direction);   // -1 older rows, +1 newer rows
+    void log_copy_bClick(int row);  // row 0..log_rows-1
+    void show_log();                // the rows from the record
+    // The own last BATTLE NUMBER stays on screen until the opponent answers it: below the BATTLE
+    // box during the opponent's turn, in the INPUT box during the set IDs (its copy button beside
+    // the field rather than below it).
+    void show_sent_number(const control& box, int left, int top, bool beside);
+    void hide_sent_number();
+    bool sent_number_open = false;  // an own BATTLE NUMBER the opponent has not answered yet
     // Fills the five number fields when `text` is a pasted warrior number; false otherwise.
     bool paste_warrior_number(std::string_view text);
     // Tells the player what the number fields were given instead of a warrior number.
@@ -135,6 +153,8 @@ class Tform2 {
         screen.num_copied_l.visible = false;
         screen.id_copied_l.visible = false;
         screen.bn_copied_l.visible = false;
+        screen.sent_bn_copied_l.visible = false;
+        screen.log_copied_l.visible = false;
         copy_note_ticks = 0;
     }
     // Timer ticks left before the note of the last copy goes.

@@ -91,6 +91,10 @@ void Tform2::enemy_turn_start() {
     if (!begin_turn(*this, 4)) {
         return;
     }
+    if (sent_number_open) {
+        screen.sent_bn_l.text = screen.battle_num_l.text;
+        show_sent_number(screen.waza_box, 8, 206, false);
+    }
     screen.battle_num_l.text.clear();
     type_msg("相手のターンです");
     screen.battle_num_l.read_only = false;

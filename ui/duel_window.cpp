@@ -49,6 +49,14 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         {"num_paste_b", [f] { f->num_paste_bClick(); }}, {"id_paste_b", [f] { f->id_paste_bClick(); }},
         {"bn_paste_b", [f] { f->bn_paste_bClick(); }},
     };
+    // Nor do the kept own BATTLE NUMBER and the record of the texts.
+    any_time["sent_bn_copy_b"] = [f] { f->sent_bn_copy_bClick(); };
+    any_time["log_b"] = [f] { f->log_bClick(); };
+    any_time["log_up_b"] = [f] { f->log_page(-1); };
+    any_time["log_down_b"] = [f] { f->log_page(1); };
+    for (int r = 0; r < log_rows; ++r) {
+        any_time["log_copy_b" + std::to_string(r + 1)] = [f, r] { f->log_copy_bClick(r); };
+    }
     auto field_of = [&s](const control& c) {
         for (int i = 1; i <= 5; ++i) {
             if (&s.num[i] == &c) {

@@ -454,16 +454,17 @@ TEST(BattlePhase, OwnPass) {
     fx.shown.clear();
     fx.host.sounds.clear();
     rng untouched = fx.random;
-    bool hidden = false;
+    bool kept = false;
     fx.during_wait = [&] {
         if (fx.shown.size() == 1) {
             const duel_screen& s = fx.form.screen;
-            hidden = !s.ba_b.visible && !s.waza_box.visible && s.waza_box2.visible && !s.bn_l.visible &&
-                     !s.bn_l2.visible;
+            // The number stays in sight with its copy button: the opponent may not have it yet.
+            kept = !s.ba_b.visible && s.waza_box.visible && !s.waza_box2.visible && !s.bn_l.visible &&
+                   !s.bn_l2.visible && s.battle_num_l.visible && s.bn_copy_b.visible;
         }
     };
     fx.form.ba_bClick();
-    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(kept);
     ASSERT_GE(fx.shown.size(), 2u);
     EXPECT_EQ(fx.shown[0], "＜あなたのBATTLE PHASE＞");
     EXPECT_EQ(fx.shown[1], "あなたはパスしました");

@@ -558,5 +558,53 @@ TEST(Copy, NothingShownNothingCopied) {
     EXPECT_EQ(f.host.sounds, (sounds{{0, "no.wav"}}));
 }
 
+// The record of the texts pages through more texts than its rows hold: the newest rows show first,
+// the arrows page back and forth only where there is more to see, and each row copies its own text.
+TEST(Paste, TheRecordPagesAndEachRowCopiesItsOwnText) {
+    paste_fixture f;
+    auto& s = f.form.screen;
+    ASSERT_EQ(s.texts.size(), 2u);  // the phrase said and the own warrior number
+    EXPECT_EQ(s.texts[0], (duel_text{0, true, std::string(propose_phrase)}));
+    EXPECT_EQ(s.texts[1], (duel_text{0, true, s.num_l2.text}));
+    for (int i = 2; i < 20; ++i) {
+        f.form.st.turn_no = i;
+        f.form.note_text(i % 2 == 1, "text " + std::to_string(i));
+    }
+    s.window.visible = true;  // as the menu's Start shows it
+    f.form.log_bClick();
+    ASSERT_TRUE(s.log_box.visible);
+    struct page {
+        int direction;  // the arrow pressed before looking; 0 none
+        int first;      // the text in the first row
+        bool up, down;  // which arrows show
+    };
+    const page pages[] = {
+        {0, 6, true, false}, {-1, 0, false, true}, {-1, 0, false, true}, {1, 6, true, false}};
+    for (const page& p : pages) {
+        f.form.log_page(p.direction);
+        SCOPED_TRACE("after " + std::to_string(p.direction));
+        EXPECT_EQ(s.log_first, p.first);
+        EXPECT_EQ(s.log_up_b.visible, p.up);
+        EXPECT_EQ(s.log_down_b.visible, p.down);
+        for (int r = 0; r < log_rows; ++r) {
+            const duel_text& t = s.texts[static_cast<size_t>(p.first + r)];
+            EXPECT_TRUE(s.log_copy_b[r].visible);
+            EXPECT_EQ(s.log_text_l[r].text, t.text);
+            EXPECT_EQ(s.log_turn_l[r].text, "ターン" + std::to_string(t.turn) + (t.sent ? " 送信" : " 受信"));
+            f.form.log_copy_bClick(r);
+            EXPECT_EQ(*f.host.clipboard, t.text);
+        }
+    }
+    // A new text brings the newest rows back into sight.
+    f.form.log_page(-1);
+    f.form.note_text(true, "newest");
+    EXPECT_EQ(s.log_text_l[log_rows - 1].text, "newest");
+    f.form.log_bClick();
+    EXPECT_FALSE(s.log_box.visible);
+    // A new duel begins a new record.
+    f.form.duel_setup();
+    EXPECT_EQ(s.texts.size(), 2u);
+}
+
 }  // namespace
 }  // namespace lumare::test

@@ -22,7 +22,11 @@ namespace {
 
 class clipboard_duel {
   public:
-    explicit clipboard_duel(uint32_t seed) : seed_(seed), p_(test::pair_config_for(seed)) {
+    // `late`: every actor presses BATTLE PHASE before copying its number, and copies it afterwards
+    // from the field kept below the BATTLE box (or in the INPUT box once the duel is over) or, every
+    // other turn, from the record of the texts.
+    explicit clipboard_duel(uint32_t seed, bool late = false)
+        : seed_(seed), late_(late), p_(test::pair_config_for(seed)) {
         p_.b.host.clipboard = p_.a.host.clipboard;  // one desktop's clipboard for both programs
     }
 
@@ -58,6 +62,8 @@ class clipboard_duel {
         fight();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         set_ids();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        check_records();
     }
 
     int actions = 0;
@@ -70,6 +76,7 @@ class clipboard_duel {
         *from.host.clipboard = "";
         press(from.duel());
         const std::string copied = *from.host.clipboard;
+        sent_[&from == &p_.a ? 0 : 1].push_back(copied);
         *from.host.clipboard = chat_line(from, copied);
         return copied;
     }
@@ -108,10 +115,12 @@ class clipboard_duel {
         p_.a.menu().Button1Click();
         p_.a.menu().duel_copy_bClick();
         EXPECT_EQ(*p_.a.host.clipboard, propose_phrase);
+        sent_[0].push_back(*p_.a.host.clipboard);
         EXPECT_TRUE(p_.a.menu().screen.duel_copied_l.visible);
         p_.b.menu().Button2Click();
         p_.b.menu().duel_copy_bClick();
         EXPECT_EQ(*p_.b.host.clipboard, accept_phrase);
+        sent_[1].push_back(*p_.b.host.clipboard);
         ASSERT_FALSE(p_.invite_and_start().has_value());
     }
 
@@ -125,11 +134,21 @@ class clipboard_duel {
             }
             duel_pair::side& receiver = p_.other(*actor);
             const std::string shown = duel_pair::choose_action(*actor, player);
-            const std::string copied = copy(*actor, [](Tform2& f) { f.bn_copy_bClick(); });
-            ASSERT_EQ(copied, shown);
-            ASSERT_EQ(copied, actor->duel().screen.battle_num_l.text);
-            const std::string line = *actor->host.clipboard;
-            actor->duel().ba_bClick();
+            std::string line;
+            if (late_) {
+                // BATTLE PHASE first: the battle runs on the own side, the number is not yet sent.
+                actor->duel().ba_bClick();
+                ASSERT_FALSE(actor->duel().st.duel_phase == phase_own_action) << "the battle did not run";
+                const std::string copied = round % 2 == 0 ? copy_kept(*actor) : copy_recorded(*actor, shown);
+                ASSERT_EQ(copied, shown) << actor->label << " round " << round;
+                line = *actor->host.clipboard;
+            } else {
+                const std::string copied = copy(*actor, [](Tform2& f) { f.bn_copy_bClick(); });
+                ASSERT_EQ(copied, shown);
+                ASSERT_EQ(copied, actor->duel().screen.battle_num_l.text);
+                line = *actor->host.clipboard;
+                actor->duel().ba_bClick();
+            }
 
             const int32_t turn = receiver.duel().st.turn_no;
             if (!last_line.empty() && round == 1) {
@@ -171,6 +190,52 @@ class clipboard_duel {
         }
     }
 
+    // The own number after the battle: in the field kept for it, with its copy button.
+    std::string copy_kept(duel_pair::side& actor) {
+        const duel_screen& s = actor.duel().screen;
+        EXPECT_TRUE(s.sent_bn_l.visible && s.sent_bn_copy_b.visible) << actor.label;
+        EXPECT_TRUE(s.waza_box.visible || s.INPUT_box.visible) << actor.label;
+        return copy(actor, [](Tform2& f) { f.sent_bn_copy_bClick(); });
+    }
+
+    // The own number from the record of the texts: opened, the row that shows it copied, closed.
+    std::string copy_recorded(duel_pair::side& actor, const std::string& shown) {
+        Tform2& f = actor.duel();
+        f.log_bClick();
+        EXPECT_TRUE(f.screen.log_box.visible);
+        int row = -1;
+        for (int r = 0; r < log_rows; ++r) {
+            if (f.screen.log_copy_b[r].visible && f.screen.log_text_l[r].text == shown) {
+                row = r;
+            }
+        }
+        EXPECT_GE(row, 0) << actor.label << " has no row with " << shown;
+        const std::string copied = copy(actor, [row](Tform2& g) { g.log_copy_bClick(row); });
+        f.log_bClick();
+        EXPECT_FALSE(f.screen.log_box.visible);
+        return copied;
+    }
+
+    // Each side's record holds what it sent, in order, and what it read of the other's texts: all
+    // the other sent but the invitation's phrase, which the program does not read. A BATTLE NUMBER
+    // is recorded at its own turn.
+    void check_records() {
+        for (duel_pair::side* s : {&p_.a, &p_.b}) {
+            std::vector<std::string> sent, read;
+            for (const duel_text& t : s->duel().screen.texts) {
+                (t.sent ? sent : read).push_back(t.text);
+                const battle_number_read bn = parse_battle_number_text(t.text);
+                if (bn.ok()) {
+                    EXPECT_EQ(bn.turn_no, t.turn) << s->label << " " << t.text;
+                }
+            }
+            const int own = s == &p_.a ? 0 : 1;
+            EXPECT_EQ(sent, sent_[own]) << s->label;
+            const std::vector<std::string> others(sent_[1 - own].begin() + 1, sent_[1 - own].end());
+            EXPECT_EQ(read, others) << s->label;
+        }
+    }
+
     void set_ids() {
         ASSERT_EQ(p_.a.duel().st.duel_phase, phase_set_id);
         ASSERT_EQ(p_.b.duel().st.duel_phase, phase_set_id);
@@ -187,7 +252,9 @@ class clipboard_duel {
     }
 
     uint32_t seed_;
+    bool late_ = false;
     duel_pair p_;
+    std::vector<std::string> sent_[2];  // what each side copied to send, in order
     int minute_ = 0;
 };
 
@@ -203,6 +270,22 @@ TEST(PairClipboard, WholeDuelsThroughCopyAndPaste) {
         actions += duel.actions;
     }
     std::printf("[ pair ] %d actions through the clipboard\n", actions);
+    EXPECT_GT(actions, 6);
+}
+
+// BATTLE PHASE pressed before the number was copied: the number stays on screen and in the record,
+// is copied from there after the battle, and both programs play on to the same end.
+TEST(PairClipboard, BattlePhaseBeforeCopyingLosesNoNumber) {
+    int actions = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        clipboard_duel duel(seed, true);
+        duel.play();
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        actions += duel.actions;
+    }
     EXPECT_GT(actions, 6);
 }
 

@@ -247,11 +247,16 @@ golden_run play_golden_duels() {
         static const std::array<std::string_view, 11> added = {
             "num_copy_b",   "id_copy_b",   "bn_copy_b",   "num_paste_b", "id_paste_b", "bn_paste_b",
             "num_copied_l", "id_copied_l", "bn_copied_l", "auto_c",      "settings_b"};
+        // So are the own last BATTLE NUMBER kept on screen and the record of the texts, which only
+        // repeat texts the screens showed already.
+        auto kept_or_recorded = [](std::string_view name) {
+            return name.starts_with("sent_bn_") || name.starts_with("log_");
+        };
         for (program* p : {&sim.proposer(), &sim.accepter()}) {
             const std::string where = std::to_string(duel_number) + "/" + std::to_string(phase) +
                                       (p == &sim.proposer() ? " A " : " B ");
             p->form2.screen.for_each_control([&](std::string_view name, std::string_view, control& c) {
-                if (std::find(added.begin(), added.end(), name) == added.end()) {
+                if (std::find(added.begin(), added.end(), name) == added.end() && !kept_or_recorded(name)) {
                     run.screen_lines.push_back(where + std::string(name) + ": " + c.text);
                 }
             });

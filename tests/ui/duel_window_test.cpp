@@ -187,6 +187,36 @@ TEST(DuelWindow, ToTheFirstTurnAndAPictureOfIt) {
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(LUMARE_RUNTIME_DIR) + "/duel_first_turn.png")));
 }
 
+// The record of the duel's texts opens from the OPTION box inside the window, lists what this side
+// sent so far with its turn, and its row's button puts the text on the desktop's clipboard.
+TEST(DuelWindow, TheRecordOfTheTextsOpensAndCopiesARow) {
+    gui_program g;
+    g.start_duel();
+    const auto& s = g.prog.form2.screen;
+    QWidget* box = g.duel.widget_for("log_box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    g.press(g.duel.widget_for("log_b"));
+    g.duel.sync_from_model();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_TRUE(g.duel.rect().contains(box->geometry())) << "the panel lies outside the window";
+    // The phrase that began the duel, then the own warrior number.
+    ASSERT_EQ(s.texts.size(), 2u);
+    auto* turn = static_cast<QLabel*>(g.duel.widget_for("log_turn_l2"));
+    auto* text = static_cast<QLabel*>(g.duel.widget_for("log_text_l2"));
+    EXPECT_EQ(turn->text(), QStringLiteral("ターン0 送信"));
+    EXPECT_EQ(text->text().toStdString(), g.prog.form2.warrior_number());
+    EXPECT_FALSE(g.duel.widget_for("log_copy_b3")->isVisible());
+    QApplication::clipboard()->setText(QStringLiteral("something else"));
+    g.press(g.duel.widget_for("log_copy_b2"));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), g.prog.form2.warrior_number());
+    g.duel.sync_from_model();
+    EXPECT_TRUE(g.duel.widget_for("log_copied_l")->isVisible());
+    g.press(g.duel.widget_for("log_b"));
+    g.duel.sync_from_model();
+    EXPECT_FALSE(box->isVisible());
+}
+
 // The program ends (the event loop stops, as at a desktop log-out) while a number field of the duel
 // screen has the focus and the duel window is still up: the window goes, and with it every widget,
 // without running a rule and without reading anything of the window already gone (AddressSanitizer
@@ -447,7 +477,8 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
         return checked;
     };
     EXPECT_EQ(check(g.prog.form1.screen, g.menu), 53);
-    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 110);
+    EXPECT_EQ(check(g.prog.form2.screen, g.duel),
+              161);  // 110, the own number kept (4), the record and its button (5 + 3 × 14)
 }
 
 // While the duel waits for a click, a click on a control ends the wait exactly when the control's

@@ -87,6 +87,9 @@ struct duel_case {
     way how;
     bool automatic;  // the オート switch clicked on when the duel window shows
     int bound;       // the inputs a duel of six actions stays below
+    // A presses BATTLE PHASE before copying its number, and copies it after the battle from the
+    // field kept for it, or every other time from the record of the texts.
+    bool late = false;
 };
 
 // What one duel cost A.
@@ -111,7 +114,11 @@ struct input_count {
 class window_duel {
   public:
     explicit window_duel(const duel_case& c)
-        : how_(c.how), automatic_(c.automatic), dir_a_(program_folder("A")), dir_b_(program_folder("B")) {
+        : how_(c.how),
+          automatic_(c.automatic),
+          late_(c.late),
+          dir_a_(program_folder("A")),
+          dir_b_(program_folder("B")) {
         host_a_.set_windows(&menu_, &duel_);
         a_.form1.seed_source = [] { return 4242u; };
         a_.start();
@@ -477,6 +484,10 @@ class window_duel {
     void duel_step() {
         Tform2& f = a_.form2;
         const duel_screen& s = f.screen;
+        if (!owed_.empty()) {
+            deliver_owed();
+            return;
+        }
         if (s.end_box.visible && s.end_b.visible) {
             if (auto why = duel_pair_opposite()) {
                 fail(*why);
@@ -668,6 +679,11 @@ class window_duel {
             fail("A shows no BATTLE NUMBER: \"" + shown + "\"");
             return;
         }
+        if (late_) {
+            owed_ = shown;
+            press("ba_b");
+            return;
+        }
         if (how_ == way::mouse) {
             a_copied("bn_copy_b", shown);
             b_.form2.bn_paste_bClick();
@@ -682,6 +698,44 @@ class window_duel {
         }
         ++count_.actions;
         complete("ba_b");
+    }
+
+    // The battle of A's action has run; B still waits for its number, which A copies now.
+    void deliver_owed() {
+        const duel_screen& s = a_.form2.screen;
+        if (owed_count_++ % 2 == 0) {
+            if (!s.sent_bn_l.visible || s.sent_bn_l.text != owed_) {
+                fail("A's number is not kept after BATTLE PHASE: \"" + s.sent_bn_l.text + "\"");
+                return;
+            }
+            a_copied("sent_bn_copy_b", owed_);
+        } else {
+            click("log_b");
+            int row = 0;
+            for (int r = 0; r < log_rows && row == 0; ++r) {
+                if (s.log_copy_b[r].visible && s.log_text_l[r].text == owed_) {
+                    row = r + 1;
+                }
+            }
+            if (row == 0) {
+                fail("A's record has no row with " + owed_);
+                return;
+            }
+            a_copied("log_copy_b" + std::to_string(row), owed_);
+            click("log_b");
+        }
+        if (failure_) {
+            return;
+        }
+        b_.form2.bn_paste_bClick();
+        const int32_t turn = b_.form2.st.turn_no;
+        b_.form2.ba_bClick();
+        if (b_.form2.st.duel_phase == phase_enemy_action && b_.form2.st.turn_no == turn) {
+            fail("B refused A's BATTLE NUMBER " + owed_);
+            return;
+        }
+        ++count_.actions;
+        owed_.clear();
     }
 
     void opponent_action() {
@@ -717,6 +771,9 @@ class window_duel {
 
     way how_;
     bool automatic_;
+    bool late_;
+    std::string owed_;  // A's number that B has not had yet
+    int owed_count_ = 0;
     QApplication& app_ = application();  // before any widget
     fs::path dir_a_, dir_b_;
     quick_qt_host host_a_{nullptr, QStringLiteral("LUMARE")};
@@ -741,6 +798,7 @@ const duel_case cases[] = {
     {"keyboard, オート", way::keyboard, true, 160},
     {"copy and paste", way::mouse, false, 150},
     {"copy and paste, オート", way::mouse, true, 45},
+    {"copy and paste, BATTLE PHASE first", way::mouse, false, 170, true},
 };
 
 class WindowDuel : public ::testing::TestWithParam<duel_case> {};
@@ -771,7 +829,7 @@ TEST_P(WindowDuel, WholeDuelThroughTheWindows) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowDuel, ::testing::ValuesIn(cases), [](const auto& info) {
     return std::string(info.param.how == way::keyboard ? "Keyboard" : "CopyAndPaste") +
-           (info.param.automatic ? "Auto" : "");
+           (info.param.automatic ? "Auto" : "") + (info.param.late ? "BattlePhaseFirst" : "");
 });
 
 }  // namespace
