@@ -53,6 +53,7 @@ void duel_screen::for_each_control(
     visit("id_paste_b", "INPUT_box", id_paste_b);
     visit("kensyou_lll2", "INPUT_box", kensyou_lll2);
     visit("input_b", "INPUT_box", input_b);
+    visit("menu_b", "INPUT_box", menu_b);
     visit("number_box", "INPUT_box", number_box);
     visit("num_title", "number_box", num_title);
     for (int i = 1; i <= 5; ++i) {
@@ -100,6 +101,7 @@ void duel_screen::for_each_control(
     visit("end_l2", "end_box", end_l2);
     visit("new_l", "end_box", new_l);
     visit("end_b", "end_box", end_b);
+    visit("again_b", "end_box", again_b);
 }
 
 }  // namespace lumare

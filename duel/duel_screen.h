@@ -42,6 +42,8 @@ struct duel_screen {
     // Copy buttons beside the texts to send, paste buttons beside the entries, and the short notes
     // that say a text was copied.
     control num_copy_b, num_copied_l, num_paste_b, id_copy_b, id_copied_l, id_paste_b;
+    // Back to the menu from a duel that the IDs stopped; shown only then.
+    control menu_b;
 
     // BATTLE box.
     std::array<control, technique_count + 1> m;  // technique buttons m[1]..m[25]
@@ -50,6 +52,8 @@ struct duel_screen {
 
     // ENDING box.
     control end_cg, end_l, end_l2, new_l, end_b;
+    // Beside OK of the reward: back to the invitation of the same role for the next duel.
+    control again_b;
 
     // OPTION box; auto_c is the オート switch.
     control turn_l, auto_c, music_l2, music_l, Button3;

@@ -150,6 +150,9 @@ void Tform2::input_bClick() {
         matched = pasted && id_matches(*pasted, st.aite_id, prefix);
     }
 
+    if (matched) {
+        s.menu_b.visible = false;
+    }
     if (set_stage && matched) {
         s.INPUT_box.visible = false;
         type_msg("ＩＤ検証中・・・・・・・・・・・・・・・・・・・・・・・・・・・");
@@ -162,6 +165,7 @@ void Tform2::input_bClick() {
         type_msg("ＩＤが正しくありません");
         type_line(
             "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、ＩＤを確認して下さい");
+        s.menu_b.visible = true;
     } else if (matched) {
         s.num_l2.visible = false;
         s.num_copy_b.visible = false;
@@ -196,6 +200,7 @@ void Tform2::input_bClick() {
         s.id_paste_b.visible = false;
         s.input_b.visible = false;
         s.number_box.visible = true;
+        s.menu_b.visible = true;
     }
 }
 

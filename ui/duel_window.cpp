@@ -31,7 +31,8 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         {"Button1", [f] { f->Button1Click(); }}, {"input_b", [f] { f->input_bClick(); }},
         {"ba_b", [f] { f->ba_bClick(); }},       {"pass_b", [f] { f->pass_bClick(); }},
         {"end_b", [f] { f->end_bClick(); }},     {"music_l", [f] { f->music_lClick(); }},
-        {"Button3", [f] { f->Button3Click(); }},
+        {"Button3", [f] { f->Button3Click(); }}, {"menu_b", [f] { f->menu_bClick(); }},
+        {"again_b", [f] { f->again_bClick(); }},
     };
     for (int i = 1; i <= technique_count; ++i) {
         handlers["m" + std::to_string(i)] = [f, i] { f->mClick(i); };
