@@ -14,6 +14,7 @@
 #include "flow/flow.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
+#include "tests/data/temp_folder.h"
 #include "tests/pair/pair_config.h"
 
 namespace lumare {
@@ -114,49 +115,72 @@ const way_back_case way_back_cases[] = {
     {"set ID with the penalty", stop::set_id, true},
 };
 
+// Both programs from the start to IDs that did not agree, at the verification or at the set IDs.
+void reach_the_stop(duel_pair& p, const way_back_case& c, uint32_t seed) {
+    p.start_programs();
+    if (c.penalty) {
+        for (duel_pair::side* s : {&p.a, &p.b}) {
+            tmy& my = s->prog->data.save_data;
+            for (int k = 0; k < 12; ++k) my.owned_cards[k * 7] += 1;
+            my.checksum = compute_checksum(my);
+        }
+    }
+    p.take_records(true);
+    ASSERT_FALSE(p.invite_and_start().has_value());
+    p.enter_warrior_numbers();
+    if (c.at == stop::set_id) {
+        ASSERT_TRUE(p.exchange_verification_ids());
+        fight(p, seed);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+    for (duel_pair::side* s : {&p.a, &p.b}) {
+        // Both type a number that is not the other's ID.
+        Tform2& f = s->duel();
+        f.screen.kensyou_l2.text = std::to_string(f.st.aite_id ^ 1);
+        f.input_bClick();
+        ASSERT_TRUE(f.screen.menu_b.visible) << s->label;
+        ASSERT_TRUE(f.screen.window.visible) << s->label;
+    }
+}
+
 TEST(PairWayBack, IdsThatDoNotAgreeLeadBackToTheMenuAndANewDuelIsPlayedToItsEnd) {
     uint32_t seed = 11;
     for (const way_back_case& c : way_back_cases) {
         SCOPED_TRACE(c.what);
-        duel_pair p(test::pair_config_for(++seed));
-        p.start_programs();
-        if (c.penalty) {
-            for (duel_pair::side* s : {&p.a, &p.b}) {
-                tmy& my = s->prog->data.save_data;
-                for (int k = 0; k < 12; ++k) my.owned_cards[k * 7] += 1;
-                my.checksum = compute_checksum(my);
-            }
+        ++seed;
+        // The same duel once more, left by the close box: my.dat must come out byte for byte the same.
+        duel_pair closing(test::pair_config_for(seed));
+        reach_the_stop(closing, c, seed);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
         }
-        p.take_records(true);
-        ASSERT_FALSE(p.invite_and_start().has_value());
-        p.enter_warrior_numbers();
-        if (c.at == stop::set_id) {
-            ASSERT_TRUE(p.exchange_verification_ids());
-            fight(p, seed);
-            if (::testing::Test::HasFatalFailure()) {
-                return;
-            }
+        for (duel_pair::side* s : {&closing.a, &closing.b}) {
+            s->close();
+            ASSERT_TRUE(s->host.program_closed);
         }
-        for (duel_pair::side* s : {&p.a, &p.b}) {
-            // Both type a number that is not the other's ID.
-            Tform2& f = s->duel();
-            f.screen.kensyou_l2.text = std::to_string(f.st.aite_id ^ 1);
-            f.input_bClick();
-            ASSERT_TRUE(f.screen.menu_b.visible) << s->label;
-            ASSERT_TRUE(f.screen.window.visible) << s->label;
+        duel_pair p(test::pair_config_for(seed));
+        reach_the_stop(p, c, seed);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
         }
         for (duel_pair::side* s : {&p.a, &p.b}) {
             Tform2& f = s->duel();
             for (int k = 1; k <= 3; ++k) {
                 s->cards_at_close[k] = f.st.units[k].card_no;
             }
-            s->host.confirm_answers = {true, false};  // go back; decline the deck screen if offered
+            s->host.confirm_answers = {true, true};  // go back; take the deck screen if offered
             f.menu_bClick();
             s->host.confirm_answers.clear();
             EXPECT_FALSE(f.closed) << s->label;
             EXPECT_FALSE(s->host.program_closed) << s->label;
             EXPECT_FALSE(f.screen.window.visible) << s->label;
             EXPECT_TRUE(s->menu().screen.window.visible) << s->label;
+            const duel_pair::side& closed = s == &p.a ? closing.a : closing.b;
+            EXPECT_EQ(test_files::read_bytes(s->prog->data.save_path()),
+                      test_files::read_bytes(closed.prog->data.save_path()))
+                << s->label;
             // my.dat as the close box leaves it, and the program goes on with that record.
             const std::optional<std::string> why = duel_pair::closed_cleanly(*s);
             EXPECT_FALSE(why.has_value()) << *why;
@@ -166,10 +190,13 @@ TEST(PairWayBack, IdsThatDoNotAgreeLeadBackToTheMenuAndANewDuelIsPlayedToItsEnd)
             const bool penalty =
                 std::count(s->host.messages.begin(), s->host.messages.end(), penalty_message);
             EXPECT_EQ(penalty, c.penalty) << s->label;
-            if (first_hole(s->prog->data.save_data) >= 0) {
-                // A stake lost and saved before the set IDs: the deck was offered to be filled.
-                s->menu().open_deck_at_hole();
+            const int hole = first_hole(s->prog->data.save_data);
+            if (hole >= 0) {
+                // A stake lost and saved before the set IDs: the deck screen at the empty slot.
+                EXPECT_EQ(s->menu().screen.dekki_list.selected, hole) << s->label;
                 fill_deck(*s);
+            } else {
+                EXPECT_TRUE(s->menu().screen.start_box.visible) << s->label;
             }
         }
         play_duel_to_its_end(p, seed);
