@@ -76,6 +76,7 @@ void duel_screen::for_each_control(
     visit("bn_paste_b", "waza_box", bn_paste_b);
     visit("bn_copied_l", "waza_box", bn_copied_l);
     visit("ba_b", "waza_box", ba_b);
+    visit("bn_menu_b", "waza_box", bn_menu_b);
     visit("waza_box2", "waza_box", waza_box2);
     for (int i = 1; i <= technique_count; ++i) {
         numbered("m", i, "waza_box2", m[i]);

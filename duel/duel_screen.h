@@ -49,6 +49,8 @@ struct duel_screen {
     std::array<control, technique_count + 1> m;  // technique buttons m[1]..m[25]
     control battle_num_l, battle_num_l2, bn_l, bn_l2, bn_l3, bn_l4, ba_b, pass_b, pass_l;
     control bn_copy_b, bn_paste_b, bn_copied_l;
+    // Back to the menu from a duel whose BATTLE NUMBER was refused; shown only then.
+    control bn_menu_b;
 
     // ENDING box.
     control end_cg, end_l, end_l2, new_l, end_b;

@@ -163,6 +163,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.bn_paste_b, control_kind::button, 8, 124, 66, 22, std::string(paste_caption), false);
     place(s.bn_copied_l, control_kind::label, 76, 128, 81, 14, std::string(copied_note), false);
     place(s.ba_b, control_kind::button, 8, 168, 149, 33, "ＢＡＴＴＬＥ ＰＨＡＳＥ", false);
+    place(s.bn_menu_b, control_kind::button, 8, 208, 149, 22, "メニューに戻る", false);
     place(s.pass_b, control_kind::button, 344, 256, 157, 25, std::string(pass_caption), false);
     place(s.pass_l, control_kind::label, 348, 228, 153, 25, "パスする場合はこのボタンを押してね", false);
 

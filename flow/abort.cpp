@@ -76,7 +76,8 @@ void Tform2::FormClose() {
 }
 
 void Tform2::menu_bClick() {
-    if (busy > 0 || closed || !screen.window.visible || !screen.menu_b.visible) {
+    const bool shown = screen.menu_b.visible || (screen.bn_menu_b.visible && screen.waza_box.visible);
+    if (busy > 0 || closed || !screen.window.visible || !shown) {
         return;
     }
     platform.play_sound(0, "3.wav");
@@ -102,8 +103,13 @@ void Tform2::menu_bClick() {
     // changed and no save kept (a win's stake, a lost stake put back by the return) is undone.
     data.save_data = saved_record;
     st.duel_phase = phase_idle;
-    screen.menu_b.visible = false;
-    screen.INPUT_box.visible = false;
+    // The next duel's setup starts from a screen without this duel's boxes and marks.
+    duel_screen& s = screen;
+    for (control* c :
+         {&s.menu_b, &s.bn_menu_b, &s.INPUT_box, &s.waza_box, &s.enemy_box, &s.side_l, &s.side_l2, &s.pass_b,
+          &s.pass_l, &s.mark_l, &s.mark_l2, &s.squea_l, &s.squea_l2, &s.red_l, &s.red_l2}) {
+        c->visible = false;
+    }
     screen.window.visible = false;
     if (link.show_menu) {
         link.show_menu();

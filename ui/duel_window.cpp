@@ -31,12 +31,15 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         {"Button1", [f] { f->Button1Click(); }}, {"input_b", [f] { f->input_bClick(); }},
         {"ba_b", [f] { f->ba_bClick(); }},       {"pass_b", [f] { f->pass_bClick(); }},
         {"end_b", [f] { f->end_bClick(); }},     {"music_l", [f] { f->music_lClick(); }},
-        {"Button3", [f] { f->Button3Click(); }}, {"menu_b", [f] { f->menu_bClick(); }},
-        {"again_b", [f] { f->again_bClick(); }},
+        {"Button3", [f] { f->Button3Click(); }},
     };
     for (int i = 1; i <= technique_count; ++i) {
         handlers["m" + std::to_string(i)] = [f, i] { f->mClick(i); };
     }
+    // The ways out of a duel that cannot go on, and into the next one.
+    handlers["menu_b"] = [f] { f->menu_bClick(); };
+    handlers["bn_menu_b"] = [f] { f->menu_bClick(); };
+    handlers["again_b"] = [f] { f->again_bClick(); };
     // The own fighters choose the attacker, the opponent's (slots 4..6) the target.
     for (int r = 1; r <= 3; ++r) {
         handlers["my_cg" + std::to_string(r)] = [f, r] { f->my_cgMouseDown(r); };

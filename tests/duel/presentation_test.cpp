@@ -659,7 +659,7 @@ TEST(Screen, EveryControlHasAUniqueNameAndAKnownParent) {
         EXPECT_GT(c.geometry.h, 0) << name;
         ++count;
     });
-    EXPECT_EQ(count, 112);
+    EXPECT_EQ(count, 113);
     EXPECT_TRUE(names.count("m25"));
     EXPECT_TRUE(names.count("num5"));
     EXPECT_TRUE(names.count("e_cg3"));

@@ -1,11 +1,14 @@
 // The ways from the end of one duel into the next without starting the program again: back to the
-// menu from a duel whose IDs did not agree (costing what closing the window costs at that moment),
+// menu from a duel whose IDs or BATTLE NUMBER did not agree (costing what closing the window costs at
+// that moment),
 // the deck screen opened at the empty slot a lost stake leaves, and "次のデュエルへ" on the reward.
 // Each next duel is played to its end with both programs agreeing.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -14,11 +17,15 @@
 #include "flow/flow.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
-#include "tests/data/temp_folder.h"
 #include "tests/pair/pair_config.h"
 
 namespace lumare {
 namespace {
+
+std::string file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 int first_hole(const tmy& save) {
     const auto at = std::find(save.deck.begin(), save.deck.end(), -1);
@@ -100,7 +107,7 @@ void fill_deck(pair_side& s) {
     EXPECT_TRUE(menu.screen.start_box.visible) << s.label;
 }
 
-enum class stop { verification, set_id };
+enum class stop { verification, battle_number, set_id };
 
 struct way_back_case {
     const char* what;
@@ -111,11 +118,14 @@ struct way_back_case {
 const way_back_case way_back_cases[] = {
     {"verification", stop::verification, false},
     {"verification with the penalty", stop::verification, true},
+    {"BATTLE NUMBER", stop::battle_number, false},
+    {"BATTLE NUMBER with the penalty", stop::battle_number, true},
     {"set ID", stop::set_id, false},
     {"set ID with the penalty", stop::set_id, true},
 };
 
-// Both programs from the start to IDs that did not agree, at the verification or at the set IDs.
+// Both programs from the start to where they stop: IDs that did not agree at the verification or at
+// the set IDs, or a BATTLE NUMBER refused.
 void reach_the_stop(duel_pair& p, const way_back_case& c, uint32_t seed) {
     p.start_programs();
     if (c.penalty) {
@@ -128,6 +138,25 @@ void reach_the_stop(duel_pair& p, const way_back_case& c, uint32_t seed) {
     p.take_records(true);
     ASSERT_FALSE(p.invite_and_start().has_value());
     p.enter_warrior_numbers();
+    if (c.at == stop::battle_number) {
+        // The first action's BATTLE NUMBER does not reach the waiting side, which presses BATTLE PHASE
+        // all the same; the acting side goes on to wait for a number that never comes.
+        ASSERT_TRUE(p.exchange_verification_ids());
+        duel_pair::side* acting = p.acting_side();
+        ASSERT_NE(acting, nullptr);
+        random_player player(seed);
+        duel_pair::choose_action(*acting, player);
+        acting->duel().ba_bClick();
+        for (duel_pair::side* s : {acting, &p.other(*acting)}) {
+            Tform2& f = s->duel();
+            ASSERT_EQ(f.st.duel_phase, phase_enemy_action) << s->label;
+            f.screen.battle_num_l.text.clear();
+            f.ba_bClick();
+            ASSERT_TRUE(f.screen.bn_menu_b.visible) << s->label;
+            ASSERT_EQ(f.st.duel_phase, phase_enemy_action) << s->label;
+        }
+        return;
+    }
     if (c.at == stop::set_id) {
         ASSERT_TRUE(p.exchange_verification_ids());
         fight(p, seed);
@@ -145,7 +174,7 @@ void reach_the_stop(duel_pair& p, const way_back_case& c, uint32_t seed) {
     }
 }
 
-TEST(PairWayBack, IdsThatDoNotAgreeLeadBackToTheMenuAndANewDuelIsPlayedToItsEnd) {
+TEST(PairWayBack, AStoppedDuelLeadsBackToTheMenuAsTheCloseBoxWouldAndANewDuelIsPlayedToItsEnd) {
     uint32_t seed = 11;
     for (const way_back_case& c : way_back_cases) {
         SCOPED_TRACE(c.what);
@@ -178,8 +207,7 @@ TEST(PairWayBack, IdsThatDoNotAgreeLeadBackToTheMenuAndANewDuelIsPlayedToItsEnd)
             EXPECT_FALSE(f.screen.window.visible) << s->label;
             EXPECT_TRUE(s->menu().screen.window.visible) << s->label;
             const duel_pair::side& closed = s == &p.a ? closing.a : closing.b;
-            EXPECT_EQ(test_files::read_bytes(s->prog->data.save_path()),
-                      test_files::read_bytes(closed.prog->data.save_path()))
+            EXPECT_EQ(file_bytes(s->prog->data.save_path()), file_bytes(closed.prog->data.save_path()))
                 << s->label;
             // my.dat as the close box leaves it, and the program goes on with that record.
             const std::optional<std::string> why = duel_pair::closed_cleanly(*s);

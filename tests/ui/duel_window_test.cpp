@@ -446,7 +446,7 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
         return checked;
     };
     EXPECT_EQ(check(g.prog.form1.screen, g.menu), 52);
-    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 112);
+    EXPECT_EQ(check(g.prog.form2.screen, g.duel), 113);
 }
 
 // While the duel waits for a click, a click on a control ends the wait exactly when the control's

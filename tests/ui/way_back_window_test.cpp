@@ -1,6 +1,7 @@
 // The ways into the next duel through the real windows of both programs (their hosts headless, so
 // that every wait and dialog is answered at once): メニューに戻る after IDs that do not agree, the
-// deck screen the loser's OK opens at the empty slot, and 次のデュエルへ on the winner's reward.
+// deck screen the loser's OK opens at the empty slot, 次のデュエルへ on the winner's reward, and
+// メニューに戻る after a BATTLE NUMBER refused.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,38 @@ TEST(WayBackWindows, BackToTheMenuThenTheDeckScreenAndTheNextInvitation) {
     ASSERT_TRUE(ww.click(ww.menu, "duel_copy_b"));
     EXPECT_EQ(*winner.host.clipboard, expected);
     EXPECT_EQ(winner.host.messages.back(), farewell_message);
+
+    // The loser fills the slot; a third duel stops at a BATTLE NUMBER that does not come: each side
+    // presses BATTLE PHASE with the field empty, then メニューに戻る.
+    TForm1& lm = loser.menu();
+    for (int32_t card = 0; card < 124 && first_hole(loser.prog->data.save_data) >= 0; ++card) {
+        if (loser.prog->data.save_data.owned_cards[card] > 0 && named_card(loser.prog->data.defs, card)) {
+            lm.screen.card_list.selected = card;
+            lm.Button8Click();
+        }
+    }
+    lm.Button9Click();
+    for (pair_side* s : {&p.a, &p.b}) {
+        s->host.messages.clear();
+    }
+    ASSERT_FALSE(p.invite_and_start().has_value());
+    p.enter_warrior_numbers();
+    ASSERT_TRUE(p.exchange_verification_ids());
+    pair_side& acting = *p.acting_side();
+    duel_pair::choose_action(acting, player);
+    side_windows& aw = &acting == &p.a ? wa : wb;
+    ASSERT_TRUE(aw.click(aw.duel, "ba_b"));
+    for (auto [s, w] : {std::pair{&p.a, &wa}, std::pair{&p.b, &wb}}) {
+        SCOPED_TRACE(s->label);
+        ASSERT_EQ(s->duel().st.duel_phase, phase_enemy_action);
+        s->duel().screen.battle_num_l.text.clear();
+        w->sync();
+        ASSERT_TRUE(w->click(w->duel, "ba_b"));
+        ASSERT_TRUE(w->click(w->duel, "bn_menu_b"));
+        EXPECT_TRUE(wait_until([&] { return w->menu.isVisible() && !w->duel.isVisible(); }));
+        EXPECT_FALSE(s->duel().closed);
+        EXPECT_FALSE(s->duel().screen.waza_box.visible);
+    }
 }
 
 }  // namespace
