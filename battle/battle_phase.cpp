@@ -176,8 +176,11 @@ void Tform2::ba_bClick() {
         return;
     }
     if (st.duel_phase == phase_enemy_action && !read_battle_number()) {
+        // Two programs that no longer agree cannot go on: the way back is offered.
+        screen.bn_menu_b.visible = true;
         return;
     }
+    screen.bn_menu_b.visible = false;
     screen.bn_l.visible = false;
     screen.bn_l2.visible = false;
     screen.ba_b.visible = false;

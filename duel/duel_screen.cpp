@@ -53,6 +53,7 @@ void duel_screen::for_each_control(
     visit("id_paste_b", "INPUT_box", id_paste_b);
     visit("kensyou_lll2", "INPUT_box", kensyou_lll2);
     visit("input_b", "INPUT_box", input_b);
+    visit("menu_b", "INPUT_box", menu_b);
     visit("number_box", "INPUT_box", number_box);
     visit("num_title", "number_box", num_title);
     for (int i = 1; i <= 5; ++i) {
@@ -75,6 +76,7 @@ void duel_screen::for_each_control(
     visit("bn_paste_b", "waza_box", bn_paste_b);
     visit("bn_copied_l", "waza_box", bn_copied_l);
     visit("ba_b", "waza_box", ba_b);
+    visit("bn_menu_b", "waza_box", bn_menu_b);
     visit("waza_box2", "waza_box", waza_box2);
     for (int i = 1; i <= technique_count; ++i) {
         numbered("m", i, "waza_box2", m[i]);
@@ -105,6 +107,7 @@ void duel_screen::for_each_control(
     visit("end_l2", "end_box", end_l2);
     visit("new_l", "end_box", new_l);
     visit("end_b", "end_box", end_b);
+    visit("again_b", "end_box", again_b);
 
     // The record of the texts lies over the boxes at the top, the ENDING box too.
     visit("log_box", "", log_box);

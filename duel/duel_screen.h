@@ -56,6 +56,8 @@ struct duel_screen {
     // Copy buttons beside the texts to send, paste buttons beside the entries, and the short notes
     // that say a text was copied.
     control num_copy_b, num_copied_l, num_paste_b, id_copy_b, id_copied_l, id_paste_b;
+    // Back to the menu from a duel that the IDs stopped; shown only then.
+    control menu_b;
 
     // BATTLE box.
     std::array<control, technique_count + 1> m;  // technique buttons m[1]..m[25]
@@ -65,9 +67,13 @@ struct duel_screen {
     // number is taken (or the set ID closes the duel): below the BATTLE box during the opponent's
     // turn, in the INPUT box while the set IDs are exchanged. They lie on the window itself.
     control sent_bn_l2, sent_bn_l, sent_bn_copy_b, sent_bn_copied_l;
+    // Back to the menu from a duel whose BATTLE NUMBER was refused; shown only then.
+    control bn_menu_b;
 
     // ENDING box.
     control end_cg, end_l, end_l2, new_l, end_b;
+    // Beside OK of the reward: back to the invitation of the same role for the next duel.
+    control again_b;
 
     // OPTION box; auto_c is the オート switch.
     control turn_l, auto_c, music_l2, music_l, Button3;

@@ -172,6 +172,7 @@ void Tform2::input_bClick() {
     platform.play_sound(0, "1.wav");
 
     if (matched) {
+        s.menu_b.visible = false;
         note_text(false, set_stage ? format_set_id(st.aite_id) : format_verification_id(st.aite_id));
     }
     if (set_stage && matched) {
@@ -187,6 +188,7 @@ void Tform2::input_bClick() {
         type_msg("ＩＤが正しくありません");
         type_line(
             "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、ＩＤを確認して下さい");
+        s.menu_b.visible = true;
     } else if (matched) {
         s.num_l2.visible = false;
         s.num_copy_b.visible = false;
@@ -221,6 +223,7 @@ void Tform2::input_bClick() {
         s.id_paste_b.visible = false;
         s.input_b.visible = false;
         s.number_box.visible = true;
+        s.menu_b.visible = true;
     }
 }
 

@@ -94,6 +94,10 @@ void Tform2::duel_setup() {
         c->visible = false;
     }
     hide_copy_notes();
+    s.menu_b.visible = false;
+    s.bn_menu_b.visible = false;
+    // What the disk holds as the duel begins (or, after a failed save, what a later save will write).
+    saved_record = data.save_data;
     platform.repaint();
 
     for (int k = 1; k <= 3; ++k) {

@@ -137,6 +137,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.id_paste_b, control_kind::button, 142, 176, 66, 22, std::string(paste_caption), false);
     place(s.kensyou_lll2, control_kind::label, 212, 172, 113, 30, "←相手のＩＤを入力     して下さい", false);
     place(s.input_b, control_kind::button, 240, 244, 85, 25, "OK", false);
+    place(s.menu_b, control_kind::button, 8, 244, 140, 25, "メニューに戻る", false);
 
     // BATTLE box: the SELECT box with the technique buttons, the BATTLE NUMBER and its hints.
     // The box and its first row begin below the captions above them; rows are 15 pixels apart so
@@ -167,6 +168,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.bn_paste_b, control_kind::button, 8, 124, 66, 22, std::string(paste_caption), false);
     place(s.bn_copied_l, control_kind::label, 76, 128, 81, 14, std::string(copied_note), false);
     place(s.ba_b, control_kind::button, 8, 168, 149, 33, "ＢＡＴＴＬＥ ＰＨＡＳＥ", false);
+    place(s.bn_menu_b, control_kind::button, 8, 208, 149, 22, "メニューに戻る", false);
     place(s.pass_b, control_kind::button, 344, 256, 157, 25, std::string(pass_caption), false);
     place(s.pass_l, control_kind::label, 348, 226, 153, 28, "パスする場合はこのボタンを押してね", false);
 
@@ -176,6 +178,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.new_l, control_kind::label, 88, 78, 209, 16, "NEW CARD!!!!!", false);
     place(s.end_l2, control_kind::label, 16, 100, 281, 40);
     place(s.end_b, control_kind::button, 200, 152, 97, 25, "OK");
+    place(s.again_b, control_kind::button, 40, 152, 153, 25, "次のデュエルへ", false);
 
     // OPTION box.
     place(s.turn_l, control_kind::label, 8, 18, 92, 16, "＜ターン0＞");

@@ -53,6 +53,11 @@ struct main_window_link {
     std::string* rank_l = nullptr;    // the invitation box's rank line, refreshed by every save
     std::function<void()> show_menu;  // show the main window with its START box
     std::string chat_url;             // the chat page, from the settings
+    // The invitation box of the role (proposer_code / accepter_code) on the main window, as its
+    // 申しこむ or 受ける button opens it.
+    std::function<void(int32_t role)> invite;
+    // After a duel: a deck with an empty slot is offered to be filled on the deck screen.
+    std::function<void()> offer_deck;
 };
 
 // How long オート waits at "▽" after `typed_bytes` of message: `pause_ms` for an empty one, one more
@@ -196,6 +201,14 @@ class Tform2 {
     std::size_t typed_since_wait = 0;         // Shift-JIS bytes typed since the last wait began
     void duel_reward();
     void end_bClick();
+    // "次のデュエルへ" beside the reward's OK: the same as OK, then the invitation of the same role.
+    void again_bClick();
+    bool next_duel = false;  // end_bClick runs for "次のデュエルへ"
+    // "メニューに戻る" of a duel the IDs stopped: the same cost as closing the window at that moment
+    // (FormClose), but the program goes on at the menu with the record as it reached my.dat.
+    void menu_bClick();
+    // The record as the last save in this duel (or before it, at duel_setup) left it on the disk.
+    tmy saved_record;
 
     // True while an operation of the duel is suspended in a wait; handlers that would start a
     // second action ignore clicks meanwhile.

@@ -37,32 +37,86 @@ int32_t pick_penalty_card(const tmy& save, rng& random) {
     return owned[random.below(static_cast<int32_t>(owned.size()))];
 }
 
+namespace {
+
+// What leaving a duel costs, by the window's close box or by the way back to the menu alike.
+void give_up_duel(Tform2& f) {
+    tmy& my = f.data.save_data;
+    // The drawn cards go back first; a card that finds no empty slot (after the game set has
+    // already returned them) is not placed.
+    for (int s = 1; s <= 3; ++s) {
+        return_to_deck(my, f.st.units[s].card_no);
+    }
+    if (owned_kinds(my) >= penalty_threshold) {
+        f.platform.play_sound(0, "no.wav");
+        const int32_t t = pick_penalty_card(my, f.random);
+        my.owned_cards[t] -= 1;
+        save_and_report(f);
+        f.platform.message_box(penalty_message);
+        f.platform.play_sound(1, "over.wav");
+        f.platform.message_box("【" + card_at(f.data.defs.card_table, t).name +
+                               "】のカードを１枚失いました！" + "\r" + "残り所持：" +
+                               std::to_string(my.owned_cards[t]) + "枚");
+        f.platform.play_sound(0, "1.wav");
+    }
+}
+
+}  // namespace
+
 void Tform2::FormClose() {
     if (closed) {
         return;  // the program is already ending
     }
-    tmy& my = data.save_data;
-    // The drawn cards go back first; a card that finds no empty slot (after the game set has
-    // already returned them) is not placed.
-    for (int s = 1; s <= 3; ++s) {
-        return_to_deck(my, st.units[s].card_no);
-    }
-    if (owned_kinds(my) >= penalty_threshold) {
-        platform.play_sound(0, "no.wav");
-        const int32_t t = pick_penalty_card(my, random);
-        my.owned_cards[t] -= 1;
-        save_and_report(*this);
-        platform.message_box(penalty_message);
-        platform.play_sound(1, "over.wav");
-        platform.message_box("【" + card_at(data.defs.card_table, t).name + "】のカードを１枚失いました！" +
-                             "\r" + "残り所持：" + std::to_string(my.owned_cards[t]) + "枚");
-        platform.play_sound(0, "1.wav");
-    }
+    give_up_duel(*this);
     // From here every wait and typed message returns at once, and nothing more is shown: the
     // suspended operations finish their record changes and saves silently.
     st.click_state = -1;
     closed = true;
     platform.close_program();
+}
+
+void Tform2::menu_bClick() {
+    const bool shown = screen.menu_b.visible || (screen.bn_menu_b.visible && screen.waza_box.visible);
+    if (busy > 0 || closed || !screen.window.visible || !shown) {
+        return;
+    }
+    platform.play_sound(0, "3.wav");
+    std::string text = st.duel_phase == phase_set_id
+                           ? "メニューに戻ると、このデュエルのセットIDの確認と報酬はありません。"
+                           : "デュエルを中断してメニューに戻ります。場の３枚のカードはデッキに戻ります。";
+    if (owned_kinds(data.save_data) >= penalty_threshold) {
+        text += "\rカードを１０種類以上持っているので、ペナルティとしてカードを１枚ランダムに失います。";
+    }
+    if (data.unsaved_result) {
+        text += "\r";
+        text += unsaved_result_warning;
+    }
+    text += "\rメニューに戻ってよろしいですか？";
+    ++busy;
+    const bool yes = platform.confirm("確認", text, host::preset::no);
+    --busy;
+    if (!yes || closed) {
+        return;
+    }
+    give_up_duel(*this);
+    // The program goes on with what a start after the close would read from my.dat: what the duel
+    // changed and no save kept (a win's stake, a lost stake put back by the return) is undone.
+    data.save_data = saved_record;
+    st.duel_phase = phase_idle;
+    // The next duel's setup starts from a screen without this duel's boxes and marks.
+    duel_screen& s = screen;
+    for (control* c :
+         {&s.menu_b, &s.bn_menu_b, &s.INPUT_box, &s.waza_box, &s.enemy_box, &s.side_l, &s.side_l2, &s.pass_b,
+          &s.pass_l, &s.mark_l, &s.mark_l2, &s.squea_l, &s.squea_l2, &s.red_l, &s.red_l2}) {
+        c->visible = false;
+    }
+    screen.window.visible = false;
+    if (link.show_menu) {
+        link.show_menu();
+    }
+    if (link.offer_deck) {
+        link.offer_deck();
+    }
 }
 
 bool Tform2::duel_under_way() const {

@@ -61,13 +61,18 @@ void fill_ending_box(Tform2& f, int32_t t, std::string_view verb) {
 
 void save_and_report(Tform2& f) {
     if (!f.platform.keeps_records()) {
+        f.saved_record = f.data.save_data;  // memory is all there is
         return;
     }
     static std::string no_rank_line;
     std::string& rank_l = f.link.rank_l != nullptr ? *f.link.rank_l : no_rank_line;
     // Until a save gets it into my.dat, the result is only in memory: later saves try again.
     f.data.unsaved_result = true;
-    if (auto error = save_player(f.data, rank_l); error && !f.closed) {
+    const auto error = save_player(f.data, rank_l);
+    if (!error) {
+        f.saved_record = f.data.save_data;
+    }
+    if (error && !f.closed) {
         f.platform.message_box(*error);
     } else if (!error && f.data.backup_notice && !f.closed) {
         f.platform.message_box(*f.data.backup_notice);  // saved, but my.dat.bak could not be kept as usual

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
@@ -113,6 +114,7 @@ void Tform2::duel_reward() {
         my.owned_cards[t] = saturating_inc(my.owned_cards[t], no_cap);
     }
     screen.end_b.visible = true;
+    screen.again_b.visible = true;
     screen.end_box.visible = true;
     st.duel_phase = phase_idle;
 }
@@ -131,6 +133,25 @@ void Tform2::end_bClick() {
     // The one save of a completed duel: returned cards, taken card, found icon, counters, reward.
     save_and_report(*this);
     platform.passing_message_box(farewell_message);
+    screen.again_b.visible = false;
+    // At the menu: the next invitation of the same role (a deck with a hole is refused there and
+    // opened on the deck screen), or after OK the deck offered to be filled.
+    if (std::exchange(next_duel, false)) {
+        if (link.invite) {
+            link.invite(data.save_data.duel_role);
+        }
+    } else if (link.offer_deck) {
+        link.offer_deck();
+    }
+}
+
+void Tform2::again_bClick() {
+    if (closed || !screen.end_box.visible || !screen.again_b.visible) {
+        return;
+    }
+    next_duel = true;
+    end_bClick();
+    next_duel = false;
 }
 
 }  // namespace lumare

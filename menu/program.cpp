@@ -8,7 +8,9 @@ program::program(host& platform, std::filesystem::path data_dir, std::filesystem
                  std::string chat_url)
     : form1(data, random, platform),
       form2(data, random, platform,
-            main_window_link{&form1.screen.rank_l.text, [this] { form1.show_menu(); }, std::move(chat_url)}) {
+            main_window_link{&form1.screen.rank_l.text, [this] { form1.show_menu(); }, std::move(chat_url),
+                             [this](int32_t role) { form1.invite(role); },
+                             [this] { form1.offer_deck_fill(); }}) {
     data.data_dir = std::move(data_dir);
     data.home_dir = std::move(home_dir);
     form1.duel = &form2;

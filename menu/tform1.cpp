@@ -268,10 +268,24 @@ void TForm1::FormCreate() {
 
 namespace {
 
+// The first empty deck slot, or -1.
+int first_hole(const tmy& save) {
+    for (std::size_t i = 0; i < save.deck.size(); ++i) {
+        if (save.deck[i] == -1) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 void open_invitation(TForm1& f, const invitation& inv) {
     if (auto refusal = check_before_duel(f.data)) {
         f.platform.play_sound(0, "no.wav");
         f.platform.message_box(*refusal);
+        // A short deck is mended on the deck screen; a record that could not be read is not.
+        if (!f.data.unreadable_save && first_hole(f.data.save_data) >= 0) {
+            f.open_deck_at_hole();
+        }
         return;
     }
     main_screen& s = f.screen;
@@ -377,6 +391,26 @@ void TForm1::show_menu() {
     }
     screen.start_box.visible = true;
     screen.window.visible = true;
+}
+
+void TForm1::invite(int32_t role) {
+    show_menu();
+    open_invitation(*this, role == accepter_code ? accepter_invitation : proposer_invitation);
+}
+
+void TForm1::offer_deck_fill() {
+    if (data.unreadable_save || first_hole(data.save_data) < 0) {
+        return;
+    }
+    if (platform.confirm("確認",
+                         "デッキのカードが１０枚に足りていません。デッキ構築でカードを補充しますか？")) {
+        open_deck_at_hole();
+    }
+}
+
+void TForm1::open_deck_at_hole() {
+    Button6Click();
+    screen.dekki_list.selected = first_hole(data.save_data);
 }
 
 }  // namespace lumare

@@ -76,6 +76,12 @@ class TForm1 {
     void Button14Click();     // back from help
     void help_page_bClick();  // the other help page
     void show_menu();         // the duel screen hands back: main window with the START box
+    // The duel screen's "次のデュエルへ": the invitation of `role`, as 申しこむ or 受ける opens it.
+    void invite(int32_t role);
+    // After a duel, a deck with an empty slot: asks whether to fill it, then the deck screen.
+    void offer_deck_fill();
+    // The deck screen with the first empty slot selected.
+    void open_deck_at_hole();
     // Whether the main window may close: asks first while a duel's result is not saved.
     bool close_confirmed();
 

@@ -36,6 +36,10 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     for (int i = 1; i <= technique_count; ++i) {
         handlers["m" + std::to_string(i)] = [f, i] { f->mClick(i); };
     }
+    // The ways out of a duel that cannot go on, and into the next one.
+    handlers["menu_b"] = [f] { f->menu_bClick(); };
+    handlers["bn_menu_b"] = [f] { f->menu_bClick(); };
+    handlers["again_b"] = [f] { f->again_bClick(); };
     // The own fighters choose the attacker, the opponent's (slots 4..6) the target.
     for (int r = 1; r <= 3; ++r) {
         handlers["my_cg" + std::to_string(r)] = [f, r] { f->my_cgMouseDown(r); };

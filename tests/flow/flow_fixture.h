@@ -63,7 +63,7 @@ struct duel_fixture {
     explicit duel_fixture(const std::string& tag = "a", uint32_t seed = 1)
         : random(seed),
           form(data, random, host,
-               main_window_link{&rank_line, [this] { ++menus_shown; }, "https://example.org/chat"}) {
+               main_window_link{&rank_line, [this] { ++menus_shown; }, "https://example.org/chat", {}, {}}) {
         dir = fresh_program_folder(tag);
         data.data_dir = dir;
         data.home_dir = dir;

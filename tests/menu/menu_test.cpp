@@ -182,22 +182,23 @@ struct refusal_case {
     const char* what;
     void (*damage)(tmy& save, tables& defs);
     const char* message;
+    int hole = -1;  // a short deck: the deck screen opens with this empty slot selected
 };
 
 const refusal_case refusal_cases[] = {
-    {"empty deck", [](tmy&, tables&) {}, "デッキが10枚に足りていません"},
+    {"empty deck", [](tmy&, tables&) {}, "デッキが10枚に足りていません", 0},
     {"nine cards",
      [](tmy& s, tables&) {
          s.deck[9] = -1;
          s.checksum = compute_checksum(s);
      },
-     "デッキが10枚に足りていません"},
+     "デッキが10枚に足りていません", 9},
     {"nine cards and a damaged save",
      [](tmy& s, tables&) {
          s.deck[3] = -1;
          s.wins += 1;
      },
-     "デッキが10枚に足りていません"},
+     "デッキが10枚に足りていません", 3},
     {"damaged save", [](tmy& s, tables&) { s.score += 1; }, "データが破壊されています"},
     {"damaged card table",
      [](tmy&, tables& t) {
@@ -225,9 +226,17 @@ TEST_F(menu_fixture, RefusalsPlayNoThenShowTheirMessageAndChangeNothing) {
 
             button == 1 ? f().Button1Click() : f().Button2Click();
 
-            EXPECT_EQ(host.events,
-                      (std::vector<std::string>{"sound 0 no.wav", std::string("message ") + c.message}));
-            EXPECT_EQ(visible_boxes(), std::vector<std::string>{"start_box"});
+            std::vector<std::string> events{"sound 0 no.wav", std::string("message ") + c.message};
+            if (c.hole >= 0) {
+                events.push_back("sound 0 4.wav");
+            }
+            EXPECT_EQ(host.events, events);
+            EXPECT_EQ(visible_boxes(), std::vector<std::string>{c.hole >= 0 ? "dekki_box2" : "start_box"});
+            if (c.hole >= 0) {
+                EXPECT_EQ(s().dekki_list.selected, c.hole);
+                s().dekki_box2.visible = false;  // as BACK leaves it, without its save
+                s().start_box.visible = true;
+            }
             EXPECT_EQ(save().duel_role, 0);
             EXPECT_EQ(s().rank_l.text, "edited by the player");
             EXPECT_TRUE(s().start_l2.text.empty());

@@ -201,13 +201,16 @@ TEST_F(ui_fixture, AppIconIsDrawnAtEverySize) {
     EXPECT_FALSE(lumare::app_icon().availableSizes().isEmpty());
 }
 
-TEST_F(ui_fixture, ProposingWithAnEmptyDeckIsRefused) {
+TEST_F(ui_fixture, ProposingWithAnEmptyDeckIsRefusedAndOpensTheDeckScreen) {
     open();
     click("Button1");
     EXPECT_EQ(host.messages, std::vector<std::string>{"デッキが10枚に足りていません"});
-    EXPECT_EQ(host.sounds, std::vector<std::string>{"0 no.wav"});
-    EXPECT_TRUE(menu->widget_for("start_box")->isVisible());
+    EXPECT_EQ(host.sounds, (std::vector<std::string>{"0 no.wav", "0 4.wav"}));
+    EXPECT_FALSE(menu->widget_for("start_box")->isVisible());
     EXPECT_FALSE(menu->widget_for("duel_box1")->isVisible());
+    EXPECT_TRUE(menu->widget_for("dekki_box2")->isVisible());
+    // The first empty slot is the one chosen.
+    EXPECT_EQ(widget<QListWidget>("dekki_list")->currentRow(), 0);
 }
 
 TEST_F(ui_fixture, DamagedSaveIsRefused) {
