@@ -63,7 +63,9 @@ TEST(WayBackWindows, BackToTheMenuThenTheDeckScreenAndTheNextInvitation) {
     p.enter_warrior_numbers();
 
     // Each types a number that is not the other's ID, presses OK, then メニューに戻る.
-    for (auto [s, w] : {std::pair{&p.a, &wa}, std::pair{&p.b, &wb}}) {
+    for (const auto& side_and_windows : {std::pair{&p.a, &wa}, std::pair{&p.b, &wb}}) {
+        auto* const s = side_and_windows.first;  // named, not bound: lambdas below capture them
+        auto* const w = side_and_windows.second;
         SCOPED_TRACE(s->label);
         Tform2& f = s->duel();
         f.screen.kensyou_l2.text = std::to_string(f.st.aite_id ^ 1);
@@ -141,7 +143,9 @@ TEST(WayBackWindows, BackToTheMenuThenTheDeckScreenAndTheNextInvitation) {
     duel_pair::choose_action(acting, player);
     side_windows& aw = &acting == &p.a ? wa : wb;
     ASSERT_TRUE(aw.click(aw.duel, "ba_b"));
-    for (auto [s, w] : {std::pair{&p.a, &wa}, std::pair{&p.b, &wb}}) {
+    for (const auto& side_and_windows : {std::pair{&p.a, &wa}, std::pair{&p.b, &wb}}) {
+        auto* const s = side_and_windows.first;  // named, not bound: lambdas below capture them
+        auto* const w = side_and_windows.second;
         SCOPED_TRACE(s->label);
         ASSERT_EQ(s->duel().st.duel_phase, phase_enemy_action);
         s->duel().screen.battle_num_l.text.clear();
