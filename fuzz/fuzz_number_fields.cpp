@@ -1,7 +1,8 @@
 // The five number fields of the warrior number entry, on any text typed into them: a change, the
 // loss of focus and a read never fail; after the focus has left, every field reads inside its range;
 // a plain number in range reads as itself and is left alone; a whole warrior number pasted into one
-// field fills all five with its numbers; other text with anything but digits and signs reads as the
+// field fills all five with its numbers; another text of the chat is refused with a word and
+// leaves the field as it was; other text with anything but digits and signs reads as the
 // lower bound; "入力完了" then places cards and icons the fields can hold.
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +28,20 @@ bool only_digits_and_signs(std::string_view t) {
 
 void check_field(fuzz::duel_harness& h, int field, const std::string& text) {
     control& f = h.form.screen.num[field];
+    const int32_t value_before = f.value;
     f.text = text;
     const std::size_t sounds = h.host.sounds.size();
+    const std::size_t messages = h.host.messages.size();
     h.form.num_changed(field);
-    FUZZ_CHECK(h.host.sounds.size() == sounds + 1 && h.host.sounds.back().second == "key.wav");
+    FUZZ_CHECK(h.host.sounds.size() == sounds + 1);
+    if (h.host.sounds.back().second != "key.wav") {
+        // Another text of the chat (or a warrior number that cannot be read) is refused with a word:
+        // the field holds what it held.
+        FUZZ_CHECK(h.host.sounds.back().second == "no.wav" && h.host.messages.size() == messages + 1);
+        FUZZ_CHECK(!read_pasted_warrior_number(text) && pasted_text_kind(text) != chat_text_kind::none);
+        FUZZ_CHECK(f.value == value_before && f.text == std::to_string(value_before));
+        return;
+    }
 
     const int32_t read = h.form.num_value(field);
     // A text that reads as a whole warrior number is pasted: each field holds its number.
