@@ -37,14 +37,17 @@ using namespace lumare;
 namespace fs = std::filesystem;
 
 // The Qt host without the waits that only make a duel watchable: typed text shows at once, pauses
-// take no time, and the dialogs are answered (the farewell's OK, the confirmation's yes).
+// take no time, and the dialogs are answered (the farewell's OK, the confirmations' yes; no to
+// filling a lost duel's deck, since every duel starts again from the same records).
 struct quick_qt_host : qt_host {
     using qt_host::qt_host;
     bool animates() const override { return false; }
     void pause_ms(int) override {}
     void message_box(std::string_view text) override { last_message = text; }
     std::string last_message;
-    bool confirm(std::string_view, std::string_view, preset) override { return true; }
+    bool confirm(std::string_view, std::string_view text, preset) override {
+        return text != TForm1::deck_fill_question;
+    }
 };
 
 double resident_mib() {

@@ -402,8 +402,7 @@ void TForm1::offer_deck_fill() {
     if (data.unreadable_save || first_hole(data.save_data) < 0) {
         return;
     }
-    if (platform.confirm("確認",
-                         "デッキのカードが１０枚に足りていません。デッキ構築でカードを補充しますか？")) {
+    if (platform.confirm("確認", deck_fill_question)) {
         open_deck_at_hole();
     }
 }

@@ -80,6 +80,8 @@ class TForm1 {
     void invite(int32_t role);
     // After a duel, a deck with an empty slot: asks whether to fill it, then the deck screen.
     void offer_deck_fill();
+    static constexpr std::string_view deck_fill_question =
+        "デッキのカードが１０枚に足りていません。デッキ構築でカードを補充しますか？";
     // The deck screen with the first empty slot selected.
     void open_deck_at_hole();
     // Whether the main window may close: asks first while a duel's result is not saved.

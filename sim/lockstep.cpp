@@ -458,7 +458,12 @@ std::optional<lockstep_failure> lockstep_duels::confirm_rewards(duel_run& run) {
     }
     for (side* s : {&a_, &b_}) {
         count_reward(*s);
-        if (auto why = duel_pair::confirm_reward(*s)) {
+        // The loser is offered to fill the deck's hole on the deck screen; these duels decline, since
+        // the next duel deals its decks afresh (the pair tests take the offer).
+        std::deque<bool> planned = std::exchange(s->host.confirm_answers, {false});
+        auto why = duel_pair::confirm_reward(*s);
+        s->host.confirm_answers = std::move(planned);
+        if (why) {
             return failure(run, *why);
         }
     }
