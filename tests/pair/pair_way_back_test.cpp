@@ -58,13 +58,9 @@ void enter_set_ids(duel_pair& p) {
     ASSERT_FALSE(why.has_value()) << *why;
 }
 
-// A duel from the invitations already open (or opened now) to both rewards confirmed, each record
-// balanced and as my.dat holds it.
-void play_duel_to_its_end(duel_pair& p, uint32_t seed) {
-    for (duel_pair::side* s : {&p.a, &p.b}) {
-        s->host.messages.clear();
-        s->host.confirm_answers.clear();
-    }
+// A duel from the invitations already open (or opened now) to both set IDs taken, the outcomes
+// opposite, the records kept as my.dat holds them.
+void play_to_the_set_ids(duel_pair& p, uint32_t seed) {
     p.take_records(true);
     const std::optional<std::string> refused = p.invite_and_start();
     ASSERT_FALSE(refused.has_value()) << *refused;
@@ -75,6 +71,15 @@ void play_duel_to_its_end(duel_pair& p, uint32_t seed) {
         return;
     }
     enter_set_ids(p);
+}
+
+// The same to both rewards confirmed, each record balanced and as my.dat holds it.
+void play_duel_to_its_end(duel_pair& p, uint32_t seed) {
+    for (duel_pair::side* s : {&p.a, &p.b}) {
+        s->host.messages.clear();
+        s->host.confirm_answers.clear();
+    }
+    play_to_the_set_ids(p, seed);
     if (::testing::Test::HasFatalFailure()) {
         return;
     }
@@ -239,15 +244,7 @@ TEST(PairWayBack, AfterALostDuelTheDeckIsFilledAndTheWinnerInvitesAgain) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         duel_pair p(test::pair_config_for(seed));
         p.start_programs();
-        p.take_records(true);
-        ASSERT_FALSE(p.invite_and_start().has_value());
-        p.enter_warrior_numbers();
-        ASSERT_TRUE(p.exchange_verification_ids());
-        fight(p, seed);
-        if (::testing::Test::HasFatalFailure()) {
-            return;
-        }
-        enter_set_ids(p);
+        play_to_the_set_ids(p, seed);
         if (::testing::Test::HasFatalFailure()) {
             return;
         }
