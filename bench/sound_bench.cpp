@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "sound/sound_system.h"
+#include "tests/sound/disk_audio.h"
 #include "tests/sound/process_watch.h"
 #include "tools/gen_media/wave_file.h"
 
@@ -204,9 +205,11 @@ BENCHMARK(BM_cpu_music)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cpu_four_channels_and_music)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The menu's tune and a duel's, in turn, as the game asks for them. Each load's CPU time is counted
-// from the request until 300 ms after the tune plays, which takes in the helper threads' spinning
-// after their work (libgomp's threads spin before they sleep); the tune's own synthesis in that time
-// is about 1 % of a core, 3 ms.
+// from the request until `after_playing` after the tune plays, a span that takes in the helper
+// threads' spinning after their work (libgomp's threads spin before they sleep); the tune's own
+// synthesis in that span is about 1 % of a core, 3 ms.
+constexpr auto after_playing = std::chrono::milliseconds(300);
+
 void BM_tune_load(benchmark::State& state) {
     write_waves();
     use_disk("/dev/null");
@@ -223,15 +226,13 @@ void BM_tune_load(benchmark::State& state) {
     for (auto _ : state) {
         const double c0 = process_cpu_seconds();
         sound.play_music(loads % 2 == 0 ? "0.mid" : "lorpe.mid");
-        while (sound.music_loading()) {
-            sound.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (!sound.music_playing()) {
+        if (!lumare::test::pump_until(sound, [&] { return !sound.music_loading(); }) ||
+            !sound.music_playing()) {
             state.SkipWithError("the tune did not start");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The span measured, not a wait for anything: the helper threads' spinning falls into it.
+        std::this_thread::sleep_for(after_playing);
         cpu += process_cpu_seconds() - c0;
         threads = std::max(threads, lumare::test::process_threads());
         opens += sf_opens.opens();
