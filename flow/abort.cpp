@@ -61,6 +61,25 @@ void give_up_duel(Tform2& f) {
     }
 }
 
+// Asks before the duel is given up: `what` it means, then what it costs (the penalty card, a result
+// not yet saved), then `question`. Enter answers no: a stray key must not end the duel. The dialog
+// runs its own event loop, so nothing else may start meanwhile.
+bool ask_before_giving_up(Tform2& f, std::string what, std::string_view question) {
+    if (owned_kinds(f.data.save_data) >= penalty_threshold) {
+        what += "\rカードを１０種類以上持っているので、ペナルティとしてカードを１枚ランダムに失います。";
+    }
+    if (f.data.unsaved_result) {
+        what += "\r";
+        what += unsaved_result_warning;
+    }
+    what += "\r";
+    what += question;
+    ++f.busy;
+    const bool yes = f.platform.confirm("確認", what, host::preset::no);
+    --f.busy;
+    return yes;
+}
+
 }  // namespace
 
 void Tform2::FormClose() {
@@ -81,20 +100,12 @@ void Tform2::menu_bClick() {
         return;
     }
     platform.play_sound(0, "3.wav");
-    std::string text = st.duel_phase == phase_set_id
-                           ? "メニューに戻ると、このデュエルのセットIDの確認と報酬はありません。"
-                           : "デュエルを中断してメニューに戻ります。場の３枚のカードはデッキに戻ります。";
-    if (owned_kinds(data.save_data) >= penalty_threshold) {
-        text += "\rカードを１０種類以上持っているので、ペナルティとしてカードを１枚ランダムに失います。";
-    }
-    if (data.unsaved_result) {
-        text += "\r";
-        text += unsaved_result_warning;
-    }
-    text += "\rメニューに戻ってよろしいですか？";
-    ++busy;
-    const bool yes = platform.confirm("確認", text, host::preset::no);
-    --busy;
+    const bool yes = ask_before_giving_up(
+        *this,
+        st.duel_phase == phase_set_id
+            ? "メニューに戻ると、このデュエルのセットIDの確認と報酬はありません。"
+            : "デュエルを中断してメニューに戻ります。場の３枚のカードはデッキに戻ります。",
+        "メニューに戻ってよろしいですか？");
     if (!yes || closed) {
         return;
     }
@@ -136,24 +147,12 @@ bool Tform2::close_confirmed() {
     }
     // Also once a side is wiped out: closing still ends the game before the set IDs and the reward,
     // and with ten kinds or more it still costs the penalty card.
-    std::string text = duel_under_way()
-                           ? "デュエルの途中です。画面を閉じるとデュエルは中断され、ゲームが終了します。\r"
-                             "場の３枚のカードはデッキに戻ります。"
-                           : "画面を閉じるとゲームが終了し、このデュエルのセットIDの確認と報酬はありません。";
-    if (owned_kinds(data.save_data) >= penalty_threshold) {
-        text += "\rカードを１０種類以上持っているので、ペナルティとしてカードを１枚ランダムに失います。";
-    }
-    if (data.unsaved_result) {
-        text += "\r";
-        text += unsaved_result_warning;
-    }
-    text += "\r閉じてよろしいですか？";
-    // The dialog runs its own event loop: nothing else may start meanwhile. Enter answers no: a
-    // stray key must not end the duel.
-    ++busy;
-    const bool yes = platform.confirm("確認", text, host::preset::no);
-    --busy;
-    return yes;
+    return ask_before_giving_up(
+        *this,
+        duel_under_way() ? "デュエルの途中です。画面を閉じるとデュエルは中断され、ゲームが終了します。\r"
+                           "場の３枚のカードはデッキに戻ります。"
+                         : "画面を閉じるとゲームが終了し、このデュエルのセットIDの確認と報酬はありません。",
+        "閉じてよろしいですか？");
 }
 
 void Tform2::music_lClick() {
