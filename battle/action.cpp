@@ -346,7 +346,8 @@ void Tform2::show_battle_number() {
     st.bn_rand = random.below(10);
     write_battle_number(screen.battle_num_l.text, st.turn_no, st.atk_slot, st.tgt_slot, st.waza_no,
                         st.bn_rand, st.waza_sub);
-    note_text(true, screen.battle_num_l.text);
+    sent_line = coded_battle_number(field_code, screen.battle_num_l.text);
+    note_text(true, sent_line);
     sent_number_open = true;
     screen.battle_num_l.read_only = true;
     screen.bn_copy_b.visible = true;
@@ -360,6 +361,7 @@ void Tform2::show_battle_number() {
     wait_click();
     type_line("\r※相手に、BATTLENUMBERを教えたら、BATTLE PHASEボタンを押して進めてください");
     screen.ba_b.visible = true;
+    ready_to_send(sent_line, screen.bn_copied_l);
 }
 
 }  // namespace lumare

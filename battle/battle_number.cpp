@@ -106,6 +106,22 @@ bool Tform2::read_battle_number() {
                       "です。相手から、このターンのBATTLE NUMBERを教えてもらって下さい"});
             return false;
         }
+        // The line's field code is the sender's field as this turn began: another than the own
+        // means the two fields parted since the last line whose code agreed.
+        if (const std::optional<std::string> code = read_field_code(entry); code && *code != field_code) {
+            platform.play_sound(0, "no.wav");
+            ++busy;
+            platform.message_box(
+                (agreed_turn > 0 ? "ターン" + std::to_string(agreed_turn) + "からターン" : std::string("ターン")) +
+                std::to_string(st.turn_no) + "までのあいだに、二人のフィールドが分かれました（相手の照合コード " +
+                *code + "、こちらは " + field_code +
+                "）。そのあいだに入力したBATTLE NUMBERのどれかがまちがっています。まちがえた方が、画面の下の"
+                "「入力しなおす」で、最後に入力した番号を正しく入れなおして下さい");
+            --busy;
+            return false;
+        } else if (code) {
+            agreed_turn = st.turn_no;
+        }
         entry = pasted->digits;
     } else if (const chat_text_kind kind = pasted_text_kind(entry);
                kind != chat_text_kind::none && kind != chat_text_kind::battle_number) {
@@ -138,6 +154,7 @@ bool Tform2::read_battle_number() {
         case entry_verdict::accepted:
             break;
     }
+    remember_entry_point();
     st.atk_slot = r.atk_slot;
     st.tgt_slot = r.tgt_slot;
     st.waza_no = r.waza_no;

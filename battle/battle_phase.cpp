@@ -181,6 +181,7 @@ void Tform2::ba_bClick() {
         return;
     }
     screen.bn_menu_b.visible = false;
+    screen.fix_b.visible = false;
     screen.bn_l.visible = false;
     screen.bn_l2.visible = false;
     screen.ba_b.visible = false;

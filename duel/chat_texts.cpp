@@ -770,6 +770,36 @@ std::optional<std::string> read_pasted_id(std::string_view line, chat_text_kind 
     return std::string(f->digits);
 }
 
+std::string coded_battle_number(std::string_view code, std::string_view line) {
+    if (code.empty()) {
+        return std::string(line);
+    }
+    std::string out;
+    out.reserve(code.size() + line.size() + 3);
+    out.append("[").append(code).append("] ").append(line);
+    return out;
+}
+
+std::optional<std::string> read_field_code(std::string_view line) {
+    std::string changed;
+    const std::string_view s = in_half_width(line, changed);
+    const auto letter = [](char c) { return field_code_letters.find(c) != std::string_view::npos; };
+    for (size_t i = 0; i + field_code_size + 1 < s.size(); ++i) {
+        if (s[i] != '[' || s[i + field_code_size + 1] != ']') {
+            continue;
+        }
+        const std::string_view code = s.substr(i + 1, field_code_size);
+        if (!std::all_of(code.begin(), code.end(), letter)) {
+            continue;
+        }
+        const size_t next = skip_chat_spaces(s, i + field_code_size + 2);
+        if (find_chat_text(s, next).kind == chat_text_kind::battle_number) {
+            return std::string(code);
+        }
+    }
+    return std::nullopt;
+}
+
 chat_text_kind pasted_text_kind(std::string_view line) {
     std::string changed;
     const std::string_view s = in_half_width(line, changed);

@@ -186,6 +186,23 @@ struct chat_text_found {
 // the invitation phrases. The digits of a BATTLE NUMBER are all that follow, however many.
 chat_text_found find_chat_text(std::string_view line, size_t at);
 
+// --- the field code ------------------------------------------------------------------------------
+
+// A few letters both programs compute from the field at each turn's start (duel/field_code.h). The
+// copy of an own BATTLE NUMBER carries it in brackets in front of the line:
+// "[KMTW] ターン3／ＢＮ：14100". In front, because every reader takes what stands before a text as
+// the chat's own (a time, a name) and passes over it, while a reader of a pasted line refuses
+// anything after the text; a five-digit entry never holds it.
+inline constexpr size_t field_code_size = 4;
+// No digits (the code must never read as a number) and no letter that starts a prefix of ours.
+inline constexpr std::string_view field_code_letters = "ACDEFHJKLMNPRTUVWXYZ";
+
+// The line as the copy buttons give it: "[" code "] " line (the line alone for an empty code).
+std::string coded_battle_number(std::string_view code, std::string_view line);
+
+// The code a pasted line carries in front of its BATTLE NUMBER, when it carries one.
+std::optional<std::string> read_field_code(std::string_view line);
+
 // --- a pasted chat line -------------------------------------------------------------------------
 
 // A line copied from the chat into an entry carries what the chat adds around the text: a time and

@@ -15,12 +15,14 @@ namespace {
 // About two seconds of the 50 ms refresh.
 constexpr int copy_note_ticks_shown = 40;
 
-void copy_text(Tform2& f, const control& text, control& note) {
-    if (!text.visible || text.text.empty()) {
+// The text of `shown` onto the clipboard, or `text` in its place (the own BATTLE NUMBER goes with
+// its field code).
+void copy_text(Tform2& f, const control& shown, control& note, std::string_view text = {}) {
+    if (!shown.visible || shown.text.empty()) {
         f.platform.play_sound(0, "no.wav");
         return;
     }
-    f.platform.set_clipboard_text(text.text);
+    f.platform.set_clipboard_text(text.empty() ? shown.text : std::string(text));
     f.hide_copy_notes();
     note.text = copied_note;
     note.visible = true;
@@ -67,7 +69,18 @@ void Tform2::bn_copy_bClick() {
     if (closed || !screen.waza_box.visible || !screen.bn_copy_b.visible || !screen.battle_num_l.read_only) {
         return;
     }
-    copy_text(*this, screen.battle_num_l, screen.bn_copied_l);
+    copy_text(*this, screen.battle_num_l, screen.bn_copied_l, sent_line);
+}
+
+void Tform2::ready_to_send(std::string_view text, control& note) {
+    if (!platform.watching_clipboard() || text.empty()) {
+        return;
+    }
+    platform.set_clipboard_text(std::string(text));
+    hide_copy_notes();
+    note.text = copied_note;
+    note.visible = true;
+    copy_note_ticks = copy_note_ticks_shown;
 }
 
 bool Tform2::paste_warrior_number(std::string_view text) {
@@ -91,6 +104,8 @@ void Tform2::num_paste_bClick() {
     const std::string text = platform.clipboard_text();
     if (paste_warrior_number(text)) {
         platform.play_sound(0, "key.wav");
+        // The whole number came from the chat: nothing is left to complete by hand.
+        Button1Click();
     } else {
         refuse_warrior_paste(text);
     }
@@ -123,6 +138,12 @@ void Tform2::id_paste_bClick() {
         return;
     }
     paste_into(*this, screen.kensyou_l2);
+    // A chat line holding the awaited ID goes on to OK at once, as Enter would.
+    const chat_text_kind kind =
+        st.duel_phase == phase_set_id ? chat_text_kind::set_id : chat_text_kind::verification_id;
+    if (read_pasted_id(screen.kensyou_l2.text, kind)) {
+        input_bClick();
+    }
 }
 
 void Tform2::bn_paste_bClick() {
@@ -130,6 +151,11 @@ void Tform2::bn_paste_bClick() {
         return;
     }
     paste_into(*this, screen.battle_num_l);
+    // A chat line with this turn's BATTLE NUMBER goes on to BATTLE PHASE at once; anything else
+    // waits in the entry for the player to correct it.
+    if (read_pasted_battle_number(screen.battle_num_l.text) && battle_entry_takes(screen.battle_num_l.text)) {
+        ba_bClick();
+    }
 }
 
 bool Tform2::clipboard_watched(std::string_view text) {

@@ -99,6 +99,8 @@ void duel_screen::for_each_control(
     visit("sent_bn_l", "", sent_bn_l);
     visit("sent_bn_copy_b", "", sent_bn_copy_b);
     visit("sent_bn_copied_l", "", sent_bn_copied_l);
+    visit("code_l", "", code_l);
+    visit("fix_b", "", fix_b);
 
     // The ENDING box lies over the fighters and the INPUT box.
     visit("end_box", "", end_box);

@@ -69,6 +69,9 @@ struct duel_screen {
     control sent_bn_l2, sent_bn_l, sent_bn_copy_b, sent_bn_copied_l;
     // Back to the menu from a duel whose BATTLE NUMBER was refused; shown only then.
     control bn_menu_b;
+    // Below the message area: the field code of this turn, and the way to correct the last
+    // opponent's number entered.
+    control code_l, fix_b;
 
     // ENDING box.
     control end_cg, end_l, end_l2, new_l, end_b;

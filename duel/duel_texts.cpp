@@ -122,7 +122,7 @@ void Tform2::sent_bn_copy_bClick() {
     if (closed || !screen.sent_bn_copy_b.visible || screen.sent_bn_l.text.empty()) {
         return;
     }
-    platform.set_clipboard_text(screen.sent_bn_l.text);
+    platform.set_clipboard_text(sent_line.empty() ? screen.sent_bn_l.text : sent_line);
     hide_copy_notes();
     screen.sent_bn_copied_l.visible = true;
     copy_note_ticks = copy_note_ticks_shown;

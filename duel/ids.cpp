@@ -54,6 +54,7 @@ void Tform2::show_verification_ids() {
     const auto& icons = data.save_data.equipped_icon;
     write_verification_id(s.kensyou_l.text, verification_id(sum, role, icons[0], icons[1]));
     note_text(true, s.kensyou_l.text);
+    ready_to_send(s.kensyou_l.text, s.id_copied_l);
     st.aite_id = verification_id(sum, opponent, st.enemy_icon1, st.enemy_icon2);
     wait_click();
 
@@ -75,6 +76,10 @@ void Tform2::show_verification_ids() {
 
 void Tform2::set_id_exchange() {
     duel_screen& s = screen;
+    // The duel is decided: nothing entered can be taken back now.
+    s.fix_b.visible = false;
+    can_correct = false;
+    show_field_code();
     s.kensyou_l2.visible = false;
     s.id_paste_b.visible = false;
     s.input_b.visible = false;
@@ -98,6 +103,7 @@ void Tform2::set_id_exchange() {
     const int32_t sum = set_sum(st.units);
     write_set_id(s.kensyou_l.text, set_id(sum, role));
     note_text(true, s.kensyou_l.text);
+    ready_to_send(s.kensyou_l.text, s.id_copied_l);
     st.aite_id = set_id(sum, other_role(role));
 #ifdef LUMARE_FAULTS
     fault_set_id(*this, sum);

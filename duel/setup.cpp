@@ -96,6 +96,10 @@ void Tform2::duel_setup() {
     hide_copy_notes();
     s.menu_b.visible = false;
     s.bn_menu_b.visible = false;
+    s.code_l.visible = false;
+    s.fix_b.visible = false;
+    can_correct = false;
+    agreed_turn = 0;
     // What the disk holds as the duel begins (or, after a failed save, what a later save will write).
     saved_record = data.save_data;
     platform.repaint();
@@ -142,6 +146,7 @@ void Tform2::duel_setup() {
     type_line("\r※NUMBERの欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
     write_warrior_number(s.num_l2.text, own_warrior_numbers(*this));
     note_text(true, s.num_l2.text);
+    ready_to_send(s.num_l2.text, s.num_copied_l);
     wait_click();
 
     s.hint_l2.visible = false;

@@ -195,6 +195,12 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
     place(s.log_b, control_kind::button, 109, 37, 48, 22, "履歴");
     s.log_b.takes_focus = false;
 
+    // Below the message area and the OPTION box.
+    place(s.code_l, control_kind::label, 8, 406, 325, 16, {}, false);
+    s.code_l.font_pixels = 11;
+    s.code_l.wraps = false;
+    place(s.fix_b, control_kind::button, 340, 402, 165, 24, "入力しなおす", false);
+
     // The own last BATTLE NUMBER, placed by show_sent_number where it shows.
     place(s.sent_bn_l2, control_kind::label, 0, 0, 149, 14, "あなたのBATTLE NUMBER", false);
     s.sent_bn_l2.font_pixels = 11;

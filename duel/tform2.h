@@ -125,6 +125,9 @@ class Tform2 {
     void id_paste_bClick();
     void bn_paste_bClick();
     void sent_bn_copy_bClick();
+    // With the clipboard watched, an own text to send goes onto the clipboard as it appears, ready
+    // for the chat, and the note beside it says so.
+    void ready_to_send(std::string_view text, control& note);
 
     // --- the record of the duel's texts (duel/duel_texts.cpp) -------------------------------------
     // Where a text is shown for sending or an opponent's text is taken, it goes into the record;
@@ -164,6 +167,32 @@ class Tform2 {
     }
     // Timer ticks left before the note of the last copy goes.
     int copy_note_ticks = 0;
+
+    // --- the field code and correcting an entered number (duel/correction.cpp) -------------------
+    // The code of the field as the turn begins, shown below the message area; an own BATTLE NUMBER
+    // is copied with it, and an opponent's pasted line that carries another is refused at once.
+    void show_field_code();
+    std::string field_code;
+    int32_t agreed_turn = 0;  // the last turn whose pasted line carried the own code
+    std::string sent_line;    // the own last BATTLE NUMBER with its code, as it is copied
+    // The duel as it stood before the last opponent's number was taken: "入力しなおす" returns to
+    // it, field and generator, so that the corrected number is played in its place. Only the own
+    // choices drew from the generator since, and they are made again.
+    struct entry_point {
+        duel_state st;
+        rng random;
+        std::size_t texts = 0;
+        bool sent_number_open = false;
+        std::string sent_bn_text, sent_line;
+        int32_t agreed_turn = 0;
+        std::string entry;
+    };
+    entry_point before_entry;
+    bool can_correct = false;  // before_entry holds this duel's last entry
+    void remember_entry_point();
+    void fix_bClick();
+    // The BATTLE box's controls for the opponent's number, as the opponent's turn shows them.
+    void show_entry_controls();
 
     // --- battle ---------------------------------------------------------------------------------
     void my_cgMouseDown(int k);  // k = 1, 2, 3

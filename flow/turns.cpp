@@ -69,6 +69,7 @@ static bool begin_turn(Tform2& f, int first_slot) {
     }
     f.screen.moji_l.text.clear();
     regenerate(f, first_slot);
+    f.show_field_code();
     f.platform.play_sound(2, "turn2.wav");
     return true;
 }
@@ -85,6 +86,7 @@ void Tform2::my_turn_start() {
     type_line("誰で攻撃しますか？自分のキャラの中から選択して下さい");
     // Set last, after the last wait: the picture and button handlers read it to accept a choice.
     st.duel_phase = phase_pick_attacker;
+    screen.fix_b.visible = can_correct;
 }
 
 void Tform2::enemy_turn_start() {
@@ -97,21 +99,7 @@ void Tform2::enemy_turn_start() {
     }
     screen.battle_num_l.text.clear();
     type_msg("相手のターンです");
-    screen.battle_num_l.read_only = false;
-    // The field the opponent's number is typed into must be on screen, also when the duel opens with
-    // the opponent's turn (the field starts hidden, and only the own turn's number would show it).
-    screen.battle_num_l.visible = true;
-    screen.battle_num_l2.visible = true;
-    screen.bn_copy_b.visible = false;
-    screen.bn_paste_b.visible = true;
-    screen.side_l2.visible = true;
-    screen.side_l.visible = false;
-    screen.pass_b.visible = false;
-    screen.pass_l.visible = false;
-    screen.bn_l3.visible = true;
-    screen.bn_l4.visible = true;
-    screen.bn_l.visible = false;
-    screen.bn_l2.visible = false;
+    show_entry_controls();
     type_line("対戦相手から、BATTLENUMBERを教えてもらい、BATTLENUMBER欄にコピー＆ペーストして下さい。");
     type_line("(例：【ターン1／ＢＮ：24100】→24100を入力)");
     type_line("\r入力が終了したら、BATTLE PHASEボタンを押し、進めてください");
@@ -119,6 +107,7 @@ void Tform2::enemy_turn_start() {
     screen.waza_box2.visible = false;
     screen.waza_box.visible = true;
     screen.ba_b.visible = true;
+    screen.fix_b.visible = can_correct;
 }
 
 void Tform2::after_battle() {

@@ -53,6 +53,9 @@ class host {
     // The desktop's clipboard as text (UTF-8): the copy buttons put a text there for the chat, the
     // paste buttons read what the player copied from it.
     virtual std::string clipboard_text() = 0;
+    // Whether the clipboard is watched for the opponent's texts (a setting): the own texts to send
+    // then go onto it as they appear.
+    virtual bool watching_clipboard() const { return false; }
     virtual void set_clipboard_text(const std::string& text) = 0;
 
     // Sound effects on channels 0..3 and the background music; failures are silent. The rules name

@@ -76,6 +76,8 @@ class headless_host : public host {
     std::shared_ptr<std::string> clipboard = std::make_shared<std::string>();
     std::string clipboard_text() override { return *clipboard; }
     void set_clipboard_text(const std::string& text) override { *clipboard = text; }
+    bool watching = false;
+    bool watching_clipboard() const override { return watching; }
     // A duel plays hundreds of sounds: when none are kept, this is all a sound costs.
     void play_sound(int channel, std::string_view file) override {
         if (record_sounds) {

@@ -40,6 +40,7 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     handlers["menu_b"] = [f] { f->menu_bClick(); };
     handlers["bn_menu_b"] = [f] { f->menu_bClick(); };
     handlers["again_b"] = [f] { f->again_bClick(); };
+    handlers["fix_b"] = [f] { f->fix_bClick(); };
     // The own fighters choose the attacker, the opponent's (slots 4..6) the target.
     for (int r = 1; r <= 3; ++r) {
         handlers["my_cg" + std::to_string(r)] = [f, r] { f->my_cgMouseDown(r); };
@@ -159,6 +160,11 @@ void duel_window::after_event() {
 
 void duel_window::refresh() {
     form_.Timer1Timer();
+    // A text the clipboard watch took goes on as Enter would, once no operation waits.
+    if (watched_pending_ && form_.busy == 0 && !form_.closed) {
+        watched_pending_ = false;
+        enter_entry();
+    }
     sync_from_model();
 }
 
@@ -209,6 +215,8 @@ bool duel_window::offer_clipboard(const QString& text) {
         return false;
     }
     after_event();
+    // The player copied exactly the awaited text: completing the entry decides nothing more.
+    watched_pending_ = true;
     return true;
 }
 

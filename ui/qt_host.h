@@ -62,7 +62,7 @@ class qt_host : public host {
     // The player's setting: a line copied anywhere on the desktop is offered to the duel screen
     // (Tform2::clipboard_watched), which takes only the text it waits for.
     void set_watching_clipboard(bool on) { watching_ = on; }
-    bool watching_clipboard() const { return watching_; }
+    bool watching_clipboard() const override { return watching_; }
 
     const QString& title() const { return title_; }
     // How many times the sound has been pumped (each after a wake from the sound).

@@ -98,7 +98,10 @@ TEST(PasteWarriorNumber, PasteButtonReadsTheClipboard) {
     f.host.sounds.clear();
     f.form.num_paste_bClick();
     EXPECT_EQ(f.read(), (std::array<int32_t, 5>{3, 0, 1, -1, -1}));
-    EXPECT_EQ(f.host.sounds, (sounds{{0, "key.wav"}}));
+    EXPECT_EQ(f.host.sounds.at(0), (std::pair<int, std::string>{0, "key.wav"}));
+    // The whole number came from the chat: the entries are complete, and the IDs show.
+    EXPECT_FALSE(f.form.screen.number_box.visible);
+    EXPECT_TRUE(f.form.screen.kensyou_l.visible);
 
     // Refused, the fields as they were, and the box says what was pasted instead.
     const std::vector<std::pair<std::string, std::string>> junk = {
@@ -112,16 +115,18 @@ TEST(PasteWarriorNumber, PasteButtonReadsTheClipboard) {
     };
     for (const auto& [text, why] : junk) {
         SCOPED_TRACE(text);
-        *f.host.clipboard = text;
-        f.host.sounds.clear();
-        f.host.messages.clear();
-        f.form.num_paste_bClick();
-        EXPECT_EQ(f.read(), (std::array<int32_t, 5>{3, 0, 1, -1, -1}));
-        EXPECT_EQ(f.host.sounds, (sounds{{0, "no.wav"}}));
-        ASSERT_EQ(f.host.messages.size(), 1u);
-        EXPECT_EQ(f.host.messages[0].rfind(why, 0), 0u) << f.host.messages[0];
-        EXPECT_NE(f.host.messages[0].find("相手の戦士ナンバー"), std::string::npos);
-        EXPECT_EQ(f.form.busy, 0);
+        paste_fixture g;
+        *g.host.clipboard = text;
+        g.host.sounds.clear();
+        g.host.messages.clear();
+        g.form.num_paste_bClick();
+        EXPECT_EQ(g.read(), (std::array<int32_t, 5>{0, 0, 0, -1, -1}));
+        EXPECT_TRUE(g.form.screen.number_box.visible);
+        EXPECT_EQ(g.host.sounds, (sounds{{0, "no.wav"}}));
+        ASSERT_EQ(g.host.messages.size(), 1u);
+        EXPECT_EQ(g.host.messages[0].rfind(why, 0), 0u) << g.host.messages[0];
+        EXPECT_NE(g.host.messages[0].find("相手の戦士ナンバー"), std::string::npos);
+        EXPECT_EQ(g.form.busy, 0);
     }
 }
 
@@ -382,10 +387,16 @@ TEST(PasteBattleNumber, StaleNumberLeavesTheDuelWaiting) {
 
 TEST(PasteBattleNumber, PasteButtonOnlyIntoTheOpponentsEntry) {
     bn_fixture f;
+    // A line the entry takes goes on to BATTLE PHASE at once; one it does not waits in the entry.
+    *f.host.clipboard = "ターン5／ＢＮ：24100\r\n";
+    f.form.bn_paste_bClick();
+    EXPECT_EQ(f.form.screen.battle_num_l.text, "ターン5／ＢＮ：24100\r\n");
+    EXPECT_EQ(f.form.st.turn_no, 4);
     *f.host.clipboard = "ターン4／ＢＮ：24100\r\n";
     f.form.bn_paste_bClick();
-    EXPECT_EQ(f.form.screen.battle_num_l.text, "ターン4／ＢＮ：24100\r\n");
-    EXPECT_TRUE(f.form.read_battle_number());
+    ASSERT_FALSE(f.form.screen.texts.empty());
+    EXPECT_EQ(f.form.screen.texts.back(), (duel_text{4, false, "ターン4／ＢＮ：24100"}));
+    f.form.st.duel_phase = phase_enemy_action;
 
     // The own number is shown read-only: nothing pastes over it.
     f.form.screen.battle_num_l.read_only = true;

@@ -659,7 +659,7 @@ TEST(Screen, EveryControlHasAUniqueNameAndAKnownParent) {
         EXPECT_GT(c.geometry.h, 0) << name;
         ++count;
     });
-    EXPECT_EQ(count, 164);  // 110, the own number kept (4), the record (47), the way back (3)
+    EXPECT_EQ(count, 166);  // 110, the own number kept (4), the record (47), the way back (3), the code (2)
     EXPECT_TRUE(names.count("m25"));
     EXPECT_TRUE(names.count("num5"));
     EXPECT_TRUE(names.count("e_cg3"));
