@@ -112,9 +112,11 @@ bool Tform2::read_battle_number() {
             platform.play_sound(0, "no.wav");
             ++busy;
             platform.message_box(
-                (agreed_turn > 0 ? "ターン" + std::to_string(agreed_turn) + "からターン" : std::string("ターン")) +
-                std::to_string(st.turn_no) + "までのあいだに、二人のフィールドが分かれました（相手の照合コード " +
-                *code + "、こちらは " + field_code +
+                (agreed_turn > 0 ? "ターン" + std::to_string(agreed_turn) + "からターン"
+                                 : std::string("ターン")) +
+                std::to_string(st.turn_no) +
+                "までのあいだに、二人のフィールドが分かれました（相手の照合コード " + *code + "、こちらは " +
+                field_code +
                 "）。そのあいだに入力したBATTLE NUMBERのどれかがまちがっています。まちがえた方が、画面の下の"
                 "「入力しなおす」で、最後に入力した番号を正しく入れなおして下さい");
             --busy;

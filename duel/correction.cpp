@@ -65,8 +65,7 @@ void Tform2::fix_bClick() {
         ++busy;
         yes = platform.confirm(
             "入力しなおし",
-            "ターン" + std::to_string(e.st.turn_no) + "に入力した相手のBATTLE NUMBER「" +
-                e.entry +
+            "ターン" + std::to_string(e.st.turn_no) + "に入力した相手のBATTLE NUMBER「" + e.entry +
                 "」を入れなおしますか？\nデュエルはその番号を入れる前にもどり、そのあとの動き（あなたの行動も）"
                 "は取り消されます");
         --busy;

@@ -71,7 +71,7 @@ class duel_window : public screen_window {
     QTimer timer_;
     bool composing_ = false;
     bool passes_reward_ = false;
-    bool watched_pending_ = false;  // the clipboard watch took a text; its entry completes when idle
+    bool watched_pending_ = false;   // the clipboard watch took a text; its entry completes when idle
     QPointer<QWidget> keyed_focus_;  // the widget that Tab or Shift+Tab last gave the focus to
 };
 

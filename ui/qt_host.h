@@ -58,7 +58,7 @@ class qt_host : public host {
     // card goes once the player looks away from it, see duel_window::set_passes_reward).
     void set_passing(bool on);
     bool passing() const { return passing_; }
-    static constexpr int passing_ms = 1500;
+    int passing_ms = 1500;  // the pause before such a dialog passes
     // The player's setting: a line copied anywhere on the desktop is offered to the duel screen
     // (Tform2::clipboard_watched), which takes only the text it waits for.
     void set_watching_clipboard(bool on) { watching_ = on; }

@@ -625,6 +625,43 @@ TEST(PastedLine, BattleNumberInAChatLine) {
     }
 }
 
+// The field code goes in front of the line, where every reader takes it for the chat's own words:
+// the line reads as it does without it. Behind the line, a reader of a pasted line would refuse it.
+TEST(PastedLine, AFieldCodeInFrontChangesNothingOfWhatTheLineSays) {
+    const std::vector<std::string> lines = {"ターン3／ＢＮ：24120", "12:01 相手: ターン3／ＢＮ：24120\r\n",
+                                            "相手 ターン３／ＢＮ：２４１２０", "ＢＮ：24120",
+                                            "ターン3／ＢＮ：24120です"};
+    for (const std::string& line : lines) {
+        // In front of the whole line, or between the chat's words and the text.
+        const size_t at = std::min(line.find("ターン"), line.find("ＢＮ"));
+        for (const std::string& coded :
+             {coded_battle_number("KMTW", line), line.substr(0, at) + "[KMTW] " + line.substr(at)}) {
+            SCOPED_TRACE(coded);
+            const auto plain = read_pasted_battle_number(line);
+            const auto with_code = read_pasted_battle_number(coded);
+            ASSERT_EQ(with_code.has_value(), plain.has_value());
+            if (plain) {
+                EXPECT_EQ(with_code->digits, plain->digits);
+                EXPECT_EQ(with_code->turn, plain->turn);
+            }
+            EXPECT_EQ(pasted_text_kind(coded), pasted_text_kind(line));
+        }
+    }
+    EXPECT_EQ(read_field_code("12:01 相手: [KMTW] ターン3／ＢＮ：24120\r\n"), "KMTW");
+    EXPECT_EQ(read_field_code("[KMTW]ＢＮ：24120"), "KMTW");
+    EXPECT_EQ(coded_battle_number("", "ターン3／ＢＮ：24120"), "ターン3／ＢＮ：24120");
+    // Not a code: behind the line, other letters or digits, another text after it, no brackets.
+    for (std::string_view none :
+         {"ターン3／ＢＮ：24120 [KMTW]", "[KMT1] ターン3／ＢＮ：24120", "[KMTB] ターン3／ＢＮ：24120",
+          "[KMT] ターン3／ＢＮ：24120", "[KMTW] 検証ＩＤ：12", "KMTW ターン3／ＢＮ：24120", "[KMTW]"}) {
+        EXPECT_EQ(read_field_code(none), std::nullopt) << none;
+    }
+    EXPECT_EQ(read_pasted_battle_number("ターン3／ＢＮ：24120 [KMTW]"), std::nullopt);
+    for (char c : field_code_letters) {
+        EXPECT_TRUE(c >= 'A' && c <= 'Z' && c != 'B') << c;  // no digit, no start of "BN:"
+    }
+}
+
 struct pasted_id_case {
     std::string_view line;
     chat_text_kind kind;

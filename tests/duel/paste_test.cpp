@@ -6,12 +6,14 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/save.h"
 #include "duel/chat_texts.h"
+#include "duel/field_code.h"
 #include "duel/ids.h"
 #include "tests/duel/duel_fixture.h"
 
@@ -615,6 +617,42 @@ TEST(Paste, TheRecordPagesAndEachRowCopiesItsOwnText) {
     // A new duel begins a new record.
     f.form.duel_setup();
     EXPECT_EQ(s.texts.size(), 2u);
+}
+
+// Both programs hold the field mirrored and compute one code from it; any figure a panel shows
+// changes it.
+TEST(FieldCode, TheSameInBothProgramsAndAnotherForAnyFigure) {
+    duel_state own;
+    own.turn_no = 3;
+    for (int s = 1; s <= 6; ++s) {
+        own.units[s] = tchar{"x" + std::to_string(s), s % 3, s % 2, s % 5, 10 + s, s, 7 - s};
+    }
+    duel_state other = own;
+    for (int s = 1; s <= 6; ++s) {
+        other.units[s] = own.units[mirror_slot(s)];
+    }
+    const std::string code = field_code(own, true);
+    ASSERT_EQ(code.size(), field_code_size);
+    for (char c : code) {
+        EXPECT_NE(field_code_letters.find(c), std::string_view::npos) << code;
+    }
+    EXPECT_EQ(field_code(other, false), code);
+    EXPECT_NE(field_code(own, false), code);
+    std::set<std::string> seen{code};
+    for (int s = 1; s <= 6; ++s) {
+        for (int32_t tchar::*figure :
+             {&tchar::hp, &tchar::mp, &tchar::bad_st, &tchar::good_st, &tchar::element, &tchar::card_no}) {
+            duel_state changed = own;
+            changed.units[s].*figure += 1;
+            EXPECT_TRUE(seen.insert(field_code(changed, true)).second) << "slot " << s;
+        }
+        duel_state dead = own;
+        dead.units[s].name = std::string(dead_name);
+        EXPECT_TRUE(seen.insert(field_code(dead, true)).second) << "slot " << s;
+    }
+    duel_state later = own;
+    later.turn_no = 4;
+    EXPECT_NE(field_code(later, true), code);
 }
 
 }  // namespace

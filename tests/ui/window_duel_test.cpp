@@ -90,6 +90,12 @@ struct duel_case {
     // A presses BATTLE PHASE before copying its number, and copies it after the battle from the
     // field kept for it, or every other time from the record of the texts.
     bool late = false;
+    // The dialogs that decide nothing pass by themselves, and the reward card goes once the player
+    // looks away to the chat.
+    bool passing = false;
+    // The clipboard is watched: A's own texts go onto it as they appear, and B's chat lines copied
+    // there are taken and go on by themselves (the copy and paste buttons are not pressed).
+    bool watching = false;
 };
 
 // What one duel cost A.
@@ -117,9 +123,14 @@ class window_duel {
         : how_(c.how),
           automatic_(c.automatic),
           late_(c.late),
+          passing_(c.passing),
+          watching_(c.watching),
           dir_a_(program_folder("A")),
           dir_b_(program_folder("B")) {
         host_a_.set_windows(&menu_, &duel_);
+        host_a_.set_passing(passing_);
+        host_a_.passing_ms = 20;  // the pause is the dialog's own; the steps wait for it to go
+        host_a_.set_watching_clipboard(watching_);
         a_.form1.seed_source = [] { return 4242u; };
         a_.start();
         host_b_.duel = &b_.form2;
@@ -336,8 +347,11 @@ class window_duel {
     // A pressed a copy button: the player pastes the text into the chat, and B's player copies the
     // chat's line for B's paste button.
     void a_copied(std::string_view copy_button, const std::string& expected) {
-        QGuiApplication::clipboard()->clear();
-        click(copy_button);
+        // A watched clipboard holds the own text already, from the moment it appeared.
+        if (!watching_ || copy_button == "duel_copy_b") {
+            QGuiApplication::clipboard()->clear();
+            click(copy_button);
+        }
         const std::string copied = QGuiApplication::clipboard()->text().toStdString();
         if (copied != expected) {
             fail(std::string(copy_button) + " copied \"" + copied + "\", not \"" + expected + "\"");
@@ -348,7 +362,18 @@ class window_duel {
     void b_copied(void (Tform2::*copy)()) {
         *host_b_.clipboard = "";
         (b_.form2.*copy)();
-        QGuiApplication::clipboard()->setText(QString::fromStdString(chat_line("B", *host_b_.clipboard)));
+        const std::string line = chat_line("B", *host_b_.clipboard);
+        if (watching_) {
+            watched_ = state_key();
+        }
+        QGuiApplication::clipboard()->setText(QString::fromStdString(line));
+    }
+    // What A's screen waits for; a text the watch takes changes it.
+    std::string state_key() const {
+        const duel_screen& s = a_.form2.screen;
+        return std::to_string(s.number_box.visible) + std::to_string(s.kensyou_l2.visible) +
+               std::to_string(s.input_b.visible) + std::to_string(s.INPUT_box.visible) + "/" +
+               std::to_string(a_.form2.st.duel_phase) + "/" + std::to_string(a_.form2.st.turn_no);
     }
 
     // --- the steps -----------------------------------------------------------------------------
@@ -394,9 +419,16 @@ class window_duel {
 
     void step() {
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            answer(modal);
+            // A dialog that decides nothing passes by itself.
+            if (!passing_) {
+                answer(modal);
+            }
             return;
         }
+        if (watched_ && watched_ == state_key()) {
+            return;  // the watch took B's text; A goes on by itself
+        }
+        watched_.reset();
         Tform2& f = a_.form2;
         if (automatic_ && !auto_clicked_ && duel_.isVisible()) {
             // Once, as the duel window shows: at its first wait.
@@ -493,8 +525,17 @@ class window_duel {
                 fail(*why);
                 return;
             }
-            b_.form2.end_bClick();
+            if (!rewarded_) {
+                b_.form2.end_bClick();
+            }
             rewarded_ = true;
+            if (passing_) {
+                // The player looks away to the chat: the reward card goes, then the farewell.
+                activate(&duel_);
+                chat_.show();
+                chat_.activateWindow();
+                return;
+            }
             press("end_b");  // the reward's OK, then the farewell
             return;
         }
@@ -554,8 +595,12 @@ class window_duel {
             return;
         }
         if (how_ == way::mouse) {
+            // The pasted number completes the entries by itself.
             b_copied(&Tform2::num_copy_bClick);
-            click("num_paste_b");
+            if (!watching_) {
+                click("num_paste_b");
+            }
+            return;
         } else {
             for (int i = 1; i <= 5; ++i) {
                 const std::string value = std::to_string((*numbers)[i - 1]);
@@ -587,27 +632,35 @@ class window_duel {
                 return;
             }
         }
-        // A's ID to B, B's into A, then B's OK and A's.
+        // Both IDs to the chat, then each pastes the other's, which goes on to OK by itself; typed,
+        // B's OK and A's.
         if (how_ == way::mouse) {
             a_copied("id_copy_b", f.screen.kensyou_l.text);
-            b_.form2.id_paste_bClick();
+            const std::string a_line = *host_b_.clipboard;
             b_copied(&Tform2::id_copy_bClick);
-            click("id_paste_b");
+            *host_b_.clipboard = a_line;
+            b_.form2.id_paste_bClick();
         } else {
             b_.form2.screen.kensyou_l2.text = duel_pair::typed_id(f.screen.kensyou_l.text, prefix, false);
             type_into("kensyou_l2", duel_pair::typed_id(b_.form2.screen.kensyou_l.text, prefix, false));
+            b_.form2.input_bClick();
         }
         if (failure_) {
             return;
         }
-        b_.form2.input_bClick();
         const bool taken = set_stage ? b_.form2.st.duel_phase == phase_idle && b_.form2.screen.end_box.visible
                                      : b_.form2.st.turn_no >= 1;
         if (!taken) {
             fail("B refused A's ID");
             return;
         }
-        complete("input_b");  // OK, then the confirmation
+        if (how_ == way::mouse) {
+            if (!watching_) {
+                click("id_paste_b");  // and OK, then the confirmation
+            }
+        } else {
+            complete("input_b");  // OK, then the confirmation
+        }
     }
     void first_turn_reached() {
         if (count_.to_first_turn == 0) {
@@ -680,18 +733,20 @@ class window_duel {
             return;
         }
         if (late_) {
-            owed_ = shown;
+            owed_ = coded_battle_number(f.field_code, shown);
             press("ba_b");
             return;
         }
         if (how_ == way::mouse) {
-            a_copied("bn_copy_b", shown);
+            a_copied("bn_copy_b", coded_battle_number(f.field_code, shown));
             b_.form2.bn_paste_bClick();
         } else {
             b_.form2.screen.battle_num_l.text = std::string(bn.digits);
         }
         const int32_t turn = b_.form2.st.turn_no;
-        b_.form2.ba_bClick();
+        if (how_ == way::keyboard) {
+            b_.form2.ba_bClick();
+        }
         if (b_.form2.st.duel_phase == phase_enemy_action && b_.form2.st.turn_no == turn) {
             fail("B refused A's BATTLE NUMBER " + shown);
             return;
@@ -704,7 +759,7 @@ class window_duel {
     void deliver_owed() {
         const duel_screen& s = a_.form2.screen;
         if (owed_count_++ % 2 == 0) {
-            if (!s.sent_bn_l.visible || s.sent_bn_l.text != owed_) {
+            if (!s.sent_bn_l.visible || !owed_.ends_with(s.sent_bn_l.text)) {
                 fail("A's number is not kept after BATTLE PHASE: \"" + s.sent_bn_l.text + "\"");
                 return;
             }
@@ -727,9 +782,8 @@ class window_duel {
         if (failure_) {
             return;
         }
-        b_.form2.bn_paste_bClick();
         const int32_t turn = b_.form2.st.turn_no;
-        b_.form2.ba_bClick();
+        b_.form2.bn_paste_bClick();  // and BATTLE PHASE
         if (b_.form2.st.duel_phase == phase_enemy_action && b_.form2.st.turn_no == turn) {
             fail("B refused A's BATTLE NUMBER " + owed_);
             return;
@@ -758,12 +812,14 @@ class window_duel {
             b_copied(&Tform2::bn_copy_bClick);
         }
         b_.form2.ba_bClick();
-        if (how_ == way::mouse) {
-            click("bn_paste_b");
-        } else {
-            type_into("battle_num_l", std::string(bn.digits));
-        }
         ++count_.actions;
+        if (how_ == way::mouse) {
+            if (!watching_) {
+                click("bn_paste_b");  // and BATTLE PHASE
+            }
+            return;
+        }
+        type_into("battle_num_l", std::string(bn.digits));
         if (!failure_) {
             complete("ba_b");
         }
@@ -772,7 +828,10 @@ class window_duel {
     way how_;
     bool automatic_;
     bool late_;
-    std::string owed_;  // A's number that B has not had yet
+    bool passing_;
+    bool watching_;
+    std::optional<std::string> watched_;  // A's screen as the watch was given B's text
+    std::string owed_;                    // A's number that B has not had yet
     int owed_count_ = 0;
     QApplication& app_ = application();  // before any widget
     fs::path dir_a_, dir_b_;
@@ -783,6 +842,7 @@ class window_duel {
     headless_host host_b_;
     program b_{host_b_, dir_b_, dir_b_};
     random_player player_b_{12};
+    QWidget chat_;  // the chat's window, which the player looks away to
 
     input_count count_;
     int minute_ = 0;
@@ -799,6 +859,9 @@ const duel_case cases[] = {
     {"copy and paste", way::mouse, false, 150},
     {"copy and paste, オート", way::mouse, true, 45},
     {"copy and paste, BATTLE PHASE first", way::mouse, false, 170, true},
+    // The figures to reach: at most 30 inputs with the clipboard left alone, 25 with it watched.
+    {"copy and paste, オート, dialogs pass", way::mouse, true, 31, false, true},
+    {"clipboard watched, オート, dialogs pass", way::mouse, true, 26, false, true, true},
 };
 
 class WindowDuel : public ::testing::TestWithParam<duel_case> {};
@@ -829,7 +892,8 @@ TEST_P(WindowDuel, WholeDuelThroughTheWindows) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowDuel, ::testing::ValuesIn(cases), [](const auto& info) {
     return std::string(info.param.how == way::keyboard ? "Keyboard" : "CopyAndPaste") +
-           (info.param.automatic ? "Auto" : "") + (info.param.late ? "BattlePhaseFirst" : "");
+           (info.param.automatic ? "Auto" : "") + (info.param.late ? "BattlePhaseFirst" : "") +
+           (info.param.passing ? "DialogsPass" : "") + (info.param.watching ? "ClipboardWatched" : "");
 });
 
 }  // namespace

@@ -67,6 +67,23 @@ TEST(ChatLog, FindsEachTextInEachLineFormat) {
     }
 }
 
+// A BATTLE NUMBER copied with its field code in front reads as the line without it.
+TEST(ChatLog, AFieldCodeInFrontOfABattleNumberIsNoPartOfIt) {
+    for (std::string line : {"alice: ターン3／ＢＮ：24100", "ターン3／ＢＮ：24100",
+                             "[12:05] <bob> ＢＮ：36101", "bob ターン12／ＢＮ：14100"}) {
+        const size_t at = std::min(line.find("ターン"), line.find("ＢＮ"));
+        const std::string coded = line.substr(0, at) + "[KMTW] " + line.substr(at);
+        const parsed_log plain = parse_chat_log(line), with_code = parse_chat_log(coded);
+        ASSERT_EQ(with_code.tokens.size(), plain.tokens.size()) << coded;
+        for (size_t i = 0; i < plain.tokens.size(); ++i) {
+            EXPECT_EQ(with_code.tokens[i].kind, plain.tokens[i].kind) << coded;
+            EXPECT_EQ(with_code.tokens[i].speaker, plain.tokens[i].speaker) << coded;
+            EXPECT_EQ(with_code.tokens[i].digits, plain.tokens[i].digits) << coded;
+            EXPECT_EQ(with_code.tokens[i].turn, plain.tokens[i].turn) << coded;
+        }
+    }
+}
+
 TEST(ChatLog, ReadsTheWarriorNumbersAndIdValues) {
     const parsed_log log = parse_chat_log(
         "<a> 戦士No. 12 / 40 / 7 / 3 / -1\n<b> 検証ＩＤ：-2147483648\n<b> 検証ＩＤ：99999999999\n");
