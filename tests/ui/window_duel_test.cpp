@@ -96,6 +96,9 @@ struct duel_case {
     // The clipboard is watched: A's own texts go onto it as they appear, and B's chat lines copied
     // there are taken and go on by themselves (the copy and paste buttons are not pressed).
     bool watching = false;
+    // A types B's first BATTLE NUMBER by hand with one digit wrong; B refuses A's next line for its
+    // field code, and A takes the number back with 入力しなおす and pastes the right one.
+    bool mistype = false;
 };
 
 // What one duel cost A.
@@ -125,6 +128,7 @@ class window_duel {
           late_(c.late),
           passing_(c.passing),
           watching_(c.watching),
+          mistype_(c.mistype),
           dir_a_(program_folder("A")),
           dir_b_(program_folder("B")) {
         host_a_.set_windows(&menu_, &duel_);
@@ -168,6 +172,7 @@ class window_duel {
     }
 
     const input_count& count() const { return count_; }
+    bool corrected() const { return corrected_; }
     program& a() { return a_; }
     program& b() { return b_; }
 
@@ -673,7 +678,7 @@ class window_duel {
         Tform2& f = a_.form2;
         const duel_state& st = f.st;
         if (st.duel_phase == phase_pick_attacker) {
-            if (auto why = mirrored()) {
+            if (auto why = mirrored(); why && !slipped_) {
                 fail("before A's action: " + *why);
                 return;
             }
@@ -730,6 +735,10 @@ class window_duel {
         const battle_number_read bn = parse_battle_number_text(shown);
         if (!bn.ok()) {
             fail("A shows no BATTLE NUMBER: \"" + shown + "\"");
+            return;
+        }
+        if (slipped_) {
+            refused_then_taken_back(shown);
             return;
         }
         if (late_) {
@@ -792,8 +801,42 @@ class window_duel {
         owed_.clear();
     }
 
+    // A's line after the slip: B refuses it for its code and says so; told in the chat, A takes its
+    // number back (the confirmation is answered by the next steps).
+    void refused_then_taken_back(const std::string& shown) {
+        a_copied("bn_copy_b", coded_battle_number(a_.form2.field_code, shown));
+        host_b_.messages.clear();
+        const int32_t turn = b_.form2.st.turn_no;
+        b_.form2.bn_paste_bClick();
+        b_.form2.ba_bClick();  // B's player presses BATTLE PHASE too: refused again
+        if (b_.form2.st.turn_no != turn || b_.form2.st.duel_phase != phase_enemy_action) {
+            fail("B took the line of a field that parted from its own");
+            return;
+        }
+        if (host_b_.messages.empty() ||
+            host_b_.messages.back().find("二人のフィールドが分かれました") == std::string::npos) {
+            fail("B did not say that the fields parted");
+            return;
+        }
+        slipped_ = false;
+        repaste_ = true;
+        click("fix_b");
+    }
+
     void opponent_action() {
         first_turn_reached();
+        if (repaste_) {
+            // Back before the mistyped number: B's line copied from the chat again, pasted, and on.
+            repaste_ = false;
+            if (a_.form2.st.turn_no != b_.form2.st.turn_no - 1 || !a_.form2.screen.bn_paste_b.visible) {
+                fail("入力しなおす did not return to the mistyped number");
+                return;
+            }
+            QGuiApplication::clipboard()->setText(QString::fromStdString(b_line_));
+            click("bn_paste_b");
+            corrected_ = true;
+            return;
+        }
         if (b_.form2.st.duel_phase != phase_pick_attacker) {
             fail("neither side chooses");
             return;
@@ -813,6 +856,27 @@ class window_duel {
         }
         b_.form2.ba_bClick();
         ++count_.actions;
+        if (mistype_ && !corrected_ && !slipped_) {
+            // Typed by hand with the target wrong, or else the chance digit.
+            b_line_ = QGuiApplication::clipboard()->text().toStdString();
+            std::string wrong(bn.digits);
+            for (char t = '4'; t <= '6' && wrong == bn.digits; ++t) {
+                if (t != wrong[1] && a_.form2.st.units[t - '3'].alive()) {
+                    wrong[1] = t;
+                }
+            }
+            if (wrong == bn.digits) {
+                wrong[3] = static_cast<char>('0' + (wrong[3] - '0' + 5) % 10);
+            }
+            click("battle_num_l");
+            type(wrong);
+            click("ba_b");
+            slipped_ = true;
+            if (!mirrored()) {
+                fail("the mistyped number " + wrong + " changed nothing");
+            }
+            return;
+        }
         if (how_ == way::mouse) {
             if (!watching_) {
                 click("bn_paste_b");  // and BATTLE PHASE
@@ -831,7 +895,12 @@ class window_duel {
     bool passing_;
     bool watching_;
     std::optional<std::string> watched_;  // A's screen as the watch was given B's text
-    std::string owed_;                    // A's number that B has not had yet
+    bool mistype_;
+    bool slipped_ = false;    // A's field parted from B's
+    bool repaste_ = false;    // A took its number back and pastes the right one next
+    bool corrected_ = false;  // and did
+    std::string b_line_;      // B's chat line that A mistyped
+    std::string owed_;        // A's number that B has not had yet
     int owed_count_ = 0;
     QApplication& app_ = application();  // before any widget
     fs::path dir_a_, dir_b_;
@@ -862,6 +931,7 @@ const duel_case cases[] = {
     // The figures to reach: at most 30 inputs with the clipboard left alone, 25 with it watched.
     {"copy and paste, オート, dialogs pass", way::mouse, true, 31, false, true},
     {"clipboard watched, オート, dialogs pass", way::mouse, true, 26, false, true, true},
+    {"copy and paste, a mistyped number taken back", way::mouse, false, 200, false, false, false, true},
 };
 
 class WindowDuel : public ::testing::TestWithParam<duel_case> {};
@@ -885,15 +955,17 @@ TEST_P(WindowDuel, WholeDuelThroughTheWindows) {
     EXPECT_LT(n.per_six_actions(), c.bound) << c.name;
     if (c.how == way::keyboard) {
         EXPECT_EQ(n.clicks, 0) << "the keyboard alone";
-    } else {
+    } else if (!c.mistype) {
         EXPECT_EQ(n.keys, 0) << "the mouse alone";
     }
+    EXPECT_EQ(duel.corrected(), c.mistype);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowDuel, ::testing::ValuesIn(cases), [](const auto& info) {
     return std::string(info.param.how == way::keyboard ? "Keyboard" : "CopyAndPaste") +
            (info.param.automatic ? "Auto" : "") + (info.param.late ? "BattlePhaseFirst" : "") +
-           (info.param.passing ? "DialogsPass" : "") + (info.param.watching ? "ClipboardWatched" : "");
+           (info.param.passing ? "DialogsPass" : "") + (info.param.watching ? "ClipboardWatched" : "") +
+           (info.param.mistype ? "MistypedNumberTakenBack" : "");
 });
 
 }  // namespace
