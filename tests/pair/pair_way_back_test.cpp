@@ -112,7 +112,7 @@ void fill_deck(pair_side& s) {
     EXPECT_TRUE(menu.screen.start_box.visible) << s.label;
 }
 
-enum class stop { verification, battle_number, set_id };
+enum class stop { verification, same_role, battle_number, set_id };
 
 struct way_back_case {
     const char* what;
@@ -123,6 +123,7 @@ struct way_back_case {
 const way_back_case way_back_cases[] = {
     {"verification", stop::verification, false},
     {"verification with the penalty", stop::verification, true},
+    {"both proposed, the IDs pasted as chat lines", stop::same_role, false},
     {"BATTLE NUMBER", stop::battle_number, false},
     {"BATTLE NUMBER with the penalty", stop::battle_number, true},
     {"set ID", stop::set_id, false},
@@ -141,6 +142,28 @@ void reach_the_stop(duel_pair& p, const way_back_case& c, uint32_t seed) {
         }
     }
     p.take_records(true);
+    if (c.at == stop::same_role) {
+        // Both press 申しこむ: the warrior numbers agree, and each ID pasted as the chat shows it is
+        // named for what it is.
+        for (duel_pair::side* s : {&p.a, &p.b}) {
+            s->menu().Button1Click();
+        }
+        for (duel_pair::side* s : {&p.a, &p.b}) {
+            s->menu().Button4Click();
+        }
+        p.enter_warrior_numbers();
+        for (duel_pair::side* s : {&p.a, &p.b}) {
+            Tform2& f = s->duel();
+            f.screen.kensyou_l2.text =
+                "12:01 " + p.other(*s).label + ": " + p.other(*s).duel().screen.kensyou_l.text + "\r\n";
+            f.input_bClick();
+            EXPECT_NE(f.screen.moji_l.text.find("お二人とも「デュエルを申しこむ」を押したようです"),
+                      std::string::npos)
+                << s->label << ": " << f.screen.moji_l.text;
+            ASSERT_TRUE(f.screen.menu_b.visible) << s->label;
+        }
+        return;
+    }
     ASSERT_FALSE(p.invite_and_start().has_value());
     p.enter_warrior_numbers();
     if (c.at == stop::battle_number) {
