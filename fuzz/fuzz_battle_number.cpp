@@ -18,7 +18,8 @@ namespace {
 using namespace lumare;
 
 // Input layout: flags, then per slot 1..6 a card byte, a status byte and hp and mp bytes, then the
-// entry text. Flag bit 0: run the battle phase (ba_bClick) instead of the read alone.
+// entry text. Flag bit 0: run the battle phase (ba_bClick) instead of the read alone; bit 1: the own
+// field code is "KMTW" (else none was shown).
 constexpr std::size_t header = 1 + 6 * 4;
 
 bool expect_taken(const std::string& t, const duel_state& st) {
@@ -34,10 +35,12 @@ bool expect_taken(const std::string& t, const duel_state& st) {
 }
 
 // The five digits the entry stands for: a pasted chat line's, or the entry itself; none for a pasted
-// number of another turn.
-std::optional<std::string> entered_digits(const std::string& entry, int32_t turn) {
+// number of another turn or with a field code other than the own.
+std::optional<std::string> entered_digits(const std::string& entry, int32_t turn, const std::string& own_code) {
     if (const std::optional<pasted_battle_number> pasted = read_pasted_battle_number(entry)) {
         if (pasted->turn && *pasted->turn != turn)
+            return std::nullopt;
+        if (const std::optional<std::string> code = read_field_code(entry); code && *code != own_code)
             return std::nullopt;
         return pasted->digits;
     }
@@ -78,8 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string entry(reinterpret_cast<const char*>(data) + header, size - header);
     s.battle_num_l.text = entry;
 
+    if ((data[0] & 2) != 0) {
+        h.form.field_code = "KMTW";
+    }
     const duel_state before = st;
-    const std::optional<std::string> digits = entered_digits(entry, before.turn_no);
+    const std::optional<std::string> digits = entered_digits(entry, before.turn_no, h.form.field_code);
     const bool taken_expected = digits && expect_taken(*digits, before);
     if (!run_battle) {
         const bool taken = h.form.read_battle_number();
