@@ -346,7 +346,8 @@ void Tform2::show_battle_number() {
     st.bn_rand = random.below(10);
     write_battle_number(screen.battle_num_l.text, st.turn_no, st.atk_slot, st.tgt_slot, st.waza_no,
                         st.bn_rand, st.waza_sub);
-    sent_line = coded_battle_number(field_code, screen.battle_num_l.text);
+    // Written over the last one's storage, as the number itself is.
+    write_coded_battle_number(sent_line, field_code, screen.battle_num_l.text);
     note_text(true, sent_line);
     sent_number_open = true;
     screen.battle_num_l.read_only = true;

@@ -23,7 +23,18 @@ void rng::make_state(uint32_t seed) {
     }
 }
 
+void rng::go_to(const position& p) {
+    seed(p.seed);
+    if (!p.seed_pending) {
+        for (uint64_t i = 0; i < p.refills; ++i) {
+            refill();
+        }
+    }
+    index_ = p.index;
+}
+
 void rng::refill() {
+    ++refills_;
     if (seed_pending_) {
         make_state(seed_);
         seed_pending_ = false;

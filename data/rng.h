@@ -20,6 +20,7 @@ class rng {
         seed_ = seed;
         seed_pending_ = true;
         index_ = state_size;
+        refills_ = 0;
     }
 
     // Uniform integer in 0..n-1 (n >= 1), by rejection so that every value is equally likely.
@@ -43,6 +44,18 @@ class rng {
         const uint32_t past_last_multiple = (0u - count) % count;
         return x > UINT32_MAX - past_last_multiple;
     }
+
+    // Where the generator stands in its sequence since it was last seeded: a few words instead of
+    // the whole state, for a caller that may return to that point. go_to makes the state again from
+    // the seed, so a return costs a refill for every 624 words drawn since the seed.
+    struct position {
+        uint32_t seed = 0;
+        bool seed_pending = true;
+        uint64_t refills = 0;
+        std::size_t index = 0;
+    };
+    position where() const { return {seed_, seed_pending_, refills_, index_}; }
+    void go_to(const position& p);
 
     // The engine's next 32-bit value.
     uint32_t next() {
@@ -68,6 +81,7 @@ class rng {
     std::size_t index_ = state_size;
     uint32_t seed_ = 0;
     bool seed_pending_ = false;
+    uint64_t refills_ = 0;  // since the seed
 };
 
 // A seed from the clock, for the one seeding at start-up.

@@ -770,13 +770,17 @@ std::optional<std::string> read_pasted_id(std::string_view line, chat_text_kind 
     return std::string(f->digits);
 }
 
-std::string coded_battle_number(std::string_view code, std::string_view line) {
-    if (code.empty()) {
-        return std::string(line);
+void write_coded_battle_number(std::string& out, std::string_view code, std::string_view line) {
+    out.clear();
+    if (!code.empty()) {
+        out.append("[").append(code).append("] ");
     }
+    out.append(line);
+}
+
+std::string coded_battle_number(std::string_view code, std::string_view line) {
     std::string out;
-    out.reserve(code.size() + line.size() + 3);
-    out.append("[").append(code).append("] ").append(line);
+    write_coded_battle_number(out, code, line);
     return out;
 }
 

@@ -194,11 +194,15 @@ chat_text_found find_chat_text(std::string_view line, size_t at);
 // the chat's own (a time, a name) and passes over it, while a reader of a pasted line refuses
 // anything after the text; a five-digit entry never holds it.
 inline constexpr size_t field_code_size = 4;
-// No digits (the code must never read as a number) and no letter that starts a prefix of ours.
-inline constexpr std::string_view field_code_letters = "ACDEFHJKLMNPRTUVWXYZ";
+// Sixteen letters, four bits each: no digits (the code must never read as a number), no letter that
+// starts a prefix of ours, none that reads as a digit (O, I, S, Z, G, B).
+inline constexpr std::string_view field_code_letters = "ACDEFHJKLMNPRTWX";
+static_assert(field_code_letters.size() == 16);
 
 // The line as the copy buttons give it: "[" code "] " line (the line alone for an empty code).
 std::string coded_battle_number(std::string_view code, std::string_view line);
+// The same written over `out`, reusing its storage.
+void write_coded_battle_number(std::string& out, std::string_view code, std::string_view line);
 
 // The code a pasted line carries in front of its BATTLE NUMBER, when it carries one.
 std::optional<std::string> read_field_code(std::string_view line);

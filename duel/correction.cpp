@@ -14,8 +14,15 @@
 namespace lumare {
 
 void Tform2::show_field_code() {
-    field_code = lumare::field_code(st, data.save_data.duel_role == proposer_code);
-    screen.code_l.text = "照合コード " + field_code + "（相手の画面と同じなら一致）";
+    write_field_code(field_code, st, data.save_data.duel_role == proposer_code);
+    // Every turn start of every duel shows it: once the label is written, only its letters change.
+    constexpr std::string_view before = "照合コード ", after = "（相手の画面と同じなら一致）";
+    std::string& label = screen.code_l.text;
+    if (label.size() != before.size() + field_code.size() + after.size() || !label.starts_with(before)) {
+        label.assign(before).append(field_code).append(after);
+    } else {
+        label.replace(before.size(), field_code.size(), field_code);
+    }
     screen.code_l.visible = true;
 }
 
@@ -24,7 +31,7 @@ void Tform2::remember_entry_point() {
     // action.
     entry_point& e = before_entry;
     e.st = st;
-    e.random = random;
+    e.random = random.where();
     e.texts = screen.texts.size();
     e.sent_number_open = sent_number_open;
     e.sent_bn_text = screen.sent_bn_l.text;
@@ -80,7 +87,7 @@ void Tform2::fix_bClick() {
     st = e.st;
     st.bgm_no = bgm_no;
     st.bgm_on = bgm_on;
-    random = e.random;
+    random.go_to(e.random);
     agreed_turn = e.agreed_turn;
     // The record loses the wrong number and what followed it: none of it may be sent again.
     s.texts.resize(e.texts);

@@ -13,5 +13,7 @@ namespace lumare {
 // The proposer's side first, so that both programs read the mirrored field in one order:
 // `proposer` is whether this program proposed the duel.
 std::string field_code(const duel_state& st, bool proposer);
+// The same written over `out`, reusing its storage.
+void write_field_code(std::string& out, const duel_state& st, bool proposer);
 
 }  // namespace lumare

@@ -180,7 +180,7 @@ class Tform2 {
     // choices drew from the generator since, and they are made again.
     struct entry_point {
         duel_state st;
-        rng random;
+        rng::position random;
         std::size_t texts = 0;
         bool sent_number_open = false;
         std::string sent_bn_text, sent_line;

@@ -36,7 +36,8 @@ bool expect_taken(const std::string& t, const duel_state& st) {
 
 // The five digits the entry stands for: a pasted chat line's, or the entry itself; none for a pasted
 // number of another turn or with a field code other than the own.
-std::optional<std::string> entered_digits(const std::string& entry, int32_t turn, const std::string& own_code) {
+std::optional<std::string> entered_digits(const std::string& entry, int32_t turn,
+                                          const std::string& own_code) {
     if (const std::optional<pasted_battle_number> pasted = read_pasted_battle_number(entry)) {
         if (pasted->turn && *pasted->turn != turn)
             return std::nullopt;

@@ -74,7 +74,8 @@ settings_dialog::settings_dialog(const settings& current, std::function<bool(con
     pass_dialogs_ = new QCheckBox(QStringLiteral("確認だけのダイアログを自動で閉じる"), this);
     pass_dialogs_->setObjectName(QStringLiteral("pass_dialogs"));
     pass_dialogs_->setChecked(current_.pass_dialogs);
-    watch_clipboard_ = new QCheckBox(QStringLiteral("相手の行はコピーするだけで受けとり、自分の文字は自動でコピー"), this);
+    watch_clipboard_ =
+        new QCheckBox(QStringLiteral("相手の行はコピーするだけで受けとり、自分の文字は自動でコピー"), this);
     watch_clipboard_->setObjectName(QStringLiteral("watch_clipboard"));
     watch_clipboard_->setChecked(current_.watch_clipboard);
     address_ = new QLineEdit(QString::fromStdString(current_.chat_url), this);

@@ -149,5 +149,29 @@ TEST(Rng, ASeedingDrawsTheSameWhateverCameBefore) {
     }
 }
 
+// A position taken anywhere in the sequence, before the first draw and across refills, leads back
+// to the same draws however far the generator went on meanwhile.
+TEST(Rng, APositionLeadsBackToTheSameDraws) {
+    for (const int drawn : {0, 1, 623, 624, 625, 2000}) {
+        rng r(99);
+        for (int i = 0; i < drawn; ++i) {
+            r.next();
+        }
+        const rng::position p = r.where();
+        rng ahead = r;
+        std::vector<uint32_t> expected;
+        for (int i = 0; i < 700; ++i) {
+            expected.push_back(ahead.next());
+        }
+        for (int i = 0; i < 1300; ++i) {
+            r.next();
+        }
+        r.go_to(p);
+        for (int i = 0; i < 700; ++i) {
+            ASSERT_EQ(r.next(), expected[static_cast<size_t>(i)]) << drawn << " drawn, then " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumare

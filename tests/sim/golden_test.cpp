@@ -245,9 +245,9 @@ golden_run play_golden_duels() {
         // Controls that only the copy, paste, settings and way-back buttons added are left out, so that
         // the same digest holds for the screens before those came.
         static const std::array<std::string_view, 16> added = {
-            "num_copy_b", "id_copy_b",    "bn_copy_b",   "num_paste_b", "id_paste_b", "bn_paste_b",
-            "num_copied_l", "id_copied_l", "bn_copied_l", "auto_c",     "settings_b", "menu_b",
-            "again_b",    "bn_menu_b",    "code_l",      "fix_b"};
+            "num_copy_b",   "id_copy_b",   "bn_copy_b",   "num_paste_b", "id_paste_b", "bn_paste_b",
+            "num_copied_l", "id_copied_l", "bn_copied_l", "auto_c",      "settings_b", "menu_b",
+            "again_b",      "bn_menu_b",   "code_l",      "fix_b"};
         // So are the own last BATTLE NUMBER kept on screen and the record of the texts, which only
         // repeat texts the screens showed already.
         auto kept_or_recorded = [](std::string_view name) {

@@ -478,8 +478,8 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
     };
     EXPECT_EQ(check(g.prog.form1.screen, g.menu), 53);
     EXPECT_EQ(check(g.prog.form2.screen, g.duel),
-              166);  // 110, the own number kept (4), the record and its button (5 + 3 × 14), the way back (3),
-                     // the field code and its correction (2)
+              166);  // 110, the own number kept (4), the record and its button (5 + 3 × 14), the way back
+                     // (3), the field code and its correction (2)
 }
 
 // While the duel waits for a click, a click on a control ends the wait exactly when the control's
