@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -156,6 +157,57 @@ TEST(WayBackWindows, BackToTheMenuThenTheDeckScreenAndTheNextInvitation) {
         EXPECT_FALSE(s->duel().closed);
         EXPECT_FALSE(s->duel().screen.waza_box.visible);
     }
+}
+
+// Both players press 申しこむ and paste each other's ID line as the chat shows it: each screen says
+// that both proposed, メニューに戻る leads back, and the next duel, with one of them accepting, is
+// played to its end.
+TEST(WayBackWindows, BothProposedArePointedToTheRolesAndTheNextDuelIsPlayedToItsEnd) {
+    application();
+    pair_config cfg;
+    cfg.seed = 3;
+    cfg.runtime_dir = LUMARE_RUNTIME_DIR;
+    cfg.work_dir = fast_work_dir();
+    duel_pair p(cfg);
+    p.start_programs();
+    p.take_records(true);
+    side_windows wa(p.a), wb(p.b);
+    for (side_windows* w : {&wa, &wb}) {
+        ASSERT_TRUE(w->click(w->menu, "Button1"));  // デュエルを申しこむ
+    }
+    for (side_windows* w : {&wa, &wb}) {
+        ASSERT_TRUE(w->click(w->menu, "Button4"));  // スタート
+    }
+    p.enter_warrior_numbers();
+    for (const auto& side_and_windows : {std::pair{&p.a, &wa}, std::pair{&p.b, &wb}}) {
+        auto* const s = side_and_windows.first;  // named, not bound: lambdas below capture them
+        auto* const w = side_and_windows.second;
+        SCOPED_TRACE(s->label);
+        *s->host.clipboard =
+            "12:04 " + p.other(*s).label + ": " + p.other(*s).duel().screen.kensyou_l.text + "\r\n";
+        ASSERT_TRUE(w->click(w->duel, "id_paste_b"));  // and OK
+        const std::string shown = qobject_cast<QLabel*>(w->duel.widget_for("moji_l"))->text().toStdString();
+        EXPECT_NE(shown.find("お二人とも「デュエルを申しこむ」を押したようです"), std::string::npos) << shown;
+        ASSERT_TRUE(w->click(w->duel, "menu_b"));
+        EXPECT_TRUE(wait_until([&] { return w->menu.isVisible() && !w->duel.isVisible(); }));
+        EXPECT_FALSE(s->host.program_closed);
+    }
+
+    p.take_records(true);
+    ASSERT_FALSE(p.invite_and_start().has_value());
+    p.enter_warrior_numbers();
+    ASSERT_TRUE(p.exchange_verification_ids());
+    random_player player(cfg.seed);
+    for (int round = 0; round < 40 && p.acting_side() != nullptr; ++round) {
+        pair_side& acting = *p.acting_side();
+        const std::string shown = duel_pair::choose_action(acting, player);
+        ASSERT_FALSE(p.resolve_action(acting, shown).has_value());
+    }
+    for (pair_side* s : {&p.a, &p.b}) {
+        p.enter_id(*s, set_id_prefix, false);
+        ASSERT_TRUE(duel_pair::set_id_taken(*s)) << s->label;
+    }
+    EXPECT_FALSE(p.opposite_outcomes().has_value());
 }
 
 }  // namespace
