@@ -71,6 +71,12 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         return 0;
     };
 
+    handled_.insert("settings_b");
+    for (const auto* table : {&handlers, &any_time}) {
+        for (const auto& entry : *table) {
+            handled_.insert(entry.first);
+        }
+    }
     screen_events events;
     events.pressed = [this, handlers = std::move(handlers), any_time = std::move(any_time)](
                          std::string_view name, control&) {

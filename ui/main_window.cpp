@@ -45,6 +45,10 @@ main_window::main_window(TForm1& form, QWidget* parent)
         {"icon_list", &TForm1::Button19Click},
         {"icon_list2", &TForm1::Button18Click},
     };
+    handled_.insert("settings_b");
+    for (const auto& entry : handlers) {
+        handled_.insert(std::string(entry.first));
+    }
     screen_events events;
     events.pressed = [this](std::string_view name, control&) {
         if (name == "settings_b") {

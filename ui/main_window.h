@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "ui/screen_binder.h"
 
@@ -21,6 +24,8 @@ class main_window : public screen_window {
     void sync_from_model();
     // A file dropped on the window while the menu is shown (a chat log to replay); unset: no drops.
     std::function<void(const std::filesystem::path&)> on_file_dropped;
+    // Whether a press on the control of that name reaches a handler.
+    bool handles(std::string_view control) const { return handled_.count(control) > 0; }
 
   protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -30,6 +35,7 @@ class main_window : public screen_window {
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
+    std::set<std::string, std::less<>> handled_;  // the controls whose press has a handler
     void forward(void (TForm1::*handler)());
 
     TForm1& form_;

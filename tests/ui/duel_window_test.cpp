@@ -482,6 +482,27 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
                      // (3), the field code and its correction (2)
 }
 
+// A button, a switch or a list without a handler would be dead: every one of both windows has one,
+// and so do the fighters' pictures, which choose the attacker and the target.
+TEST(ScreenBinder, EveryButtonSwitchListAndFighterHasAHandler) {
+    gui_program g;
+    auto check = [](auto& screen, const auto& window) {
+        int checked = 0;
+        screen.for_each_control([&](std::string_view name, std::string_view, control& c) {
+            const bool fighter =
+                c.kind == control_kind::picture && (name.starts_with("my_cg") || name.starts_with("e_cg"));
+            if (c.kind == control_kind::button || c.kind == control_kind::check ||
+                c.kind == control_kind::list || fighter) {
+                EXPECT_TRUE(window.handles(name)) << name;
+                ++checked;
+            }
+        });
+        return checked;
+    };
+    EXPECT_GT(check(g.prog.form1.screen, g.menu), 20);
+    EXPECT_GT(check(g.prog.form2.screen, g.duel), 60);
+}
+
 // While the duel waits for a click, a click on a control ends the wait exactly when the control's
 // model says so, whatever the control is called.
 TEST(ScreenBinder, AClickEndsAWaitWhereTheModelSays) {
