@@ -17,7 +17,7 @@ namespace lumare {
 // --- whose turn -----------------------------------------------------------------------------------
 
 // The own side chooses its action in these phases; in phase_enemy_action the opponent does.
-constexpr bool own_turn(int32_t duel_phase) {
+constexpr bool own_turn(phase_code duel_phase) {
     return duel_phase == phase_pick_attacker || duel_phase == phase_pick_target ||
            duel_phase == phase_own_action;
 }

@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     QTimer clicker;
     clicker.setInterval(1);
     QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (a.form2.st.click_state != 0 || !duel.widget_for("click_l")->isVisible())
+        if (a.form2.st.click_state != click_code::awaited || !duel.widget_for("click_l")->isVisible())
             return;
         a.form2.click();
     });
@@ -198,8 +198,8 @@ int main(int argc, char** argv) {
                 if (!bn.ok())
                     throw std::runtime_error("no BATTLE NUMBER shown by " + std::string(a_acts ? "A" : "B") +
                                              " in phase " + std::to_string(phase) + ", phases " +
-                                             std::to_string(a.form2.st.duel_phase) + " " +
-                                             std::to_string(b.form2.st.duel_phase));
+                                             std::to_string(number_of(a.form2.st.duel_phase)) + " " +
+                                             std::to_string(number_of(b.form2.st.duel_phase)));
                 if (a_acts)
                     press(duel, "ba_b");
                 else

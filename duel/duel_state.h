@@ -109,19 +109,38 @@ inline void place_card(tchar& u, const tables& defs, int32_t card_no) {
     u.element = element_of_card(card_no);
 }
 
-// Phases of the duel screen.
-inline constexpr int32_t phase_idle = 0;
-inline constexpr int32_t phase_pick_attacker = 1;
-inline constexpr int32_t phase_pick_target = 2;
-inline constexpr int32_t phase_own_action = 3;
-inline constexpr int32_t phase_enemy_action = 4;
-inline constexpr int32_t phase_set_id = 99;
+// Phases of the duel screen, by the numbers the duel has always given them.
+enum class phase_code : int32_t {
+    idle = 0,
+    pick_attacker = 1,
+    pick_target = 2,
+    own_action = 3,
+    enemy_action = 4,
+    set_id = 99,
+};
+inline constexpr phase_code phase_idle = phase_code::idle;
+inline constexpr phase_code phase_pick_attacker = phase_code::pick_attacker;
+inline constexpr phase_code phase_pick_target = phase_code::pick_target;
+inline constexpr phase_code phase_own_action = phase_code::own_action;
+inline constexpr phase_code phase_enemy_action = phase_code::enemy_action;
+inline constexpr phase_code phase_set_id = phase_code::set_id;
+// The number, for reports and traces.
+constexpr int32_t number_of(phase_code p) {
+    return static_cast<int32_t>(p);
+}
+
+// Whether the duel screen waits for a click to go on.
+enum class click_code : int32_t {
+    closed = -1,  // the duel screen is closed: every wait ends at once
+    awaited = 0,  // a click is awaited
+    none = 1,     // none is awaited
+};
 
 struct duel_state {
     std::array<tchar, 7> units{};  // slots 1..6; index 0 unused
-    int32_t duel_phase = phase_idle;
+    phase_code duel_phase = phase_idle;
     int32_t turn_no = 0;
-    int32_t click_state = 1;  // -1 duel screen closed, 0 a click is awaited, 1 none awaited
+    click_code click_state = click_code::none;
     int32_t atk_slot = 0;
     int32_t tgt_slot = 0;
     int32_t waza_no = 0;

@@ -211,7 +211,7 @@ void Tform2::show_dead(picture_file& picture) const {
 }
 
 void Tform2::type_msg(sjis_text message) {
-    if (st.click_state == -1) {
+    if (st.click_state == click_code::closed) {
         return;
     }
     // The next step of the duel: the note of a copy has been read.
@@ -235,7 +235,7 @@ void Tform2::type_msg(sjis_text message) {
 }
 
 void Tform2::type_line(sjis_text line) {
-    if (st.click_state == -1) {
+    if (st.click_state == click_code::closed) {
         return;
     }
     std::string& shown = screen.moji_l.text;
@@ -256,7 +256,7 @@ void Tform2::type_line(sjis_text line) {
 }
 
 void Tform2::type_msg(std::initializer_list<std::string_view> pieces) {
-    if (st.click_state == -1) {
+    if (st.click_state == click_code::closed) {
         return;
     }
     std::string& shown = screen.moji_l.text;
@@ -272,7 +272,7 @@ void Tform2::type_msg(std::initializer_list<std::string_view> pieces) {
 }
 
 void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
-    if (st.click_state == -1) {
+    if (st.click_state == click_code::closed) {
         return;
     }
     std::string& shown = screen.moji_l.text;
@@ -289,11 +289,11 @@ void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
 }
 
 void Tform2::wait_click() {
-    if (st.click_state == -1) {
+    if (st.click_state == click_code::closed) {
         return;
     }
     busy_scope hold(busy);
-    st.click_state = 0;
+    st.click_state = click_code::awaited;
     control& prompt = screen.click_l;
     prompt.visible = true;
     const int64_t start = platform.now_ms();
@@ -323,7 +323,7 @@ void Tform2::wait_click() {
         }
         // Blocks until something happens: the click, the close box or at the latest the refresh timer.
         platform.wait_for_events();
-        if (st.click_state != 0) {
+        if (st.click_state != click_code::awaited) {
             break;
         }
         now = platform.now_ms();
@@ -374,7 +374,7 @@ void Tform2::mark_sel(int square_slot, int arrow_slot) {
 }
 
 void Tform2::flash_unit(int slot, flash_colour colour) {
-    if (st.click_state == -1 || slot < 1 || slot > 6) {
+    if (st.click_state == click_code::closed || slot < 1 || slot > 6) {
         return;
     }
     const bool skips_the_dead =
@@ -409,11 +409,11 @@ void Tform2::flash_unit(int slot, flash_colour colour) {
 }
 
 void Tform2::click() {
-    if (st.click_state == -1) {
+    if (st.click_state == click_code::closed) {
         return;  // the window closed
     }
-    const bool waited = st.click_state == 0;
-    st.click_state = 1;
+    const bool waited = st.click_state == click_code::awaited;
+    st.click_state = click_code::none;
     // Only a click that ends a wait sounds, on either of two channels.
     if (waited) {
         platform.play_sound(2 + random.below(2), "1.wav");

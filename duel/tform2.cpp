@@ -247,7 +247,7 @@ Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link
 }
 
 void Tform2::FormCreate() {
-    st.click_state = 1;
+    st.click_state = click_code::none;
     duel_screen& s = screen;
     s.my_box.geometry = rect{0, 0, 165, 281};
     s.enemy_box.geometry = rect{172, 0, 165, 281};

@@ -89,7 +89,7 @@ void Tform2::FormClose() {
     give_up_duel(*this);
     // From here every wait and typed message returns at once, and nothing more is shown: the
     // suspended operations finish their record changes and saves silently.
-    st.click_state = -1;
+    st.click_state = click_code::closed;
     closed = true;
     platform.close_program();
 }
@@ -131,7 +131,7 @@ void Tform2::menu_bClick() {
 }
 
 bool Tform2::duel_under_way() const {
-    if (!screen.window.visible || closed || st.click_state == -1) {
+    if (!screen.window.visible || closed || st.click_state == click_code::closed) {
         return false;
     }
     // Before the first turn the opponent's slots may still hold the last duel's fighters.
@@ -142,7 +142,7 @@ bool Tform2::close_confirmed() {
     if (closed) {
         return false;
     }
-    if (!screen.window.visible || st.click_state == -1) {
+    if (!screen.window.visible || st.click_state == click_code::closed) {
         return true;
     }
     // Also once a side is wiped out: closing still ends the game before the set IDs and the reward,

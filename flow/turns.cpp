@@ -115,7 +115,7 @@ void Tform2::after_battle() {
     screen.mark_l2.visible = false;
     screen.squea_l.visible = false;
     screen.squea_l2.visible = false;
-    if (st.click_state == -1) {
+    if (st.click_state == click_code::closed) {
         return;
     }
     check_deaths();
@@ -173,7 +173,7 @@ void Tform2::after_battle() {
         check_deaths();
     }
     // A window closed during the ticks ends the duel here: the turn does not pass.
-    if (st.click_state == -1 || side_wiped(st, 4) || side_wiped(st, 1)) {
+    if (st.click_state == click_code::closed || side_wiped(st, 4) || side_wiped(st, 1)) {
         return;
     }
     if (own_acted) {

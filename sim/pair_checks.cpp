@@ -362,12 +362,12 @@ std::optional<std::string> mirror_difference(const duel_state& x, const duel_sta
                std::to_string(x.enemy_icon2) + ", B holds A's as " + std::to_string(y.enemy_icon1) + " " +
                std::to_string(y.enemy_icon2);
     }
-    const int32_t pa = x.duel_phase;
-    const int32_t pb = y.duel_phase;
+    const phase_code pa = x.duel_phase;
+    const phase_code pb = y.duel_phase;
     const bool turns = (pa == phase_pick_attacker && pb == phase_enemy_action) ||
                        (pa == phase_enemy_action && pb == phase_pick_attacker);
     if (!turns && !(pa == phase_set_id && pb == phase_set_id)) {
-        return "phases " + std::to_string(pa) + " vs " + std::to_string(pb);
+        return "phases " + std::to_string(number_of(pa)) + " vs " + std::to_string(number_of(pb));
     }
     return std::nullopt;
 }

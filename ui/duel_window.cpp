@@ -320,15 +320,15 @@ bool duel_window::key_pressed(const QKeyEvent& e) {
         return true;
     }
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (enter && form_.st.click_state != 0 && !e.isAutoRepeat() && chosen_button() == nullptr &&
-        enter_entry()) {
+    if (enter && form_.st.click_state != click_code::awaited && !e.isAutoRepeat() &&
+        chosen_button() == nullptr && enter_entry()) {
         return true;
     }
     if (typing()) {
         return false;
     }
     if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        form_.st.click_state == 0 && chosen_button() == nullptr) {
+        form_.st.click_state == click_code::awaited && chosen_button() == nullptr) {
         // Held down, the key repeats: only the press itself goes on, one "▽" at a time.
         if (!e.isAutoRepeat()) {
             form_.click();

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "duel/duel_state.h"
 #include "screen/host.h"
 #include "verify/chat_log.h"
 #include "verify/replay.h"
@@ -78,7 +79,7 @@ class watch_host : public host {
 struct watch_fields {
     std::array<fighter_view, 6> proposer{}, accepter{};  // slots 1..6 of each screen
     int32_t proposer_turn = 0, accepter_turn = 0;
-    int32_t proposer_phase = 0, accepter_phase = 0;
+    phase_code proposer_phase = phase_idle, accepter_phase = phase_idle;
     bool operator==(const watch_fields&) const = default;
 };
 

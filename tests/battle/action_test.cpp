@@ -214,7 +214,7 @@ TEST(ShowTechniques, ButtonsLieInTheirRows) {
 // --- picture clicks -----------------------------------------------------------------------------
 
 TEST(PictureClicks, RefusalsShowInEveryPhase) {
-    for (int32_t phase :
+    for (phase_code phase :
          {phase_idle, phase_pick_attacker, phase_pick_target, phase_own_action, phase_enemy_action}) {
         for (int busy : {0, 1}) {
             battle_fixture fx;
@@ -353,7 +353,7 @@ TEST(Pass, DrawsLivingSlotsFromAnyOwnPhase) {
         f[3].bad_st = 5;  // a pass is allowed whatever the state of the own warriors
         f[5] = dead(4);
         fx.set(f, {});
-        const int32_t phase = static_cast<int32_t>(seed % 3) + 1;
+        const auto phase = static_cast<phase_code>(seed % 3 + 1);
         fx.form.st.duel_phase = phase;
         fx.form.st.atk_slot = 2;
         fx.form.screen.pass_b.visible = true;

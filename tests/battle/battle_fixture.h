@@ -86,7 +86,7 @@ struct battle_fixture : lone_duel {
             if (during_wait) {
                 during_wait();
             }
-            form.st.click_state = 1;
+            form.st.click_state = click_code::none;
         };
         form.FormCreate();
     }
@@ -129,7 +129,7 @@ struct battle_fixture : lone_duel {
     }
 
     // Runs one technique as the battle phase does after its announcement.
-    void act(int32_t phase, int atk, int tgt, int32_t code, int32_t digit) {
+    void act(phase_code phase, int atk, int tgt, int32_t code, int32_t digit) {
         form.st.duel_phase = phase;
         form.st.atk_slot = atk;
         form.st.tgt_slot = tgt;

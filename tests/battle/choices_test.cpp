@@ -172,11 +172,12 @@ TEST(ButtonsOfCard, TheSelectBoxShowsWhatTheCardOffers) {
 // --- whose turn, and the captions of codes ------------------------------------------------------
 
 TEST(OwnTurn, ThePhasesOfTheOwnChoice) {
-    for (int32_t p : {phase_pick_attacker, phase_pick_target, phase_own_action}) {
-        EXPECT_TRUE(own_turn(p)) << p;
+    for (phase_code p : {phase_pick_attacker, phase_pick_target, phase_own_action}) {
+        EXPECT_TRUE(own_turn(p)) << number_of(p);
     }
-    for (int32_t p : {phase_idle, phase_enemy_action, phase_set_id, -1, 5}) {
-        EXPECT_FALSE(own_turn(p)) << p;
+    for (phase_code p : {phase_idle, phase_enemy_action, phase_set_id, static_cast<phase_code>(-1),
+                         static_cast<phase_code>(5)}) {
+        EXPECT_FALSE(own_turn(p)) << number_of(p);
     }
 }
 

@@ -261,7 +261,7 @@ void run_case(const technique_case& c, bool mirror) {
     }
     icon_set icons = c.icons;
     int atk = c.atk, tgt = c.tgt;
-    int32_t phase = phase_own_action;
+    phase_code phase = phase_own_action;
     if (mirror) {
         before = mirrored(before);
         expected = mirrored(expected);

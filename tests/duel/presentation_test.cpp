@@ -164,7 +164,7 @@ TEST(Closed, EveryOperationReturnsAtOnce) {
     duel_fixture f;
     f.host.animate = true;
     f.form.screen.moji_l.text = "before";
-    f.form.st.click_state = -1;
+    f.form.st.click_state = click_code::closed;
     f.put(1, 3);
     f.form.type_msg("abc");
     f.form.type_line("abc");
@@ -176,7 +176,7 @@ TEST(Closed, EveryOperationReturnsAtOnce) {
     EXPECT_EQ(f.host.waits, 0);
     EXPECT_EQ(f.host.paused_ms, 0);
     EXPECT_TRUE(f.host.sounds.empty());
-    EXPECT_EQ(f.form.st.click_state, -1);
+    EXPECT_EQ(f.form.st.click_state, click_code::closed);
     EXPECT_FALSE(f.form.screen.click_l.visible);
 }
 
@@ -185,7 +185,7 @@ TEST(Closed, AWaitEndsWhenTheWindowClosesDuringIt) {
     int n = 0;
     f.host.on_wait = [&] {
         if (++n == 3)
-            f.form.st.click_state = -1;
+            f.form.st.click_state = click_code::closed;
     };
     f.form.wait_click();
     EXPECT_EQ(n, 3);
@@ -199,14 +199,14 @@ TEST(WaitClick, BlocksOnEventsUntilTheClickAndPlaysTheClickSound) {
     int n = 0;
     bool prompt_seen = false;
     f.host.on_wait = [&] {
-        prompt_seen = f.form.screen.click_l.visible && f.form.st.click_state == 0;
+        prompt_seen = f.form.screen.click_l.visible && f.form.st.click_state == click_code::awaited;
         if (++n == 4)
             f.form.click();
     };
     f.form.wait_click();
     EXPECT_TRUE(prompt_seen);
     EXPECT_EQ(f.host.waits, 4);
-    EXPECT_EQ(f.form.st.click_state, 1);
+    EXPECT_EQ(f.form.st.click_state, click_code::none);
     EXPECT_FALSE(f.form.screen.click_l.visible);
     ASSERT_EQ(f.host.sounds.size(), 1u);
     EXPECT_EQ(f.host.sounds[0].second, "1.wav");
@@ -226,7 +226,7 @@ TEST(WaitClick, ClickSoundUsesBothChannels) {
 TEST(WaitClick, AClickWhileNothingWaitsIsSilentAndTheNextWaitStillWaits) {
     duel_fixture f;
     f.form.click();
-    EXPECT_EQ(f.form.st.click_state, 1);
+    EXPECT_EQ(f.form.st.click_state, click_code::none);
     EXPECT_TRUE(f.host.sounds.empty());
     int n = 0;
     f.host.on_wait = [&] {
@@ -336,7 +336,7 @@ TEST(Auto, AWaitEndsByItselfAfterThePauseOfTheMessage) {
         EXPECT_LT(w.waits, 1000) << "the wait did not end by itself";
         EXPECT_EQ(w.ended - w.started, c.waited_ms);
         EXPECT_EQ(w.ended - w.started, auto_pause(c.pause_ms, sjis_length(c.msg) + sjis_length(c.line)));
-        EXPECT_EQ(f.form.st.click_state, 1);
+        EXPECT_EQ(f.form.st.click_state, click_code::none);
         EXPECT_FALSE(f.form.screen.click_l.visible);
         // It ends as a click does, with the click's sound.
         ASSERT_EQ(f.host.sounds.size(), 1u);
@@ -746,7 +746,7 @@ TEST(Screen, OnlyClicksOnTheMessageAreaEndAWait) {
 TEST(Screen, FormCreatePlacesTheBoxes) {
     duel_fixture f;
     auto& s = f.form.screen;
-    EXPECT_EQ(f.form.st.click_state, 1);
+    EXPECT_EQ(f.form.st.click_state, click_code::none);
     EXPECT_EQ(s.window.text, "LUMARE DUEL MODE");
     EXPECT_EQ(s.window.geometry.w, 515);
     EXPECT_EQ(s.window.geometry.h, 431);

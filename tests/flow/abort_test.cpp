@@ -54,7 +54,7 @@ TEST(FormClose, DuringTheOpponentsTurnWithTwelveKinds) {
     const tmy saved = f.saved_record();
     EXPECT_EQ(saved.deck, f.my().deck);
     EXPECT_EQ(saved.owned_cards, f.my().owned_cards);
-    EXPECT_EQ(f.form.st.click_state, -1);
+    EXPECT_EQ(f.form.st.click_state, click_code::closed);
     EXPECT_TRUE(f.form.closed);
     EXPECT_TRUE(f.host.program_closed);
 }

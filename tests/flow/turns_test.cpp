@@ -70,7 +70,7 @@ TEST(AfterBattle, PoisonOnTheLastFighterEndsTheDuel) {
 TEST(AfterBattle, StoneThenSleepThenAwake) {
     struct row {
         int slot;
-        int32_t acting_phase, other_phase;
+        phase_code acting_phase, other_phase;
         std::string prefix;
     };
     for (const row& r : {row{1, phase_own_action, phase_enemy_action, "あなたの"},
@@ -113,7 +113,7 @@ TEST(AfterBattle, ClosedWindowOnlyHidesTheMarks) {
     f.running_duel();
     f.put(1, f.cards[0], 0);
     f.form.mark_sel(1, 4);
-    f.form.st.click_state = -1;
+    f.form.st.click_state = click_code::closed;
     f.form.after_battle();
     EXPECT_FALSE(f.form.screen.mark_l2.visible);
     EXPECT_FALSE(f.form.screen.squea_l.visible);

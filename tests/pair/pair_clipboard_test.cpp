@@ -99,7 +99,7 @@ class clipboard_duel {
         {
             Tform2& a = p_.a.duel();
             p_.a.host.messages.clear();
-            const int32_t phase = a.st.duel_phase;
+            const phase_code phase = a.st.duel_phase;
             a.input_bClick();
             ASSERT_EQ(p_.a.host.messages.size(), 1u);
             EXPECT_EQ(p_.a.host.messages[0].rfind("相手ＩＤの欄が空です。", 0), 0u) << p_.a.host.messages[0];

@@ -522,16 +522,16 @@ TEST(ScreenBinder, AClickEndsAWaitWhereTheModelSays) {
         {"number_box", false}, {"waza_box2", false}, {"end_cg", false},    {"hint_l", false},
     };
     for (const auto& [name, ends] : cases) {
-        g.prog.form2.st.click_state = 0;  // a wait for a click, as wait_click starts it
+        g.prog.form2.st.click_state = click_code::awaited;  // a wait for a click, as wait_click starts it
         QWidget* w = g.duel.widget_for(name);
         ASSERT_NE(w, nullptr) << name;
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
-        EXPECT_EQ(g.prog.form2.st.click_state, ends ? 1 : 0) << name;
+        EXPECT_EQ(g.prog.form2.st.click_state, ends ? click_code::none : click_code::awaited) << name;
     }
-    g.prog.form2.st.click_state = 0;
+    g.prog.form2.st.click_state = click_code::awaited;
     QTest::mouseClick(&g.duel, Qt::LeftButton, {}, QPoint(2, 430));  // the window's own background
-    EXPECT_EQ(g.prog.form2.st.click_state, 0);
-    g.prog.form2.st.click_state = 1;
+    EXPECT_EQ(g.prog.form2.st.click_state, click_code::awaited);
+    g.prog.form2.st.click_state = click_code::none;
 }
 
 // While "▽" waits, a click meant for a button that is not shown yet lands on whatever lies beneath
@@ -555,21 +555,22 @@ TEST(ScreenBinder, AClickWhereAButtonWillAppearDoesNotGoOn) {
         const QPoint at = hidden->mapTo(&g.duel, hidden->rect().center());
         QWidget* under = g.duel.childAt(at);
         QWidget* target = under != nullptr ? under : &g.duel;
-        g.prog.form2.st.click_state = 0;  // a wait for a click, as wait_click starts it
+        g.prog.form2.st.click_state = click_code::awaited;  // a wait for a click, as wait_click starts it
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&g.duel, at));
-        EXPECT_EQ(g.prog.form2.st.click_state, 0) << name << " on " << target->objectName().toStdString();
+        EXPECT_EQ(g.prog.form2.st.click_state, click_code::awaited)
+            << name << " on " << target->objectName().toStdString();
     }
     // The message area goes on.
-    g.prog.form2.st.click_state = 0;
+    g.prog.form2.st.click_state = click_code::awaited;
     QTest::mouseClick(g.duel.widget_for("moji_l"), Qt::LeftButton);
-    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+    EXPECT_EQ(g.prog.form2.st.click_state, click_code::none);
 }
 
 // --- the keyboard ---------------------------------------------------------------------------------
 
 // A wait for a click as wait_click starts it, on the shown duel window, without the clicker.
 void await_click(gui_program& g) {
-    g.prog.form2.st.click_state = 0;
+    g.prog.form2.st.click_state = click_code::awaited;
 }
 
 void show_duel_window(gui_program& g) {
@@ -589,18 +590,18 @@ TEST(Keys, SpaceEnterAndKeypadEnterGoOnAtTheWait) {
     for (const auto& [key, modifiers] : keys) {
         await_click(g);
         QTest::keyClick(&g.duel, key, modifiers);
-        EXPECT_EQ(g.prog.form2.st.click_state, 1) << key;
+        EXPECT_EQ(g.prog.form2.st.click_state, click_code::none) << key;
     }
     // A key the wait does not take, and one with a modifier, leave it waiting.
     await_click(g);
     QTest::keyClick(&g.duel, Qt::Key_A);
     QTest::keyClick(&g.duel, Qt::Key_Space, Qt::ShiftModifier);
-    EXPECT_EQ(g.prog.form2.st.click_state, 0);
+    EXPECT_EQ(g.prog.form2.st.click_state, click_code::awaited);
     // Held down, the key ends one wait only.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
     QApplication::sendEvent(&g.duel, &repeat);
-    EXPECT_EQ(g.prog.form2.st.click_state, 0);
-    g.prog.form2.st.click_state = 1;
+    EXPECT_EQ(g.prog.form2.st.click_state, click_code::awaited);
+    g.prog.form2.st.click_state = click_code::none;
 }
 
 TEST(Keys, NotWhileAnEntryFieldHasTheFocus) {
@@ -617,14 +618,14 @@ TEST(Keys, NotWhileAnEntryFieldHasTheFocus) {
     await_click(g);
     QTest::keyClick(entry, Qt::Key_Space);
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_EQ(g.prog.form2.st.click_state, 0);
+    EXPECT_EQ(g.prog.form2.st.click_state, click_code::awaited);
     EXPECT_EQ(s.kensyou_l2.text, " ") << "the space is typed into the field";
     // A read-only field the player only copies from is no entry.
     QLineEdit* shown = g.line("kensyou_l");
     shown->setFocus();
     ASSERT_TRUE(shown->hasFocus());
     QTest::keyClick(shown, Qt::Key_Space);
-    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+    EXPECT_EQ(g.prog.form2.st.click_state, click_code::none);
 }
 
 // A focused button that hides with its box hands the focus on along the Tab chain; the next shown
@@ -667,10 +668,10 @@ TEST(Keys, AFocusedButtonThatHidesLeavesTheFocusToTheWindow) {
             EXPECT_EQ(focus, &g.duel) << focus->objectName().toStdString();
             await_click(g);
             QTest::keyClick(focus, key, modifiers);
-            EXPECT_EQ(g.prog.form2.st.click_state, 1) << "the key went on";
+            EXPECT_EQ(g.prog.form2.st.click_state, click_code::none) << "the key went on";
             EXPECT_EQ(s.battle_num_l.text, "");
             EXPECT_EQ(s.kensyou_l2.text, "");
-            g.prog.form2.st.click_state = 1;
+            g.prog.form2.st.click_state = click_code::none;
         }
     }
 }
@@ -683,12 +684,12 @@ TEST(Keys, NotWhileTheInputMethodComposes) {
     QApplication::sendEvent(&g.duel, &composing);
     QTest::keyClick(&g.duel, Qt::Key_Space);
     QTest::keyClick(&g.duel, Qt::Key_Return);
-    EXPECT_EQ(g.prog.form2.st.click_state, 0);
+    EXPECT_EQ(g.prog.form2.st.click_state, click_code::awaited);
     QInputMethodEvent committed;
     committed.setCommitString(QStringLiteral("か"));
     QApplication::sendEvent(&g.duel, &committed);
     QTest::keyClick(&g.duel, Qt::Key_Space);
-    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+    EXPECT_EQ(g.prog.form2.st.click_state, click_code::none);
 }
 
 TEST(Keys, EnterPressesTheFocusedButton) {
@@ -724,7 +725,7 @@ TEST(Keys, EnterPressesTheFocusedButton) {
     await_click(g);
     QTest::keyClick(pass, Qt::Key_Return);
     EXPECT_EQ(pressed, 2);
-    EXPECT_EQ(g.prog.form2.st.click_state, 1);
+    EXPECT_EQ(g.prog.form2.st.click_state, click_code::none);
 }
 
 // Tab from the focused widget (or the window) until `target` has the focus; false if it never does.
@@ -796,8 +797,9 @@ TEST(Keys, SpaceAndEnterPressAButtonChosenWithTabAlsoAtTheWait) {
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, r.key);
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), r.copies ? s.num_l2.text : "");
-        EXPECT_EQ(g.prog.form2.st.click_state, r.copies ? 0 : 1) << "went on";
-        g.prog.form2.st.click_state = 1;
+        EXPECT_EQ(g.prog.form2.st.click_state, r.copies ? click_code::awaited : click_code::none)
+            << "went on";
+        g.prog.form2.st.click_state = click_code::none;
     }
 }
 

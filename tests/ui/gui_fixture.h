@@ -123,7 +123,8 @@ struct gui_program {
                 return;
             }
             // The player clicks once the prompt "▽" has appeared on the screen.
-            if (prog.form2.st.click_state != 0 || !duel.widget_for("click_l")->isVisible()) {
+            if (prog.form2.st.click_state != click_code::awaited ||
+                !duel.widget_for("click_l")->isVisible()) {
                 return;
             }
             warrior_numbers_seen.push_back(line("num_l2")->text().toStdString());

@@ -214,7 +214,7 @@ struct placed_program {
                 modal->close();
                 return;
             }
-            if (prog->form2.st.click_state == 0) {
+            if (prog->form2.st.click_state == click_code::awaited) {
                 prog->form2.click();
             }
         });

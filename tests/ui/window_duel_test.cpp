@@ -219,8 +219,8 @@ class window_duel {
     }
     // The last inputs, each with the widget it went to and both phases, for a failure's report.
     void note(const std::string& input) {
-        trace_ += input + " @" + std::to_string(a_.form2.st.duel_phase) + "/" +
-                  std::to_string(b_.form2.st.duel_phase) + "  ";
+        trace_ += input + " @" + std::to_string(number_of(a_.form2.st.duel_phase)) + "/" +
+                  std::to_string(number_of(b_.form2.st.duel_phase)) + "  ";
         if (trace_.size() > 3000) {
             trace_.erase(0, trace_.size() - 3000);
         }
@@ -378,15 +378,16 @@ class window_duel {
         const duel_screen& s = a_.form2.screen;
         return std::to_string(s.number_box.visible) + std::to_string(s.kensyou_l2.visible) +
                std::to_string(s.input_b.visible) + std::to_string(s.INPUT_box.visible) + "/" +
-               std::to_string(a_.form2.st.duel_phase) + "/" + std::to_string(a_.form2.st.turn_no);
+               std::to_string(number_of(a_.form2.st.duel_phase)) + "/" + std::to_string(a_.form2.st.turn_no);
     }
 
     // --- the steps -----------------------------------------------------------------------------
 
     void fail(const std::string& why) {
         if (!failure_) {
-            failure_ = trace_ + "\n" + why + " (A: phase " + std::to_string(a_.form2.st.duel_phase) +
-                       ", turn " + std::to_string(a_.form2.st.turn_no) +
+            failure_ = trace_ + "\n" + why + " (A: phase " +
+                       std::to_string(number_of(a_.form2.st.duel_phase)) + ", turn " +
+                       std::to_string(a_.form2.st.turn_no) +
                        (host_b_.messages.empty() ? "" : "; B said \"" + host_b_.messages.back() + "\"") + ")";
         }
     }
@@ -446,7 +447,8 @@ class window_duel {
         }
         if (f.busy > 0) {
             // A wait for a click, once "▽" is on the screen; with オート on it ends by itself.
-            if (f.st.click_state == 0 && duel_.widget_for("click_l")->isVisible() && !f.auto_advance) {
+            if (f.st.click_state == click_code::awaited && duel_.widget_for("click_l")->isVisible() &&
+                !f.auto_advance) {
                 if (how_ == way::keyboard) {
                     // A button chosen with Tab would take the Space: Esc hands the keys back first.
                     if (qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr) {
