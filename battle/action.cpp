@@ -184,7 +184,8 @@ bool button_offer::offers(int button) const {
 
 button_offer buttons_of_card(int32_t card_no) {
     button_offer offer;
-    if (card_no == 82 || card_no == 90 || card_no == 91 || card_no == 105) {
+    if (std::find(random_button_cards.begin(), random_button_cards.end(), card_no) !=
+        random_button_cards.end()) {
         offer.random = true;
         return offer;
     }

@@ -28,7 +28,10 @@ class Tform2;
 // --- the technique table ------------------------------------------------------------------------
 
 inline constexpr int32_t pass_code = 72;
-inline constexpr int32_t zombie_card = 103;
+inline constexpr int32_t zombie_card = 103;  // ゾンビ, what a zombie bite turns its target into
+// The cards whose SELECT box shows two buttons drawn at random each time instead of their own:
+// ハジメロボ覚醒, ディアナ, ハジメロボ, ｵｸﾀﾋﾞｱﾝ妃.
+inline constexpr std::array<int32_t, 4> random_button_cards = {82, 90, 91, 105};
 
 struct technique_button {
     int32_t waza_no;
