@@ -160,11 +160,11 @@ void reload_picture(Tform2& f, int slot) {
 }
 
 const std::string& card_name(const Tform2& f, int32_t card_no) {
-    return card_at(f.data.defs.card_table, card_no).name;
+    return card_at(f.data.defs->card_table, card_no).name;
 }
 
 int32_t card_hp(const Tform2& f, int32_t card_no) {
-    return card_at(f.data.defs.card_table, card_no).hp;
+    return card_at(f.data.defs->card_table, card_no).hp;
 }
 
 void Tform2::ba_bClick() {

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "data/record.h"
 #include "data/sjis.h"
@@ -142,108 +145,129 @@ void remove_stale_files_of(const std::filesystem::path& target, const std::files
     remove_stale_temp_files(files);
 }
 
-// The shipped tables as the last program start in this process decoded them, with the bytes they
-// were decoded from: a program starting afresh reads the files again, and when a file's bytes are
-// the same it takes the decoded rows instead of converting every name through iconv again. The rows
-// follow from the bytes alone, so this gives what decoding them would; a file that failed is never
-// kept. Shared by every program and thread of the process.
-struct decoded_names {
-    std::string bytes;
-    std::array<std::string, name_count> names;
-};
-struct decoded_cards {
-    std::string bytes;
-    std::array<tcard, card_count> cards;  // the rows card.dat fills: all but the last
-};
-struct decoded_icons {
-    std::string bytes;
-    std::array<ticon, icon_count> icons;
-};
+// The table files in the order a load reads them.
+constexpr int table_file_count = 3;  // name.dat, card.dat, icon.dat
 
-template <class Decoded>
-class decoded_file {
+// Each file's rows read from its text into `defs`, in place: a failure leaves the rows read before it.
+void decode_names(text_reader& in, tables& defs) {
+    for (std::string& name : defs.name_list) name = sjis_to_utf8(in.read_text());
+}
+
+void decode_cards(text_reader& in, tables& defs) {
+    for (int i = 0; i < card_count - 1; ++i) {  // the last card number is never loaded
+        tcard& card = defs.card_table[i];
+        card.name = sjis_to_utf8(in.read_text());
+        card.hp = in.read_int();
+        card.mp = in.read_int();
+        card.rarity = in.read_int();
+    }
+}
+
+void decode_icons(text_reader& in, tables& defs) {
+    for (ticon& icon : defs.icon_table) {
+        icon.name = sjis_to_utf8(in.read_text());
+        icon.description = sjis_to_utf8(in.read_text());
+        icon.value = in.read_int();
+    }
+}
+
+constexpr void (*const decode_file[table_file_count])(text_reader&, tables&) = {decode_names, decode_cards,
+                                                                                decode_icons};
+
+// What a load read of one table file: its bytes, or how reading them failed.
+struct table_bytes {
+    std::string bytes;
+    std::exception_ptr failure;
+};
+using table_files = std::array<table_bytes, table_file_count>;
+
+// The files decoded one after another into `defs` as far as they go. Throws the first failure, a
+// file that could not be read or a line that is no number, with `reading` naming that file.
+void decode_tables(const std::array<const std::filesystem::path*, table_file_count>& files,
+                   const table_files& read, tables& defs, const std::filesystem::path*& reading) {
+    for (int i = 0; i < table_file_count; ++i) {
+        reading = files[i];
+        if (read[i].failure)
+            std::rethrow_exception(read[i].failure);
+        text_reader in(read[i].bytes, files[i]->string());
+        decode_file[i](in, defs);
+    }
+}
+
+// The shipped tables decoded from their files' bytes, built-in rows and facts included, kept for
+// the whole process: a program starting on files of the same bytes shares those rows instead of
+// decoding them again. A decode starts from empty rows, so the rows follow from the bytes alone and
+// sharing gives what decoding would. Only loads that passed are kept, the few sets loaded last (a
+// process whose programs start on several data folders, as the tests' do, decodes each set once
+// while it keeps coming back to it). Shared by every program and thread of the process.
+class decoded_tables {
   public:
     // The rows decoded from exactly these bytes, or null.
-    std::shared_ptr<const Decoded> find(const std::string& bytes) {
+    std::shared_ptr<const tables> find(const table_files& read) {
         const std::lock_guard<std::mutex> hold(mutex_);
-        return last_ && last_->bytes == bytes ? last_ : nullptr;
+        for (auto at = kept_.begin(); at != kept_.end(); ++at) {
+            if (same_bytes(*at, read)) {
+                std::rotate(kept_.begin(), at, at + 1);  // the last used first
+                return kept_.front().rows;
+            }
+        }
+        return nullptr;
     }
-    void keep(std::shared_ptr<const Decoded> decoded) {
+    // Keeps `rows`, decoded from `read`, unless rows of the same bytes were kept meanwhile (by a start
+    // on another thread); returns the rows kept.
+    std::shared_ptr<const tables> keep(const table_files& read, std::shared_ptr<const tables> rows) {
         const std::lock_guard<std::mutex> hold(mutex_);
-        last_ = std::move(decoded);
+        for (const entry& e : kept_) {
+            if (same_bytes(e, read))
+                return e.rows;
+        }
+        if (kept_.size() == kept_at_most)
+            kept_.pop_back();
+        entry e{{read[0].bytes, read[1].bytes, read[2].bytes}, std::move(rows)};
+        kept_.insert(kept_.begin(), std::move(e));
+        return kept_.front().rows;
     }
 
   private:
+    struct entry {
+        std::array<std::string, table_file_count> bytes;
+        std::shared_ptr<const tables> rows;
+    };
+    static constexpr size_t kept_at_most = 4;
+    static bool same_bytes(const entry& e, const table_files& read) {
+        for (int i = 0; i < table_file_count; ++i) {
+            if (e.bytes[i] != read[i].bytes)
+                return false;
+        }
+        return true;
+    }
     std::mutex mutex_;
-    std::shared_ptr<const Decoded> last_;
+    std::vector<entry> kept_;
 };
 
-decoded_file<decoded_names> name_file;
-decoded_file<decoded_cards> card_file;
-decoded_file<decoded_icons> icon_file;
+decoded_tables tables_decoded;
 
-// Reads a table file through its kept rows: when the file's bytes are those `kept` holds, `take`
-// copies the kept rows; else `decode` reads the rows from the file's text (and copies them into the
-// new entry), which is kept for the next start. A file that fails leaves the kept rows as they were.
-template <class Decoded, class Take, class Decode>
-void read_table(const std::filesystem::path& file, decoded_file<Decoded>& kept, Take take, Decode decode) {
-    std::string bytes = read_regular_file(file, data_file_limit);
-    if (auto known = kept.find(bytes)) {
-        take(*known);
-        return;
+// The shared rows of the files that `read` holds whole: the rows kept for these bytes, or rows
+// decoded now and kept. Null when a file could not be read or decoded (the caller then reads them
+// into rows of the program's own and reports the failure).
+std::shared_ptr<const tables> shared_rows(
+    const std::array<const std::filesystem::path*, table_file_count>& files, const table_files& read) {
+    for (const table_bytes& file : read) {
+        if (file.failure)
+            return nullptr;
     }
-    auto decoded = std::make_shared<Decoded>();
-    decoded->bytes = bytes;
-    text_reader in(std::move(bytes), file.string());
-    decode(in, *decoded);
-    kept.keep(std::move(decoded));
-}
-
-void read_names(const std::filesystem::path& file, std::array<std::string, name_count>& names) {
-    read_table(
-        file, name_file, [&](const decoded_names& known) { names = known.names; },
-        [&](text_reader& in, decoded_names& decoded) {
-            for (std::string& name : names) name = sjis_to_utf8(in.read_text());
-            decoded.names = names;
-        });
-}
-
-void read_cards(const std::filesystem::path& file, std::array<tcard, card_count>& card_table) {
-    read_table(
-        file, card_file,
-        [&](const decoded_cards& known) {
-            for (int i = 0; i < card_count - 1; ++i) {
-                const tcard& from = known.cards[i];
-                tcard& card = card_table[i];
-                card.name = from.name;
-                card.hp = from.hp;
-                card.mp = from.mp;
-                card.rarity = from.rarity;
-            }
-        },
-        [&](text_reader& in, decoded_cards& decoded) {
-            for (int i = 0; i < card_count - 1; ++i) {
-                tcard& card = card_table[i];
-                card.name = sjis_to_utf8(in.read_text());
-                card.hp = in.read_int();
-                card.mp = in.read_int();
-                card.rarity = in.read_int();
-                decoded.cards[i] = card;
-            }
-        });
-}
-
-void read_icons(const std::filesystem::path& file, std::array<ticon, icon_count>& icon_table) {
-    read_table(
-        file, icon_file, [&](const decoded_icons& known) { icon_table = known.icons; },
-        [&](text_reader& in, decoded_icons& decoded) {
-            for (ticon& icon : icon_table) {
-                icon.name = sjis_to_utf8(in.read_text());
-                icon.description = sjis_to_utf8(in.read_text());
-                icon.value = in.read_int();
-            }
-            decoded.icons = icon_table;
-        });
+    if (auto known = tables_decoded.find(read))
+        return known;
+    auto rows = std::make_shared<tables>();
+    try {
+        const std::filesystem::path* reading = nullptr;
+        decode_tables(files, read, *rows, reading);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    write_builtin_rows(rows->card_table);
+    work_out_facts(*rows);
+    return tables_decoded.keep(read, std::move(rows));
 }
 
 }  // namespace
@@ -293,10 +317,13 @@ std::optional<std::string> load_tables(game_data& data) {
     const std::filesystem::path name_dat = dat / "name.dat";
     const std::filesystem::path card_dat = dat / "card.dat";
     const std::filesystem::path icon_dat = dat / "icon.dat";
+    const std::array<const std::filesystem::path*, table_file_count> files = {&name_dat, &card_dat,
+                                                                              &icon_dat};
     const std::filesystem::path* reading = &my_dat;
     // A failure while my.dat is read: saving stays blocked, and the player learns of the backup.
     auto failed = [&](std::string message) -> std::optional<std::string> {
-        work_out_facts(data.defs);  // of the rows that were read
+        if (!data.defs.shared())
+            work_out_facts(data.defs.own());  // of the rows that were read; shared rows have theirs
         if (reading == &my_dat) {
             data.unreadable_save = message;
             message += backup_hint(data);
@@ -327,12 +354,26 @@ std::optional<std::string> load_tables(game_data& data) {
                 data.written_save_file = my_dat;
             }
         }
-        reading = &name_dat;
-        read_names(name_dat, data.defs.name_list);
-        reading = &card_dat;
-        read_cards(card_dat, data.defs.card_table);
-        reading = &icon_dat;
-        read_icons(icon_dat, data.defs.icon_table);
+        // Each file up to the first that cannot be read: a failure is reported where the file's
+        // turn comes, after the files before it were decoded.
+        table_files read;
+        for (int i = 0; i < table_file_count; ++i) {
+            try {
+                read[i].bytes = read_regular_file(*files[i], data_file_limit);
+            } catch (...) {
+                read[i].failure = std::current_exception();
+                break;
+            }
+        }
+        // Rows of the program's own are read into in place, as they stand: the rows that no file
+        // fills (the last card, the notes) stay theirs.
+        if (data.defs.shared()) {
+            if (auto rows = shared_rows(files, read)) {
+                data.defs = held_tables(std::move(rows));
+                return std::nullopt;
+            }
+        }
+        decode_tables(files, read, data.defs.own(), reading);
     } catch (const io_error& e) {
         return failed(e.what());
     } catch (const std::bad_alloc&) {
@@ -340,8 +381,9 @@ std::optional<std::string> load_tables(game_data& data) {
     } catch (const std::exception& e) {
         return failed("入出力エラー: " + reading->string() + " を読み込めません（" + e.what() + "）");
     }
-    write_builtin_rows(data.defs.card_table);
-    work_out_facts(data.defs);
+    tables& defs = data.defs.own();
+    write_builtin_rows(defs.card_table);
+    work_out_facts(defs);
     return std::nullopt;
 }
 
@@ -440,7 +482,7 @@ std::optional<std::string> check_before_duel(const game_data& data) {
     if (!save_is_intact(data.save_data))
         return "データが破壊されています" + backup_hint(data);
     // The total worked out with the rows: a program's card table does not change after the load.
-    if (data.defs.facts.card_total != expected_card_table_total)
+    if (data.defs->facts.card_total != expected_card_table_total)
         return "データが破壊されています";
     return std::nullopt;
 }

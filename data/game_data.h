@@ -15,7 +15,9 @@ namespace lumare {
 struct game_data {
     std::filesystem::path data_dir;  // the shipped files, read only: dat/ and cg/ are in it
     std::filesystem::path home_dir;  // the player's files: my.dat, my.dat.bak, 記録.txt
-    tables defs;
+    // The shipped tables: after a load that passed, the rows every program of the process shares
+    // that loaded the same bytes.
+    held_tables defs;
     tmy save_data;
     // Set when my.dat could not be read at start, or was read but is damaged (it fails its checksum
     // or ends early): the load's message. While it is set, save_player writes neither my.dat nor its
@@ -79,10 +81,12 @@ void remove_stale_save_files(const game_data& data);
 
 // Reads my.dat, name.dat, card.dat, icon.dat in this order, then writes the built-in rows. Stops at
 // the first failing file: what was read stays, the rest stays empty, and the error message (naming
-// the file and line) is returned for the caller to show. nullopt when everything loaded. When my.dat
-// fails, unreadable_save is set, and the message tells of my.dat.bak when there is one. A my.dat that
-// is read but damaged does not stop the load: unreadable_save and damaged_save are set, and
-// damaged_save_notice is what to tell the player.
+// the file and line) is returned for the caller to show. nullopt when everything loaded: the rows
+// are then the ones decoded once in the process from the same bytes of the three files, shared
+// (rows of the program's own are read into in place). When my.dat fails, unreadable_save is set,
+// and the message tells of my.dat.bak when there is one. A my.dat that is read but damaged does not
+// stop the load: unreadable_save and damaged_save are set, and damaged_save_notice is what to tell
+// the player.
 std::optional<std::string> load_tables(game_data& data);
 
 // For a my.dat that loaded damaged: what is wrong, that it is kept as it is, and where the backup

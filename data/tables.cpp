@@ -1,5 +1,7 @@
 #include "data/tables.h"
 
+#include <utility>
+
 #include "data/wrap.h"
 
 namespace lumare {
@@ -127,6 +129,56 @@ int32_t card_table_total(const std::array<tcard, card_count>& card_table) {
         total = wrap_add(total, wrap_add(wrap_add(card.hp, card.mp), card.rarity));
     }
     return total;
+}
+
+namespace {
+
+const std::shared_ptr<const tables>& no_rows() {
+    static const std::shared_ptr<const tables> none = std::make_shared<const tables>();
+    return none;
+}
+
+}  // namespace
+
+held_tables::held_tables() : rows_(no_rows()) {}
+
+held_tables::held_tables(std::shared_ptr<const tables> rows) noexcept : rows_(std::move(rows)) {}
+
+held_tables::held_tables(const held_tables& other)
+    : rows_(other.rows_), own_(other.own_ ? std::make_shared<tables>(*other.own_) : nullptr) {
+    if (own_)
+        rows_ = own_;
+}
+
+held_tables& held_tables::operator=(const held_tables& other) {
+    if (this != &other)
+        *this = held_tables(other);
+    return *this;
+}
+
+held_tables::held_tables(held_tables&& other) noexcept
+    : rows_(std::exchange(other.rows_, no_rows())), own_(std::move(other.own_)) {}
+
+held_tables& held_tables::operator=(held_tables&& other) noexcept {
+    if (this != &other) {
+        rows_ = std::exchange(other.rows_, no_rows());
+        own_ = std::move(other.own_);
+    }
+    return *this;
+}
+
+held_tables& held_tables::operator=(tables rows) {
+    own_ = std::make_shared<tables>(std::move(rows));
+    rows_ = own_;
+    return *this;
+}
+
+tables& held_tables::own() {
+    if (!own_) {
+        own_ = std::make_shared<tables>(*rows_);
+        rows_ = own_;
+    }
+    return *own_;
 }
 
 void work_out_facts(tables& defs) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,38 @@ struct tables {
 
 // Works out defs.facts anew from the rows.
 void work_out_facts(tables& defs);
+
+// The tables a program holds, read through -> and *. The rows load_tables decodes are shared, read
+// only, by every program of the process that loaded files of the same bytes; a program that changes
+// its rows (own()) first gets a copy of its own, so that no program ever changes another's rows.
+class held_tables {
+  public:
+    // Empty rows, one set shared by every holder that has none other.
+    held_tables();
+    // Rows shared with whoever else holds `rows`; never written through this holder.
+    explicit held_tables(std::shared_ptr<const tables> rows) noexcept;
+    // A copy shares the shared rows, and copies rows of the holder's own.
+    held_tables(const held_tables& other);
+    held_tables& operator=(const held_tables& other);
+    held_tables(held_tables&& other) noexcept;
+    held_tables& operator=(held_tables&& other) noexcept;
+    // `rows` become this holder's own.
+    held_tables& operator=(tables rows);
+
+    const tables& operator*() const noexcept { return *rows_; }
+    const tables* operator->() const noexcept { return rows_.get(); }
+    // The rows to change, this holder's alone: a copy of the shared rows is made at the first call.
+    // Whatever changes card_table or icon_table calls work_out_facts before the rows are used again.
+    tables& own();
+    // The rows are shared ones, which no holder changes.
+    bool shared() const noexcept { return own_ == nullptr; }
+    // Both hold the very same rows, not two copies.
+    bool same_rows_as(const held_tables& other) const noexcept { return rows_ == other.rows_; }
+
+  private:
+    std::shared_ptr<const tables> rows_;  // never null
+    std::shared_ptr<tables> own_;         // rows_ itself when the rows are this holder's own; else null
+};
 
 // The one lookup of a card or icon by number: a number outside the table gives an empty entry (no
 // name, all values 0), so a bad number from a file or the chat never reads past the table.

@@ -435,7 +435,7 @@ void Tform2::Timer1Timer() {
     set_text(s.turn_l.text, {"＜ターン", number_text(st.turn_no), "＞"});
 
     auto icon_name = [&](int32_t icon) {
-        return (icon >= 0 && icon < icon_count) ? std::string_view(data.defs.icon_table[icon].name)
+        return (icon >= 0 && icon < icon_count) ? std::string_view(data.defs->icon_table[icon].name)
                                                 : std::string_view();
     };
     set_text(s.icon_l1.text, {icon_name(data.save_data.equipped_icon[0])});

@@ -177,7 +177,7 @@ void Tform2::draw_three() {
     const int drawn[4] = {0, a, b, c};
     for (int k = 1; k <= 3; ++k) {
         // The cards leave the deck here; the end of the duel or its abort puts them back.
-        place_card(st.units[k], data.defs, deck[drawn[k]]);
+        place_card(st.units[k], *data.defs, deck[drawn[k]]);
         deck[drawn[k]] = -1;
     }
     for (int k = 1; k <= 3; ++k) {
@@ -246,7 +246,7 @@ void Tform2::Button1Click() {
     s.number_box.visible = false;
 
     for (int k = 4; k <= 6; ++k) {
-        place_card(st.units[k], data.defs, entered[k - 3]);
+        place_card(st.units[k], *data.defs, entered[k - 3]);
     }
     st.enemy_icon1 = entered[4];
     st.enemy_icon2 = entered[5];

@@ -54,7 +54,7 @@ void give_up_duel(Tform2& f) {
         save_and_report(f);
         f.platform.message_box(penalty_message);
         f.platform.play_sound(1, "over.wav");
-        f.platform.message_box("【" + card_at(f.data.defs.card_table, t).name +
+        f.platform.message_box("【" + card_at(f.data.defs->card_table, t).name +
                                "】のカードを１枚失いました！" + "\r" + "残り所持：" +
                                std::to_string(my.owned_cards[t]) + "枚");
         f.platform.play_sound(0, "1.wav");

@@ -43,7 +43,7 @@ bool icon_roll_finds(const ticon& icon, rng& random) {
 }
 
 void fill_ending_box(Tform2& f, int32_t t, std::string_view verb) {
-    const tcard& c = card_at(f.data.defs.card_table, t);
+    const tcard& c = card_at(f.data.defs->card_table, t);
     tmy& my = f.data.save_data;
     bool in_deck = false;
     for (int32_t d : my.deck) {
@@ -141,7 +141,7 @@ std::array<int32_t, 2> break_icons(Tform2& f) {
 }
 
 void tell_losses(Tform2& f, const std::array<int32_t, 2>& broken) {
-    f.type_msg({"【", card_at(f.data.defs.card_table, f.st.units[1].card_no).name,
+    f.type_msg({"【", card_at(f.data.defs->card_table, f.st.units[1].card_no).name,
                 "】のカードが奪われてしまった！"});
     f.wait_click();
     f.platform.play_sound(3, "card.wav");
@@ -152,7 +152,7 @@ void tell_losses(Tform2& f, const std::array<int32_t, 2>& broken) {
             continue;
         }
         f.platform.play_sound(i == 0 ? 2 : 1, "baki.wav");
-        f.type_line({"アイコン【", icon_at(f.data.defs.icon_table, broken[i]).name, "】が砕け散った!!"});
+        f.type_line({"アイコン【", icon_at(f.data.defs->icon_table, broken[i]).name, "】が砕け散った!!"});
         f.wait_click();
     }
 }
@@ -229,11 +229,11 @@ void return_field_cards(Tform2& f) {
 
 void find_icon(Tform2& f) {
     tmy& my = f.data.save_data;
-    const int32_t t = pick_named_icon(f.data.defs, f.random);
-    if (t != -1 && icon_roll_finds(icon_at(f.data.defs.icon_table, t), f.random)) {
+    const int32_t t = pick_named_icon(*f.data.defs, f.random);
+    if (t != -1 && icon_roll_finds(icon_at(f.data.defs->icon_table, t), f.random)) {
         f.platform.play_sound(2, "icon.wav");
         my.owned_icons[t] = saturating_inc(my.owned_icons[t], icon_cap);
-        f.type_msg({"なんとアイコン【", icon_at(f.data.defs.icon_table, t).name, "】を手に入れた!!"});
+        f.type_msg({"なんとアイコン【", icon_at(f.data.defs->icon_table, t).name, "】を手に入れた!!"});
         f.type_line({"所持：", number_text(my.owned_icons[t]), "個"});
         f.wait_click();
     }
@@ -262,7 +262,7 @@ bool enemy_side_wiped(Tform2& f) {
 // D. The draw judgement: the smaller printed total wins; no card changes hands.
 void draw_judgement(Tform2& f) {
     tmy& my = f.data.save_data;
-    const auto& cards = f.data.defs.card_table;
+    const auto& cards = f.data.defs->card_table;
     f.type_msg("相討ちに、総合判定により勝敗を決めます");
     f.wait_click();
     f.type_line(twenty_dots);

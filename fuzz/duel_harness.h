@@ -34,7 +34,7 @@ inline bool same_state(const duel_state& a, const duel_state& b) {
 
 struct duel_harness : lone_duel {
     duel_harness() : lone_duel(11, "/nonexistent/lumare-fuzz") {
-        fill_tables(data.defs);
+        fill_tables(data.defs.own());
         data.save_data = default_save();
         host.record_sounds = true;
         form.FormCreate();

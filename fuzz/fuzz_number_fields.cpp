@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int slot = 4; slot <= 6; ++slot) {
         const tchar& u = h.form.st.units[slot];
         FUZZ_CHECK(u.card_no >= 0 && u.card_no <= 199);
-        FUZZ_CHECK(u.name == h.data.defs.card_table[u.card_no].name);
+        FUZZ_CHECK(u.name == h.data.defs->card_table[u.card_no].name);
         FUZZ_CHECK(u.element == u.card_no % 5);
     }
     FUZZ_CHECK(h.form.st.enemy_icon1 >= -1 && h.form.st.enemy_icon1 <= 199);

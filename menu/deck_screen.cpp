@@ -24,9 +24,9 @@ std::string detail_text(const tcard& card, int32_t card_no, int32_t owned, std::
 }  // namespace
 
 void TForm1::refresh_deck_lists() {
-    write_collection_items(screen.card_list, data.save_data.owned_cards, data.defs.card_table,
+    write_collection_items(screen.card_list, data.save_data.owned_cards, data.defs->card_table,
                            collection_items);
-    write_slot_items(screen.dekki_list, data.save_data.deck, data.defs.card_table);
+    write_slot_items(screen.dekki_list, data.save_data.deck, data.defs->card_table);
 }
 
 void TForm1::card_listMouseDown() {
@@ -48,15 +48,15 @@ void TForm1::show_card_detail() {
     }
     auto& save = data.save_data;
     show_card_picture(screen.dekki_cg.picture, data, n);
-    screen.dekki_cg.accessible_name = data.defs.card_table[n].name;
-    screen.dekki_l.text = detail_text(data.defs.card_table[n], n, save.owned_cards[n], "");
+    screen.dekki_cg.accessible_name = data.defs->card_table[n].name;
+    screen.dekki_l.text = detail_text(data.defs->card_table[n], n, save.owned_cards[n], "");
     if (save.owned_cards[n] < 1 && n < collection_items) {
         screen.card_list.items[n] = std::string(unknown_item);
     }
     // Deck items first, then the names of every owned collection card; items of cards not owned keep
     // what they show.
-    write_slot_items(screen.dekki_list, save.deck, data.defs.card_table);
-    name_owned_items(screen.card_list, save.owned_cards, data.defs.card_table, collection_items);
+    write_slot_items(screen.dekki_list, save.deck, data.defs->card_table);
+    name_owned_items(screen.card_list, save.owned_cards, data.defs->card_table, collection_items);
 }
 
 void TForm1::dekki_listMouseDown() {
@@ -72,8 +72,8 @@ void TForm1::dekki_listMouseDown() {
         return;
     }
     show_card_picture(screen.dekki_cg.picture, data, n);
-    screen.dekki_cg.accessible_name = data.defs.card_table[n].name;
-    screen.dekki_l.text = detail_text(data.defs.card_table[n], n, data.save_data.owned_cards[n], "inデッキ");
+    screen.dekki_cg.accessible_name = data.defs->card_table[n].name;
+    screen.dekki_l.text = detail_text(data.defs->card_table[n], n, data.save_data.owned_cards[n], "inデッキ");
 }
 
 void TForm1::Button8Click() {

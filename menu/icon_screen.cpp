@@ -33,8 +33,8 @@ void TForm1::Button17Click() {
 }
 
 void TForm1::refresh_icon_lists() {
-    write_collection_items(screen.icon_list, data.save_data.owned_icons, data.defs.icon_table, owned_items);
-    write_slot_items(screen.icon_list2, data.save_data.equipped_icon, data.defs.icon_table);
+    write_collection_items(screen.icon_list, data.save_data.owned_icons, data.defs->icon_table, owned_items);
+    write_slot_items(screen.icon_list2, data.save_data.equipped_icon, data.defs->icon_table);
 }
 
 void TForm1::icon_listMouseDown() {
@@ -53,12 +53,12 @@ void TForm1::show_icon_detail() {
         return;
     }
     auto& owned = data.save_data.owned_icons;
-    screen.icon_l.text = detail_text(data.defs.icon_table[i], owned[i], "");
+    screen.icon_l.text = detail_text(data.defs->icon_table[i], owned[i], "");
     if (owned[i] < 1 && i < owned_items) {
         screen.icon_list.items[i] = std::string(unknown_item);
     }
-    write_slot_items(screen.icon_list2, data.save_data.equipped_icon, data.defs.icon_table);
-    name_owned_items(screen.icon_list, owned, data.defs.icon_table, owned_items);
+    write_slot_items(screen.icon_list2, data.save_data.equipped_icon, data.defs->icon_table);
+    name_owned_items(screen.icon_list, owned, data.defs->icon_table, owned_items);
 }
 
 void TForm1::icon_list2MouseDown() {
@@ -72,7 +72,7 @@ void TForm1::icon_list2MouseDown() {
         screen.icon_l.text.clear();
         return;
     }
-    screen.icon_l.text = detail_text(data.defs.icon_table[icon], data.save_data.owned_icons[icon], "(装備)");
+    screen.icon_l.text = detail_text(data.defs->icon_table[icon], data.save_data.owned_icons[icon], "(装備)");
 }
 
 void TForm1::Button19Click() {

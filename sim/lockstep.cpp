@@ -84,7 +84,7 @@ lockstep_duels::lockstep_duels(lockstep_config config)
     a_.on_click = [this](side& s) { count_ability(s); };
     for (side* s : {&a_, &b_}) {
         open(*s);
-        const tables& defs = s->prog->data.defs;
+        const tables& defs = *s->prog->data.defs;
         named_numbers& named = named_[s == &a_ ? 0 : 1];
         for (int32_t t = 0; t < card_count; ++t) {
             named.cards[static_cast<size_t>(t)] = named_card(defs, t);
@@ -240,7 +240,7 @@ void lockstep_duels::count_reward(const side& s) {
     if (error != std::errc{} || end != number.data() + number.size()) {
         return;
     }
-    stats.reward_takes.drawn(tables_.reward_candidates(s.prog->data.defs, t), t);
+    stats.reward_takes.drawn(tables_.reward_candidates(*s.prog->data.defs, t), t);
 }
 
 void lockstep_duels::say(const side& from, const std::string& text) {

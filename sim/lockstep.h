@@ -118,7 +118,7 @@ class lockstep_duels {
     std::vector<std::string> chat() const;
 
     // Program A's tables, for naming cards and icons in reports.
-    const tables& defs() const { return a_.prog->data.defs; }
+    const tables& defs() const { return *a_.prog->data.defs; }
     // The proposer's and the accepter's program as they stand (a program closed in a duel is
     // replaced by a new start).
     program& proposer() { return *a_.prog; }

@@ -33,7 +33,7 @@ struct lone_duel {
     void put(int slot, int32_t card_no) {
         tchar& u = form.st.units[slot];
         u = tchar{};
-        place_card(u, data.defs, card_no);
+        place_card(u, *data.defs, card_no);
     }
 };
 

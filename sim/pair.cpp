@@ -142,14 +142,14 @@ std::array<int32_t, 10> duel_pair::random_deck(rng& r, const game_data& data) {
     std::array<int32_t, 10> deck{};
     const int kind = r.below(10);
     for (auto& card : deck) {
-        if (kind == 0 && named_card(data.defs, 62)) {
+        if (kind == 0 && named_card(*data.defs, 62)) {
             card = 62;  // a deck that can only draw three of a kind: the fusion
-        } else if (kind == 1 && named_card(data.defs, 52)) {
+        } else if (kind == 1 && named_card(*data.defs, 52)) {
             card = 52;
         } else {
             do {
                 card = r.below(highest_enterable + 1);
-            } while (!named_card(data.defs, card));
+            } while (!named_card(*data.defs, card));
         }
     }
     return deck;
@@ -166,7 +166,7 @@ std::array<int32_t, 2> duel_pair::random_icons(rng& r, const game_data& data) {
         } else {
             do {
                 icon = r.below(highest_enterable + 1);
-            } while (!named_icon(data.defs, icon));
+            } while (!named_icon(*data.defs, icon));
         }
     }
     return icons;
@@ -298,7 +298,7 @@ std::optional<std::string> duel_pair::enter_warrior_number(side& s) {
     }
     if (&s == &b && mistake_pending_) {
         // A slip of the finger on the first card number, to one the ID cannot miss.
-        const tables& defs = s.prog->data.defs;
+        const tables& defs = *s.prog->data.defs;
         const tcard& real = defs.card_table[(*numbers)[0]];
         const int64_t weight = int64_t{real.hp} * (real.mp + id_addend);
         for (int32_t n = ((*numbers)[0] + 1) % 200; n != (*numbers)[0]; n = (n + 1) % 200) {

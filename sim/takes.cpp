@@ -132,7 +132,8 @@ bool same_rows(const tables& x, const tables& y) {
 
 }  // namespace
 
-std::optional<std::string> tables_check::check(const tables& defs, const std::filesystem::path& dat_dir) {
+std::optional<std::string> tables_check::check(const held_tables& defs,
+                                               const std::filesystem::path& dat_dir) {
     std::array<std::string, 3> files;
     const char* const names[] = {"card.dat", "icon.dat", "name.dat"};
     for (size_t i = 0; i < files.size(); ++i) {
@@ -142,10 +143,10 @@ std::optional<std::string> tables_check::check(const tables& defs, const std::fi
             return std::string(names[i]) + " cannot be read: " + e.what();
         }
     }
-    if (passed_ && files == files_ && same_rows(defs, rows_)) {
+    if (passed_ && files == files_ && (defs.same_rows_as(rows_) || same_rows(*defs, *rows_))) {
         return std::nullopt;
     }
-    if (auto why = tables_read_back_whole(defs, dat_dir)) {
+    if (auto why = tables_read_back_whole(*defs, dat_dir)) {
         return why;
     }
     passed_ = true;
@@ -163,14 +164,14 @@ std::span<const int32_t> tables_check::reward_candidates(const tables& defs, int
     if (given < 0 || given >= card_count - 1) {
         return {};
     }
-    const int32_t rarity = rows_.card_table[static_cast<size_t>(given)].rarity;
+    const int32_t rarity = rows_->card_table[static_cast<size_t>(given)].rarity;
     if (rarity < 0 || rarity >= class_count) {
-        unchecked_ = lumare::reward_candidates(rows_, given);
+        unchecked_ = lumare::reward_candidates(*rows_, given);
         return unchecked_;
     }
     std::optional<std::vector<int32_t>>& known = candidates_[static_cast<size_t>(rarity)];
     if (!known) {
-        known = lumare::reward_candidates(rows_, given);
+        known = lumare::reward_candidates(*rows_, given);
     }
     return *known;
 }

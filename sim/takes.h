@@ -51,11 +51,11 @@ std::vector<int32_t> reward_candidates(const tables& defs, int32_t given);
 std::optional<std::string> tables_read_back_whole(const tables& defs, const std::filesystem::path& dat_dir);
 
 // tables_read_back_whole over the many program starts of a run, each on a copy of the same files: a
-// start whose files and rows are those of the last start that passed passes without writing its
-// rows out again.
+// start whose files are those of the last start that passed, and whose rows are those rows (the very
+// rows the process shares, or equal ones), passes without writing its rows out again.
 class tables_check {
   public:
-    std::optional<std::string> check(const tables& defs, const std::filesystem::path& dat_dir);
+    std::optional<std::string> check(const held_tables& defs, const std::filesystem::path& dat_dir);
 
     // reward_candidates of the rows that passed last, worked out once per rarity: every program of a
     // run holds those rows (or the run has already failed on them), and a run gives thousands of
@@ -65,7 +65,7 @@ class tables_check {
   private:
     bool passed_ = false;
     std::array<std::string, 3> files_;  // card.dat, icon.dat, name.dat of the start that passed
-    tables rows_;
+    held_tables rows_;
     std::array<std::optional<std::vector<int32_t>>, class_count> candidates_;  // by rarity, of rows_
     std::vector<int32_t> unchecked_;                                           // before any start has passed
 };

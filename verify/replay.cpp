@@ -232,7 +232,7 @@ class replay {
             Tform2& f = s.f();
             for (int k = 1; k <= 3; ++k) {
                 tchar& u = f.st.units[k];
-                const tcard& c = s.prog->data.defs.card_table[n[k - 1]];
+                const tcard& c = s.prog->data.defs->card_table[n[k - 1]];
                 u.card_no = n[k - 1];
                 u.name = c.name;
                 u.hp = c.hp;
@@ -968,8 +968,8 @@ int first_role_from_ids(const duel_plan& plan, const warrior_numbers& w, const g
     const auto n0 = numbers_of(w[0]), n1 = numbers_of(w[1]);
     for (int k = 0; k < 3; ++k) {
         for (auto [slot, card] : {std::pair{1 + k, n0[k]}, std::pair{4 + k, n1[k]}}) {
-            units[slot].hp = data.defs.card_table[card].hp;
-            units[slot].mp = data.defs.card_table[card].mp;
+            units[slot].hp = data.defs->card_table[card].hp;
+            units[slot].mp = data.defs->card_table[card].mp;
         }
     }
     const int32_t sum = verification_sum(units);

@@ -73,14 +73,15 @@ struct battle_fixture : lone_duel {
     std::function<void()> during_wait;  // what else the player does while a wait is pending
 
     battle_fixture() : lone_duel(11, "/lumare_test") {
-        write_builtin_rows(data.defs.card_table);
+        tables& rows = data.defs.own();
+        write_builtin_rows(rows.card_table);
         const char* names[] = {"丙", "甲", "丁", "乙", "戊", "己"};
         const int32_t hps[] = {4, 8, 9, 5, 8, 7};
         for (int n = 0; n < 6; ++n) {
-            data.defs.card_table[n] = tcard{names[n], "", hps[n], 2, 0};
+            rows.card_table[n] = tcard{names[n], "", hps[n], 2, 0};
         }
-        data.defs.card_table[47] = tcard{"悪魔", "", 5, 6, 7};
-        work_out_facts(data.defs);
+        rows.card_table[47] = tcard{"悪魔", "", 5, 6, 7};
+        work_out_facts(rows);
         host.on_wait = [this] {
             shown.push_back(plain(form.screen.moji_l.text));
             if (during_wait) {

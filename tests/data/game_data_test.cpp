@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "data/record.h"
 #include "data/sjis.h"
@@ -75,22 +78,22 @@ TEST(LoadTables, ReadsEveryFileThenTheBuiltInRows) {
 
     EXPECT_EQ(f.data.save_data.wins, 4);
     EXPECT_EQ(f.data.save_data.spare_text[0], "\x82\xa0") << "spare texts stay Shift-JIS";
-    EXPECT_EQ(f.data.defs.name_list[0], "ルマ");
-    EXPECT_EQ(f.data.defs.name_list[225], "");
-    const tcard& first = f.data.defs.card_table[0];
+    EXPECT_EQ(f.data.defs->name_list[0], "ルマ");
+    EXPECT_EQ(f.data.defs->name_list[225], "");
+    const tcard& first = f.data.defs->card_table[0];
     EXPECT_EQ(first.name, "訓練生");
     EXPECT_EQ(std::tie(first.hp, first.mp, first.rarity), std::make_tuple(3, 2, 1));
-    EXPECT_EQ(f.data.defs.card_table[1].name, "") << "an empty name line";
-    EXPECT_EQ(f.data.defs.card_table[1].hp, 4) << "an empty line before a number is skipped";
-    EXPECT_EQ(f.data.defs.card_table[1].rarity, 6);
-    EXPECT_EQ(f.data.defs.card_table[2].name, "二枚目");
-    EXPECT_EQ(f.data.defs.card_table[2].mp, -1);
-    EXPECT_EQ(f.data.defs.card_table[3].name, "");
-    EXPECT_EQ(f.data.defs.card_table[71].name, "黒き影");
-    EXPECT_EQ(f.data.defs.card_table[255].name, "");
-    EXPECT_EQ(f.data.defs.icon_table[0].name, "お守り");
-    EXPECT_EQ(f.data.defs.icon_table[0].description, "身を守る");
-    EXPECT_EQ(f.data.defs.icon_table[0].value, 7);
+    EXPECT_EQ(f.data.defs->card_table[1].name, "") << "an empty name line";
+    EXPECT_EQ(f.data.defs->card_table[1].hp, 4) << "an empty line before a number is skipped";
+    EXPECT_EQ(f.data.defs->card_table[1].rarity, 6);
+    EXPECT_EQ(f.data.defs->card_table[2].name, "二枚目");
+    EXPECT_EQ(f.data.defs->card_table[2].mp, -1);
+    EXPECT_EQ(f.data.defs->card_table[3].name, "");
+    EXPECT_EQ(f.data.defs->card_table[71].name, "黒き影");
+    EXPECT_EQ(f.data.defs->card_table[255].name, "");
+    EXPECT_EQ(f.data.defs->icon_table[0].name, "お守り");
+    EXPECT_EQ(f.data.defs->icon_table[0].description, "身を守る");
+    EXPECT_EQ(f.data.defs->icon_table[0].value, 7);
 }
 
 TEST(LoadTables, StopsAtAMissingCardFile) {
@@ -102,9 +105,9 @@ TEST(LoadTables, StopsAtAMissingCardFile) {
     ASSERT_TRUE(error);
     EXPECT_NE(error->find(f.data.dat_path("card.dat").string()), std::string::npos) << *error;
     EXPECT_EQ(f.data.save_data.wins, 9);
-    EXPECT_EQ(f.data.defs.name_list[0], "ルマ");
-    EXPECT_EQ(f.data.defs.card_table[71].name, "") << "built-in rows come after every file";
-    EXPECT_EQ(f.data.defs.icon_table[0].name, "") << "icon.dat comes after card.dat";
+    EXPECT_EQ(f.data.defs->name_list[0], "ルマ");
+    EXPECT_EQ(f.data.defs->card_table[71].name, "") << "built-in rows come after every file";
+    EXPECT_EQ(f.data.defs->icon_table[0].name, "") << "icon.dat comes after card.dat";
 }
 
 TEST(LoadTables, BadNumberKeepsWhatWasRead) {
@@ -115,14 +118,15 @@ TEST(LoadTables, BadNumberKeepsWhatWasRead) {
     const auto error = load_tables(f.data);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("card.dat の 7 行目"), std::string::npos) << *error;
-    EXPECT_EQ(f.data.defs.card_table[0].name, "訓練生");
-    EXPECT_EQ(f.data.defs.card_table[1].hp, 5);
-    EXPECT_EQ(f.data.defs.card_table[72].name, "");
+    EXPECT_EQ(f.data.defs->card_table[0].name, "訓練生");
+    EXPECT_EQ(f.data.defs->card_table[1].hp, 5);
+    EXPECT_EQ(f.data.defs->card_table[72].name, "");
 }
 
 // A program starting afresh in the same process reads the tables as the first did: the same rows
-// from the same bytes, other rows from changed bytes (also when only a number changed), and the
-// same failure from a damaged file after a good one was read, keeping what that file gave up to it.
+// from the same bytes (the very rows, decoded once and shared), other rows from changed bytes (also
+// when only a number changed) while the first program keeps its own, and the same failure from a
+// damaged file after a good one was read, keeping what that file gave up to it.
 TEST(LoadTables, ReadsTheFilesAgainAtEveryStart) {
     program_folder f;
     f.put("my.dat", my_dat_with_wins(4));
@@ -135,14 +139,15 @@ TEST(LoadTables, ReadsTheFilesAgainAtEveryStart) {
     again.data_dir = f.data.data_dir;
     again.home_dir = f.data.home_dir;
     ASSERT_EQ(load_tables(again), std::nullopt);
-    EXPECT_EQ(again.defs.name_list, f.data.defs.name_list);
+    EXPECT_TRUE(again.defs.same_rows_as(f.data.defs));
+    EXPECT_EQ(again.defs->name_list, f.data.defs->name_list);
     for (int i = 0; i < card_count; ++i) {
         SCOPED_TRACE(i);
-        const tcard& a = again.defs.card_table[i];
-        const tcard& b = f.data.defs.card_table[i];
+        const tcard& a = again.defs->card_table[i];
+        const tcard& b = f.data.defs->card_table[i];
         EXPECT_EQ(std::tie(a.name, a.hp, a.mp, a.rarity), std::tie(b.name, b.hp, b.mp, b.rarity));
     }
-    EXPECT_EQ(again.defs.icon_table[0].description, "身を守る");
+    EXPECT_EQ(again.defs->icon_table[0].description, "身を守る");
 
     f.put("name.dat", lines({"ルマ", "三番"}));
     f.put("card.dat", lines({"訓練生", "3", "2", "1", "二枚目", "5", "-1", "11"}));
@@ -151,9 +156,12 @@ TEST(LoadTables, ReadsTheFilesAgainAtEveryStart) {
     changed.data_dir = f.data.data_dir;
     changed.home_dir = f.data.home_dir;
     ASSERT_EQ(load_tables(changed), std::nullopt);
-    EXPECT_EQ(changed.defs.name_list[1], "三番");
-    EXPECT_EQ(changed.defs.card_table[1].rarity, 11);
-    EXPECT_EQ(changed.defs.icon_table[0].value, 8);
+    EXPECT_FALSE(changed.defs.same_rows_as(f.data.defs));
+    EXPECT_EQ(changed.defs->name_list[1], "三番");
+    EXPECT_EQ(changed.defs->card_table[1].rarity, 11);
+    EXPECT_EQ(changed.defs->icon_table[0].value, 8);
+    EXPECT_EQ(f.data.defs->name_list[1], "二番");
+    EXPECT_EQ(f.data.defs->icon_table[0].value, 7);
 
     f.put("card.dat", lines({"訓練生", "3", "2", "1", "次", "5", "五", "1"}));
     for (int start = 0; start < 2; ++start) {
@@ -164,11 +172,89 @@ TEST(LoadTables, ReadsTheFilesAgainAtEveryStart) {
         const auto error = load_tables(damaged);
         ASSERT_TRUE(error);
         EXPECT_NE(error->find("card.dat の 7 行目"), std::string::npos) << *error;
-        EXPECT_EQ(damaged.defs.name_list[1], "三番");
-        EXPECT_EQ(damaged.defs.card_table[1].hp, 5);
-        EXPECT_EQ(damaged.defs.card_table[1].rarity, 0);
-        EXPECT_EQ(damaged.defs.icon_table[0].name, "");
+        EXPECT_EQ(damaged.defs->name_list[1], "三番");
+        EXPECT_EQ(damaged.defs->card_table[1].hp, 5);
+        EXPECT_EQ(damaged.defs->card_table[1].rarity, 0);
+        EXPECT_EQ(damaged.defs->icon_table[0].name, "");
     }
+    EXPECT_EQ(changed.defs->card_table[1].hp, 5);
+    EXPECT_EQ(changed.defs->card_table[1].rarity, 11);
+}
+
+// The rows are shared by the files' bytes, wherever they lie: a folder holding the same bytes shares
+// them, one whose files differ in one byte has rows of its own. A program that changes its rows (as
+// a test does) changes a copy of its own; the other programs and the later starts keep the rows as
+// the files give them, and a load into rows of a program's own reads the files into them again.
+TEST(LoadTables, TheSameBytesShareOneDecodeThatNoProgramChanges) {
+    const std::string names = lines({"ルマ", "二番"});
+    const std::string cards = lines({"訓練生", "3", "2", "1"});
+    const std::string icons = lines({"お守り", "身を守る", "7"});
+    auto folder_with = [&](std::string_view icon_bytes) {
+        auto f = std::make_unique<program_folder>();
+        f->put("my.dat", my_dat_with_wins(1));
+        f->put("name.dat", names);
+        f->put("card.dat", cards);
+        f->put("icon.dat", icon_bytes);
+        return f;
+    };
+    const auto first = folder_with(icons);
+    const auto same = folder_with(icons);
+    const auto other = folder_with(lines({"お守り", "身を守る", "8"}));
+    for (program_folder* f : {first.get(), same.get(), other.get()}) {
+        ASSERT_EQ(load_tables(f->data), std::nullopt);
+    }
+    EXPECT_TRUE(same->data.defs.same_rows_as(first->data.defs));
+    EXPECT_FALSE(other->data.defs.same_rows_as(first->data.defs));
+    EXPECT_EQ(other->data.defs->icon_table[0].value, 8);
+    EXPECT_EQ(first->data.defs->icon_table[0].value, 7);
+
+    tables& changed = same->data.defs.own();
+    changed.card_table[0].name = "書き換え";
+    changed.icon_table[0].value = 99;
+    work_out_facts(changed);
+    EXPECT_EQ(first->data.defs->card_table[0].name, "訓練生");
+    EXPECT_EQ(first->data.defs->icon_table[0].value, 7);
+    game_data later;
+    later.data_dir = first->data.data_dir;
+    later.home_dir = first->data.home_dir;
+    ASSERT_EQ(load_tables(later), std::nullopt);
+    EXPECT_TRUE(later.defs.same_rows_as(first->data.defs));
+    EXPECT_EQ(later.defs->card_table[0].name, "訓練生");
+
+    ASSERT_EQ(load_tables(same->data), std::nullopt);
+    EXPECT_FALSE(same->data.defs.shared());
+    EXPECT_EQ(same->data.defs->card_table[0].name, "訓練生");
+    EXPECT_EQ(same->data.defs->icon_table[0].value, 7);
+    EXPECT_EQ(same->data.defs->facts.card_total, first->data.defs->facts.card_total);
+}
+
+// Programs starting on several threads at once, on two sets of files, end up with one set of rows
+// for each set of bytes.
+TEST(LoadTables, StartsOnSeveralThreadsShareOneDecodePerSetOfBytes) {
+    program_folder a, b;
+    for (program_folder* f : {&a, &b}) {
+        f->put("my.dat", my_dat_with_wins(1));
+        f->put("name.dat", lines({"ルマ"}));
+        f->put("card.dat", lines({"訓練生", "3", "2", f == &a ? "1" : "2"}));
+        f->put("icon.dat", lines({"お守り", "身を守る", "7"}));
+    }
+    std::vector<game_data> started(8);
+    std::vector<std::optional<std::string>> errors(started.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < started.size(); ++i) {
+        const program_folder& f = i % 2 == 0 ? a : b;
+        started[i].data_dir = f.data.data_dir;
+        started[i].home_dir = f.data.home_dir;
+        threads.emplace_back([&, i] { errors[i] = load_tables(started[i]); });
+    }
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < started.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(errors[i], std::nullopt);
+        EXPECT_TRUE(started[i].defs.same_rows_as(started[i % 2].defs));
+        EXPECT_EQ(started[i].defs->card_table[0].rarity, i % 2 == 0 ? 1 : 2);
+    }
+    EXPECT_FALSE(started[0].defs.same_rows_as(started[1].defs));
 }
 
 TEST(LoadTables, MissingSaveLoadsNothingElse) {
@@ -177,7 +263,7 @@ TEST(LoadTables, MissingSaveLoadsNothingElse) {
     const auto error = load_tables(f.data);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("my.dat"), std::string::npos) << *error;
-    EXPECT_EQ(f.data.defs.name_list[0], "");
+    EXPECT_EQ(f.data.defs->name_list[0], "");
 }
 
 // Save data that differs from the default, so that an unwanted change shows.
@@ -726,8 +812,8 @@ TEST(CheckBeforeDuel, ADamagedSaveTellsOfTheBackup) {
                   "という名前でコピーしてください（今の my.dat は置き換わります）。");
     // A wrong card table is no fault of the save: no word of the backup.
     f.data.save_data.checksum = compute_checksum(f.data.save_data);
-    f.data.defs.card_table[0].hp = expected_card_table_total + 1;
-    work_out_facts(f.data.defs);
+    f.data.defs.own().card_table[0].hp = expected_card_table_total + 1;
+    work_out_facts(f.data.defs.own());
     EXPECT_EQ(check_before_duel(f.data), "データが破壊されています");
 }
 
@@ -748,8 +834,8 @@ TEST(CheckBeforeDuel, RefusalsInOrder) {
         data.save_data = default_save();
         for (int i = 0; i < 10; ++i) data.save_data.deck[i] = c.full_deck || i < 9 ? 0 : -1;
         data.save_data.checksum = compute_checksum(data.save_data) + (c.intact_save ? 0 : 1);
-        data.defs.card_table[0].hp = expected_card_table_total + (c.intact_cards ? 0 : 1);
-        work_out_facts(data.defs);
+        data.defs.own().card_table[0].hp = expected_card_table_total + (c.intact_cards ? 0 : 1);
+        work_out_facts(data.defs.own());
         EXPECT_EQ(check_before_duel(data), c.expected);
     }
 }

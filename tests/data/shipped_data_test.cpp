@@ -55,7 +55,7 @@ struct shipped : ::testing::Test {
         error = load_tables(data);
     }
 
-    const std::array<tcard, card_count>& cards() const { return data.defs.card_table; }
+    const std::array<tcard, card_count>& cards() const { return data.defs->card_table; }
 };
 
 TEST_F(shipped, LoadsWithoutError) {
@@ -138,7 +138,7 @@ TEST_F(shipped, EveryRewardClassHasACard) {
 
 TEST_F(shipped, IconsZeroToFortyTwoAreNamedAndTheRestIsEmpty) {
     for (int i = 0; i < icon_count; ++i) {
-        const ticon& icon = data.defs.icon_table[i];
+        const ticon& icon = data.defs->icon_table[i];
         if (i <= 42) {
             EXPECT_FALSE(icon.name.empty()) << "icon " << i;
             EXPECT_FALSE(icon.description.empty()) << "icon " << i;
@@ -150,13 +150,13 @@ TEST_F(shipped, IconsZeroToFortyTwoAreNamedAndTheRestIsEmpty) {
 }
 
 TEST_F(shipped, NamesAreAllThere) {
-    for (int i = 0; i < name_count; ++i) EXPECT_FALSE(data.defs.name_list[i].empty()) << "name " << i;
+    for (int i = 0; i < name_count; ++i) EXPECT_FALSE(data.defs->name_list[i].empty()) << "name " << i;
 }
 
 TEST_F(shipped, CardTableMatchesTheExpectedTotal) {
     EXPECT_TRUE(card_table_is_intact(cards()));
     EXPECT_EQ(card_table_total(cards()), expected_card_table_total);
-    EXPECT_EQ(data.defs.facts.card_total, expected_card_table_total);  // worked out by the load
+    EXPECT_EQ(data.defs->facts.card_total, expected_card_table_total);  // worked out by the load
 }
 
 TEST_F(shipped, NewPlayersSaveIsTheDefaultSave) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/rng.h"
@@ -140,6 +142,46 @@ TEST(TableFacts, WorkedOutFactsAreThoseOfTheRows) {
         work_out_facts(defs);
         expect_facts_of_rows(defs);
     }
+}
+
+// Shared rows are never written through a holder: its change goes to a copy of its own, made at
+// the first change, and a copy of a holder with rows of its own copies them. Holders of the shared
+// rows, copies and assignments included, hold the very same rows.
+TEST(HeldTables, AChangeGoesToACopyOfTheHoldersOwn) {
+    tables five;
+    five.card_table[5] = tcard{"five", "", 1, 2, 3};
+    work_out_facts(five);
+    const auto shared = std::make_shared<const tables>(five);
+    const held_tables first(shared);
+    held_tables second = first;
+    EXPECT_TRUE(second.shared());
+    EXPECT_TRUE(second.same_rows_as(first));
+    EXPECT_EQ(&*second, shared.get());
+
+    second.own().card_table[5].name = "changed";
+    EXPECT_FALSE(second.shared());
+    EXPECT_FALSE(second.same_rows_as(first));
+    EXPECT_EQ(shared->card_table[5].name, "five");
+    EXPECT_EQ(second->card_table[5].name, "changed");
+    EXPECT_EQ(second->card_table[5].hp, 1) << "the copy holds the rows it was made of";
+    EXPECT_EQ(second->facts.card_total, shared->facts.card_total);
+
+    held_tables third = second;
+    third.own().card_table[5].hp = 9;
+    EXPECT_FALSE(third.same_rows_as(second));
+    EXPECT_EQ(second->card_table[5].hp, 1);
+    const held_tables moved = std::move(third);
+    EXPECT_EQ(moved->card_table[5].hp, 9);
+    third = first;
+    EXPECT_TRUE(third.same_rows_as(first));
+
+    held_tables none;
+    EXPECT_TRUE(none.shared());
+    EXPECT_TRUE(none->card_table[5].name.empty());
+    EXPECT_TRUE(none.same_rows_as(held_tables()));
+    none = five;
+    EXPECT_FALSE(none.shared());
+    EXPECT_EQ(none->card_table[5].name, "five");
 }
 
 }  // namespace

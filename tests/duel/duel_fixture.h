@@ -28,7 +28,7 @@ inline void fill_test_tables(tables& defs) {
 
 struct duel_fixture : lone_duel {
     duel_fixture() : lone_duel(7, "/lumare_test") {
-        fill_test_tables(data.defs);
+        fill_test_tables(data.defs.own());
         form.FormCreate();
     }
 };

@@ -29,7 +29,7 @@ void expect_penalty_messages(const duel_fixture& f, const tmy& before, std::size
     ASSERT_EQ(f.host.messages.size(), first_message + 2);
     EXPECT_EQ(f.host.messages[first_message],
               "デュエル中断によりペナルティとしてカードを１枚ランダムに失います");
-    EXPECT_EQ(f.host.messages[first_message + 1], "【" + f.data.defs.card_table[t].name +
+    EXPECT_EQ(f.host.messages[first_message + 1], "【" + f.data.defs->card_table[t].name +
                                                       "】のカードを１枚失いました！\r残り所持：" +
                                                       std::to_string(f.data.save_data.owned_cards[t]) + "枚");
 }
@@ -79,8 +79,8 @@ TEST(FormClose, WithNineKindsNothingIsShownOrSaved) {
 TEST(FormClose, AfterALostDuelTheStakeTakesTheOnlyFreeSlot) {
     duel_fixture f;
     f.running_duel(12);
-    f.data.defs.icon_table.fill(ticon{});
-    work_out_facts(f.data.defs);
+    f.data.defs.own().icon_table.fill(ticon{});
+    work_out_facts(f.data.defs.own());
     for (int s = 1; s <= 3; ++s) {
         f.unit(s).hp = 0;
     }
@@ -101,8 +101,8 @@ TEST(FormClose, AfterALostDuelTheStakeTakesTheOnlyFreeSlot) {
 TEST(FormClose, AfterAWonDuelNoCardMovesAndThePenaltyKeepsTheWin) {
     duel_fixture f;
     f.running_duel(12);
-    f.data.defs.icon_table.fill(ticon{});
-    work_out_facts(f.data.defs);
+    f.data.defs.own().icon_table.fill(ticon{});
+    work_out_facts(f.data.defs.own());
     for (int s = 4; s <= 6; ++s) {
         f.unit(s).hp = 0;
     }
@@ -139,8 +139,8 @@ TEST(FormClose, AtEveryWaitOfTheEndOfADuel) {
             {
                 duel_fixture f("count");
                 f.running_duel(kinds);
-                f.data.defs.icon_table.fill(ticon{});
-                work_out_facts(f.data.defs);
+                f.data.defs.own().icon_table.fill(ticon{});
+                work_out_facts(f.data.defs.own());
                 for (int s = lost ? 1 : 4; s <= (lost ? 3 : 6); ++s) f.unit(s).hp = 0;
                 f.form.after_battle();
                 total_waits = static_cast<int>(f.waits.size());
@@ -149,8 +149,8 @@ TEST(FormClose, AtEveryWaitOfTheEndOfADuel) {
             for (int n = 1; n <= total_waits; ++n) {
                 duel_fixture f("w" + std::to_string(n) + (lost ? "l" : "w") + std::to_string(kinds));
                 f.running_duel(kinds);
-                f.data.defs.icon_table.fill(ticon{});
-                work_out_facts(f.data.defs);
+                f.data.defs.own().icon_table.fill(ticon{});
+                work_out_facts(f.data.defs.own());
                 for (int s = lost ? 1 : 4; s <= (lost ? 3 : 6); ++s) f.unit(s).hp = 0;
                 const auto initial_deck = f.my().deck;
                 const int32_t copies = total_copies(f.card_copies()) + 3;  // with the three drawn cards

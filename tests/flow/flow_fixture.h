@@ -96,7 +96,7 @@ struct duel_fixture {
     std::vector<int32_t> named_cards(std::size_t n) const {
         std::vector<int32_t> cards;
         for (int32_t t = 0; t < card_count - 1 && cards.size() < n; ++t) {
-            const tcard& c = data.defs.card_table[t];
+            const tcard& c = data.defs->card_table[t];
             if (!c.name.empty() && c.rarity >= 0 && c.rarity <= 9) {
                 cards.push_back(t);
             }
@@ -109,7 +109,7 @@ struct duel_fixture {
     void put(int slot, int32_t t, int32_t hp, int32_t bad = 0, int32_t good = 0) {
         tchar& u = form.st.units[slot];
         u = tchar{};
-        place_card(u, data.defs, t);
+        place_card(u, *data.defs, t);
         u.bad_st = bad;
         u.good_st = good;
         u.hp = hp;

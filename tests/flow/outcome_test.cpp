@@ -9,7 +9,7 @@ namespace {
 
 int32_t first_named_icon(const game_data& data, int skip = 0) {
     for (int32_t t = 0; t < icon_count; ++t) {
-        if (!data.defs.icon_table[t].name.empty() && skip-- == 0)
+        if (!data.defs->icon_table[t].name.empty() && skip-- == 0)
             return t;
     }
     ADD_FAILURE() << "no named icon";
@@ -58,7 +58,7 @@ TEST(Deaths, PromiseOfRevivalSavesTheSide) {
     EXPECT_FALSE(f.unit(2).alive());
     EXPECT_FALSE(f.unit(3).alive());
     EXPECT_EQ(f.unit(3).hp, 0);
-    EXPECT_EQ(f.unit(3).mp, f.data.defs.card_table[f.cards[2]].mp);  // mp survives death
+    EXPECT_EQ(f.unit(3).mp, f.data.defs->card_table[f.cards[2]].mp);  // mp survives death
     const int died = f.first_wait_with("あなたの" + name + "は息絶えた....");
     const int revived = f.first_wait_with("しかし復活を遂げた!!");
     ASSERT_GE(died, 0);
@@ -76,8 +76,8 @@ TEST(Draw, MessageOrderAndScore) {
     for (row r : {row{0, 1}, row{5, 5}}) {
         duel_fixture f("s" + std::to_string(r.score_before));
         f.running_duel();
-        f.data.defs.icon_table.fill(ticon{});  // the icon find must end with no icon named
-        work_out_facts(f.data.defs);
+        f.data.defs.own().icon_table.fill(ticon{});  // the icon find must end with no icon named
+        work_out_facts(f.data.defs.own());
         for (int s = 1; s <= 6; ++s) {
             f.unit(s).hp = 0;
         }
@@ -85,8 +85,8 @@ TEST(Draw, MessageOrderAndScore) {
         f.my().equipped_icon = {1, 2};
         const auto owned = f.my().owned_cards;
         const int32_t wins = f.my().wins, losses = f.my().losses;
-        const bool won = own_wins_draw(draw_total(f.form.st, f.data.defs.card_table, 1),
-                                       draw_total(f.form.st, f.data.defs.card_table, 4), f.my().duel_role);
+        const bool won = own_wins_draw(draw_total(f.form.st, f.data.defs->card_table, 1),
+                                       draw_total(f.form.st, f.data.defs->card_table, 4), f.my().duel_role);
         f.form.after_battle();
 
         const int a = f.first_wait_with("あなたは全滅しました！！！");
@@ -138,8 +138,8 @@ TEST(Loss, HundredthLossOnlyThroughTheWipeOut) {
                   row{false, 98, accepter_code, 0, 0}, row{true, 99, proposer_code, 0, 0}}) {
         duel_fixture f("l" + std::to_string(r.losses_before) + (r.draw ? "d" : "w"));
         f.running_duel();
-        f.data.defs.icon_table.fill(ticon{});
-        work_out_facts(f.data.defs);
+        f.data.defs.own().icon_table.fill(ticon{});
+        work_out_facts(f.data.defs.own());
         f.my().losses = r.losses_before;
         f.my().owned_cards[101] = r.owned_before;
         f.my().duel_role = r.role;
@@ -174,7 +174,7 @@ TEST(Loss, StakeLostRecordSavedAtOnce) {
     EXPECT_EQ(f.my().deck[9], f.cards[1]);
     EXPECT_EQ(f.my().deck[8], f.cards[2]);
     EXPECT_EQ(f.my().deck[7], -1);
-    EXPECT_TRUE(f.shown("【" + f.data.defs.card_table[f.cards[0]].name + "】のカードが奪われてしまった！"));
+    EXPECT_TRUE(f.shown("【" + f.data.defs->card_table[f.cards[0]].name + "】のカードが奪われてしまった！"));
     EXPECT_TRUE(f.shown("残りの２枚のカードがデッキへ舞い戻った。"));
     EXPECT_TRUE(f.heard(1, "over.wav"));
     EXPECT_TRUE(f.heard(3, "card.wav"));
@@ -240,7 +240,7 @@ TEST(Loss, IconBreakageDrawsBothRolls) {
             f.form.after_battle();
             EXPECT_EQ(f.my().equipped_icon[0], first_empty || break1 ? -1 : i1) << seed;
             EXPECT_EQ(f.my().equipped_icon[1], break2 ? -1 : i2) << seed;
-            EXPECT_EQ(f.shown("アイコン【" + f.data.defs.icon_table[i2].name + "】が砕け散った!!"), break2);
+            EXPECT_EQ(f.shown("アイコン【" + f.data.defs->icon_table[i2].name + "】が砕け散った!!"), break2);
             EXPECT_EQ(f.heard(1, "baki.wav"), break2);
             EXPECT_EQ(f.saved_record().equipped_icon, f.my().equipped_icon);
         }
@@ -261,8 +261,8 @@ TEST(Win, TakenCardInTheEndingBox) {
                          row{"deck", 0, true, false, false}, row{"drawn", 0, false, true, true}}) {
         duel_fixture f(r.tag);
         f.running_duel();
-        f.data.defs.icon_table.fill(ticon{});
-        work_out_facts(f.data.defs);
+        f.data.defs.own().icon_table.fill(ticon{});
+        work_out_facts(f.data.defs.own());
         const int32_t t = r.drawn_card ? f.cards[0] : r.in_deck ? f.cards[6] : f.cards[20];
         f.put(4, t, 0);
         f.kill(5);
@@ -278,7 +278,7 @@ TEST(Win, TakenCardInTheEndingBox) {
                 box = static_cast<int>(i);
         }
         ASSERT_GE(box, 0) << r.tag;
-        const tcard& c = f.data.defs.card_table[t];
+        const tcard& c = f.data.defs->card_table[t];
         EXPECT_EQ(f.waits[box].new_card, r.new_card) << r.tag;
         EXPECT_EQ(f.waits[box].end_l2, "【" + c.name + "】を相手から奪った！！\r所持：" +
                                            std::to_string(r.owned_before + 1) + "枚");
@@ -304,8 +304,8 @@ TEST(Win, TakenCardInTheEndingBox) {
 TEST(Win, CountersSaturate) {
     duel_fixture f;
     f.running_duel();
-    f.data.defs.icon_table.fill(ticon{});
-    work_out_facts(f.data.defs);
+    f.data.defs.own().icon_table.fill(ticon{});
+    work_out_facts(f.data.defs.own());
     f.my().wins = 9999;
     for (int s = 4; s <= 6; ++s) {
         f.unit(s).hp = 0;
@@ -320,11 +320,12 @@ TEST(Win, IconFindCountsUpToNinetyNine) {
         duel_fixture f("i" + std::to_string(before));
         f.running_duel();
         const int32_t icon = first_named_icon(f.data);
-        ticon only = f.data.defs.icon_table[icon];
+        tables& rows = f.data.defs.own();
+        ticon only = rows.icon_table[icon];
         only.value = -1;
-        f.data.defs.icon_table.fill(ticon{});
-        f.data.defs.icon_table[icon] = only;
-        work_out_facts(f.data.defs);
+        rows.icon_table.fill(ticon{});
+        rows.icon_table[icon] = only;
+        work_out_facts(rows);
         f.my().owned_icons[icon] = before;
         for (int s = 4; s <= 6; ++s) {
             f.unit(s).hp = 0;

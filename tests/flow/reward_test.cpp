@@ -156,9 +156,9 @@ TEST(RewardCard, EveryClassOfTheShippedTableHasACard) {
     duel_fixture f;
     rng random(5);
     for (int32_t cls : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
-        const int32_t t = pick_reward_card(f.data.defs, cls, random);
+        const int32_t t = pick_reward_card(*f.data.defs, cls, random);
         ASSERT_NE(t, -1);
-        EXPECT_EQ(f.data.defs.card_table[t].rarity, cls);
+        EXPECT_EQ(f.data.defs->card_table[t].rarity, cls);
     }
 }
 
@@ -180,7 +180,7 @@ TEST(DuelReward, GrantsOneCardAndWaitsForOk) {
                 t = c;
         }
         ASSERT_NE(t, -1);
-        const tcard& card = f.data.defs.card_table[t];
+        const tcard& card = f.data.defs->card_table[t];
         EXPECT_EQ(f.my().duel_count, count + 1);
         EXPECT_EQ(f.form.screen.end_l2.text, "【" + card.name + "】を手に入れた！！\r所持：" +
                                                  std::to_string(f.my().owned_cards[t]) + "枚");

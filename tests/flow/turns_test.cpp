@@ -139,7 +139,7 @@ TEST(AfterBattle, ClosingDuringATickStopsTheTurnFromPassing) {
 TEST(TurnStart, RegenerationOnTheOwnSideOnly) {
     duel_fixture f;
     f.running_duel();
-    const int32_t card_hp = f.data.defs.card_table[f.cards[0]].hp;
+    const int32_t card_hp = f.data.defs->card_table[f.cards[0]].hp;
     f.put(1, f.cards[0], card_hp, 0, 1);
     f.put(2, f.cards[1], 3, 0, 1);
     f.kill(2);
@@ -226,8 +226,8 @@ TEST(Judgement, BothProgramsNameTheAccepterOnATie) {
     for (int32_t role : {accepter_code, proposer_code}) {
         duel_fixture f("r" + std::to_string(role));
         f.running_duel();
-        f.data.defs.icon_table.fill(ticon{});  // no icon find: the end of the duel is fixed
-        work_out_facts(f.data.defs);
+        f.data.defs.own().icon_table.fill(ticon{});  // no icon find: the end of the duel is fixed
+        work_out_facts(f.data.defs.own());
         for (int s = 1; s <= 6; ++s) {
             f.put(s, f.cards[s <= 3 ? s - 1 : s - 4], 4, 3, 2);  // mirrored equal sides
         }
@@ -257,8 +257,8 @@ TEST(Judgement, BothProgramsNameTheAccepterOnATie) {
 TEST(Judgement, LargerCurrentTotalWins) {
     duel_fixture f;
     f.running_duel();
-    f.data.defs.icon_table.fill(ticon{});
-    work_out_facts(f.data.defs);
+    f.data.defs.own().icon_table.fill(ticon{});
+    work_out_facts(f.data.defs.own());
     f.my().duel_role = accepter_code;
     f.put(4, f.cards[3], 9);  // the opponent is ahead
     f.form.st.turn_no = 8;

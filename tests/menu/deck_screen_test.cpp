@@ -38,14 +38,15 @@ struct deck_fixture : ::testing::Test {
         std::filesystem::create_directories(dir / "dat");
         data.data_dir = dir;
         data.home_dir = dir;
+        tables& rows = data.defs.own();
         for (int i = 0; i < 124; ++i) {
-            data.defs.card_table[i].name = "card" + std::to_string(i);
+            rows.card_table[i].name = "card" + std::to_string(i);
         }
         for (int i = 0; i < 43; ++i) {
-            data.defs.icon_table[i].name = "icon" + std::to_string(i);
-            data.defs.icon_table[i].description = "does " + std::to_string(i);
+            rows.icon_table[i].name = "icon" + std::to_string(i);
+            rows.icon_table[i].description = "does " + std::to_string(i);
         }
-        work_out_facts(data.defs);
+        work_out_facts(rows);
         data.save_data = default_save();
         form.refresh_deck_lists();
     }
@@ -158,8 +159,8 @@ TEST_F(deck_fixture, gaps_left_by_a_duel_fill_from_the_lowest) {
 }
 
 TEST_F(deck_fixture, returning_a_card_returns_the_number_in_the_slot_even_when_names_are_shared) {
-    data.defs.card_table[3].name = "twin";
-    data.defs.card_table[40].name = "twin";  // a later card with the same name
+    data.defs.own().card_table[3].name = "twin";
+    data.defs.own().card_table[40].name = "twin";  // a later card with the same name
     data.save_data.deck[0] = 3;
     data.save_data.owned_cards[3] = 0;
     form.refresh_deck_lists();
@@ -182,7 +183,7 @@ TEST_F(deck_fixture, refusals_change_nothing) {
 }
 
 TEST_F(deck_fixture, details_of_collection_and_deck_cards) {
-    data.defs.card_table[3] = tcard{"炎の子", "", 4, 2, 1};
+    data.defs.own().card_table[3] = tcard{"炎の子", "", 4, 2, 1};
     form.refresh_deck_lists();
     select_card(3);
     EXPECT_EQ(form.screen.dekki_l.text, "★炎の子 <火>\rHP:4\rMP:2\r所持：1枚\rレア度:普");

@@ -130,7 +130,7 @@ TEST_F(menu_fixture, FormCreateLoadsStartsMusicAndLaysOut) {
     EXPECT_FALSE(prog->form2.screen.window.visible);
     // The save and the tables are in memory.
     EXPECT_EQ(save().owned_cards[0], 5);
-    EXPECT_FALSE(prog->data.defs.card_table[0].name.empty());
+    EXPECT_FALSE(prog->data.defs->card_table[0].name.empty());
 }
 
 TEST_F(menu_fixture, FormCreateSeedsFromItsSourceOnce) {
@@ -219,7 +219,7 @@ TEST_F(menu_fixture, RefusalsPlayNoThenShowTheirMessageAndChangeNothing) {
             if (full) {
                 fill_deck();
             }
-            c.damage(save(), prog->data.defs);
+            c.damage(save(), prog->data.defs.own());
             save().duel_role = 0;
             s().rank_l.text = "edited by the player";
             host.events.clear();

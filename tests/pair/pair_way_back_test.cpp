@@ -100,7 +100,7 @@ void fill_deck(pair_side& s) {
     tmy& save = s.prog->data.save_data;
     while (first_hole(save) >= 0) {
         int32_t card = 0;
-        while (card < 124 && (save.owned_cards[card] < 1 || !named_card(s.prog->data.defs, card))) {
+        while (card < 124 && (save.owned_cards[card] < 1 || !named_card(*s.prog->data.defs, card))) {
             ++card;
         }
         ASSERT_LT(card, 124) << s.label << " owns no card to fill the deck with";

@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped tables as a program start loads them.
-tables shipped_tables() {
+// The shipped tables as a program start loads them: the rows the process shares.
+held_tables shipped_rows() {
     const fs::path home = fs::temp_directory_path() / ("lumare_takes_" + std::to_string(::getpid()));
     fs::create_directories(home);
     tmy fresh = default_save();
@@ -35,6 +35,10 @@ tables shipped_tables() {
     fs::remove_all(home);
     EXPECT_FALSE(error.has_value()) << error.value_or("");
     return data.defs;
+}
+
+tables shipped_tables() {
+    return *shipped_rows();
 }
 
 // A collection of 10 to 30 named kinds, as a close that costs a card finds it.
@@ -135,14 +139,18 @@ TEST(Takes, TablesThatDoNotHoldTheirFilesWholeAreNamed) {
     }
 }
 
+// A later start passes on the very rows the process shares as well as on equal rows of its own.
 TEST(Takes, TheRunsCheckPassesRepeatedStartsAndCatchesALaterOneThatIsShort) {
-    const tables whole = shipped_tables();
+    const held_tables whole = shipped_rows();
     const fs::path dat = fs::path(LUMARE_RUNTIME_DIR) / "dat";
     tables_check check;
     EXPECT_EQ(check.check(whole, dat), std::nullopt);
-    EXPECT_EQ(check.check(whole, dat), std::nullopt);
-    tables short_one = whole;
-    short_one.card_table[62].name.clear();
+    EXPECT_EQ(check.check(shipped_rows(), dat), std::nullopt);
+    held_tables own_copy = whole;
+    own_copy.own();
+    EXPECT_EQ(check.check(own_copy, dat), std::nullopt);
+    held_tables short_one = whole;
+    short_one.own().card_table[62].name.clear();
     const auto why = check.check(short_one, dat);
     ASSERT_TRUE(why.has_value());
     EXPECT_NE(why->find("card 62 "), std::string::npos) << *why;
@@ -152,9 +160,9 @@ TEST(Takes, TheRunsCheckPassesRepeatedStartsAndCatchesALaterOneThatIsShort) {
 // The run's check remembers each rarity's reward cards: the same as working them out afresh, before
 // and after a start has passed, and again after the rows that passed have changed.
 TEST(Takes, TheRunsRewardCardsAreThoseOfTheRowsThatPassed) {
-    const tables whole = shipped_tables();
-    tables fewer = whole;
-    fewer.card_table[62].name.clear();  // a start whose reader dropped card 62
+    const held_tables whole = shipped_rows();
+    held_tables fewer = whole;
+    fewer.own().card_table[62].name.clear();  // a start whose reader dropped card 62
     const fs::path dat = fs::path(LUMARE_RUNTIME_DIR) / "dat";
     tables_check check;
     const auto same_for_every_card = [&](const tables& rows) {
@@ -164,12 +172,12 @@ TEST(Takes, TheRunsRewardCardsAreThoseOfTheRowsThatPassed) {
             ASSERT_TRUE(std::equal(afresh.begin(), afresh.end(), kept.begin(), kept.end())) << t;
         }
     };
-    same_for_every_card(whole);
+    same_for_every_card(*whole);
     ASSERT_EQ(check.check(whole, dat), std::nullopt);
-    same_for_every_card(whole);
-    same_for_every_card(whole);
+    same_for_every_card(*whole);
+    same_for_every_card(*whole);
     ASSERT_TRUE(check.check(fewer, dat).has_value());
-    same_for_every_card(whole);  // a start that failed changes nothing
+    same_for_every_card(*whole);  // a start that failed changes nothing
 }
 
 }  // namespace

@@ -1050,7 +1050,7 @@ TEST(Keys, TheListsTakeTheArrowKeysAndEnterAsClicks) {
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(menu.screen.card_list.selected, 4);
     EXPECT_EQ(list->currentRow(), 4);
-    EXPECT_NE(menu.screen.dekki_l.text.find(g.prog.data.defs.card_table[4].name), std::string::npos);
+    EXPECT_NE(menu.screen.dekki_l.text.find(g.prog.data.defs->card_table[4].name), std::string::npos);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(save.deck[1], 4) << "Enter puts the highlighted card into the deck, as → does";
     EXPECT_EQ(save.owned_cards[4], 0);

@@ -304,7 +304,7 @@ TEST_F(ui_fixture, DeckListsReactToMouseDownAndUp) {
     auto* list = widget<QListWidget>("card_list");
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->count(), 124);
-    EXPECT_EQ(list->item(0)->text(), QString::fromStdString(prog->data.defs.card_table[0].name));
+    EXPECT_EQ(list->item(0)->text(), QString::fromStdString(prog->data.defs->card_table[0].name));
     host.sounds.clear();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(prog->form1.screen.card_list.selected, 1);
@@ -326,7 +326,7 @@ TEST_F(ui_fixture, FillingTheDeckThroughTheWidgetsSavesItAndOpensTheDuel) {
         click("Button8");
     }
     EXPECT_EQ(cards->item(0)->text(), "????");
-    EXPECT_EQ(deck->item(9)->text(), QString::fromStdString(prog->data.defs.card_table[2].name));
+    EXPECT_EQ(deck->item(9)->text(), QString::fromStdString(prog->data.defs->card_table[2].name));
     // An eleventh card is refused.
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualItemRect(cards->item(3)).center());
     host.sounds.clear();

@@ -128,7 +128,7 @@ TEST(WayBackWindows, BackToTheMenuThenTheDeckScreenAndTheNextInvitation) {
     // presses BATTLE PHASE with the field empty, then メニューに戻る.
     TForm1& lm = loser.menu();
     for (int32_t card = 0; card < 124 && first_hole(loser.prog->data.save_data) >= 0; ++card) {
-        if (loser.prog->data.save_data.owned_cards[card] > 0 && named_card(loser.prog->data.defs, card)) {
+        if (loser.prog->data.save_data.owned_cards[card] > 0 && named_card(*loser.prog->data.defs, card)) {
             lm.screen.card_list.selected = card;
             lm.Button8Click();
         }

@@ -448,7 +448,7 @@ TEST(Accessibility, CardPicturesHaveTheirCardsName) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
     ASSERT_EQ(g.prog->form1.selected_card, 3);
     EXPECT_EQ(g.menu->widget_for("dekki_cg")->accessibleName(),
-              QString::fromStdString(g.prog->data.defs.card_table[3].name));
+              QString::fromStdString(g.prog->data.defs->card_table[3].name));
     g.press("Button9");
     // The fighters' pictures name their cards.
     auto& save = g.prog->data.save_data;

@@ -86,7 +86,7 @@ class pictures : public ::testing::Test {
     static std::vector<int> named_cards() {
         std::vector<int> out;
         for (int n = 0; n < card_count; ++n) {
-            if (!data_.defs.card_table[n].name.empty()) {
+            if (!data_.defs->card_table[n].name.empty()) {
                 out.push_back(n);
             }
         }
