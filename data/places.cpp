@@ -43,8 +43,10 @@ void make_folders(const std::filesystem::path& folder) {
         if (::mkdir(so_far.c_str(), 0700) == 0)
             continue;
         const int error = errno;
+        // A folder that is there already is all that was asked, whatever mkdir said of it: some
+        // systems answer EINVAL or ENOENT for "/" rather than EEXIST.
         struct stat st {};
-        if (error == EEXIST && ::stat(so_far.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (::stat(so_far.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
         throw io_error(
             "入出力エラー: フォルダー " + so_far.string() + " を作れません（" +

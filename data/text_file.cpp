@@ -295,7 +295,9 @@ mode_t mode_for(const std::string& file) {
         return old.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    // The player reads and writes the own saves, whatever the mask takes away from the others: a
+    // mask of 0777 (some runtimes start with it) would leave a file that no later save could replace.
+    return (0666 & ~mask) | 0600;
 }
 
 bool write_all(int fd, std::string_view bytes) {

@@ -376,6 +376,23 @@ TEST(WriteFileAtomically, ReplacesTheOldFileWhole) {
     EXPECT_EQ(test_files::leftover_temp_files(dir.path()), 0);
 }
 
+// Under any mask a new save is the player's to read and write: a mask that took everything would
+// leave a file no later save could replace. What the mask leaves the others is kept.
+TEST(WriteFileAtomically, ANewFileIsTheOwnersWhateverTheMask) {
+    test_files::temp_folder dir;
+    for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{0777, 0600}, {0022, 0644}, {0077, 0600}}) {
+        const std::filesystem::path file = dir.path() / ("m" + std::to_string(mask));
+        const mode_t before = ::umask(mask);
+        write_file_atomically(file, "new\r\n");
+        write_file_atomically(file, "again\r\n");
+        ::umask(before);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, expected) << std::oct << mask;
+        EXPECT_EQ(test_files::read_bytes(file), "again\r\n");
+    }
+}
+
 TEST(WriteFileAtomically, FailureLeavesNothingBehind) {
     test_files::temp_folder dir;
     // Root may write anywhere, so the failures come from the shape of the path instead.
