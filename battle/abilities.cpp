@@ -110,8 +110,7 @@ void necromancy(Tform2& f) {
     f.flash_unit(t, flash_colour::black);
     f.platform.play_sound(3, "blood.wav");
     const std::string old_name = T.name;
-    T.name = "ゾンビ";
-    T.card_no = zombie_card;
+    turn_into(T, zombie_card, "ゾンビ");
     T.hp = 1;
     T.mp = 1;
     say_line(f, {"なんと、", old_name, "をゾンビにしてしまった!!"});
@@ -124,8 +123,7 @@ void vampire_blood(Tform2& f) {
     f.flash_unit(t, flash_colour::magenta);
     f.platform.play_sound(3, "blood.wav");
     const std::string old_name = T.name;
-    T.name = "ｳﾞｧﾝﾊﾟｲｱ";
-    T.card_no = 100;
+    turn_into(T, vampire_card, "ｳﾞｧﾝﾊﾟｲｱ");
     say_line(f, {"なんと、", old_name, "をｳﾞｧﾝﾊﾟｲｱにしてしまった!!"});
     f.type_line("1ダメージ与えた!!");
     T.hp = minus(T.hp, 1);  // the bite is not floored

@@ -29,6 +29,7 @@ class Tform2;
 
 inline constexpr int32_t pass_code = 72;
 inline constexpr int32_t zombie_card = 103;
+inline constexpr int32_t vampire_card = 100;
 
 struct technique_button {
     int32_t waza_no;
@@ -198,8 +199,7 @@ void heal_attackers(Tform2& f, int32_t amount, sjis_text closing);
 
 // The picture of slot s for its current card.
 void reload_picture(Tform2& f, int slot);
-// The card table's row for a number (an empty row outside the table).
-const std::string& card_name(const Tform2& f, int32_t card_no);
+// The card table's hp for a number (0 outside the table).
 int32_t card_hp(const Tform2& f, int32_t card_no);
 
 }  // namespace lumare

@@ -159,10 +159,6 @@ void reload_picture(Tform2& f, int slot) {
     f.show_card(f.screen.cg(slot).picture, f.st.units[slot].card_no);
 }
 
-const std::string& card_name(const Tform2& f, int32_t card_no) {
-    return card_at(f.data.defs.card_table, card_no).name;
-}
-
 int32_t card_hp(const Tform2& f, int32_t card_no) {
     return card_at(f.data.defs.card_table, card_no).hp;
 }

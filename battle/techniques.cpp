@@ -353,7 +353,7 @@ void eris(Tform2& f) {
         E.good_st = blessing_none;
         E.bad_st = ailment_none;
         f.platform.play_sound(3, "live.wav");
-        E.name = card_name(f, E.card_no);
+        show_card_name(E, card_at(f.data.defs.card_table, E.card_no));
         if (attacker_icons(f, icon_eris_revive) > 0) {
             E.hp = 1;
             E.mp = 1;
@@ -366,7 +366,7 @@ void eris(Tform2& f) {
             E.element = element_of_card(zombie_card);
             reload_picture(f, e);
             say_line(f, {E.name, "はゾンビとなって蘇った!!"});
-            E.name = "ゾンビ";
+            turn_into(E, zombie_card, "ゾンビ");
         }
     }
     if (!any_dead) {

@@ -275,12 +275,13 @@ void Tform2::fusion(int first_slot, int32_t card_no) {
 
     tchar& lead = u[first_slot];
     lead.name = god ? "ゴッド" : "ハデス";
+    lead.dead = false;
     lead.hp = god ? 4 : 20;
     lead.mp = god ? 20 : 8;
     screen.cg(first_slot).picture = {data.cg_folder() + (god ? "god.bmp" : "hades.bmp"),
                                      god ? "god" : "hades"};
     for (int k = first_slot + 1; k < first_slot + 3; ++k) {
-        u[k].name = std::string(dead_name);
+        mark_fallen(u[k]);
         u[k].hp = 0;
         show_dead(screen.cg(k).picture);
     }

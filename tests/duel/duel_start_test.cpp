@@ -23,23 +23,31 @@ struct icon_case {
 };
 
 // The side holds cards 3 (fire, 13 hp, 3 mp), 4 (water, 14 hp, 4 mp) and 5 (none, 15 hp, 0 mp).
+// Placed on a fallen fighter, the card stands as itself; a card named as the dead mark in card.dat is
+// placed fallen, as it always was.
 TEST(PlaceCard, TakesTheCardAndKeepsAilmentAndBlessing) {
     tables defs;
     defs.card_table[8] = tcard{"eight", "", 11, 7, 2};
+    defs.card_table[10] = tcard{"死亡", "", 2, 1, 0};
     struct place_case {
         int32_t card_no;
         const char* name;
         int32_t element, hp, mp;
+        bool dead;
     };
-    const place_case cases[] = {{8, "eight", element_fire, 11, 7},
-                                {9, "", element_water, 0, 0},
-                                {card_count, "", element_of_card(card_count), 0, 0},
-                                {-1, "", -1, 0, 0}};
+    const place_case cases[] = {{8, "eight", element_fire, 11, 7, false},
+                                {9, "", element_water, 0, 0, false},
+                                {10, "死亡", element_none, 2, 1, true},
+                                {card_count, "", element_of_card(card_count), 0, 0, false},
+                                {-1, "", -1, 0, 0, false}};
     for (const auto& c : cases) {
-        tchar u{"old", ailment_curse, blessing_cloud, element_light, 3, 5, 5};
-        place_card(u, defs, c.card_no);
-        EXPECT_EQ(u, (tchar{c.name, ailment_curse, blessing_cloud, c.element, c.card_no, c.hp, c.mp}))
-            << c.card_no;
+        for (bool was_dead : {false, true}) {
+            tchar u{"old", ailment_curse, blessing_cloud, element_light, 3, 5, 5, was_dead};
+            place_card(u, defs, c.card_no);
+            EXPECT_EQ(
+                u, (tchar{c.name, ailment_curse, blessing_cloud, c.element, c.card_no, c.hp, c.mp, c.dead}))
+                << c.card_no;
+        }
     }
 }
 
@@ -248,6 +256,7 @@ TEST(DuelStart, FusionsOnEitherSide) {
             if (lead != "ゴッド" && lead != "ハデス")
                 continue;
             const bool god = lead == "ゴッド";
+            EXPECT_TRUE(u[first].alive());
             EXPECT_EQ(u[first].hp, god ? 4 : 20);  // icon 41's extra hp is overwritten
             EXPECT_EQ(u[first].mp, god ? 20 : 8);
             EXPECT_EQ(u[first].card_no, god ? 62 : 52);
@@ -256,6 +265,7 @@ TEST(DuelStart, FusionsOnEitherSide) {
                            : picture_file{"/lumare_test/cg/hades.bmp", "hades"}));
             for (int k = first + 1; k < first + 3; ++k) {
                 EXPECT_EQ(u[k].name, "死亡");
+                EXPECT_TRUE(u[k].dead);
                 EXPECT_EQ(u[k].hp, 0);
                 EXPECT_EQ(u[k].mp, 2);  // cards 62 and 52 keep their mp
                 EXPECT_EQ(u[k].card_no, god ? 62 : 52);
