@@ -121,11 +121,11 @@ constexpr int32_t lowered(int32_t v, int32_t d) {
     return floored(minus(v, d));
 }
 
-// --- card abilities keyed by name ---------------------------------------------------------------
+// --- card abilities -----------------------------------------------------------------------------
 
-bool damage_immune(const tchar& t);
-bool magic_immune(const tchar& t);
-bool drain_immune(const tchar& t);
+// Whether the fighter has the ability: its card's, by the card table (abilities_of,
+// duel/duel_state.h), whatever name it shows.
+bool has_ability(const Tform2& f, const tchar& u, ability a);
 
 // --- the battle phase's steps -------------------------------------------------------------------
 
@@ -149,8 +149,8 @@ void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_a
 // The steps of a physical strike, written once. A technique works out d itself: where its critical,
 // its misses and its floor sit is its own (see battle/techniques.cpp).
 // What lands of a blow of d: nothing on a target immune to damage, never less than 0.
-inline int32_t landed(const tchar& t, int32_t d) {
-    return damage_immune(t) ? 0 : floored(d);
+inline int32_t landed(const Tform2& f, const tchar& t, int32_t d) {
+    return has_ability(f, t, ability::damage_immune) ? 0 : floored(d);
 }
 // The target (slot t) loses d hp, and the player reads it on a line of its own.
 void hit(Tform2& f, int t, int32_t d);
@@ -179,15 +179,13 @@ struct replacing_action {
     sjis_text message;  // the announcement of an ability strike
     int32_t bonus = 0;  // and its bonus
 };
-// The ability that replaces technique `code` for an attacker of this name on this chance digit.
-replacing_action find_replacing(std::string_view attacker_name, int32_t code, int32_t bn_rand);
+// The ability that replaces technique `code` for an attacker with these abilities on this chance digit.
+replacing_action find_replacing(ability_set attacker, int32_t code, int32_t bn_rand);
 // Runs the replacing ability of the technique, if one applies; true when it ran (it was the whole
 // action).
 bool replacing_ability(Tform2& f, int32_t code);
 // The archer bonus of the first shot of "弓矢狼".
 void archer_bonus(Tform2& f, int32_t& d);
-// True when A takes no counter damage from "でこぴん".
-bool counter_exempt(const tchar& a);
 
 // Runs the technique of the code after the announcement; codes that name nothing do nothing.
 void run_technique(Tform2& f, int32_t code);

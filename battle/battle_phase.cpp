@@ -105,7 +105,7 @@ void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick) {
     }
     if (flick) {
         c = minus(c, attacker_icons(f, icon_flick_counter_cut));
-        if (counter_exempt(A)) {
+        if (has_ability(f, A, ability::no_flick_counter)) {
             c = 0;
         }
         c = floored(c);

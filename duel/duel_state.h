@@ -76,7 +76,7 @@ inline constexpr int32_t icon_dragon_double = 40;      // attacker: "龍言語�
 inline constexpr int32_t icon_eris_revive = 42;        // attacker: "エリス" revives with the own card
 
 struct tchar {
-    std::string name;                 // as the panels and the messages show it; death is `dead`
+    std::string name;                 // as the panels and the messages show it; no rule reads it
     int32_t bad_st = ailment_none;    // ailment: 0 none, 1 poison, 2 sleep, 3 curse, 4 weakened, 5 stone
     int32_t good_st = blessing_none;  // blessing: 0 none, 1 regen, 2 strength, 3 shield, 4 cloud, 5 promise
     int32_t element = element_none;   // 0 無, 1 光, 2 闇, 3 火, 4 水
@@ -84,12 +84,15 @@ struct tchar {
     int32_t hp = 0;
     int32_t mp = 0;
     bool dead = false;  // fallen, shown as "死亡" (mark_fallen)
+    // The lead of a fusion, shown as ゴッド or ハデス: it keeps its card number, not its card's abilities.
+    bool fused = false;
 
     bool alive() const { return !dead; }
     // The numbers first, the name last: two fighters that differ mostly differ in a number.
     bool operator==(const tchar& o) const {
         return hp == o.hp && mp == o.mp && card_no == o.card_no && bad_st == o.bad_st &&
-               good_st == o.good_st && element == o.element && dead == o.dead && name == o.name;
+               good_st == o.good_st && element == o.element && dead == o.dead && fused == o.fused &&
+               name == o.name;
     }
 };
 
@@ -99,12 +102,14 @@ struct tchar {
 inline void show_card_name(tchar& u, const tcard& card) {
     u.name = card.name;
     u.dead = card.name == dead_name;
+    u.fused = false;
 }
 
 // The fighter falls (hp and statuses are the caller's).
 inline void mark_fallen(tchar& u) {
     u.name = dead_name;
     u.dead = true;
+    u.fused = false;
 }
 
 // The fighter becomes card `card_no` alive, shown as `shown` (a zombie, a vampire); element, hp, mp
@@ -113,6 +118,14 @@ inline void turn_into(tchar& u, int32_t card_no, std::string_view shown) {
     u.name = shown;
     u.card_no = card_no;
     u.dead = false;
+    u.fused = false;
+}
+
+// The abilities the battle gives a fighter: its card's (data/tables.h). None while it is dead, and
+// none for the lead of a fusion: when the shown name was what the battle compared, "死亡", "ゴッド"
+// and "ハデス" were no ability's names.
+inline ability_set abilities_of(const tchar& u, const tables& defs) {
+    return u.dead || u.fused ? ability_set{} : card_abilities(defs, u.card_no);
 }
 
 // The one way a card is placed on a slot: the fighter takes the card's number, name, hp and mp and

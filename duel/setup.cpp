@@ -110,6 +110,7 @@ void Tform2::duel_setup() {
         u.card_no = 0;
         u.name.clear();
         u.dead = false;
+        u.fused = false;
         u.hp = 0;
         u.mp = 0;
     }

@@ -87,7 +87,15 @@ struct battle_fixture : lone_duel {
         for (int n = 0; n < 6; ++n) {
             data.defs.card_table[n] = tcard{names[n], "", hps[n], 2, 0};
         }
+        // The cards of card.dat whose abilities the tests ask for, by their shipped numbers but
+        // ガムっ子's, which is 3 there (乙 here).
+        data.defs.card_table[6] = tcard{"毒使い", "", 3, 3, 3};
+        data.defs.card_table[8] = tcard{"ガムっ子", "", 2, 2, 1};
+        data.defs.card_table[28] = tcard{"ロボット", "", 7, 0, 3};
         data.defs.card_table[47] = tcard{"悪魔", "", 5, 6, 7};
+        data.defs.card_table[53] = tcard{"Ｍ法継承者", "", 3, 6, 8};
+        data.defs.card_table[56] = tcard{"ゴート兵", "", 5, 0, 2};
+        data.defs.card_table[57] = tcard{"ｶｶｯﾃｺﾝｶｲ", "", 4, 0, 5};
         work_out_facts(data.defs);
         host.on_wait = [this] {
             shown.push_back(plain(form.screen.moji_l.text));
@@ -164,7 +172,7 @@ struct battle_fixture : lone_duel {
 inline std::string describe_rules(const tchar& u) {
     return "hp" + std::to_string(u.hp) + " mp" + std::to_string(u.mp) + " el" + std::to_string(u.element) +
            " bad" + std::to_string(u.bad_st) + " good" + std::to_string(u.good_st) + " card" +
-           std::to_string(u.card_no) + (u.dead ? " dead" : "");
+           std::to_string(u.card_no) + (u.dead ? " dead" : "") + (u.fused ? " fused" : "");
 }
 inline std::string describe(const tchar& u) {
     return u.name + " " + describe_rules(u);

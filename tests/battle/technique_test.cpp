@@ -207,8 +207,8 @@ const std::vector<technique_case> cases = {
      10, 9, {{1, F("ゴート兵", 12, 0, 0, 0, 0, 56)}, {6, F("己", 0, 6, 0, 0, 0, 5)}}},
     {"ぱと on 8", {{1, F("ぱと", 5, 2, 0, 0, 0, 120)}, {4, F("丁", 20, 5, 2)}}, none, 1, 4, 10, 8,
      {{1, F("ぱと", 0, 2, 0, 0, 0, 120)}, {4, F("丁", 12, 5, 2)}}},
-    {"ガムっ子 on 9", {{1, F("ガムっ子", 2, 2, 3, 0, 0, 3)}, {4, F("丁", 20, 5, 4)}}, none, 1, 4, 10, 9,
-     {{1, F("ガムっ子", 0, 2, 3, 0, 0, 3)}, {4, F("丁", 14, 5, 4)}}},
+    {"ガムっ子 on 9", {{1, F("ガムっ子", 2, 2, 3, 0, 0, 8)}, {4, F("丁", 20, 5, 4)}}, none, 1, 4, 10, 9,
+     {{1, F("ガムっ子", 0, 2, 3, 0, 0, 8)}, {4, F("丁", 14, 5, 4)}}},
     {"死せる騎士 on 6", {{1, F("死せる騎士", 4, 0, 2, 0, 0, 97)}, {4, F("丁", 20, 5, 2)}}, none, 1, 4, 10, 6,
      {{1, F("死せる騎士", 0, 0, 2, 0, 0, 97)}, {4, F("丁", 15, 5, 2)}}},
     {"死せる騎士 flicks on 7", {{1, F("死せる騎士", 4, 0, 2, 0, 0, 97)}, {4, F("丁", 20, 5, 2)}}, none, 1, 4, 10, 7,
@@ -383,8 +383,16 @@ TEST(TechniqueTexts, DragonWordsSecondStrike) {
     EXPECT_EQ(fx.shown[2], "＞龍言語魔法\r甲のダメージ分2を与えた！\r追加ダメージ 2を与えた！");
 }
 
-// Which flick ability replaces "でこぴん" for each name on each chance digit, and that a digit outside
-// 0..9 (which no BATTLE NUMBER carries) replaces nothing.
+// The abilities of a card of this name, wherever the table has it.
+ability_set abilities_of_card_named(std::string_view name) {
+    static tables defs;
+    defs.card_table[140].name = std::string(name);
+    work_out_facts(defs);
+    return card_abilities(defs, 140);
+}
+
+// Which flick ability replaces "でこぴん" for each card name on each chance digit, and that a digit
+// outside 0..9 (which no BATTLE NUMBER carries) replaces nothing.
 TEST(FlickAbilities, EachNameOnExactlyItsDigits) {
     struct row {
         std::string_view name;
@@ -408,16 +416,18 @@ TEST(FlickAbilities, EachNameOnExactlyItsDigits) {
     for (const row& r : rows) {
         for (int32_t digit = -2; digit <= 12; ++digit) {
             const bool listed = std::find(r.digits.begin(), r.digits.end(), digit) != r.digits.end();
-            EXPECT_EQ(find_replacing(r.name, 10, digit).kind, listed ? r.kind : replacing::none)
+            EXPECT_EQ(find_replacing(abilities_of_card_named(r.name), 10, digit).kind,
+                      listed ? r.kind : replacing::none)
                 << r.name << " on " << digit;
         }
     }
-    EXPECT_EQ(find_replacing("ｶｶｯﾃｺﾝｶｲ", 10, 4).bonus, 10);
-    EXPECT_EQ(find_replacing("ぱと", 10, 9).message.view(), "＞くるっく～");
+    EXPECT_EQ(find_replacing(abilities_of_card_named("ｶｶｯﾃｺﾝｶｲ"), 10, 4).bonus, 10);
+    EXPECT_EQ(find_replacing(abilities_of_card_named("ぱと"), 10, 9).message.view(), "＞くるっく～");
 }
 
-// The immunities and the counter exemption go by the exact name: the same bytes, nothing more or less.
-TEST(NamedAbilities, ExactNamesOnly) {
+// The immunities and the counter exemption go by the card's exact name: the same bytes, nothing more
+// or less.
+TEST(CardAbilities, ExactCardNamesOnly) {
     struct name_case {
         std::string_view name;
         bool damage, magic, drain, exempt;
@@ -443,12 +453,25 @@ TEST(NamedAbilities, ExactNamesOnly) {
     };
     for (const name_case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
-        tchar u;
-        u.name = std::string(c.name);
-        EXPECT_EQ(damage_immune(u), c.damage);
-        EXPECT_EQ(magic_immune(u), c.magic);
-        EXPECT_EQ(drain_immune(u), c.drain);
-        EXPECT_EQ(counter_exempt(u), c.exempt);
+        const ability_set a = abilities_of_card_named(c.name);
+        EXPECT_EQ(a.has(ability::damage_immune), c.damage);
+        EXPECT_EQ(a.has(ability::magic_immune), c.magic);
+        EXPECT_EQ(a.has(ability::drain_immune), c.drain);
+        EXPECT_EQ(a.has(ability::no_flick_counter), c.exempt);
+    }
+}
+
+// A fighter has its card's abilities whatever it shows, and none while fallen or fused.
+TEST(CardAbilities, TheCardsNotTheShownName) {
+    battle_fixture fx;
+    tchar u = F("甲", 1, 1, 0, 0, 0, 105);  // ｵｸﾀﾋﾞｱﾝ妃
+    EXPECT_TRUE(has_ability(fx.form, u, ability::damage_immune));
+    tchar fallen = u;
+    mark_fallen(fallen);
+    tchar fused = u;
+    fused.fused = true;
+    for (const tchar& none : {F("ｵｸﾀﾋﾞｱﾝ妃", 1, 1, 0), shown_as(fallen, "ｵｸﾀﾋﾞｱﾝ妃"), fused}) {
+        EXPECT_EQ(abilities_of(none, fx.data.defs), ability_set{}) << describe(none);
     }
 }
 

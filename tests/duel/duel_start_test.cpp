@@ -23,9 +23,9 @@ struct icon_case {
 };
 
 // The side holds cards 3 (fire, 13 hp, 3 mp), 4 (water, 14 hp, 4 mp) and 5 (none, 15 hp, 0 mp).
-// Placed on a fallen fighter, the card stands as itself; a card named as the dead mark in card.dat is
-// placed fallen, as it always was.
 TEST(PlaceCard, TakesTheCardAndKeepsAilmentAndBlessing) {
+    // Placed on a fallen fighter, or on the lead of a fusion, the card stands as itself; a card named
+    // as the dead mark in card.dat is placed fallen, as it always was.
     tables defs;
     defs.card_table[8] = tcard{"eight", "", 11, 7, 2};
     defs.card_table[10] = tcard{"死亡", "", 2, 1, 0};
@@ -42,7 +42,7 @@ TEST(PlaceCard, TakesTheCardAndKeepsAilmentAndBlessing) {
                                 {-1, "", -1, 0, 0, false}};
     for (const auto& c : cases) {
         for (bool was_dead : {false, true}) {
-            tchar u{"old", ailment_curse, blessing_cloud, element_light, 3, 5, 5, was_dead};
+            tchar u{"old", ailment_curse, blessing_cloud, element_light, 3, 5, 5, was_dead, !was_dead};
             place_card(u, defs, c.card_no);
             EXPECT_EQ(
                 u, (tchar{c.name, ailment_curse, blessing_cloud, c.element, c.card_no, c.hp, c.mp, c.dead}))
@@ -114,10 +114,11 @@ TEST(StartIcons, EffectsOnEitherSide) {
 
 TEST(StartIcons, NamedFighterAndThreeEqualCards) {
     duel_fixture f;
+    f.data.defs.card_table[8].name = "ｶｶｯﾃｺﾝｶｲ";  // the card's name gives the bonus
+    work_out_facts(f.data.defs);
     f.put(4, 7);
     f.put(5, 7);
     f.put(6, 8);
-    f.form.st.units[6].name = "ｶｶｯﾃｺﾝｶｲ";
     f.form.start_icons(4, 39, 41);  // 41 needs three equal cards: not here
     EXPECT_EQ(f.form.st.units[4].hp, 10);
     EXPECT_EQ(f.form.st.units[6].hp, 11 + 3);
@@ -253,7 +254,8 @@ TEST(DuelStart, FusionsOnEitherSide) {
         EXPECT_EQ(f.host.paused_ms, c.flashes * 160);  // nothing else pauses without animation
         for (int first : {1, 4}) {
             const std::string& lead = u[first].name;
-            if (lead != "ゴッド" && lead != "ハデス")
+            EXPECT_EQ(u[first].fused, lead == "ゴッド" || lead == "ハデス");
+            if (!u[first].fused)
                 continue;
             const bool god = lead == "ゴッド";
             EXPECT_TRUE(u[first].alive());
