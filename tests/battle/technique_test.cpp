@@ -248,7 +248,15 @@ const std::vector<technique_case> cases = {
 };
 // clang-format on
 
-void run_case(const technique_case& c, bool mirror) {
+// Slots 1..6 as a translation might show them, whatever their cards: the living too under the dead
+// mark, others under names that carry abilities.
+constexpr std::string_view translated_names[] = {
+    "死亡", "ｵｸﾀﾋﾞｱﾝ妃", "", "ｳﾞｧﾝﾊﾟｲｱ", "Guardian", "タキオニアン",
+};
+
+// `renamed`: every fighter shows a translated name before the action; the rules' results must be the
+// same.
+void run_case(const technique_case& c, bool mirror, bool renamed = false) {
     battle_fixture fx;
     field before = base_field();
     for (const auto& [slot, u] : c.setup) {
@@ -270,11 +278,20 @@ void run_case(const technique_case& c, bool mirror) {
         phase = phase_enemy_action;
     }
     fx.set(before, icons);
+    if (renamed) {
+        for (int s = 1; s <= 6; ++s) {
+            fx.form.st.units[s].name = translated_names[s - 1];
+        }
+    }
     rng untouched = fx.random;
     fx.act(phase, atk, tgt, c.code, c.digit);
     const field after = fx.get();
     for (int s = 1; s <= 6; ++s) {
-        EXPECT_EQ(describe(after[s]), describe(expected[s])) << "slot " << s;
+        if (renamed) {
+            EXPECT_EQ(describe_rules(after[s]), describe_rules(expected[s])) << "slot " << s;
+        } else {
+            EXPECT_EQ(describe(after[s]), describe(expected[s])) << "slot " << s;
+        }
     }
     EXPECT_EQ(untouched.below(1 << 30), fx.random.below(1 << 30)) << "the battle drew a random number";
     EXPECT_EQ(fx.form.busy, 0);
@@ -292,6 +309,12 @@ TEST_P(techniques, MirroredOpponentsAction) {
     const technique_case& c = cases[GetParam()];
     SCOPED_TRACE(c.what);
     run_case(c, true);
+}
+
+TEST_P(techniques, FightersUnderTranslatedNames) {
+    const technique_case& c = cases[GetParam()];
+    SCOPED_TRACE(c.what);
+    run_case(c, false, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(table, techniques, ::testing::Range<size_t>(0, cases.size()));
