@@ -1,6 +1,6 @@
-// Card abilities, keyed by the fighter's current name as exact text: a fighter gains or loses them
-// with its name ("ゾンビ", "ｳﾞｧﾝﾊﾟｲｱ", its card name again after a revival). Full-width and
-// half-width katakana are different names on purpose.
+// Card abilities, by the fighter's card: a fighter gains or loses them with its card (a zombie, a
+// vampire, its own card again after a revival) and has none while dead or fused. Which card has which
+// ability the card table's names say (data/tables.cpp); the name a fighter shows decides nothing.
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -22,18 +22,6 @@ bool digit_in(int32_t bn_rand, std::initializer_list<int32_t> digits) {
     return digit_in<std::initializer_list<int32_t>>(bn_rand, digits);
 }
 
-template <typename List>
-bool name_in(std::string_view name, const List& names) {
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
-// The name is one of a few fixed names: written out, each test is a length check, and the bytes are
-// compared only for a name of the same length.
-template <std::size_t... N>
-bool name_is_one_of(std::string_view name, const char (&... names)[N]) {
-    return ((name == std::string_view(names, N - 1)) || ...);
-}
-
 // A set of chance digits, one bit per digit, so that a row's test is one look.
 constexpr uint16_t digit_set(std::initializer_list<int32_t> digits) {
     uint16_t set = 0;
@@ -47,7 +35,7 @@ bool digit_in_set(int32_t bn_rand, uint16_t set) {
 }
 
 struct flick_row {
-    std::vector<std::string_view> names;
+    ability needs;
     uint16_t digits;
     replacing kind;
     sjis_text message;
@@ -56,15 +44,15 @@ struct flick_row {
 
 // "でこぴん" tests its abilities in this order; the first that applies wins.
 const std::vector<flick_row> flick_rows = {
-    {{"毒使い"}, digit_set({3}), replacing::poison_blade, {}, 0},
-    {{"ガーディアン"}, digit_set({6, 7}), replacing::awakening, {}, 0},
-    {{"ハジメロボ覚醒", "ハジメロボ", "ロボット"}, digit_set({1, 5}), replacing::malfunction, {}, 0},
-    {{"ｶｶｯﾃｺﾝｶｲ"}, digit_set({4, 3, 1}), replacing::ability_strike, "＞ヌンチャク!!", 10},
-    {{"ゴート兵"}, digit_set({9, 8}), replacing::ability_strike, "＞ヘルメットブーメラン", 2},
-    {{"ぱと"}, digit_set({9, 8}), replacing::ability_strike, "＞くるっく～", 3},
-    {{"ガムっ子"}, digit_set({9, 8}), replacing::ability_strike, "＞チューインガム", 3},
-    {{"死せる騎士"}, digit_set({6, 8}), replacing::ability_strike, "＞死のでこぴん", 2},
-    {{"ﾈｸﾛﾏﾝｻｰ"}, digit_set({2, 1, 3, 4}), replacing::necromancy, {}, 0},
+    {ability::poison_blade, digit_set({3}), replacing::poison_blade, {}, 0},
+    {ability::awakening, digit_set({6, 7}), replacing::awakening, {}, 0},
+    {ability::malfunction, digit_set({1, 5}), replacing::malfunction, {}, 0},
+    {ability::nunchaku, digit_set({4, 3, 1}), replacing::ability_strike, "＞ヌンチャク!!", 10},
+    {ability::helmet_boomerang, digit_set({9, 8}), replacing::ability_strike, "＞ヘルメットブーメラン", 2},
+    {ability::kurukku, digit_set({9, 8}), replacing::ability_strike, "＞くるっく～", 3},
+    {ability::chewing_gum, digit_set({9, 8}), replacing::ability_strike, "＞チューインガム", 3},
+    {ability::death_flick, digit_set({6, 8}), replacing::ability_strike, "＞死のでこぴん", 2},
+    {ability::necromancy, digit_set({2, 1, 3, 4}), replacing::necromancy, {}, 0},
 };
 
 void poison_blade(Tform2& f) {
@@ -110,8 +98,7 @@ void necromancy(Tform2& f) {
     f.flash_unit(t, flash_colour::black);
     f.platform.play_sound(3, "blood.wav");
     const std::string old_name = T.name;
-    T.name = "ゾンビ";
-    T.card_no = zombie_card;
+    turn_into(T, zombie_card, "ゾンビ");
     T.hp = 1;
     T.mp = 1;
     say_line(f, {"なんと、", old_name, "をゾンビにしてしまった!!"});
@@ -124,8 +111,7 @@ void vampire_blood(Tform2& f) {
     f.flash_unit(t, flash_colour::magenta);
     f.platform.play_sound(3, "blood.wav");
     const std::string old_name = T.name;
-    T.name = "ｳﾞｧﾝﾊﾟｲｱ";
-    T.card_no = 100;
+    turn_into(T, vampire_card, "ｳﾞｧﾝﾊﾟｲｱ");
     say_line(f, {"なんと、", old_name, "をｳﾞｧﾝﾊﾟｲｱにしてしまった!!"});
     f.type_line("1ダメージ与えた!!");
     T.hp = minus(T.hp, 1);  // the bite is not floored
@@ -217,48 +203,47 @@ void chain_of_stone(Tform2& f) {
 
 }  // namespace
 
-replacing_action find_replacing(std::string_view name, int32_t code, int32_t bn_rand) {
+replacing_action find_replacing(ability_set attacker, int32_t code, int32_t bn_rand) {
     switch (code) {
         case 10:
-            // The digit first: it rules out most rows without a comparison of names.
             for (const flick_row& row : flick_rows) {
-                if (digit_in_set(bn_rand, row.digits) && name_in(name, row.names)) {
+                if (digit_in_set(bn_rand, row.digits) && attacker.has(row.needs)) {
                     return {row.kind, row.message, row.bonus};
                 }
             }
             break;
         case 40:
-            if (name == "ｳﾞｧﾝﾊﾟｲｱ" && digit_in(bn_rand, {2, 1, 3, 5})) {
+            if (attacker.has(ability::vampire_blood) && digit_in(bn_rand, {2, 1, 3, 5})) {
                 return {replacing::vampire_blood, {}, 0};
             }
             break;
         case 50:
-            if (name == "死霊" && digit_in(bn_rand, {5, 8, 6})) {
+            if (attacker.has(ability::bewitching_wind) && digit_in(bn_rand, {5, 8, 6})) {
                 return {replacing::bewitching_wind, {}, 0};
             }
             break;
         case 60:
-            if (name == "じすﾁｬﾝ") {
+            if (attacker.has(ability::full_swap)) {
                 return {replacing::full_swap, {}, 0};
             }
             break;
         case 70:
-            if (name == "Ｍ法継承者" && digit_in(bn_rand, {3, 7, 5})) {
+            if (attacker.has(ability::halving) && digit_in(bn_rand, {3, 7, 5})) {
                 return {replacing::halving, {}, 0};
             }
             break;
         case 80:
-            if (name == "巫女" && digit_in(bn_rand, {3, 7, 8})) {
+            if (attacker.has(ability::holy_prayer) && digit_in(bn_rand, {3, 7, 8})) {
                 return {replacing::holy_prayer, {}, 0};
             }
             break;
         case 31:
-            if (name == "ｷﾞｬﾝﾌﾞﾗｰ") {
+            if (attacker.has(ability::all_or_nothing)) {
                 return {replacing::all_or_nothing, {}, 0};
             }
             break;
         case 61:
-            if (name == "ガニュメート") {
+            if (attacker.has(ability::chain_of_stone)) {
                 return {replacing::chain_of_stone, {}, 0};
             }
             break;
@@ -268,8 +253,13 @@ replacing_action find_replacing(std::string_view name, int32_t code, int32_t bn_
     return {};
 }
 
+bool has_ability(const Tform2& f, const tchar& u, ability a) {
+    return abilities_of(u, *f.data.defs).has(a);
+}
+
 bool replacing_ability(Tform2& f, int32_t code) {
-    const replacing_action r = find_replacing(f.st.units[f.st.atk_slot].name, code, f.st.bn_rand);
+    const replacing_action r =
+        find_replacing(abilities_of(f.st.units[f.st.atk_slot], *f.data.defs), code, f.st.bn_rand);
     switch (r.kind) {
         case replacing::none:
             return false;
@@ -314,24 +304,10 @@ bool replacing_ability(Tform2& f, int32_t code) {
 }
 
 void archer_bonus(Tform2& f, int32_t& d) {
-    if (f.st.units[f.st.atk_slot].name == "魔矢" && f.st.bn_rand == 6) {
+    if (f.st.bn_rand == 6 && has_ability(f, f.st.units[f.st.atk_slot], ability::magic_arrow)) {
         d = plus(d, 2);
         say_line(f, "魔気が弓矢に宿った!!");
     }
-}
-
-bool counter_exempt(const tchar& a) {
-    return name_is_one_of(a.name, "タキオニアン");
-}
-
-bool damage_immune(const tchar& t) {
-    return name_is_one_of(t.name, "ｵｸﾀﾋﾞｱﾝ妃", "堕ちるｶﾙﾛ");
-}
-bool magic_immune(const tchar& t) {
-    return name_is_one_of(t.name, "ｵｸﾀﾋﾞｱﾝ妃", "閻魔");
-}
-bool drain_immune(const tchar& t) {
-    return name_is_one_of(t.name, "ｳﾞｧﾝﾊﾟｲｱ", "ｻｲﾚﾝﾄ･ｱｻｼﾝ", "ﾌﾞﾗｯﾃﾞｨｰ･ｽﾀｰ", "悪魔");
 }
 
 }  // namespace lumare

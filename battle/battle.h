@@ -29,6 +29,7 @@ class Tform2;
 
 inline constexpr int32_t pass_code = 72;
 inline constexpr int32_t zombie_card = 103;  // ゾンビ, what a zombie bite turns its target into
+inline constexpr int32_t vampire_card = 100;
 // The cards whose SELECT box shows two buttons drawn at random each time instead of their own:
 // ハジメロボ覚醒, ディアナ, ハジメロボ, ｵｸﾀﾋﾞｱﾝ妃.
 inline constexpr std::array<int32_t, 4> random_button_cards = {82, 90, 91, 105};
@@ -123,11 +124,11 @@ constexpr int32_t lowered(int32_t v, int32_t d) {
     return floored(minus(v, d));
 }
 
-// --- card abilities keyed by name ---------------------------------------------------------------
+// --- card abilities -----------------------------------------------------------------------------
 
-bool damage_immune(const tchar& t);
-bool magic_immune(const tchar& t);
-bool drain_immune(const tchar& t);
+// Whether the fighter has the ability: its card's, by the card table (abilities_of,
+// duel/duel_state.h), whatever name it shows.
+bool has_ability(const Tform2& f, const tchar& u, ability a);
 
 // --- the battle phase's steps -------------------------------------------------------------------
 
@@ -151,8 +152,8 @@ void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_a
 // The steps of a physical strike, written once. A technique works out d itself: where its critical,
 // its misses and its floor sit is its own (see battle/techniques.cpp).
 // What lands of a blow of d: nothing on a target immune to damage, never less than 0.
-inline int32_t landed(const tchar& t, int32_t d) {
-    return damage_immune(t) ? 0 : floored(d);
+inline int32_t landed(const Tform2& f, const tchar& t, int32_t d) {
+    return has_ability(f, t, ability::damage_immune) ? 0 : floored(d);
 }
 // The target (slot t) loses d hp, and the player reads it on a line of its own.
 void hit(Tform2& f, int t, int32_t d);
@@ -181,15 +182,13 @@ struct replacing_action {
     sjis_text message;  // the announcement of an ability strike
     int32_t bonus = 0;  // and its bonus
 };
-// The ability that replaces technique `code` for an attacker of this name on this chance digit.
-replacing_action find_replacing(std::string_view attacker_name, int32_t code, int32_t bn_rand);
+// The ability that replaces technique `code` for an attacker with these abilities on this chance digit.
+replacing_action find_replacing(ability_set attacker, int32_t code, int32_t bn_rand);
 // Runs the replacing ability of the technique, if one applies; true when it ran (it was the whole
 // action).
 bool replacing_ability(Tform2& f, int32_t code);
 // The archer bonus of the first shot of "弓矢狼".
 void archer_bonus(Tform2& f, int32_t& d);
-// True when A takes no counter damage from "でこぴん".
-bool counter_exempt(const tchar& a);
 
 // Runs the technique of the code after the announcement; codes that name nothing do nothing.
 void run_technique(Tform2& f, int32_t code);
@@ -201,8 +200,7 @@ void heal_attackers(Tform2& f, int32_t amount, sjis_text closing);
 
 // The picture of slot s for its current card.
 void reload_picture(Tform2& f, int slot);
-// The card table's row for a number (an empty row outside the table).
-const std::string& card_name(const Tform2& f, int32_t card_no);
+// The card table's hp for a number (0 outside the table).
 int32_t card_hp(const Tform2& f, int32_t card_no);
 
 }  // namespace lumare

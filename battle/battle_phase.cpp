@@ -105,7 +105,7 @@ void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick) {
     }
     if (flick) {
         c = minus(c, attacker_icons(f, icon_flick_counter_cut));
-        if (counter_exempt(A)) {
+        if (has_ability(f, A, ability::no_flick_counter)) {
             c = 0;
         }
         c = floored(c);
@@ -157,10 +157,6 @@ int32_t mp_overflow(tchar& t, int32_t p) {
 
 void reload_picture(Tform2& f, int slot) {
     f.show_card(f.screen.cg(slot).picture, f.st.units[slot].card_no);
-}
-
-const std::string& card_name(const Tform2& f, int32_t card_no) {
-    return card_at(f.data.defs->card_table, card_no).name;
 }
 
 int32_t card_hp(const Tform2& f, int32_t card_no) {

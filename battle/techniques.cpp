@@ -39,7 +39,7 @@ void sword_blow(Tform2& f, int e, int32_t d, int32_t c) {
 void spell(Tform2& f, int t, int32_t p, int32_t c, std::string_view counter_text) {
     const tchar& A = f.st.units[f.st.atk_slot];
     tchar& T = f.st.units[t];
-    p = magic_immune(T) ? 0 : floored(magic_modifiers(A, T, p));
+    p = has_ability(f, T, ability::magic_immune) ? 0 : floored(magic_modifiers(A, T, p));
     const int32_t o = mp_overflow(T, p);
     f.platform.play_sound(3, "magic.wav");
     say(f, {"MPを", number_text(p), "削った！"});
@@ -59,7 +59,7 @@ void flick(Tform2& f) {
     d = floored(physical_modifiers(A, T, d));
     critical_on(f, 3, 2, d);
     miss_on(f, 4, d);
-    if (damage_immune(T)) {
+    if (has_ability(f, T, ability::damage_immune)) {
         d = 0;  // no floor here: it sat before the critical
     }
     hit(f, t, d);
@@ -86,7 +86,7 @@ void sylvia_sword(Tform2& f) {
     for_each_living(f.st, defender_first(f.st), [&](int e, tchar& E) {
         f.flash_unit(e, flash_colour::red);
         const int32_t c = half(E.hp);
-        int32_t d = landed(E, physical_modifiers(A, E, half(A.hp)));
+        int32_t d = landed(f, E, physical_modifiers(A, E, half(A.hp)));
         miss_on(f, 5, d);
         sword_blow(f, e, d, c);
     });
@@ -116,7 +116,7 @@ void drain(Tform2& f) {
         d = minus(d, 1);
     }
     d = floored(d);
-    if (drain_immune(T)) {
+    if (has_ability(f, T, ability::drain_immune)) {
         say_line(f, "無効化した....");
         d = 0;
     }
@@ -177,7 +177,7 @@ void onion_cut(Tform2& f) {
     d = physical_modifiers(A, T, d);
     critical_on(f, 5, 2, d);
     miss_on(f, 6, d);
-    strike(f, t, landed(T, d), c);
+    strike(f, t, landed(f, T, d), c);
 }
 
 // One shot of "弓矢狼" at slot t; the first shot may carry the archer bonus.
@@ -196,7 +196,7 @@ void wolf_shot(Tform2& f, int t, bool first_shot, int32_t critical_digit, int32_
     d = physical_modifiers(A, T, d);
     critical_on(f, critical_digit, 2, d);
     miss_on(f, miss_digit, d);
-    strike(f, t, landed(T, d), c);
+    strike(f, t, landed(f, T, d), c);
 }
 
 // "弓矢狼"
@@ -353,7 +353,7 @@ void eris(Tform2& f) {
         E.good_st = blessing_none;
         E.bad_st = ailment_none;
         f.platform.play_sound(3, "live.wav");
-        E.name = card_name(f, E.card_no);
+        show_card_name(E, card_at(f.data.defs->card_table, E.card_no));
         if (attacker_icons(f, icon_eris_revive) > 0) {
             E.hp = 1;
             E.mp = 1;
@@ -366,7 +366,7 @@ void eris(Tform2& f) {
             E.element = element_of_card(zombie_card);
             reload_picture(f, e);
             say_line(f, {E.name, "はゾンビとなって蘇った!!"});
-            E.name = "ゾンビ";
+            turn_into(E, zombie_card, "ゾンビ");
         }
     }
     if (!any_dead) {
@@ -421,7 +421,7 @@ void slaps(Tform2& f) {
         int32_t d = physical_modifiers(A, E, half(A.hp));
         critical_on(f, 4, 1, d);
         miss_on(f, 3, d);
-        d = landed(E, d);
+        d = landed(f, E, d);
         miss_on(f, 5, d);
         sword_blow(f, e, d, c);
     }

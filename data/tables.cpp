@@ -1,5 +1,6 @@
 #include "data/tables.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "data/wrap.h"
@@ -17,8 +18,8 @@ struct builtin_row {
 
 constexpr int first_builtin = 71;
 
-// Card numbers 71 onwards, in order. Battle compares fighters with these names byte for byte, so the
-// mix of full-width and half-width katakana is deliberate.
+// Card numbers 71 onwards, in order. The cards' abilities go by these names byte for byte
+// (card_ability_names below), so the mix of full-width and half-width katakana is deliberate.
 constexpr builtin_row builtin_rows[] = {
     {"黒き影", 15, 0, 10},         // 71
     {"システマー", 7, 7, 10},      // 72
@@ -75,6 +76,103 @@ constexpr builtin_row builtin_rows[] = {
     {"ガニュメート", 2, 1, 12},    // 123
 };
 static_assert(std::size(builtin_rows) == 123 - first_builtin + 1);
+
+// The names that give a card its abilities, compared byte for byte with the card table's names
+// ("ｴﾘｰﾄ毒使い" is not "毒使い", "ヴァンパイア" not "ｳﾞｧﾝﾊﾟｲｱ"). A row of one of these names gives
+// its card the abilities whatever its number: card.dat's rows 0..70 may hold any name.
+struct ability_name {
+    std::string_view name;
+    ability what;
+};
+constexpr ability_name card_ability_names[] = {
+    {"毒使い", ability::poison_blade},
+    {"ガーディアン", ability::awakening},
+    {"ハジメロボ覚醒", ability::malfunction},
+    {"ハジメロボ", ability::malfunction},
+    {"ロボット", ability::malfunction},
+    {"ｶｶｯﾃｺﾝｶｲ", ability::nunchaku},
+    {"ｶｶｯﾃｺﾝｶｲ", ability::kakatte_bonus},
+    {"ゴート兵", ability::helmet_boomerang},
+    {"ぱと", ability::kurukku},
+    {"ガムっ子", ability::chewing_gum},
+    {"死せる騎士", ability::death_flick},
+    {"ﾈｸﾛﾏﾝｻｰ", ability::necromancy},
+    {"ｳﾞｧﾝﾊﾟｲｱ", ability::vampire_blood},
+    {"ｳﾞｧﾝﾊﾟｲｱ", ability::drain_immune},
+    {"死霊", ability::bewitching_wind},
+    {"じすﾁｬﾝ", ability::full_swap},
+    {"Ｍ法継承者", ability::halving},
+    {"巫女", ability::holy_prayer},
+    {"ｷﾞｬﾝﾌﾞﾗｰ", ability::all_or_nothing},
+    {"ガニュメート", ability::chain_of_stone},
+    {"魔矢", ability::magic_arrow},
+    {"タキオニアン", ability::no_flick_counter},
+    {"ｵｸﾀﾋﾞｱﾝ妃", ability::damage_immune},
+    {"ｵｸﾀﾋﾞｱﾝ妃", ability::magic_immune},
+    {"堕ちるｶﾙﾛ", ability::damage_immune},
+    {"閻魔", ability::magic_immune},
+    {"ｻｲﾚﾝﾄ･ｱｻｼﾝ", ability::drain_immune},
+    {"ﾌﾞﾗｯﾃﾞｨｰ･ｽﾀｰ", ability::drain_immune},
+    {"悪魔", ability::drain_immune},
+};
+
+// Every load of the tables matches every card's name with these, so they are kept by their length
+// in bytes, each with its first four bytes as one number: a card's name is compared in full only
+// with a name of its length that begins as it does.
+constexpr uint32_t first_four(std::string_view name) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(name[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(name[3])) << 24;
+}
+
+struct keyed_ability_name {
+    uint32_t first;
+    std::string_view name;
+    ability what;
+};
+
+constexpr size_t shortest_ability_name =
+    std::ranges::min(card_ability_names, {}, [](const ability_name& a) { return a.name.size(); }).name.size();
+constexpr size_t longest_ability_name =
+    std::ranges::max(card_ability_names, {}, [](const ability_name& a) { return a.name.size(); }).name.size();
+static_assert(shortest_ability_name >= 4);
+
+// The names by length; those of length n are keyed_ability_names[of_length[n]] up to
+// [of_length[n + 1] - 1].
+constexpr auto keyed_ability_names = [] {
+    std::array<keyed_ability_name, std::size(card_ability_names)> keyed{};
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        keyed[i] = {first_four(card_ability_names[i].name), card_ability_names[i].name,
+                    card_ability_names[i].what};
+    }
+    std::ranges::sort(keyed, {}, [](const keyed_ability_name& k) { return k.name.size(); });
+    return keyed;
+}();
+constexpr auto of_length = [] {
+    std::array<uint8_t, longest_ability_name + 2> first{};
+    for (size_t n = 0; n < first.size(); ++n) {
+        first[n] = static_cast<uint8_t>(std::ranges::count_if(
+            keyed_ability_names, [n](const keyed_ability_name& k) { return k.name.size() < n; }));
+    }
+    return first;
+}();
+
+ability_set abilities_of_name(std::string_view name) {
+    ability_set abilities;
+    const size_t n = name.size();
+    if (n < shortest_ability_name || n > longest_ability_name) {
+        return abilities;  // most numbers have no card
+    }
+    const uint32_t first = first_four(name);
+    for (size_t i = of_length[n]; i < of_length[n + 1]; ++i) {
+        const keyed_ability_name& k = keyed_ability_names[i];
+        if (k.first == first && k.name == name) {
+            abilities.add(k.what);
+        }
+    }
+    return abilities;
+}
 
 constexpr std::string_view rarity_labels[] = {"楽", "普", "中",         "上", "激", "極", "幻",
                                               "神", "無", "ファントム", "？", "魔", "未"};
@@ -200,6 +298,9 @@ void work_out_facts(tables& defs) {
         const tcard& card = defs.card_table[t];
         if (!card.name.empty() && card.rarity >= 0 && card.rarity < class_count)
             facts.class_cards[next[card.rarity]++] = static_cast<uint8_t>(t);
+    }
+    for (int t = 0; t < card_count; ++t) {
+        facts.card_abilities[t] = abilities_of_name(defs.card_table[t].name);
     }
     facts.named_icon_count = 0;
     for (int t = 0; t < icon_count; ++t) {

@@ -30,6 +30,46 @@ inline constexpr int name_count = 226;
 
 inline constexpr int class_count = 13;  // rarities 0..12
 
+// What a card brings into battle beyond its numbers, given by its name in the card table
+// (card_ability_names in tables.cpp): the battle asks a fighter's card, never the name the fighter
+// shows. battle/abilities.cpp says what each does.
+enum class ability : uint8_t {
+    poison_blade,      // 毒使い: "でこぴん" on 3
+    awakening,         // ガーディアン: "でこぴん" on 6, 7
+    malfunction,       // ハジメロボ覚醒, ハジメロボ, ロボット: "でこぴん" on 1, 5
+    nunchaku,          // ｶｶｯﾃｺﾝｶｲ: "でこぴん" on 1, 3, 4
+    helmet_boomerang,  // ゴート兵: "でこぴん" on 8, 9
+    kurukku,           // ぱと: "でこぴん" on 8, 9
+    chewing_gum,       // ガムっ子: "でこぴん" on 8, 9
+    death_flick,       // 死せる騎士: "でこぴん" on 6, 8
+    necromancy,        // ﾈｸﾛﾏﾝｻｰ: "でこぴん" on 1..4
+    vampire_blood,     // ｳﾞｧﾝﾊﾟｲｱ: "吸血" on 1, 2, 3, 5
+    bewitching_wind,   // 死霊: "赤い風" on 5, 6, 8
+    full_swap,         // じすﾁｬﾝ: "いたずら"
+    halving,           // Ｍ法継承者: "Ｍ法" on 3, 5, 7
+    holy_prayer,       // 巫女: "数珠" on 3, 7, 8
+    all_or_nothing,    // ｷﾞｬﾝﾌﾞﾗｰ: "自爆"
+    chain_of_stone,    // ガニュメート: "人魚の歌"
+    magic_arrow,       // 魔矢: +2 to the first shot of "弓矢狼" on 6
+    no_flick_counter,  // タキオニアン: takes no counter from "でこぴん"
+    damage_immune,     // ｵｸﾀﾋﾞｱﾝ妃, 堕ちるｶﾙﾛ
+    magic_immune,      // ｵｸﾀﾋﾞｱﾝ妃, 閻魔
+    // ｳﾞｧﾝﾊﾟｲｱ, ｻｲﾚﾝﾄ･ｱｻｼﾝ, ﾌﾞﾗｯﾃﾞｨｰ･ｽﾀｰ, 悪魔
+    drain_immune,
+    // ｶｶｯﾃｺﾝｶｲ: +3 hp from icon 39 at the duel start
+    kakatte_bonus,
+};
+inline constexpr int ability_count = static_cast<int>(ability::kakatte_bonus) + 1;
+
+// A card's abilities, one bit each.
+struct ability_set {
+    static_assert(ability_count <= 32);
+    uint32_t bits = 0;
+    constexpr bool has(ability a) const { return (bits >> static_cast<unsigned>(a) & 1u) != 0; }
+    constexpr void add(ability a) { bits |= 1u << static_cast<unsigned>(a); }
+    bool operator==(const ability_set&) const = default;
+};
+
 // What duels ask of the rows again and again, worked out from them once by work_out_facts. The
 // defaults are those of empty rows.
 struct table_facts {
@@ -41,6 +81,8 @@ struct table_facts {
     // The named icons in number order: named_icons[0] .. named_icons[named_icon_count - 1].
     std::array<uint8_t, icon_count> named_icons{};
     int32_t named_icon_count = 0;
+    // Each card's abilities, by the card's name.
+    std::array<ability_set, card_count> card_abilities{};
 };
 
 struct tables {
@@ -91,6 +133,11 @@ class held_tables {
 // name, all values 0), so a bad number from a file or the chat never reads past the table.
 const tcard& card_at(const std::array<tcard, card_count>& card_table, int32_t card_no);
 const ticon& icon_at(const std::array<ticon, icon_count>& icon_table, int32_t icon_no);
+// The abilities of the card of a number; none outside the table.
+inline ability_set card_abilities(const tables& defs, int32_t card_no) {
+    return card_no >= 0 && card_no < card_count ? defs.facts.card_abilities[static_cast<size_t>(card_no)]
+                                                : ability_set{};
+}
 // A number that a card (an icon) has: inside the table and named.
 bool named_card(const tables& defs, int32_t card_no);
 bool named_icon(const tables& defs, int32_t icon_no);

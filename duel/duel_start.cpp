@@ -153,7 +153,7 @@ void element_bonus(tchar& u, const element_bonus_row& row) {
     }
 }
 
-void apply_group_b(std::array<tchar, 7>& units, int first, int32_t code) {
+void apply_group_b(std::array<tchar, 7>& units, const tables& defs, int first, int32_t code) {
     if (code >= 0 && code < static_cast<int32_t>(element_bonus_of.size()) && element_bonus_of[code] >= 0) {
         const element_bonus_row& row = element_bonuses[element_bonus_of[code]];
         for (int k = first; k < first + 3; ++k) {
@@ -173,7 +173,7 @@ void apply_group_b(std::array<tchar, 7>& units, int first, int32_t code) {
                 }
                 break;
             case icon_kakatte_bonus:
-                if (u.name == "ｶｶｯﾃｺﾝｶｲ")
+                if (abilities_of(u, defs).has(ability::kakatte_bonus))
                     u.hp = wrap_add(u.hp, 3);
                 break;
             case icon_same_cards_bonus:
@@ -254,8 +254,8 @@ void Tform2::start_icons(int first_slot, int32_t x1, int32_t x2) {
         apply_group_a(st.units, first_slot, group_a[second]);
     }
     // An icon worn twice acts twice.
-    apply_group_b(st.units, first_slot, x1);
-    apply_group_b(st.units, first_slot, x2);
+    apply_group_b(st.units, *data.defs, first_slot, x1);
+    apply_group_b(st.units, *data.defs, first_slot, x2);
 }
 
 void Tform2::fusion(int first_slot, int32_t card_no) {
@@ -275,12 +275,14 @@ void Tform2::fusion(int first_slot, int32_t card_no) {
 
     tchar& lead = u[first_slot];
     lead.name = god ? "ゴッド" : "ハデス";
+    lead.dead = false;
+    lead.fused = true;
     lead.hp = god ? 4 : 20;
     lead.mp = god ? 20 : 8;
     screen.cg(first_slot).picture = {data.cg_folder() + (god ? "god.bmp" : "hades.bmp"),
                                      god ? "god" : "hades"};
     for (int k = first_slot + 1; k < first_slot + 3; ++k) {
-        u[k].name = std::string(dead_name);
+        mark_fallen(u[k]);
         u[k].hp = 0;
         show_dead(screen.cg(k).picture);
     }

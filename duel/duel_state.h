@@ -76,26 +76,57 @@ inline constexpr int32_t icon_dragon_double = 40;      // attacker: "龍言語�
 inline constexpr int32_t icon_eris_revive = 42;        // attacker: "エリス" revives with the own card
 
 struct tchar {
-    std::string name;                 // "死亡" = dead; compared by exact text with the ability names
+    std::string name;                 // as the panels and the messages show it; no rule reads it
     int32_t bad_st = ailment_none;    // ailment: 0 none, 1 poison, 2 sleep, 3 curse, 4 weakened, 5 stone
     int32_t good_st = blessing_none;  // blessing: 0 none, 1 regen, 2 strength, 3 shield, 4 cloud, 5 promise
     int32_t element = element_none;   // 0 無, 1 光, 2 闇, 3 火, 4 水
     int32_t card_no = 0;
     int32_t hp = 0;
     int32_t mp = 0;
+    bool dead = false;  // fallen, shown as "死亡" (mark_fallen)
+    // The lead of a fusion, shown as ゴッド or ハデス: it keeps its card number, not its card's abilities.
+    bool fused = false;
 
-    // Asked of every fighter at every step: the length, then the bytes of a fixed length, instead of
-    // a general comparison.
-    bool alive() const {
-        return name.size() != dead_name.size() ||
-               std::char_traits<char>::compare(name.data(), dead_name.data(), dead_name.size()) != 0;
-    }
+    bool alive() const { return !dead; }
     // The numbers first, the name last: two fighters that differ mostly differ in a number.
     bool operator==(const tchar& o) const {
         return hp == o.hp && mp == o.mp && card_no == o.card_no && bad_st == o.bad_st &&
-               good_st == o.good_st && element == o.element && name == o.name;
+               good_st == o.good_st && element == o.element && dead == o.dead && fused == o.fused &&
+               name == o.name;
     }
 };
+
+// The fighter shows the name of its card (placed or revived). A card whose own name is the dead mark
+// puts its fighter down dead, as it did when the shown name was the fighter's state; card.dat's rows
+// are the player's to write.
+inline void show_card_name(tchar& u, const tcard& card) {
+    u.name = card.name;
+    u.dead = card.name == dead_name;
+    u.fused = false;
+}
+
+// The fighter falls (hp and statuses are the caller's).
+inline void mark_fallen(tchar& u) {
+    u.name = dead_name;
+    u.dead = true;
+    u.fused = false;
+}
+
+// The fighter becomes card `card_no` alive, shown as `shown` (a zombie, a vampire); element, hp, mp
+// and statuses are the caller's.
+inline void turn_into(tchar& u, int32_t card_no, std::string_view shown) {
+    u.name = shown;
+    u.card_no = card_no;
+    u.dead = false;
+    u.fused = false;
+}
+
+// The abilities the battle gives a fighter: its card's (data/tables.h). None while it is dead, and
+// none for the lead of a fusion: when the shown name was what the battle compared, "死亡", "ゴッド"
+// and "ハデス" were no ability's names.
+inline ability_set abilities_of(const tchar& u, const tables& defs) {
+    return u.dead || u.fused ? ability_set{} : card_abilities(defs, u.card_no);
+}
 
 // The one way a card is placed on a slot: the fighter takes the card's number, name, hp and mp and
 // the element of its number; a number that names no card gives an empty fighter with that number.
@@ -103,7 +134,7 @@ struct tchar {
 inline void place_card(tchar& u, const tables& defs, int32_t card_no) {
     const tcard& card = card_at(defs.card_table, card_no);
     u.card_no = card_no;
-    u.name = card.name;
+    show_card_name(u, card);
     u.hp = card.hp;
     u.mp = card.mp;
     u.element = element_of_card(card_no);

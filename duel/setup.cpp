@@ -109,6 +109,8 @@ void Tform2::duel_setup() {
         tchar& u = st.units[k];
         u.card_no = 0;
         u.name.clear();
+        u.dead = false;
+        u.fused = false;
         u.hp = 0;
         u.mp = 0;
     }

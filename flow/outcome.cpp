@@ -103,7 +103,7 @@ void die(Tform2& f, int s) {
     const std::string_view prefix = side_word(s);
     f.platform.play_sound(2, "death.wav");
     f.type_msg({prefix, u.name, "は息絶えた...."});
-    u.name = dead_name;
+    mark_fallen(u);
     u.hp = 0;
     u.bad_st = ailment_none;
     u.good_st = blessing_none;

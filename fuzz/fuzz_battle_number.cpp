@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         h.put(slot, b[0] % 200);
         tchar& u = st.units[slot];
         if ((b[1] & 0x80) != 0) {
-            u.name = dead_name;
+            mark_fallen(u);
             u.hp = 0;
         } else {
             u.hp = b[2];

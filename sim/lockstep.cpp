@@ -379,8 +379,7 @@ std::optional<lockstep_failure> lockstep_duels::exchange_verification_ids(duel_r
         }
     }
     for (int first : {1, 4}) {
-        const std::string& lead = a_.duel().st.units[first].name;
-        stats.fusions += lead == "ゴッド" || lead == "ハデス";
+        stats.fusions += a_.duel().st.units[first].fused;
     }
     if (on_check) {
         on_check(0);

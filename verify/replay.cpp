@@ -232,12 +232,7 @@ class replay {
             Tform2& f = s.f();
             for (int k = 1; k <= 3; ++k) {
                 tchar& u = f.st.units[k];
-                const tcard& c = s.prog->data.defs->card_table[n[k - 1]];
-                u.card_no = n[k - 1];
-                u.name = c.name;
-                u.hp = c.hp;
-                u.mp = c.mp;
-                u.element = u.card_no % 5;
+                place_card(u, *s.prog->data.defs, n[k - 1]);
                 f.screen.my_cg[k].picture = f.picture_of_card(u.card_no);
             }
             f.screen.num_l2.text = f.warrior_number();

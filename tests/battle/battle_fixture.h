@@ -21,8 +21,16 @@ inline tchar F(std::string name, int32_t hp, int32_t mp, int32_t element, int32_
                int32_t good_st = 0, int32_t card_no = 0) {
     return tchar{std::move(name), bad_st, good_st, element, card_no, hp, mp};
 }
-inline tchar dead(int32_t card_no = 0) {
-    return F("死亡", 0, 0, card_no % 5, 0, 0, card_no);
+// A fallen fighter of card card_no, as the deaths leave it.
+inline tchar dead(int32_t card_no = 0, int32_t bad_st = 0, int32_t good_st = 0) {
+    tchar u = F("", 0, 0, card_no % 5, bad_st, good_st, card_no);
+    mark_fallen(u);
+    return u;
+}
+// The same fighter under another shown name, as a translation would show it.
+inline tchar shown_as(tchar u, std::string name) {
+    u.name = std::move(name);
+    return u;
 }
 
 using field = std::array<tchar, 7>;  // slots 1..6
@@ -80,7 +88,15 @@ struct battle_fixture : lone_duel {
         for (int n = 0; n < 6; ++n) {
             rows.card_table[n] = tcard{names[n], "", hps[n], 2, 0};
         }
+        // The cards of card.dat whose abilities the tests ask for, by their shipped numbers but
+        // ガムっ子's, which is 3 there (乙 here).
+        rows.card_table[6] = tcard{"毒使い", "", 3, 3, 3};
+        rows.card_table[8] = tcard{"ガムっ子", "", 2, 2, 1};
+        rows.card_table[28] = tcard{"ロボット", "", 7, 0, 3};
         rows.card_table[47] = tcard{"悪魔", "", 5, 6, 7};
+        rows.card_table[53] = tcard{"Ｍ法継承者", "", 3, 6, 8};
+        rows.card_table[56] = tcard{"ゴート兵", "", 5, 0, 2};
+        rows.card_table[57] = tcard{"ｶｶｯﾃｺﾝｶｲ", "", 4, 0, 5};
         work_out_facts(rows);
         host.on_wait = [this] {
             shown.push_back(plain(form.screen.moji_l.text));
@@ -153,10 +169,14 @@ struct battle_fixture : lone_duel {
     }
 };
 
+// What the rules hold of a fighter, its shown name aside.
+inline std::string describe_rules(const tchar& u) {
+    return "hp" + std::to_string(u.hp) + " mp" + std::to_string(u.mp) + " el" + std::to_string(u.element) +
+           " bad" + std::to_string(u.bad_st) + " good" + std::to_string(u.good_st) + " card" +
+           std::to_string(u.card_no) + (u.dead ? " dead" : "") + (u.fused ? " fused" : "");
+}
 inline std::string describe(const tchar& u) {
-    return u.name + " hp" + std::to_string(u.hp) + " mp" + std::to_string(u.mp) + " el" +
-           std::to_string(u.element) + " bad" + std::to_string(u.bad_st) + " good" +
-           std::to_string(u.good_st) + " card" + std::to_string(u.card_no);
+    return u.name + " " + describe_rules(u);
 }
 
 }  // namespace lumare::test

@@ -100,7 +100,11 @@ TEST(MayAct, SleepingStoneAndDeadFightersCannotBeChosen) {
         {F("甲", 6, 4, 1, ailment_stone), act_refusal::stone,
          "そのキャラは石化しています。選択できるキャラがいない時はパスを選択して下さい。"},
         {dead(1), act_refusal::dead, ""},
-        {F("死亡", 0, 0, 0, ailment_sleep), act_refusal::dead, ""},  // dead first
+        {dead(0, ailment_sleep), act_refusal::dead, ""},  // dead first
+        // Death is the fighter's state, not the name it shows.
+        {F("死亡", 6, 4, 1), act_refusal::none, ""},
+        {shown_as(dead(1), "甲"), act_refusal::dead,
+         "そのキャラは倒れています。ほかのキャラを選択して下さい。"},
     };
     for (const act_case& c : table) {
         SCOPED_TRACE(c.fighter.name + " ailment " + std::to_string(c.fighter.bad_st));

@@ -143,10 +143,9 @@ const std::vector<technique_case> cases = {
      {{1, F("甲", 6, 4, 1, 0, 2, 1)}, {2, F("乙", 5, 3, 3, 0, 2, 3)}}},
     {"fairy king misses position 1 on 6", {}, none, 1, 4, 12, 6,
      {{5, F("戊", 8, 2, 4, 4, 0, 4)}, {6, F("己", 7, 6, 0, 4, 0, 5)}}},
-    {"eris without icon 42 raises zombies", {{2, F("死亡", 0, 0, 3, 1, 5, 3)}, {3, dead(0)}}, none, 1, 4, 22, 0,
+    {"eris without icon 42 raises zombies", {{2, dead(3, 1, 5)}, {3, dead(0)}}, none, 1, 4, 22, 0,
      {{2, F("ゾンビ", 1, 1, 3, 0, 0, 103)}, {3, F("ゾンビ", 1, 1, 3, 0, 0, 103)}}},
-    {"eris with icon 42 revives the cards", {{2, F("死亡", 0, 0, 3, 1,
-     5, 3)}, {3, dead(0)}}, {-1, 42, -1, -1}, 1,
+    {"eris with icon 42 revives the cards", {{2, dead(3, 1, 5)}, {3, dead(0)}}, {-1, 42, -1, -1}, 1,
      4, 22, 0, {{2, F("乙", 1, 1, 3, 0, 0, 3)}, {3, F("丙", 1, 1, 0, 0, 0, 0)}}},
     {"eris misses position 2 on 7", {{2, dead(3)}, {3, dead(0)}}, {42, -1, -1, -1}, 1, 4, 22, 7,
      {{3, F("丙", 1, 1, 0, 0, 0, 0)}}},
@@ -208,8 +207,8 @@ const std::vector<technique_case> cases = {
      10, 9, {{1, F("ゴート兵", 12, 0, 0, 0, 0, 56)}, {6, F("己", 0, 6, 0, 0, 0, 5)}}},
     {"ぱと on 8", {{1, F("ぱと", 5, 2, 0, 0, 0, 120)}, {4, F("丁", 20, 5, 2)}}, none, 1, 4, 10, 8,
      {{1, F("ぱと", 0, 2, 0, 0, 0, 120)}, {4, F("丁", 12, 5, 2)}}},
-    {"ガムっ子 on 9", {{1, F("ガムっ子", 2, 2, 3, 0, 0, 3)}, {4, F("丁", 20, 5, 4)}}, none, 1, 4, 10, 9,
-     {{1, F("ガムっ子", 0, 2, 3, 0, 0, 3)}, {4, F("丁", 14, 5, 4)}}},
+    {"ガムっ子 on 9", {{1, F("ガムっ子", 2, 2, 3, 0, 0, 8)}, {4, F("丁", 20, 5, 4)}}, none, 1, 4, 10, 9,
+     {{1, F("ガムっ子", 0, 2, 3, 0, 0, 8)}, {4, F("丁", 14, 5, 4)}}},
     {"死せる騎士 on 6", {{1, F("死せる騎士", 4, 0, 2, 0, 0, 97)}, {4, F("丁", 20, 5, 2)}}, none, 1, 4, 10, 6,
      {{1, F("死せる騎士", 0, 0, 2, 0, 0, 97)}, {4, F("丁", 15, 5, 2)}}},
     {"死せる騎士 flicks on 7", {{1, F("死せる騎士", 4, 0, 2, 0, 0, 97)}, {4, F("丁", 20, 5, 2)}}, none, 1, 4, 10, 7,
@@ -249,7 +248,15 @@ const std::vector<technique_case> cases = {
 };
 // clang-format on
 
-void run_case(const technique_case& c, bool mirror) {
+// Slots 1..6 as a translation might show them, whatever their cards: the living too under the dead
+// mark, others under names that carry abilities.
+constexpr std::string_view translated_names[] = {
+    "死亡", "ｵｸﾀﾋﾞｱﾝ妃", "", "ｳﾞｧﾝﾊﾟｲｱ", "Guardian", "タキオニアン",
+};
+
+// `renamed`: every fighter shows a translated name before the action; the rules' results must be the
+// same.
+void run_case(const technique_case& c, bool mirror, bool renamed = false) {
     battle_fixture fx;
     field before = base_field();
     for (const auto& [slot, u] : c.setup) {
@@ -271,11 +278,20 @@ void run_case(const technique_case& c, bool mirror) {
         phase = phase_enemy_action;
     }
     fx.set(before, icons);
+    if (renamed) {
+        for (int s = 1; s <= 6; ++s) {
+            fx.form.st.units[s].name = translated_names[s - 1];
+        }
+    }
     rng untouched = fx.random;
     fx.act(phase, atk, tgt, c.code, c.digit);
     const field after = fx.get();
     for (int s = 1; s <= 6; ++s) {
-        EXPECT_EQ(describe(after[s]), describe(expected[s])) << "slot " << s;
+        if (renamed) {
+            EXPECT_EQ(describe_rules(after[s]), describe_rules(expected[s])) << "slot " << s;
+        } else {
+            EXPECT_EQ(describe(after[s]), describe(expected[s])) << "slot " << s;
+        }
     }
     EXPECT_EQ(untouched.below(1 << 30), fx.random.below(1 << 30)) << "the battle drew a random number";
     EXPECT_EQ(fx.form.busy, 0);
@@ -293,6 +309,12 @@ TEST_P(techniques, MirroredOpponentsAction) {
     const technique_case& c = cases[GetParam()];
     SCOPED_TRACE(c.what);
     run_case(c, true);
+}
+
+TEST_P(techniques, FightersUnderTranslatedNames) {
+    const technique_case& c = cases[GetParam()];
+    SCOPED_TRACE(c.what);
+    run_case(c, false, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(table, techniques, ::testing::Range<size_t>(0, cases.size()));
@@ -384,8 +406,16 @@ TEST(TechniqueTexts, DragonWordsSecondStrike) {
     EXPECT_EQ(fx.shown[2], "＞龍言語魔法\r甲のダメージ分2を与えた！\r追加ダメージ 2を与えた！");
 }
 
-// Which flick ability replaces "でこぴん" for each name on each chance digit, and that a digit outside
-// 0..9 (which no BATTLE NUMBER carries) replaces nothing.
+// The abilities of a card of this name, wherever the table has it.
+ability_set abilities_of_card_named(std::string_view name) {
+    static tables defs;
+    defs.card_table[140].name = std::string(name);
+    work_out_facts(defs);
+    return card_abilities(defs, 140);
+}
+
+// Which flick ability replaces "でこぴん" for each card name on each chance digit, and that a digit
+// outside 0..9 (which no BATTLE NUMBER carries) replaces nothing.
 TEST(FlickAbilities, EachNameOnExactlyItsDigits) {
     struct row {
         std::string_view name;
@@ -409,16 +439,18 @@ TEST(FlickAbilities, EachNameOnExactlyItsDigits) {
     for (const row& r : rows) {
         for (int32_t digit = -2; digit <= 12; ++digit) {
             const bool listed = std::find(r.digits.begin(), r.digits.end(), digit) != r.digits.end();
-            EXPECT_EQ(find_replacing(r.name, 10, digit).kind, listed ? r.kind : replacing::none)
+            EXPECT_EQ(find_replacing(abilities_of_card_named(r.name), 10, digit).kind,
+                      listed ? r.kind : replacing::none)
                 << r.name << " on " << digit;
         }
     }
-    EXPECT_EQ(find_replacing("ｶｶｯﾃｺﾝｶｲ", 10, 4).bonus, 10);
-    EXPECT_EQ(find_replacing("ぱと", 10, 9).message.view(), "＞くるっく～");
+    EXPECT_EQ(find_replacing(abilities_of_card_named("ｶｶｯﾃｺﾝｶｲ"), 10, 4).bonus, 10);
+    EXPECT_EQ(find_replacing(abilities_of_card_named("ぱと"), 10, 9).message.view(), "＞くるっく～");
 }
 
-// The immunities and the counter exemption go by the exact name: the same bytes, nothing more or less.
-TEST(NamedAbilities, ExactNamesOnly) {
+// The immunities and the counter exemption go by the card's exact name: the same bytes, nothing more
+// or less.
+TEST(CardAbilities, ExactCardNamesOnly) {
     struct name_case {
         std::string_view name;
         bool damage, magic, drain, exempt;
@@ -444,12 +476,25 @@ TEST(NamedAbilities, ExactNamesOnly) {
     };
     for (const name_case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
-        tchar u;
-        u.name = std::string(c.name);
-        EXPECT_EQ(damage_immune(u), c.damage);
-        EXPECT_EQ(magic_immune(u), c.magic);
-        EXPECT_EQ(drain_immune(u), c.drain);
-        EXPECT_EQ(counter_exempt(u), c.exempt);
+        const ability_set a = abilities_of_card_named(c.name);
+        EXPECT_EQ(a.has(ability::damage_immune), c.damage);
+        EXPECT_EQ(a.has(ability::magic_immune), c.magic);
+        EXPECT_EQ(a.has(ability::drain_immune), c.drain);
+        EXPECT_EQ(a.has(ability::no_flick_counter), c.exempt);
+    }
+}
+
+// A fighter has its card's abilities whatever it shows, and none while fallen or fused.
+TEST(CardAbilities, TheCardsNotTheShownName) {
+    battle_fixture fx;
+    tchar u = F("甲", 1, 1, 0, 0, 0, 105);  // ｵｸﾀﾋﾞｱﾝ妃
+    EXPECT_TRUE(has_ability(fx.form, u, ability::damage_immune));
+    tchar fallen = u;
+    mark_fallen(fallen);
+    tchar fused = u;
+    fused.fused = true;
+    for (const tchar& none : {F("ｵｸﾀﾋﾞｱﾝ妃", 1, 1, 0), shown_as(fallen, "ｵｸﾀﾋﾞｱﾝ妃"), fused}) {
+        EXPECT_EQ(abilities_of(none, *fx.data.defs), ability_set{}) << describe(none);
     }
 }
 

@@ -24,22 +24,30 @@ struct icon_case {
 
 // The side holds cards 3 (fire, 13 hp, 3 mp), 4 (water, 14 hp, 4 mp) and 5 (none, 15 hp, 0 mp).
 TEST(PlaceCard, TakesTheCardAndKeepsAilmentAndBlessing) {
+    // Placed on a fallen fighter, or on the lead of a fusion, the card stands as itself; a card named
+    // as the dead mark in card.dat is placed fallen, as it always was.
     tables defs;
     defs.card_table[8] = tcard{"eight", "", 11, 7, 2};
+    defs.card_table[10] = tcard{"死亡", "", 2, 1, 0};
     struct place_case {
         int32_t card_no;
         const char* name;
         int32_t element, hp, mp;
+        bool dead;
     };
-    const place_case cases[] = {{8, "eight", element_fire, 11, 7},
-                                {9, "", element_water, 0, 0},
-                                {card_count, "", element_of_card(card_count), 0, 0},
-                                {-1, "", -1, 0, 0}};
+    const place_case cases[] = {{8, "eight", element_fire, 11, 7, false},
+                                {9, "", element_water, 0, 0, false},
+                                {10, "死亡", element_none, 2, 1, true},
+                                {card_count, "", element_of_card(card_count), 0, 0, false},
+                                {-1, "", -1, 0, 0, false}};
     for (const auto& c : cases) {
-        tchar u{"old", ailment_curse, blessing_cloud, element_light, 3, 5, 5};
-        place_card(u, defs, c.card_no);
-        EXPECT_EQ(u, (tchar{c.name, ailment_curse, blessing_cloud, c.element, c.card_no, c.hp, c.mp}))
-            << c.card_no;
+        for (bool was_dead : {false, true}) {
+            tchar u{"old", ailment_curse, blessing_cloud, element_light, 3, 5, 5, was_dead, !was_dead};
+            place_card(u, defs, c.card_no);
+            EXPECT_EQ(
+                u, (tchar{c.name, ailment_curse, blessing_cloud, c.element, c.card_no, c.hp, c.mp, c.dead}))
+                << c.card_no;
+        }
     }
 }
 
@@ -106,10 +114,12 @@ TEST(StartIcons, EffectsOnEitherSide) {
 
 TEST(StartIcons, NamedFighterAndThreeEqualCards) {
     duel_fixture f;
+    tables& rows = f.data.defs.own();
+    rows.card_table[8].name = "ｶｶｯﾃｺﾝｶｲ";  // the card's name gives the bonus
+    work_out_facts(rows);
     f.put(4, 7);
     f.put(5, 7);
     f.put(6, 8);
-    f.form.st.units[6].name = "ｶｶｯﾃｺﾝｶｲ";
     f.form.start_icons(4, 39, 41);  // 41 needs three equal cards: not here
     EXPECT_EQ(f.form.st.units[4].hp, 10);
     EXPECT_EQ(f.form.st.units[6].hp, 11 + 3);
@@ -245,9 +255,11 @@ TEST(DuelStart, FusionsOnEitherSide) {
         EXPECT_EQ(f.host.paused_ms, c.flashes * 160);  // nothing else pauses without animation
         for (int first : {1, 4}) {
             const std::string& lead = u[first].name;
-            if (lead != "ゴッド" && lead != "ハデス")
+            EXPECT_EQ(u[first].fused, lead == "ゴッド" || lead == "ハデス");
+            if (!u[first].fused)
                 continue;
             const bool god = lead == "ゴッド";
+            EXPECT_TRUE(u[first].alive());
             EXPECT_EQ(u[first].hp, god ? 4 : 20);  // icon 41's extra hp is overwritten
             EXPECT_EQ(u[first].mp, god ? 20 : 8);
             EXPECT_EQ(u[first].card_no, god ? 62 : 52);
@@ -256,6 +268,7 @@ TEST(DuelStart, FusionsOnEitherSide) {
                            : picture_file{"/lumare_test/cg/hades.bmp", "hades"}));
             for (int k = first + 1; k < first + 3; ++k) {
                 EXPECT_EQ(u[k].name, "死亡");
+                EXPECT_TRUE(u[k].dead);
                 EXPECT_EQ(u[k].hp, 0);
                 EXPECT_EQ(u[k].mp, 2);  // cards 62 and 52 keep their mp
                 EXPECT_EQ(u[k].card_no, god ? 62 : 52);

@@ -647,7 +647,7 @@ TEST(FieldCode, TheSameInBothProgramsAndAnotherForAnyFigure) {
             EXPECT_TRUE(seen.insert(field_code(changed, true)).second) << "slot " << s;
         }
         duel_state dead = own;
-        dead.units[s].name = std::string(dead_name);
+        mark_fallen(dead.units[s]);
         EXPECT_TRUE(seen.insert(field_code(dead, true)).second) << "slot " << s;
     }
     duel_state later = own;

@@ -493,7 +493,7 @@ TEST(FlashUnit, DeadFightersAreSkippedOnlyForBlueBlackAndGreen) {
             duel_fixture f;
             f.put(slot, 8);
             if (c.dead)
-                f.form.st.units[slot].name = "死亡";
+                mark_fallen(f.form.st.units[slot]);
             // Seeing the square during a repaint proves that it was shown; events are never handled.
             struct recording_host : headless_host {
                 Tform2* form = nullptr;
@@ -580,7 +580,7 @@ TEST(Refresh, PanelsTurnIconsAndMarks) {
     duel_fixture f;
     auto& st = f.form.st;
     st.units[1] = tchar{"剣士", 1, 5, 3, 8, 12, 0};
-    st.units[4] = tchar{"死亡", 0, 0, 2, 9, 0, 7};
+    st.units[4] = tchar{"死亡", 0, 0, 2, 9, 0, 7, true};
     st.units[5] = tchar{"影", 9, 7, 4, 10, -2, 3};  // codes without a mark show nothing
     st.turn_no = 3;
     st.enemy_icon1 = 5;

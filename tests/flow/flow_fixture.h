@@ -116,7 +116,7 @@ struct duel_fixture {
     }
     void kill(int slot) {
         tchar& u = form.st.units[slot];
-        u.name = std::string(dead_name);
+        mark_fallen(u);
         u.hp = 0;
     }
 

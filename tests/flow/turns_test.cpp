@@ -204,7 +204,7 @@ TEST(Judgement, TotalsAndTheTieBreak) {
     for (const row& r : rows) {
         duel_state st;
         for (int k = 0; k < 3; ++k) {
-            st.units[1 + k] = tchar{r.own_dead[k] ? "死亡" : "A", 0, 0, 0, 0, r.own_hp[k], r.own_mp[k]};
+            st.units[1 + k] = tchar{"A", 0, 0, 0, 0, r.own_hp[k], r.own_mp[k], r.own_dead[k]};
             st.units[4 + k] = tchar{"B", 0, 0, 0, 0, r.enemy_hp[k], r.enemy_mp[k]};
         }
         EXPECT_EQ(judge_total(st, 1), r.own_total);

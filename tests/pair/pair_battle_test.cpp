@@ -78,7 +78,7 @@ void count_rules(const Tform2& f, coverage& cov) {
     }
     const tchar& a = st.units[st.atk_slot];
     const tchar& t = st.units[st.tgt_slot];
-    const replacing_action r = find_replacing(a.name, code, st.bn_rand);
+    const replacing_action r = find_replacing(abilities_of(a, *f.data.defs), code, st.bn_rand);
     if (r.kind == replacing::ability_strike) {
         cov.abilities[std::string(r.message.view())] += 1;
         return;
@@ -87,29 +87,30 @@ void count_rules(const Tform2& f, coverage& cov) {
         cov.abilities[std::string(replacing_label(r.kind))] += 1;
         return;
     }
-    auto any_defender = [&](bool (*test)(const tchar&)) {
+    auto any_defender = [&](ability which) {
         const int first = defender_first(st);
         for (int s = first; s < first + 3; ++s) {
-            if (st.units[s].alive() && test(st.units[s])) {
+            if (st.units[s].alive() && has_ability(f, st.units[s], which)) {
                 return true;
             }
         }
         return false;
     };
-    if (code == 11 && a.name == "魔矢" && st.bn_rand == 6) {
+    if (code == 11 && has_ability(f, a, ability::magic_arrow) && st.bn_rand == 6) {
         cov.abilities["archer bonus"] += 1;
     }
-    if (code == 10 && counter_exempt(a)) {
+    if (code == 10 && has_ability(f, a, ability::no_flick_counter)) {
         cov.abilities["counter exemption"] += 1;
     }
-    if (((code == 10 || code == 90 || code == 11) && damage_immune(t)) ||
-        ((code == 30 || code == 82) && any_defender(damage_immune))) {
+    if (((code == 10 || code == 90 || code == 11) && has_ability(f, t, ability::damage_immune)) ||
+        ((code == 30 || code == 82) && any_defender(ability::damage_immune))) {
         cov.abilities["damage immunity"] += 1;
     }
-    if ((code == 20 && magic_immune(t)) || (code == 50 && any_defender(magic_immune))) {
+    if ((code == 20 && has_ability(f, t, ability::magic_immune)) ||
+        (code == 50 && any_defender(ability::magic_immune))) {
         cov.abilities["magic immunity"] += 1;
     }
-    if (code == 40 && drain_immune(t)) {
+    if (code == 40 && has_ability(f, t, ability::drain_immune)) {
         cov.abilities["drain immunity"] += 1;
     }
     // Icons by the technique that reads them and the side whose icons it reads.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "battle/battle.h"
 
@@ -140,6 +142,80 @@ TEST(Lockstep, ACardAppearingInARecordIsReportedAtTheEnd) {
     EXPECT_EQ(failure->battle_phase, -1);
     EXPECT_NE(failure->what.find("A: collection differs"), std::string::npos) << failure->what;
     EXPECT_TRUE(has_line(*failure, "セットID："));
+}
+
+// What the rules hold of both programs' fighters, their shown names aside.
+std::string rule_state(lockstep_duels& sim) {
+    std::string s;
+    for (program* p : {&sim.proposer(), &sim.accepter()}) {
+        for (int k = 1; k <= 6; ++k) {
+            const tchar& u = p->form2.st.units[k];
+            for (int32_t v : {u.card_no, u.hp, u.mp, u.element, u.bad_st, u.good_st}) {
+                s += std::to_string(v) + ' ';
+            }
+            s += u.dead ? "dead " : "";
+            s += u.fused ? "fused " : "";
+        }
+    }
+    return s;
+}
+
+// A translation of the shown names changes no rule: with every fighter of both programs shown under
+// another name after the duel start and after every battle phase (the living too under the dead
+// mark, others under a name that carries abilities), the duels play exactly as untranslated: the
+// same texts exchanged, the same fields but for the names, the same deaths, outcomes and abilities.
+TEST(Lockstep, TranslatedNamesChangeNoRule) {
+    // By position on its side, so that the two fields still mirror each other.
+    constexpr std::string_view translated[] = {"死亡", "ｵｸﾀﾋﾞｱﾝ妃", "Zombie"};
+    struct run {
+        std::vector<std::string> seen;  // the fields at every check, then the texts of every duel
+        lockstep_stats stats;
+    };
+    auto play = [&](bool translate) {
+        run r;
+        lockstep_duels sim(config());
+        sim.on_check = [&](int) {
+            r.seen.push_back(rule_state(sim));
+            if (!translate) {
+                return;
+            }
+            for (program* p : {&sim.proposer(), &sim.accepter()}) {
+                for (int k = 1; k <= 6; ++k) {
+                    p->form2.st.units[k].name = translated[(k - 1) % 3];
+                }
+            }
+        };
+        for (uint32_t seed = 1; seed <= 300; ++seed) {
+            const auto failure = sim.play(seed);
+            if (failure) {
+                ADD_FAILURE() << (translate ? "translated" : "as shipped") << ", seed " << seed << ": "
+                              << failure->what;
+                break;
+            }
+            const std::vector<std::string> chat = sim.chat();
+            r.seen.insert(r.seen.end(), chat.begin(), chat.end());
+        }
+        r.stats = sim.stats;
+        return r;
+    };
+    const run shipped = play(false);
+    const run translation = play(true);
+    ASSERT_EQ(translation.seen.size(), shipped.seen.size());
+    for (size_t i = 0; i < shipped.seen.size(); ++i) {
+        ASSERT_EQ(translation.seen[i], shipped.seen[i]) << "check " << i;
+    }
+    const lockstep_stats &a = shipped.stats, &b = translation.stats;
+    EXPECT_EQ(b.a_wins, a.a_wins);
+    EXPECT_EQ(b.wipe_outs, a.wipe_outs);
+    EXPECT_EQ(b.draws, a.draws);
+    EXPECT_EQ(b.fusions, a.fusions);
+    EXPECT_EQ(b.final_turn, a.final_turn);
+    EXPECT_EQ(b.techniques, a.techniques);
+    EXPECT_EQ(b.abilities, a.abilities);
+    // The run reaches what the names once decided.
+    EXPECT_GT(a.wipe_outs, 0);
+    EXPECT_GT(a.fusions, 0);
+    EXPECT_GT(a.abilities.size(), 10u);
 }
 
 TEST(Lockstep, TwoDriversAtOnceKeepTheirProgramsApart) {

@@ -886,12 +886,13 @@ TEST(Keys, OneToSixChooseTheFightersWhereThePicturesDo) {
     {
         // A fallen enemy's key is refused with a word.
         const int fallen = target == 6 ? 5 : 6;
-        const std::string name = std::exchange(st.units[fallen].name, std::string(dead_name));
+        const tchar standing = st.units[fallen];
+        mark_fallen(st.units[fallen]);
         QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + fallen));
         EXPECT_EQ(st.duel_phase, phase_pick_target);
         EXPECT_EQ(g.prog.form2.screen.moji_l.text,
                   "そのキャラは倒れています。ほかのキャラを選択して下さい。");
-        st.units[fallen].name = name;
+        st.units[fallen] = standing;
     }
     // The keypad's digits too.
     QTest::keyClick(&g.duel, static_cast<Qt::Key>(Qt::Key_0 + target), Qt::KeypadModifier);
