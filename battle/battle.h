@@ -102,8 +102,8 @@ int attacker_icons(const Tform2& f, int32_t n);
 int defender_icons(const Tform2& f, int32_t n);
 
 // Light and dark, fire and water are each strong against the other.
-bool has_advantage(int32_t attacker_element, int32_t target_element);
-bool same_element(int32_t attacker_element, int32_t target_element);
+bool has_advantage(element_code attacker_element, element_code target_element);
+bool same_element(element_code attacker_element, element_code target_element);
 int32_t physical_modifiers(const tchar& a, const tchar& t, int32_t d);
 int32_t magic_modifiers(const tchar& a, const tchar& t, int32_t p);
 

@@ -11,12 +11,12 @@
 
 namespace lumare {
 
-bool has_advantage(int32_t a, int32_t t) {
+bool has_advantage(element_code a, element_code t) {
     return (a == element_light && t == element_dark) || (a == element_dark && t == element_light) ||
            (a == element_fire && t == element_water) || (a == element_water && t == element_fire);
 }
 
-bool same_element(int32_t a, int32_t t) {
+bool same_element(element_code a, element_code t) {
     return a == t && a != element_none;
 }
 

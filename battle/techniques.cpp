@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "battle/battle.h"
 #include "battle/message.h"
@@ -269,8 +270,7 @@ struct side_status {
     std::array<std::string_view, 4> miss_digits;  // by position 1..3, as digit_among reads them
     bool all_miss;
     flash_colour colour;
-    bool blessing;  // good_st, else bad_st
-    int32_t code;
+    std::variant<ailment_code, blessing_code> status;  // into bad_st or good_st
     const char* sound;
     sjis_text message;
 };
@@ -284,7 +284,11 @@ void apply_side_status(Tform2& f, const side_status& s) {
             return;
         }
         f.flash_unit(e, s.colour);
-        (s.blessing ? E.good_st : E.bad_st) = s.code;
+        if (const blessing_code* b = std::get_if<blessing_code>(&s.status)) {
+            E.good_st = *b;
+        } else {
+            E.bad_st = std::get<ailment_code>(s.status);
+        }
         f.platform.play_sound(3, s.sound);
         say_line(f, s.message);
     });
@@ -307,7 +311,7 @@ struct target_ailment {
     std::array<int32_t, 2> miss_digits;
     int32_t guard_icon;
     flash_colour colour;
-    int32_t ailment;
+    ailment_code ailment;
     const char* sound;
     sjis_text message;
 };
@@ -375,7 +379,7 @@ void eris(Tform2& f) {
 }
 
 // "パルテナ鏡" and "オールト雲": a blessing on the attacker itself.
-void own_blessing(Tform2& f, int32_t code, int32_t blessing, sjis_text message) {
+void own_blessing(Tform2& f, int32_t code, blessing_code blessing, sjis_text message) {
     const int a = f.st.atk_slot;
     announce(f, code);
     f.flash_unit(a, flash_colour::white);
@@ -503,7 +507,6 @@ void run_technique(Tform2& f, int32_t code) {
                                   {"", "1", "2", "3"},
                                   defender_icons(f, icon_butterfly_guard) > 0,
                                   flash_colour::green,
-                                  false,
                                   ailment_poison,
                                   "awa.wav",
                                   "毒化した！"});
@@ -524,7 +527,6 @@ void run_technique(Tform2& f, int32_t code) {
                                   {"", "4", "5", "6"},
                                   false,
                                   flash_colour::blue,
-                                  true,
                                   blessing_regen,
                                   "iyasi.wav",
                                   "癒された！"});
@@ -534,7 +536,6 @@ void run_technique(Tform2& f, int32_t code) {
                                   {"", "5", "6", "7"},
                                   false,
                                   flash_colour::white,
-                                  true,
                                   blessing_strength,
                                   "up.wav",
                                   "獣神が宿った！"});
@@ -544,7 +545,6 @@ void run_technique(Tform2& f, int32_t code) {
                                   {"", "6", "7", "8"},
                                   false,
                                   flash_colour::white,
-                                  false,
                                   ailment_weakened,
                                   "down.wav",
                                   "妖精達に見放された！"});
@@ -566,7 +566,6 @@ void run_technique(Tform2& f, int32_t code) {
                                   {"", "564", "789", "312"},
                                   false,
                                   flash_colour::white,
-                                  true,
                                   blessing_promise,
                                   "yakusoku.wav",
                                   "復活が約束された！"});

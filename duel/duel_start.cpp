@@ -104,25 +104,26 @@ void apply_group_a(std::array<tchar, 7>& units, int first, int32_t code) {
 }
 
 // Group B's element bonuses: icon `code` gives +up hit points (or magic points) to fighters of
-// element `gain` and -down to fighters of element `lose` (-1: nobody loses).
+// element `gain` and -down to fighters of element `lose` (`nobody`: nobody loses).
 struct element_bonus_row {
     int32_t code;
     bool magic;  // mp, else hp
-    int32_t gain;
+    element_code gain;
     int32_t up;
-    int32_t lose;
+    element_code lose;
     int32_t down;
 };
+constexpr element_code nobody = static_cast<element_code>(-1);
 
 constexpr std::array<element_bonus_row, 16> element_bonuses{{
-    {0, false, element_fire, 1, -1, 0},
-    {1, false, element_water, 1, -1, 0},
-    {2, false, element_light, 1, -1, 0},
-    {3, false, element_dark, 1, -1, 0},
-    {6, true, element_fire, 1, -1, 0},
-    {7, true, element_water, 1, -1, 0},
-    {8, true, element_light, 1, -1, 0},
-    {9, true, element_dark, 1, -1, 0},
+    {0, false, element_fire, 1, nobody, 0},
+    {1, false, element_water, 1, nobody, 0},
+    {2, false, element_light, 1, nobody, 0},
+    {3, false, element_dark, 1, nobody, 0},
+    {6, true, element_fire, 1, nobody, 0},
+    {7, true, element_water, 1, nobody, 0},
+    {8, true, element_light, 1, nobody, 0},
+    {9, true, element_dark, 1, nobody, 0},
     {11, false, element_fire, 2, element_water, 1},
     {12, false, element_water, 2, element_fire, 1},
     {13, false, element_light, 2, element_dark, 1},

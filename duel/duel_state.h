@@ -15,33 +15,43 @@ namespace lumare {
 
 inline constexpr std::string_view dead_name = "死亡";
 
-// Ailment codes (tchar::bad_st).
-inline constexpr int32_t ailment_none = 0;
-inline constexpr int32_t ailment_poison = 1;
-inline constexpr int32_t ailment_sleep = 2;  // cannot be chosen to act
-inline constexpr int32_t ailment_curse = 3;
-inline constexpr int32_t ailment_weakened = 4;  // takes more damage
-inline constexpr int32_t ailment_stone = 5;     // cannot be chosen to act
+// Ailments (tchar::bad_st), by the numbers the duel has always given them.
+enum class ailment_code : int32_t { none = 0, poison = 1, sleep = 2, curse = 3, weakened = 4, stone = 5 };
+inline constexpr ailment_code ailment_none = ailment_code::none;
+inline constexpr ailment_code ailment_poison = ailment_code::poison;
+inline constexpr ailment_code ailment_sleep = ailment_code::sleep;  // cannot be chosen to act
+inline constexpr ailment_code ailment_curse = ailment_code::curse;
+inline constexpr ailment_code ailment_weakened = ailment_code::weakened;  // takes more damage
+inline constexpr ailment_code ailment_stone = ailment_code::stone;        // cannot be chosen to act
 
-// Blessing codes (tchar::good_st).
-inline constexpr int32_t blessing_none = 0;
-inline constexpr int32_t blessing_regen = 1;     // +1 hp at each of its side's turn starts
-inline constexpr int32_t blessing_strength = 2;  // deals more damage
-inline constexpr int32_t blessing_shield = 3;    // less damage from physical strikes
-inline constexpr int32_t blessing_cloud = 4;     // less damage from magic strikes
-inline constexpr int32_t blessing_promise = 5;   // revives once with 1 hp
+// Blessings (tchar::good_st).
+enum class blessing_code : int32_t { none = 0, regen = 1, strength = 2, shield = 3, cloud = 4, promise = 5 };
+inline constexpr blessing_code blessing_none = blessing_code::none;
+inline constexpr blessing_code blessing_regen =
+    blessing_code::regen;  // +1 hp at each of its side's turn starts
+inline constexpr blessing_code blessing_strength = blessing_code::strength;  // deals more damage
+inline constexpr blessing_code blessing_shield = blessing_code::shield;  // less damage from physical strikes
+inline constexpr blessing_code blessing_cloud = blessing_code::cloud;    // less damage from magic strikes
+inline constexpr blessing_code blessing_promise = blessing_code::promise;  // revives once with 1 hp
 
-// Element codes (tchar::element), the same codes as a card's element.
-inline constexpr int32_t element_none = 0;  // 無
-inline constexpr int32_t element_light = 1;
-inline constexpr int32_t element_dark = 2;
-inline constexpr int32_t element_fire = 3;
-inline constexpr int32_t element_water = 4;
+// Elements (tchar::element), the same codes as a card's element.
+enum class element_code : int32_t { none = 0, light = 1, dark = 2, fire = 3, water = 4 };
+inline constexpr element_code element_none = element_code::none;  // 無
+inline constexpr element_code element_light = element_code::light;
+inline constexpr element_code element_dark = element_code::dark;
+inline constexpr element_code element_fire = element_code::fire;
+inline constexpr element_code element_water = element_code::water;
 inline constexpr int32_t element_count = 5;
 
+// The number of a code, for the fields' sums, the screens' tables and reports.
+template <typename Code>
+constexpr int32_t number_of(Code c) {
+    return static_cast<int32_t>(c);
+}
+
 // A placed fighter's element follows from its card number.
-constexpr int32_t element_of_card(int32_t card_no) {
-    return card_no % element_count;
+constexpr element_code element_of_card(int32_t card_no) {
+    return static_cast<element_code>(card_no % element_count);
 }
 
 // Icon numbers whose effect the rules know (the others only have a name and a description).
@@ -76,10 +86,10 @@ inline constexpr int32_t icon_dragon_double = 40;      // attacker: "龍言語�
 inline constexpr int32_t icon_eris_revive = 42;        // attacker: "エリス" revives with the own card
 
 struct tchar {
-    std::string name;                 // as the panels and the messages show it; no rule reads it
-    int32_t bad_st = ailment_none;    // ailment: 0 none, 1 poison, 2 sleep, 3 curse, 4 weakened, 5 stone
-    int32_t good_st = blessing_none;  // blessing: 0 none, 1 regen, 2 strength, 3 shield, 4 cloud, 5 promise
-    int32_t element = element_none;   // 0 無, 1 光, 2 闇, 3 火, 4 水
+    std::string name;  // as the panels and the messages show it; no rule reads it
+    ailment_code bad_st = ailment_none;
+    blessing_code good_st = blessing_none;
+    element_code element = element_none;  // 無, 光, 闇, 火, 水
     int32_t card_no = 0;
     int32_t hp = 0;
     int32_t mp = 0;
@@ -155,10 +165,6 @@ inline constexpr phase_code phase_pick_target = phase_code::pick_target;
 inline constexpr phase_code phase_own_action = phase_code::own_action;
 inline constexpr phase_code phase_enemy_action = phase_code::enemy_action;
 inline constexpr phase_code phase_set_id = phase_code::set_id;
-// The number, for reports and traces.
-constexpr int32_t number_of(phase_code p) {
-    return static_cast<int32_t>(p);
-}
 
 // Whether the duel screen waits for a click to go on.
 enum class click_code : int32_t {

@@ -113,8 +113,9 @@ constexpr std::array<int, 7> slot_row_top = [] {
 constexpr std::array<std::string_view, 6> ailment_marks{"", "<毒>", "<眠>", "<呪>", "<↓>", "<石>"};
 constexpr std::array<std::string_view, 6> blessing_marks{"", "<癒>", "<↑>", "<盾>", "<雲>", "<約>"};
 
-template <std::size_t N>
-std::string_view mark_of(const std::array<std::string_view, N>& marks, int32_t code) {
+template <std::size_t N, typename Code>
+std::string_view mark_of(const std::array<std::string_view, N>& marks, Code c) {
+    const int32_t code = number_of(c);
     return (code >= 0 && code < static_cast<int32_t>(N)) ? marks[code] : std::string_view{};
 }
 

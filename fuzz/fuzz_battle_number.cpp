@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             u.hp = b[2];
         }
-        u.bad_st = b[1] % 6;
-        u.good_st = (b[1] >> 3) % 5;
+        u.bad_st = static_cast<ailment_code>(b[1] % 6);
+        u.good_st = static_cast<blessing_code>((b[1] >> 3) % 5);
         u.mp = b[3];
     }
     // The opponent's turn as its start leaves it: the field emptied and editable, BATTLE PHASE shown.

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const tchar& u = h.form.st.units[slot];
         FUZZ_CHECK(u.card_no >= 0 && u.card_no <= 199);
         FUZZ_CHECK(u.name == h.data.defs->card_table[u.card_no].name);
-        FUZZ_CHECK(u.element == u.card_no % 5);
+        FUZZ_CHECK(u.element == element_of_card(u.card_no));
     }
     FUZZ_CHECK(h.form.st.enemy_icon1 >= -1 && h.form.st.enemy_icon1 <= 199);
     FUZZ_CHECK(h.form.st.enemy_icon2 >= -1 && h.form.st.enemy_icon2 <= 199);

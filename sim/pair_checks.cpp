@@ -114,8 +114,8 @@ std::optional<std::string> read_disk_record(const std::filesystem::path& save_pa
 
 std::string to_string(const tchar& u) {
     return u.name + " card " + std::to_string(u.card_no) + " hp " + std::to_string(u.hp) + " mp " +
-           std::to_string(u.mp) + " el " + std::to_string(u.element) + " bad " + std::to_string(u.bad_st) +
-           " good " + std::to_string(u.good_st);
+           std::to_string(u.mp) + " el " + std::to_string(number_of(u.element)) + " bad " +
+           std::to_string(number_of(u.bad_st)) + " good " + std::to_string(number_of(u.good_st));
 }
 
 std::string record_line(const std::string& label, const tmy& my) {

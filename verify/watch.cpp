@@ -88,7 +88,7 @@ void watch_host::stop_music() {
 namespace {
 
 fighter_view view_of(const tchar& u) {
-    return {u.name, u.card_no, u.hp, u.mp, u.element, u.bad_st, u.good_st};
+    return {u.name, u.card_no, u.hp, u.mp, number_of(u.element), number_of(u.bad_st), number_of(u.good_st)};
 }
 
 }  // namespace

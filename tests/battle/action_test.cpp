@@ -220,8 +220,8 @@ TEST(PictureClicks, RefusalsShowInEveryPhase) {
             battle_fixture fx;
             field f = base_field();
             f[1] = dead(1);
-            f[2].bad_st = 2;
-            f[3].bad_st = 5;
+            f[2].bad_st = ailment_sleep;
+            f[3].bad_st = ailment_stone;
             fx.set(f, {});
             fx.form.st.duel_phase = phase;
             fx.form.busy = busy;
@@ -242,7 +242,7 @@ TEST(PictureClicks, RefusalsShowInEveryPhase) {
 TEST(PictureClicks, AttackerThenTarget) {
     battle_fixture fx;
     field f = base_field();
-    f[5].bad_st = 5;  // a petrified enemy can be targeted
+    f[5].bad_st = ailment_stone;  // a petrified enemy can be targeted
     fx.set(f, {});
     fx.form.st.duel_phase = phase_pick_attacker;
     fx.form.e_cgMouseDown(5);  // not yet: said so
@@ -350,7 +350,7 @@ TEST(Pass, DrawsLivingSlotsFromAnyOwnPhase) {
         fx.random.seed(seed);
         field f = base_field();
         f[1] = dead(1);
-        f[3].bad_st = 5;  // a pass is allowed whatever the state of the own warriors
+        f[3].bad_st = ailment_stone;  // a pass is allowed whatever the state of the own warriors
         f[5] = dead(4);
         fx.set(f, {});
         const auto phase = static_cast<phase_code>(seed % 3 + 1);
@@ -419,7 +419,7 @@ TEST(Reentrancy, ClicksDuringTheBattleNumbersWaitAreIgnored) {
 TEST(Reentrancy, ClicksDuringABattleAreIgnoredButRefusalsShow) {
     battle_fixture fx;
     field f = base_field();
-    f[2].bad_st = 2;
+    f[2].bad_st = ailment_sleep;
     fx.set(f, {});
     fx.form.st.duel_phase = phase_enemy_action;
     fx.form.screen.ba_b.visible = true;

@@ -16,14 +16,24 @@
 
 namespace lumare::test {
 
+// A code in a table of fighters: by its name, or by the number the duel gives it.
+template <typename Code>
+struct code_of {
+    Code value;
+    constexpr code_of(Code c) : value(c) {}  // NOLINT: converts as the tables are written
+    constexpr code_of(int32_t n) : value(static_cast<Code>(n)) {}  // NOLINT
+};
+
 // One fighter line: name, hp, mp, element, bad_st, good_st, card_no.
-inline tchar F(std::string name, int32_t hp, int32_t mp, int32_t element, int32_t bad_st = 0,
-               int32_t good_st = 0, int32_t card_no = 0) {
-    return tchar{std::move(name), bad_st, good_st, element, card_no, hp, mp};
+inline tchar F(std::string name, int32_t hp, int32_t mp, code_of<element_code> element,
+               code_of<ailment_code> bad_st = ailment_none, code_of<blessing_code> good_st = blessing_none,
+               int32_t card_no = 0) {
+    return tchar{std::move(name), bad_st.value, good_st.value, element.value, card_no, hp, mp};
 }
 // A fallen fighter of card card_no, as the deaths leave it.
-inline tchar dead(int32_t card_no = 0, int32_t bad_st = 0, int32_t good_st = 0) {
-    tchar u = F("", 0, 0, card_no % 5, bad_st, good_st, card_no);
+inline tchar dead(int32_t card_no = 0, code_of<ailment_code> bad_st = ailment_none,
+                  code_of<blessing_code> good_st = blessing_none) {
+    tchar u = F("", 0, 0, element_of_card(card_no), bad_st, good_st, card_no);
     mark_fallen(u);
     return u;
 }
@@ -171,9 +181,10 @@ struct battle_fixture : lone_duel {
 
 // What the rules hold of a fighter, its shown name aside.
 inline std::string describe_rules(const tchar& u) {
-    return "hp" + std::to_string(u.hp) + " mp" + std::to_string(u.mp) + " el" + std::to_string(u.element) +
-           " bad" + std::to_string(u.bad_st) + " good" + std::to_string(u.good_st) + " card" +
-           std::to_string(u.card_no) + (u.dead ? " dead" : "") + (u.fused ? " fused" : "");
+    return "hp" + std::to_string(u.hp) + " mp" + std::to_string(u.mp) + " el" +
+           std::to_string(number_of(u.element)) + " bad" + std::to_string(number_of(u.bad_st)) + " good" +
+           std::to_string(number_of(u.good_st)) + " card" + std::to_string(u.card_no) +
+           (u.dead ? " dead" : "") + (u.fused ? " fused" : "");
 }
 inline std::string describe(const tchar& u) {
     return u.name + " " + describe_rules(u);

@@ -107,7 +107,7 @@ TEST(MayAct, SleepingStoneAndDeadFightersCannotBeChosen) {
          "そのキャラは倒れています。ほかのキャラを選択して下さい。"},
     };
     for (const act_case& c : table) {
-        SCOPED_TRACE(c.fighter.name + " ailment " + std::to_string(c.fighter.bad_st));
+        SCOPED_TRACE(c.fighter.name + " ailment " + std::to_string(number_of(c.fighter.bad_st)));
         EXPECT_EQ(why_cannot_act(c.fighter), c.refusal);
         EXPECT_EQ(may_act(c.fighter), c.refusal == act_refusal::none);
         // The picture click chooses exactly the fighters that may act.

@@ -32,14 +32,15 @@ TEST(PlaceCard, TakesTheCardAndKeepsAilmentAndBlessing) {
     struct place_case {
         int32_t card_no;
         const char* name;
-        int32_t element, hp, mp;
+        element_code element;
+        int32_t hp, mp;
         bool dead;
     };
     const place_case cases[] = {{8, "eight", element_fire, 11, 7, false},
                                 {9, "", element_water, 0, 0, false},
                                 {10, "死亡", element_none, 2, 1, true},
                                 {card_count, "", element_of_card(card_count), 0, 0, false},
-                                {-1, "", -1, 0, 0, false}};
+                                {-1, "", element_of_card(-1), 0, 0, false}};
     for (const auto& c : cases) {
         for (bool was_dead : {false, true}) {
             tchar u{"old", ailment_curse, blessing_cloud, element_light, 3, 5, 5, was_dead, !was_dead};
@@ -101,11 +102,11 @@ TEST(StartIcons, EffectsOnEitherSide) {
                 const auto& e = c.after[i];
                 const std::string where =
                     std::to_string(c.x1) + "," + std::to_string(c.x2) + " slot " + std::to_string(first + i);
-                EXPECT_EQ(u.element, e.element) << where;
-                EXPECT_EQ(u.good_st, e.good_st) << where;
+                EXPECT_EQ(number_of(u.element), e.element) << where;
+                EXPECT_EQ(number_of(u.good_st), e.good_st) << where;
                 EXPECT_EQ(u.hp, e.hp) << where;
                 EXPECT_EQ(u.mp, e.mp) << where;
-                EXPECT_EQ(u.bad_st, 0) << where;
+                EXPECT_EQ(u.bad_st, ailment_none) << where;
             }
             EXPECT_EQ(f.form.st.units[other], untouched);
         }

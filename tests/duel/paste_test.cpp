@@ -625,7 +625,13 @@ TEST(FieldCode, TheSameInBothProgramsAndAnotherForAnyFigure) {
     duel_state own;
     own.turn_no = 3;
     for (int s = 1; s <= 6; ++s) {
-        own.units[s] = tchar{"x" + std::to_string(s), s % 3, s % 2, s % 5, 10 + s, s, 7 - s};
+        own.units[s] = tchar{"x" + std::to_string(s),
+                             static_cast<ailment_code>(s % 3),
+                             static_cast<blessing_code>(s % 2),
+                             element_of_card(s),
+                             10 + s,
+                             s,
+                             7 - s};
     }
     duel_state other = own;
     for (int s = 1; s <= 6; ++s) {
@@ -640,11 +646,31 @@ TEST(FieldCode, TheSameInBothProgramsAndAnotherForAnyFigure) {
     EXPECT_NE(field_code(own, false), code);
     std::set<std::string> seen{code};
     for (int s = 1; s <= 6; ++s) {
-        for (int32_t tchar::*figure :
-             {&tchar::hp, &tchar::mp, &tchar::bad_st, &tchar::good_st, &tchar::element, &tchar::card_no}) {
+        for (int figure = 0; figure < 6; ++figure) {
             duel_state changed = own;
-            changed.units[s].*figure += 1;
-            EXPECT_TRUE(seen.insert(field_code(changed, true)).second) << "slot " << s;
+            tchar& u = changed.units[s];
+            switch (figure) {
+                case 0:
+                    u.hp += 1;
+                    break;
+                case 1:
+                    u.mp += 1;
+                    break;
+                case 2:
+                    u.card_no += 1;
+                    break;
+                case 3:
+                    u.bad_st = static_cast<ailment_code>(number_of(u.bad_st) + 1);
+                    break;
+                case 4:
+                    u.good_st = static_cast<blessing_code>(number_of(u.good_st) + 1);
+                    break;
+                default:
+                    u.element = static_cast<element_code>(number_of(u.element) + 1);
+                    break;
+            }
+            EXPECT_TRUE(seen.insert(field_code(changed, true)).second)
+                << "slot " << s << " figure " << figure;
         }
         duel_state dead = own;
         mark_fallen(dead.units[s]);

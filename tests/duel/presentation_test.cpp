@@ -579,9 +579,11 @@ TEST(FlashUnit, WithoutAnimationTakesItsTimeInOnePause) {
 TEST(Refresh, PanelsTurnIconsAndMarks) {
     duel_fixture f;
     auto& st = f.form.st;
-    st.units[1] = tchar{"剣士", 1, 5, 3, 8, 12, 0};
-    st.units[4] = tchar{"死亡", 0, 0, 2, 9, 0, 7, true};
-    st.units[5] = tchar{"影", 9, 7, 4, 10, -2, 3};  // codes without a mark show nothing
+    st.units[1] = tchar{"剣士", ailment_poison, blessing_promise, element_fire, 8, 12, 0};
+    st.units[4] = tchar{"死亡", ailment_none, blessing_none, element_dark, 9, 0, 7, true};
+    // Codes without a mark show nothing.
+    st.units[5] =
+        tchar{"影", static_cast<ailment_code>(9), static_cast<blessing_code>(7), element_water, 10, -2, 3};
     st.turn_no = 3;
     st.enemy_icon1 = 5;
     st.enemy_icon2 = -1;
@@ -609,7 +611,7 @@ TEST(Refresh, PanelsTurnIconsAndMarks) {
 TEST(Refresh, AQuietRefreshRewritesNoText) {
     duel_fixture f;
     auto& st = f.form.st;
-    st.units[1] = tchar{"剣士", 1, 5, 3, 8, 12, 0};
+    st.units[1] = tchar{"剣士", ailment_poison, blessing_promise, element_fire, 8, 12, 0};
     st.turn_no = 12;
     st.enemy_icon1 = 5;
     st.duel_phase = phase_pick_attacker;

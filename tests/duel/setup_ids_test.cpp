@@ -27,7 +27,7 @@ TEST(Setup, DrawsThreeDistinctDeckSlotsAndShowsTheWarriorNumber) {
         f.random.seed(seed);
         full_deck(f.data.save_data, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
         f.data.save_data.equipped_icon = {3, -1};
-        f.form.st.units[4].bad_st = 2;
+        f.form.st.units[4].bad_st = ailment_sleep;
         f.form.duel_setup();
         auto& st = f.form.st;
         auto& deck = f.data.save_data.deck;
@@ -40,13 +40,13 @@ TEST(Setup, DrawsThreeDistinctDeckSlotsAndShowsTheWarriorNumber) {
             EXPECT_EQ(u.name, "card" + std::to_string(u.card_no));
             EXPECT_EQ(u.hp, 10 + u.card_no % 7);
             EXPECT_EQ(u.mp, u.card_no % 5);
-            EXPECT_EQ(u.element, u.card_no % 5);
+            EXPECT_EQ(u.element, element_of_card(u.card_no));
             EXPECT_EQ(f.form.screen.my_cg[k].picture,
                       (picture_file{"/lumare_test/cg/unit" + std::to_string(u.card_no) + ".bmp",
                                     std::to_string(u.card_no)}));
         }
         EXPECT_EQ(drawn.size(), 3u);
-        EXPECT_EQ(st.units[4].bad_st, 0);
+        EXPECT_EQ(st.units[4].bad_st, ailment_none);
         EXPECT_EQ(f.form.screen.num_l2.text, "戦士No. " + std::to_string(st.units[1].card_no) + " / " +
                                                  std::to_string(st.units[2].card_no) + " / " +
                                                  std::to_string(st.units[3].card_no) + " / 3 / -1");
@@ -349,7 +349,7 @@ TEST(InputButton, EnteringTheNumbersPlacesTheOpponentAndShowsTheIds) {
     for (int k = 4; k <= 6; ++k) {
         EXPECT_EQ(st.units[k].card_no, 36 + k);
         EXPECT_EQ(st.units[k].name, "card" + std::to_string(36 + k));
-        EXPECT_EQ(st.units[k].element, (36 + k) % 5);
+        EXPECT_EQ(st.units[k].element, element_of_card(36 + k));
     }
     EXPECT_EQ(st.enemy_icon1, -1);
     EXPECT_EQ(st.enemy_icon2, 7);

@@ -110,8 +110,8 @@ struct duel_fixture {
         tchar& u = form.st.units[slot];
         u = tchar{};
         place_card(u, *data.defs, t);
-        u.bad_st = bad;
-        u.good_st = good;
+        u.bad_st = static_cast<ailment_code>(bad);  // by the numbers the duel gives them
+        u.good_st = static_cast<blessing_code>(good);
         u.hp = hp;
     }
     void kill(int slot) {

@@ -51,8 +51,8 @@ TEST(Deaths, PromiseOfRevivalSavesTheSide) {
     f.form.after_battle();
     EXPECT_TRUE(f.unit(1).alive());
     EXPECT_EQ(f.unit(1).hp, 1);
-    EXPECT_EQ(f.unit(1).bad_st, 0);
-    EXPECT_EQ(f.unit(1).good_st, 0);
+    EXPECT_EQ(f.unit(1).bad_st, ailment_none);
+    EXPECT_EQ(f.unit(1).good_st, blessing_none);
     EXPECT_EQ(f.form.screen.my_cg[1].picture, f.form.picture_of_card(f.cards[0]));
     EXPECT_EQ(f.form.screen.my_cg[2].picture, f.form.dead_picture());
     EXPECT_FALSE(f.unit(2).alive());

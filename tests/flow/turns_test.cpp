@@ -43,7 +43,7 @@ TEST(AfterBattle, OnlyTheActingSideTicks) {
     f.put(5, f.cards[4], 5, 1);  // poisoned opponent; the own side has just acted
     f.form.after_battle();
     EXPECT_EQ(f.unit(5).hp, 5);
-    EXPECT_EQ(f.unit(5).bad_st, 1);
+    EXPECT_EQ(f.unit(5).bad_st, ailment_poison);
     f.form.st.duel_phase = phase_enemy_action;
     const std::string name = f.unit(5).name;
     f.form.after_battle();
@@ -83,18 +83,18 @@ TEST(AfterBattle, StoneThenSleepThenAwake) {
 
         f.form.st.duel_phase = r.acting_phase;
         f.form.after_battle();
-        EXPECT_EQ(f.unit(r.slot).bad_st, 2);
+        EXPECT_EQ(f.unit(r.slot).bad_st, ailment_sleep);
         EXPECT_TRUE(f.shown(r.prefix + name + "は、石化から解け、眠りについた。"));
 
         f.form.st.duel_phase = r.other_phase;
         f.form.after_battle();
-        EXPECT_EQ(f.unit(r.slot).bad_st, 2);
+        EXPECT_EQ(f.unit(r.slot).bad_st, ailment_sleep);
 
         f.form.st.duel_phase = r.acting_phase;
         f.form.after_battle();
-        EXPECT_EQ(f.unit(r.slot).bad_st, 0);
+        EXPECT_EQ(f.unit(r.slot).bad_st, ailment_none);
         EXPECT_TRUE(f.shown(r.prefix + name + "は目を覚ました!!"));
-        EXPECT_EQ(f.unit(r.slot == 1 ? 2 : 5).bad_st, 4);
+        EXPECT_EQ(f.unit(r.slot == 1 ? 2 : 5).bad_st, ailment_weakened);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(AfterBattle, DeadFightersDoNotTick) {
     f.put(2, f.cards[1], 5, 5);
     f.kill(2);
     f.form.after_battle();
-    EXPECT_EQ(f.unit(2).bad_st, 5);
+    EXPECT_EQ(f.unit(2).bad_st, ailment_stone);
     EXPECT_EQ(f.unit(2).hp, 0);
 }
 
@@ -204,8 +204,10 @@ TEST(Judgement, TotalsAndTheTieBreak) {
     for (const row& r : rows) {
         duel_state st;
         for (int k = 0; k < 3; ++k) {
-            st.units[1 + k] = tchar{"A", 0, 0, 0, 0, r.own_hp[k], r.own_mp[k], r.own_dead[k]};
-            st.units[4 + k] = tchar{"B", 0, 0, 0, 0, r.enemy_hp[k], r.enemy_mp[k]};
+            st.units[1 + k] = tchar{"A", ailment_none, blessing_none, element_none,
+                                    0,   r.own_hp[k],  r.own_mp[k],   r.own_dead[k]};
+            st.units[4 + k] =
+                tchar{"B", ailment_none, blessing_none, element_none, 0, r.enemy_hp[k], r.enemy_mp[k]};
         }
         EXPECT_EQ(judge_total(st, 1), r.own_total);
         EXPECT_EQ(judge_total(st, 4), r.enemy_total);
@@ -237,7 +239,7 @@ TEST(Judgement, BothProgramsNameTheAccepterOnATie) {
         f.form.my_turn_start();
         EXPECT_EQ(f.form.st.turn_no, 9);
         for (int s = 1; s <= 6; ++s) {
-            EXPECT_EQ(f.unit(s).bad_st, 0);
+            EXPECT_EQ(f.unit(s).bad_st, ailment_none);
         }
         const bool won = role == accepter_code;
         EXPECT_TRUE(f.shown("決着がつかないため、判定モードにはいります"));

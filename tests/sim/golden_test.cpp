@@ -114,9 +114,10 @@ std::string hex(uint64_t v) {
 }
 
 std::string field_line(const std::string& label, int slot, const tchar& u) {
-    return label + " " + std::to_string(slot) + " " + u.name + " bad " + std::to_string(u.bad_st) + " good " +
-           std::to_string(u.good_st) + " el " + std::to_string(u.element) + " card " +
-           std::to_string(u.card_no) + " hp " + std::to_string(u.hp) + " mp " + std::to_string(u.mp);
+    return label + " " + std::to_string(slot) + " " + u.name + " bad " + std::to_string(number_of(u.bad_st)) +
+           " good " + std::to_string(number_of(u.good_st)) + " el " + std::to_string(number_of(u.element)) +
+           " card " + std::to_string(u.card_no) + " hp " + std::to_string(u.hp) + " mp " +
+           std::to_string(u.mp);
 }
 
 // One my.dat line as a token: printable ASCII as it is, every other byte (the Shift-JIS texts, a

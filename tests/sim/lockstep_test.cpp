@@ -150,7 +150,8 @@ std::string rule_state(lockstep_duels& sim) {
     for (program* p : {&sim.proposer(), &sim.accepter()}) {
         for (int k = 1; k <= 6; ++k) {
             const tchar& u = p->form2.st.units[k];
-            for (int32_t v : {u.card_no, u.hp, u.mp, u.element, u.bad_st, u.good_st}) {
+            for (int32_t v :
+                 {u.card_no, u.hp, u.mp, number_of(u.element), number_of(u.bad_st), number_of(u.good_st)}) {
                 s += std::to_string(v) + ' ';
             }
             s += u.dead ? "dead " : "";

@@ -274,7 +274,8 @@ TEST(DuelWindow, ActionsThroughTheWidgets) {
     ASSERT_EQ(st.duel_phase, phase_pick_attacker);
     const int before = st.turn_no;
     int own = 1;
-    while (own <= 3 && (!st.units[own].alive() || st.units[own].bad_st == 2 || st.units[own].bad_st == 5)) {
+    while (own <= 3 && (!st.units[own].alive() || st.units[own].bad_st == ailment_sleep ||
+                        st.units[own].bad_st == ailment_stone)) {
         ++own;
     }
     ASSERT_LE(own, 3);
@@ -856,7 +857,8 @@ TEST(Keys, OneToSixChooseTheFightersWhereThePicturesDo) {
     g.duel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&g.duel));
     int own = 1;
-    while (own <= 3 && (!st.units[own].alive() || st.units[own].bad_st == 2 || st.units[own].bad_st == 5)) {
+    while (own <= 3 && (!st.units[own].alive() || st.units[own].bad_st == ailment_sleep ||
+                        st.units[own].bad_st == ailment_stone)) {
         ++own;
     }
     ASSERT_LE(own, 3);
@@ -944,7 +946,8 @@ TEST(Keys, EnterCompletesTheEntriesAndALetterPerRowChoosesATechnique) {
     ASSERT_EQ(st.duel_phase, phase_pick_attacker);
     g.duel.setFocus();
     int own = 1;
-    while (own <= 3 && (!st.units[own].alive() || st.units[own].bad_st == 2 || st.units[own].bad_st == 5)) {
+    while (own <= 3 && (!st.units[own].alive() || st.units[own].bad_st == ailment_sleep ||
+                        st.units[own].bad_st == ailment_stone)) {
         ++own;
     }
     int target = 4;

@@ -32,7 +32,7 @@ std::string irc_format(const logged_duel& d) {
 }
 
 fighter_view view(const tchar& u) {
-    return {u.name, u.card_no, u.hp, u.mp, u.element, u.bad_st, u.good_st};
+    return {u.name, u.card_no, u.hp, u.mp, number_of(u.element), number_of(u.bad_st), number_of(u.good_st)};
 }
 
 void expect_same_duel(const verify_report& r, const logged_duel& d) {
