@@ -1,5 +1,6 @@
 // duel_log: writes the chat log of N whole duels to standard output, each played by two programs of
-// their own (sim/pair.h, a random player choosing every action), as two honest players would have
+// their own (sim/pair.h, a random player choosing every action, as tests/verify/logged_duel.h plays
+// the verifier's tests' duels), as two honest players would have
 // chatted it: the phrases, the warrior numbers, the verification IDs, one BATTLE NUMBER per action
 // and the set IDs, "[12:01] <alice> text" a line. A seed whose duel does not reach its set IDs is
 // left out, so that every duel of the log agrees with the rules; lumare-verify is measured on it
@@ -15,59 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/pair.h"
-#include "sim/random_player.h"
+// The duels the verifier's tests log, played by the same code.
+#include "tests/verify/logged_duel.h"
 
 namespace {
 
 using namespace lumare;
-
-struct said {
-    int who = 0;  // 0 the proposer, 1 the accepter
-    std::string text;
-};
-
-// The texts of one duel in the order they were typed; empty when the duel did not reach its set IDs.
-std::vector<said> play(uint32_t seed) {
-    std::vector<said> out;
-    pair_config config;
-    config.seed = seed;
-    config.runtime_dir = LUMARE_RUNTIME_DIR;
-    config.work_dir = fast_work_dir();
-    duel_pair p(config);
-    p.start_programs();
-    if (p.invite_and_start()) {
-        return {};
-    }
-    out.push_back({0, p.a.menu().screen.duel_text.text});
-    out.push_back({1, p.b.menu().screen.duel_text.text});
-    out.push_back({0, p.a.duel().screen.num_l2.text});
-    out.push_back({1, p.b.duel().screen.num_l2.text});
-    p.enter_warrior_numbers();
-    out.push_back({0, p.a.duel().screen.kensyou_l.text});
-    out.push_back({1, p.b.duel().screen.kensyou_l.text});
-    if (!p.exchange_verification_ids()) {
-        return {};
-    }
-    random_player player(seed * 31u + 5u);
-    for (int round = 0; round < 24; ++round) {
-        duel_pair::side* acting = p.acting_side();
-        if (acting == nullptr) {
-            break;
-        }
-        const std::string shown = duel_pair::choose_action(*acting, player);
-        out.push_back({acting == &p.a ? 0 : 1, shown});
-        if (p.resolve_action(*acting, shown)) {
-            return {};
-        }
-    }
-    if (p.a.duel().st.duel_phase != phase_set_id || p.b.duel().st.duel_phase != phase_set_id) {
-        return {};
-    }
-    out.push_back({0, p.a.duel().screen.kensyou_l.text});
-    out.push_back({1, p.b.duel().screen.kensyou_l.text});
-    return out;
-}
 
 bool number(std::string_view text, uint32_t& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -83,18 +37,17 @@ int main(int argc, char** argv) {
         std::cerr << "usage: duel_log N [FIRST_SEED]\n";
         return 2;
     }
-    constexpr const char* names[2] = {"alice", "bob"};
     std::string log;
     int minute = 0;
     for (uint32_t written = 0; written < duels; ++seed) {
         try {
-            const std::vector<said> texts = play(seed);
-            if (texts.empty()) {
+            const logged_duel d = play_logged_duel(seed);
+            if (!d.ended) {
                 continue;
             }
-            for (const said& s : texts) {
+            for (const chat_line& c : d.chat) {
                 log += "[12:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) + "] <" +
-                       names[s.who] + "> " + s.text + "\n";
+                       player_names[c.who] + "> " + c.text + "\n";
                 minute = (minute + 1) % 60;
             }
             ++written;

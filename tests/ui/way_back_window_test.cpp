@@ -50,6 +50,23 @@ int first_hole(const tmy& save) {
     return at == save.deck.end() ? -1 : static_cast<int>(at - save.deck.begin());
 }
 
+// A new duel from the invitations to both set IDs taken, the player choosing every action.
+void play_to_the_set_ids(duel_pair& p, random_player& player) {
+    p.take_records(true);
+    ASSERT_FALSE(p.invite_and_start().has_value());
+    p.enter_warrior_numbers();
+    ASSERT_TRUE(p.exchange_verification_ids());
+    for (int round = 0; round < 40 && p.acting_side() != nullptr; ++round) {
+        pair_side& acting = *p.acting_side();
+        const std::string shown = duel_pair::choose_action(acting, player);
+        ASSERT_FALSE(p.resolve_action(acting, shown).has_value());
+    }
+    for (pair_side* s : {&p.a, &p.b}) {
+        p.enter_id(*s, set_id_prefix, false);
+        ASSERT_TRUE(duel_pair::set_id_taken(*s)) << s->label;
+    }
+}
+
 TEST(WayBackWindows, BackToTheMenuThenTheDeckScreenAndTheNextInvitation) {
     application();
     pair_config cfg;
@@ -82,20 +99,9 @@ TEST(WayBackWindows, BackToTheMenuThenTheDeckScreenAndTheNextInvitation) {
     for (pair_side* s : {&p.a, &p.b}) {
         s->host.messages.clear();
     }
-    p.take_records(true);
-    ASSERT_FALSE(p.invite_and_start().has_value());
-    p.enter_warrior_numbers();
-    ASSERT_TRUE(p.exchange_verification_ids());
     random_player player(cfg.seed);
-    for (int round = 0; round < 40 && p.acting_side() != nullptr; ++round) {
-        pair_side& acting = *p.acting_side();
-        const std::string shown = duel_pair::choose_action(acting, player);
-        ASSERT_FALSE(p.resolve_action(acting, shown).has_value());
-    }
-    for (pair_side* s : {&p.a, &p.b}) {
-        p.enter_id(*s, set_id_prefix, false);
-        ASSERT_TRUE(duel_pair::set_id_taken(*s)) << s->label;
-    }
+    play_to_the_set_ids(p, player);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_FALSE(p.opposite_outcomes().has_value());
     const bool a_lost = p.a.prog->data.save_data.last_result == 0;
     pair_side& loser = a_lost ? p.a : p.b;
@@ -193,20 +199,9 @@ TEST(WayBackWindows, BothProposedArePointedToTheRolesAndTheNextDuelIsPlayedToIts
         EXPECT_FALSE(s->host.program_closed);
     }
 
-    p.take_records(true);
-    ASSERT_FALSE(p.invite_and_start().has_value());
-    p.enter_warrior_numbers();
-    ASSERT_TRUE(p.exchange_verification_ids());
     random_player player(cfg.seed);
-    for (int round = 0; round < 40 && p.acting_side() != nullptr; ++round) {
-        pair_side& acting = *p.acting_side();
-        const std::string shown = duel_pair::choose_action(acting, player);
-        ASSERT_FALSE(p.resolve_action(acting, shown).has_value());
-    }
-    for (pair_side* s : {&p.a, &p.b}) {
-        p.enter_id(*s, set_id_prefix, false);
-        ASSERT_TRUE(duel_pair::set_id_taken(*s)) << s->label;
-    }
+    play_to_the_set_ids(p, player);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_FALSE(p.opposite_outcomes().has_value());
 }
 
