@@ -72,8 +72,9 @@ set(may_tests/sound data/ sound/ tests/sound/ tools/gen_media/wave_file.h tools/
 set(may_tests/ui ${headless} ui/ sound/sound_device.h verify/watch.h verify/chat_log.h tests/ui/
                  tests/verify/logged_duel.h tests/data/temp_folder.h)
 
+# The verifier's benchmark writes its log with the duels the verifier's tests log.
 set(may_bench ${headless} sound/ ui/ bench/ tools/gen_media/wave_file.h tests/sound/process_watch.h
-              tests/sound/disk_audio.h)
+              tests/sound/disk_audio.h tests/verify/logged_duel.h)
 set(may_fuzz ${headless} fuzz/ verify/chat_log.h)
 
 # Everything below ui/ builds without Qt and without SDL (the headless build); sound/ without Qt; the
