@@ -203,46 +203,46 @@ void chain_of_stone(Tform2& f) {
 
 }  // namespace
 
-replacing_action find_replacing(ability_set attacker, int32_t code, int32_t bn_rand) {
+replacing_action find_replacing(ability_set attacker, technique code, int32_t bn_rand) {
     switch (code) {
-        case 10:
+        case technique::flick:
             for (const flick_row& row : flick_rows) {
                 if (digit_in_set(bn_rand, row.digits) && attacker.has(row.needs)) {
                     return {row.kind, row.message, row.bonus};
                 }
             }
             break;
-        case 40:
+        case technique::drain:
             if (attacker.has(ability::vampire_blood) && digit_in(bn_rand, {2, 1, 3, 5})) {
                 return {replacing::vampire_blood, {}, 0};
             }
             break;
-        case 50:
+        case technique::red_wind:
             if (attacker.has(ability::bewitching_wind) && digit_in(bn_rand, {5, 8, 6})) {
                 return {replacing::bewitching_wind, {}, 0};
             }
             break;
-        case 60:
+        case technique::prank:
             if (attacker.has(ability::full_swap)) {
                 return {replacing::full_swap, {}, 0};
             }
             break;
-        case 70:
+        case technique::m_method:
             if (attacker.has(ability::halving) && digit_in(bn_rand, {3, 7, 5})) {
                 return {replacing::halving, {}, 0};
             }
             break;
-        case 80:
+        case technique::rosary:
             if (attacker.has(ability::holy_prayer) && digit_in(bn_rand, {3, 7, 8})) {
                 return {replacing::holy_prayer, {}, 0};
             }
             break;
-        case 31:
+        case technique::self_destruct:
             if (attacker.has(ability::all_or_nothing)) {
                 return {replacing::all_or_nothing, {}, 0};
             }
             break;
-        case 61:
+        case technique::mermaid_song:
             if (attacker.has(ability::chain_of_stone)) {
                 return {replacing::chain_of_stone, {}, 0};
             }
@@ -257,7 +257,7 @@ bool has_ability(const Tform2& f, const tchar& u, ability a) {
     return abilities_of(u, *f.data.defs).has(a);
 }
 
-bool replacing_ability(Tform2& f, int32_t code) {
+bool replacing_ability(Tform2& f, technique code) {
     const replacing_action r =
         find_replacing(abilities_of(f.st.units[f.st.atk_slot], *f.data.defs), code, f.st.bn_rand);
     switch (r.kind) {

@@ -42,14 +42,16 @@ const std::array<technique_button, technique_count + 1> technique_buttons = {{
     {8, 2, "ビンタ", "＞ビンタ"},
 }};
 
-int button_of_code(int32_t code) {
+int button_of_code(technique named) {
+    const int32_t code = number_of(named);
     // A code is two digits; every announcement asks, so the buttons are turned around once, by code.
     constexpr int32_t code_count = 100;
     static const std::array<int, code_count> by_code = [] {
         std::array<int, code_count> table{};  // 0: no button
         // Backwards, so that the first button of a code is the one it keeps.
         for (int i = technique_count; i >= 1; --i) {
-            const int32_t c = technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub);
+            const int32_t c =
+                number_of(technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub));
             if (c >= 0 && c < code_count) {
                 table[static_cast<std::size_t>(c)] = i;
             }
@@ -59,7 +61,7 @@ int button_of_code(int32_t code) {
     return code >= 0 && code < code_count ? by_code[static_cast<std::size_t>(code)] : 0;
 }
 
-std::string_view technique_caption(int32_t code) {
+std::string_view technique_caption(technique code) {
     if (code == pass_code) {
         return pass_caption;
     }
@@ -317,8 +319,8 @@ void Tform2::pass_bClick() {
         return;
     }
     platform.play_sound(0, "2.wav");
-    st.waza_no = pass_code / 10;  // technique_code(waza_no, waza_sub) == pass_code
-    st.waza_sub = pass_code % 10;
+    st.waza_no = number_of(pass_code) / 10;  // technique_code(waza_no, waza_sub) == pass_code
+    st.waza_sub = number_of(pass_code) % 10;
     // The slots only let the pass's BATTLE NUMBER through the other side's checks. A side without a
     // living fighter never reaches a turn start, so the draws end.
     do {

@@ -27,7 +27,37 @@ class Tform2;
 
 // --- the technique table ------------------------------------------------------------------------
 
-inline constexpr int32_t pass_code = 72;
+// A technique by its code, waza_no * 10 + waza_sub, the numbers the BATTLE NUMBER carries; a
+// BATTLE NUMBER may also carry a code that names none (92), which only announces itself.
+enum class technique : int32_t {
+    flick = 10,
+    astrology = 20,
+    sylvia_sword = 30,
+    drain = 40,
+    red_wind = 50,
+    prank = 60,
+    m_method = 70,
+    rosary = 80,
+    onion_cut = 90,
+    wolf_arrows = 11,
+    doppelganger = 21,
+    self_destruct = 31,
+    poison_butterfly = 41,
+    usual = 51,
+    mermaid_song = 61,
+    curse_sutra = 71,
+    healing = 81,
+    beast_god = 91,
+    fairies_leave = 12,
+    eris = 22,
+    light_wall = 32,
+    black_mist = 42,
+    dragon_words = 52,
+    promise = 62,
+    pass = 72,
+    slaps = 82,
+};
+inline constexpr technique pass_code = technique::pass;
 inline constexpr int32_t zombie_card = 103;  // ゾンビ, what a zombie bite turns its target into
 inline constexpr int32_t vampire_card = 100;
 // The cards whose SELECT box shows two buttons drawn at random each time instead of their own:
@@ -44,15 +74,15 @@ struct technique_button {
 // Buttons m1..m25 by number (index 0 unused).
 extern const std::array<technique_button, technique_count + 1> technique_buttons;
 
-constexpr int32_t technique_code(int32_t waza_no, int32_t waza_sub) {
-    return waza_no * 10 + waza_sub;
+constexpr technique technique_code(int32_t waza_no, int32_t waza_sub) {
+    return static_cast<technique>(waza_no * 10 + waza_sub);
 }
 // The button of a code, 0 for the pass and for codes that name no technique.
-int button_of_code(int32_t code);
+int button_of_code(technique code);
 
 // The caption of a code: its button's, "パス" for the pass, empty for codes that name nothing.
 inline constexpr std::string_view pass_caption = "パス";
-std::string_view technique_caption(int32_t code);
+std::string_view technique_caption(technique code);
 
 // Which buttons a card offers (buttons_of_card), which fighter may act, and the receiving side's
 // checks of a BATTLE NUMBER (parse_battle_number) are in battle/choices.h; the text shown to the
@@ -183,15 +213,15 @@ struct replacing_action {
     int32_t bonus = 0;  // and its bonus
 };
 // The ability that replaces technique `code` for an attacker with these abilities on this chance digit.
-replacing_action find_replacing(ability_set attacker, int32_t code, int32_t bn_rand);
+replacing_action find_replacing(ability_set attacker, technique code, int32_t bn_rand);
 // Runs the replacing ability of the technique, if one applies; true when it ran (it was the whole
 // action).
-bool replacing_ability(Tform2& f, int32_t code);
+bool replacing_ability(Tform2& f, technique code);
 // The archer bonus of the first shot of "弓矢狼".
 void archer_bonus(Tform2& f, int32_t& d);
 
 // Runs the technique of the code after the announcement; codes that name nothing do nothing.
-void run_technique(Tform2& f, int32_t code);
+void run_technique(Tform2& f, technique code);
 // The ordinary "いたずら" from its announcement (the full swap falls back to it).
 void prank(Tform2& f);
 // "数珠" and the holy prayer: the attacker's side flashes blue, each living fighter gains `amount` hp

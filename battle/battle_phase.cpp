@@ -193,7 +193,7 @@ void Tform2::ba_bClick() {
     platform.play_sound(1, "battle.wav");
     say(*this, opponent ? sjis_text("＜相手のBATTLE PHASE＞") : sjis_text("＜あなたのBATTLE PHASE＞"));
 
-    const int32_t code = technique_code(st.waza_no, st.waza_sub);
+    const technique code = technique_code(st.waza_no, st.waza_sub);
     if (code == pass_code) {
         say(*this, opponent ? sjis_text("相手はパスしました") : sjis_text("あなたはパスしました"));
         after_battle();

@@ -20,7 +20,7 @@ int slot_at(int first, int position) {
     return first + position - 1;
 }
 
-void announce(Tform2& f, int32_t code) {
+void announce(Tform2& f, technique code) {
     say(f, technique_buttons[button_of_code(code)].announcement);
 }
 
@@ -52,7 +52,7 @@ void spell(Tform2& f, int t, int32_t p, int32_t c, std::string_view counter_text
 // "でこぴん"
 void flick(Tform2& f) {
     auto [a, t, A, T] = attack_of(f.st);
-    announce(f, 10);
+    announce(f, technique::flick);
     f.flash_unit(t, flash_colour::red);
     const int32_t c = T.hp;
     int32_t d = A.hp;
@@ -74,7 +74,7 @@ void flick(Tform2& f) {
 // "占星術"
 void astrology(Tform2& f) {
     auto [a, t, A, T] = attack_of(f.st);
-    announce(f, 20);
+    announce(f, technique::astrology);
     f.flash_unit(t, flash_colour::yellow);
     const int32_t c = T.mp;
     spell(f, t, A.mp, c, "反撃＞MPを");
@@ -83,7 +83,7 @@ void astrology(Tform2& f) {
 // "シルヴィア剣"
 void sylvia_sword(Tform2& f) {
     const tchar& A = f.st.units[f.st.atk_slot];
-    announce(f, 30);
+    announce(f, technique::sylvia_sword);
     for_each_living(f.st, defender_first(f.st), [&](int e, tchar& E) {
         f.flash_unit(e, flash_colour::red);
         const int32_t c = half(E.hp);
@@ -95,11 +95,11 @@ void sylvia_sword(Tform2& f) {
 
 // "吸血"
 void drain(Tform2& f) {
-    if (replacing_ability(f, 40)) {
+    if (replacing_ability(f, technique::drain)) {
         return;
     }
     auto [a, t, A, T] = attack_of(f.st);
-    announce(f, 40);
+    announce(f, technique::drain);
     if (defender_icons(f, icon_drain_guard) > 0) {
         say_line(f, "無効化した....");
         return;
@@ -129,11 +129,11 @@ void drain(Tform2& f) {
 
 // "赤い風"
 void red_wind(Tform2& f) {
-    if (replacing_ability(f, 50)) {
+    if (replacing_ability(f, technique::red_wind)) {
         return;
     }
     const tchar& A = f.st.units[f.st.atk_slot];
-    announce(f, 50);
+    announce(f, technique::red_wind);
     for_each_living(f.st, defender_first(f.st), [&](int e, tchar& E) {
         f.flash_unit(e, flash_colour::yellow);
         const int32_t c = E.mp;
@@ -144,12 +144,12 @@ void red_wind(Tform2& f) {
 
 // "Ｍ法"
 void m_method(Tform2& f) {
-    if (replacing_ability(f, 70)) {
+    if (replacing_ability(f, technique::m_method)) {
         return;
     }
     const int t = f.st.tgt_slot;
     tchar& T = f.st.units[t];
-    announce(f, 70);
+    announce(f, technique::m_method);
     f.flash_unit(t, flash_colour::magenta);
     f.platform.play_sound(3, "m.wav");
     const int32_t n = 2 + attacker_icons(f, icon_m_divisor);
@@ -160,17 +160,17 @@ void m_method(Tform2& f) {
 
 // "数珠"
 void rosary(Tform2& f) {
-    if (replacing_ability(f, 80)) {
+    if (replacing_ability(f, technique::rosary)) {
         return;
     }
-    announce(f, 80);
+    announce(f, technique::rosary);
     heal_attackers(f, 1, "全員のHPとMPを 1ずつ回復した！");
 }
 
 // "タマネギ斬り"
 void onion_cut(Tform2& f) {
     auto [a, t, A, T] = attack_of(f.st);
-    announce(f, 90);
+    announce(f, technique::onion_cut);
     f.flash_unit(t, flash_colour::red);
     const int32_t c = T.hp;
     int32_t d = f.st.bn_rand + 1;
@@ -203,7 +203,7 @@ void wolf_shot(Tform2& f, int t, bool first_shot, int32_t critical_digit, int32_
 // "弓矢狼"
 void wolf_arrows(Tform2& f) {
     const int t = f.st.tgt_slot;
-    announce(f, 11);
+    announce(f, technique::wolf_arrows);
     wolf_shot(f, t, true, 7, 8);
     // The second arrow flies to the next slot of the target's side, round the ring.
     const int side_first = t <= 3 ? 1 : 4;
@@ -218,7 +218,7 @@ void wolf_arrows(Tform2& f) {
 // "ドッペルゲンガー"
 void doppelganger(Tform2& f) {
     auto [a, t, A, T] = attack_of(f.st);
-    announce(f, 21);
+    announce(f, technique::doppelganger);
     f.flash_unit(a, flash_colour::white);
     f.flash_unit(t, flash_colour::white);
     f.platform.play_sound(3, "do.wav");
@@ -233,11 +233,11 @@ void doppelganger(Tform2& f) {
 
 // "自爆"
 void self_destruct(Tform2& f) {
-    if (replacing_ability(f, 31)) {
+    if (replacing_ability(f, technique::self_destruct)) {
         return;
     }
     auto [a, t, A, T] = attack_of(f.st);
-    announce(f, 31);
+    announce(f, technique::self_destruct);
     f.flash_unit(a, flash_colour::white);
     f.platform.play_sound(3, "baku.wav");
     A.hp = 0;
@@ -296,7 +296,7 @@ void apply_side_status(Tform2& f, const side_status& s) {
 
 // "ユージュアル"
 void usual(Tform2& f) {
-    announce(f, 51);
+    announce(f, technique::usual);
     for_each_living(f.st, attacker_first(f.st), [&](int s, tchar& e) {
         f.flash_unit(s, flash_colour::blue);
         e.bad_st = ailment_none;
@@ -307,7 +307,7 @@ void usual(Tform2& f) {
 
 // An ailment on the target that misses on two chance digits or when a defender's icon guards.
 struct target_ailment {
-    int32_t code;
+    technique code;
     std::array<int32_t, 2> miss_digits;
     int32_t guard_icon;
     flash_colour colour;
@@ -318,9 +318,11 @@ struct target_ailment {
 
 // "人魚の歌" and "八ノ地経文"
 constexpr target_ailment mermaid_song{
-    61, {9, 7}, icon_song_guard, flash_colour::white, ailment_sleep, "sleep.wav", "眠らせた！"};
+    technique::mermaid_song, {9, 7},      icon_song_guard, flash_colour::white,
+    ailment_sleep,           "sleep.wav", "眠らせた！"};
 constexpr target_ailment curse_sutra{
-    71, {8, 6}, icon_sutra_guard, flash_colour::black, ailment_curse, "noroi.wav", "呪われた！"};
+    technique::curse_sutra, {8, 6},      icon_sutra_guard, flash_colour::black,
+    ailment_curse,          "noroi.wav", "呪われた！"};
 
 void apply_target_ailment(Tform2& f, const target_ailment& s) {
     const int t = f.st.tgt_slot;
@@ -338,7 +340,7 @@ void apply_target_ailment(Tform2& f, const target_ailment& s) {
 
 // "エリス": the dead of the attacker's side rise, as themselves with icon 42, else as zombies.
 void eris(Tform2& f) {
-    announce(f, 22);
+    announce(f, technique::eris);
     const int first = attacker_first(f.st);
     constexpr std::array<std::string_view, 4> miss_digits = {"", "65", "74", "38"};
     bool any_dead = false;
@@ -379,7 +381,7 @@ void eris(Tform2& f) {
 }
 
 // "パルテナ鏡" and "オールト雲": a blessing on the attacker itself.
-void own_blessing(Tform2& f, int32_t code, blessing_code blessing, sjis_text message) {
+void own_blessing(Tform2& f, technique code, blessing_code blessing, sjis_text message) {
     const int a = f.st.atk_slot;
     announce(f, code);
     f.flash_unit(a, flash_colour::white);
@@ -391,7 +393,7 @@ void own_blessing(Tform2& f, int32_t code, blessing_code blessing, sjis_text mes
 // "龍言語魔法": the HP the attacker has lost, with no modifier, immunity or counter-attack.
 void dragon_words(Tform2& f) {
     auto [a, t, A, T] = attack_of(f.st);
-    announce(f, 52);
+    announce(f, technique::dragon_words);
     f.flash_unit(a, flash_colour::white);
     f.flash_unit(t, flash_colour::white);
     f.platform.play_sound(3, "ryu.wav");
@@ -409,7 +411,7 @@ void dragon_words(Tform2& f) {
 void slaps(Tform2& f) {
     const int a = f.st.atk_slot;
     tchar& A = f.st.units[a];
-    announce(f, 82);
+    announce(f, technique::slaps);
     static constexpr int orders[3][4] = {{1, 2, 3, 1}, {2, 2, 1, 3}, {3, 2, 1, 3}};
     const int first = defender_first(f.st);
     const int row = ((f.st.bn_rand % 3) + 3) % 3;
@@ -449,7 +451,7 @@ void heal_attackers(Tform2& f, int32_t amount, sjis_text closing) {
 void prank(Tform2& f) {
     const int t = f.st.tgt_slot;
     tchar& T = f.st.units[t];
-    announce(f, 60);
+    announce(f, technique::prank);
     if (defender_icons(f, icon_prank_guard) > 0) {
         say_line(f, "無効化した....");
         return;
@@ -460,49 +462,49 @@ void prank(Tform2& f) {
     say(f, "HPとMPを入れ替えちゃった！！");
 }
 
-void run_technique(Tform2& f, int32_t code) {
+void run_technique(Tform2& f, technique code) {
     switch (code) {
-        case 10:
-            if (!replacing_ability(f, 10)) {
+        case technique::flick:
+            if (!replacing_ability(f, technique::flick)) {
                 flick(f);
             }
             break;
-        case 20:
+        case technique::astrology:
             astrology(f);
             break;
-        case 30:
+        case technique::sylvia_sword:
             sylvia_sword(f);
             break;
-        case 40:
+        case technique::drain:
             drain(f);
             break;
-        case 50:
+        case technique::red_wind:
             red_wind(f);
             break;
-        case 60:
-            if (!replacing_ability(f, 60)) {
+        case technique::prank:
+            if (!replacing_ability(f, technique::prank)) {
                 prank(f);
             }
             break;
-        case 70:
+        case technique::m_method:
             m_method(f);
             break;
-        case 80:
+        case technique::rosary:
             rosary(f);
             break;
-        case 90:
+        case technique::onion_cut:
             onion_cut(f);
             break;
-        case 11:
+        case technique::wolf_arrows:
             wolf_arrows(f);
             break;
-        case 21:
+        case technique::doppelganger:
             doppelganger(f);
             break;
-        case 31:
+        case technique::self_destruct:
             self_destruct(f);
             break;
-        case 41:
+        case technique::poison_butterfly:
             apply_side_status(f, {true,
                                   {"", "1", "2", "3"},
                                   defender_icons(f, icon_butterfly_guard) > 0,
@@ -511,18 +513,18 @@ void run_technique(Tform2& f, int32_t code) {
                                   "awa.wav",
                                   "毒化した！"});
             break;
-        case 51:
+        case technique::usual:
             usual(f);
             break;
-        case 61:
+        case technique::mermaid_song:
             if (!replacing_ability(f, mermaid_song.code)) {
                 apply_target_ailment(f, mermaid_song);
             }
             break;
-        case 71:
+        case technique::curse_sutra:
             apply_target_ailment(f, curse_sutra);
             break;
-        case 81:
+        case technique::healing:
             apply_side_status(f, {false,
                                   {"", "4", "5", "6"},
                                   false,
@@ -531,7 +533,7 @@ void run_technique(Tform2& f, int32_t code) {
                                   "iyasi.wav",
                                   "癒された！"});
             break;
-        case 91:
+        case technique::beast_god:
             apply_side_status(f, {false,
                                   {"", "5", "6", "7"},
                                   false,
@@ -540,7 +542,7 @@ void run_technique(Tform2& f, int32_t code) {
                                   "up.wav",
                                   "獣神が宿った！"});
             break;
-        case 12:
+        case technique::fairies_leave:
             apply_side_status(f, {true,
                                   {"", "6", "7", "8"},
                                   false,
@@ -549,19 +551,19 @@ void run_technique(Tform2& f, int32_t code) {
                                   "down.wav",
                                   "妖精達に見放された！"});
             break;
-        case 22:
+        case technique::eris:
             eris(f);
             break;
-        case 32:
-            own_blessing(f, 32, blessing_shield, "光の壁に包まれた！");
+        case technique::light_wall:
+            own_blessing(f, technique::light_wall, blessing_shield, "光の壁に包まれた！");
             break;
-        case 42:
-            own_blessing(f, 42, blessing_cloud, "黒い霧に包まれた！");
+        case technique::black_mist:
+            own_blessing(f, technique::black_mist, blessing_cloud, "黒い霧に包まれた！");
             break;
-        case 52:
+        case technique::dragon_words:
             dragon_words(f);
             break;
-        case 62:
+        case technique::promise:
             apply_side_status(f, {false,
                                   {"", "564", "789", "312"},
                                   false,
@@ -570,7 +572,7 @@ void run_technique(Tform2& f, int32_t code) {
                                   "yakusoku.wav",
                                   "復活が約束された！"});
             break;
-        case 82:
+        case technique::slaps:
             slaps(f);
             break;
         default:

@@ -406,7 +406,7 @@ std::optional<lockstep_failure> lockstep_duels::play_battle_phase(duel_run& run)
     if (pair_.any_closed()) {
         return finish_closed(run);
     }
-    const int32_t code = technique_code(actor.duel().st.waza_no, actor.duel().st.waza_sub);
+    const int32_t code = number_of(technique_code(actor.duel().st.waza_no, actor.duel().st.waza_sub));
     const std::optional<std::string> refused = pair_.resolve_action(actor, shown);
     if (pair_.any_closed()) {
         return finish_closed(run);

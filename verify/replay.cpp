@@ -545,7 +545,7 @@ class replay {
         }
         const int d1 = digits[0] - '0', d2 = digits[1] - '0', d3 = digits[2] - '0', d4 = digits[3] - '0',
                   d5 = digits[4] - '0';
-        const int32_t code = technique_code(d3, d5);
+        const technique code = technique_code(d3, d5);
         ar.technique = std::string(technique_caption(code));
         ar.attacker = d1;
         ar.target = d2;
@@ -591,7 +591,7 @@ class replay {
     void play_acting_side(replay_side& s, int index, int line, int d1, int d2, int d3, int d4, int d5) {
         Tform2& f = s.f();
         duel_state& st = f.st;
-        const int32_t code = technique_code(d3, d5);
+        const technique code = technique_code(d3, d5);
         const int32_t turn = st.turn_no;
         // The watched screen shows the logged BATTLE NUMBER from its first picture on, not the chance
         // digit (or, for a pass, the slots) the program drew for itself.
@@ -626,7 +626,8 @@ class replay {
             }
             const int button = button_of_code(code);
             if (button == 0) {
-                conflict(index, line, "technique code " + std::to_string(code) + " belongs to no button");
+                conflict(index, line,
+                         "technique code " + std::to_string(number_of(code)) + " belongs to no button");
             } else if (!buttons_of_card(u.card_no).offers(button)) {
                 conflict(index, line,
                          u.name + " (card " + std::to_string(u.card_no) + ") has no button \"" +

@@ -186,11 +186,11 @@ TEST(OwnTurn, ThePhasesOfTheOwnChoice) {
 }
 
 TEST(TechniqueCaption, ButtonsPassAndNothing) {
-    EXPECT_EQ(technique_caption(10), "でこぴん");
-    EXPECT_EQ(technique_caption(82), "ビンタ");
+    EXPECT_EQ(technique_caption(technique::flick), "でこぴん");
+    EXPECT_EQ(technique_caption(technique::slaps), "ビンタ");
     EXPECT_EQ(technique_caption(pass_code), "パス");
-    EXPECT_EQ(technique_caption(92), "");
-    EXPECT_EQ(technique_caption(0), "");
+    EXPECT_EQ(technique_caption(static_cast<technique>(92)), "");
+    EXPECT_EQ(technique_caption(static_cast<technique>(0)), "");
     battle_fixture fx;
     EXPECT_EQ(fx.form.screen.pass_b.text, technique_caption(pass_code));
 }
@@ -208,16 +208,17 @@ TEST(ButtonOfCode, AgreesWithTheListOfButtons) {
     for (const int32_t code : codes) {
         int expected = 0;
         for (int i = 1; i <= technique_count && expected == 0; ++i) {
-            if (technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub) == code) {
+            if (number_of(technique_code(technique_buttons[i].waza_no, technique_buttons[i].waza_sub)) ==
+                code) {
                 expected = i;
             }
         }
-        EXPECT_EQ(button_of_code(code), expected) << code;
+        EXPECT_EQ(button_of_code(static_cast<technique>(code)), expected) << code;
     }
-    EXPECT_EQ(button_of_code(10), 1);
-    EXPECT_EQ(button_of_code(82), technique_count);
+    EXPECT_EQ(button_of_code(technique::flick), 1);
+    EXPECT_EQ(button_of_code(technique::slaps), technique_count);
     EXPECT_EQ(button_of_code(pass_code), 0);
-    EXPECT_EQ(button_of_code(92), 0);
+    EXPECT_EQ(button_of_code(static_cast<technique>(92)), 0);
 }
 
 // The announcement of each button is "＞" and its caption, as one text (button 0's too: "＞").

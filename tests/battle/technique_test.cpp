@@ -439,13 +439,14 @@ TEST(FlickAbilities, EachNameOnExactlyItsDigits) {
     for (const row& r : rows) {
         for (int32_t digit = -2; digit <= 12; ++digit) {
             const bool listed = std::find(r.digits.begin(), r.digits.end(), digit) != r.digits.end();
-            EXPECT_EQ(find_replacing(abilities_of_card_named(r.name), 10, digit).kind,
+            EXPECT_EQ(find_replacing(abilities_of_card_named(r.name), technique::flick, digit).kind,
                       listed ? r.kind : replacing::none)
                 << r.name << " on " << digit;
         }
     }
-    EXPECT_EQ(find_replacing(abilities_of_card_named("ｶｶｯﾃｺﾝｶｲ"), 10, 4).bonus, 10);
-    EXPECT_EQ(find_replacing(abilities_of_card_named("ぱと"), 10, 9).message.view(), "＞くるっく～");
+    EXPECT_EQ(find_replacing(abilities_of_card_named("ｶｶｯﾃｺﾝｶｲ"), technique::flick, 4).bonus, 10);
+    EXPECT_EQ(find_replacing(abilities_of_card_named("ぱと"), technique::flick, 9).message.view(),
+              "＞くるっく～");
 }
 
 // The immunities and the counter exemption go by the card's exact name: the same bytes, nothing more

@@ -71,14 +71,15 @@ std::string_view replacing_label(replacing kind) {
 // The card abilities and icons that the chosen action brings into play, seen on the acting side.
 void count_rules(const Tform2& f, coverage& cov) {
     const duel_state& st = f.st;
-    const int32_t code = technique_code(st.waza_no, st.waza_sub);
-    cov.codes[code] += 1;
-    if (code == pass_code) {
+    const technique named = technique_code(st.waza_no, st.waza_sub);
+    const int32_t code = number_of(named);  // compared below with the codes of the tables
+    cov.codes[static_cast<size_t>(code)] += 1;
+    if (named == pass_code) {
         return;
     }
     const tchar& a = st.units[st.atk_slot];
     const tchar& t = st.units[st.tgt_slot];
-    const replacing_action r = find_replacing(abilities_of(a, *f.data.defs), code, st.bn_rand);
+    const replacing_action r = find_replacing(abilities_of(a, *f.data.defs), named, st.bn_rand);
     if (r.kind == replacing::ability_strike) {
         cov.abilities[std::string(r.message.view())] += 1;
         return;
@@ -228,10 +229,11 @@ TEST(PairBattle, BothProgramsReachTheSameFieldAfterEveryBattlePhase) {
     std::printf("[ pair ] icons:%s\n", icons.c_str());
 
     for (int b = 1; b <= technique_count; ++b) {
-        const int32_t code = technique_code(technique_buttons[b].waza_no, technique_buttons[b].waza_sub);
+        const int32_t code =
+            number_of(technique_code(technique_buttons[b].waza_no, technique_buttons[b].waza_sub));
         EXPECT_GT(cov.codes[code], 0) << "technique " << code << " never chosen";
     }
-    EXPECT_GT(cov.codes[pass_code], 0);
+    EXPECT_GT(cov.codes[static_cast<size_t>(number_of(pass_code))], 0);
     const std::vector<std::string> every_ability = {
         "poison blade",
         "awakening",

@@ -427,7 +427,7 @@ TEST(GoldenDuels, TheDuelsReachEveryTechniqueAbilityIconEffectAndEnding) {
         const technique_button& t = technique_buttons[b];
         EXPECT_GT(s.techniques[static_cast<size_t>(technique_code(t.waza_no, t.waza_sub))], 0) << t.caption;
     }
-    EXPECT_GT(s.techniques[pass_code], 0) << "a pass";
+    EXPECT_GT(s.techniques[static_cast<size_t>(number_of(pass_code))], 0) << "a pass";
     for (const std::string_view a : every_ability) {
         const auto it = s.abilities.find(std::string(a));
         EXPECT_TRUE(it != s.abilities.end() && it->second > 0) << a;

@@ -44,7 +44,7 @@ TEST(Lockstep, WholeDuelsPassEveryCheckAndReachEveryTechnique) {
         const technique_button& t = technique_buttons[b];
         EXPECT_GT(s.techniques[static_cast<size_t>(technique_code(t.waza_no, t.waza_sub))], 0) << t.caption;
     }
-    EXPECT_GT(s.techniques[pass_code], 0);
+    EXPECT_GT(s.techniques[static_cast<size_t>(number_of(pass_code))], 0);
     EXPECT_GT(s.closed, 0);
     EXPECT_GT(s.penalties, 0);
     EXPECT_GT(s.draws, 0);

@@ -214,10 +214,11 @@ void print_summary(const lockstep_duels& sim, const options& o, double secs) {
     std::vector<std::pair<std::string, int64_t>> rows;
     for (int b = 1; b <= technique_count; ++b) {
         const technique_button& t = technique_buttons[b];
-        rows.emplace_back(std::string(t.caption),
-                          s.techniques[static_cast<size_t>(technique_code(t.waza_no, t.waza_sub))]);
+        rows.emplace_back(
+            std::string(t.caption),
+            s.techniques[static_cast<size_t>(number_of(technique_code(t.waza_no, t.waza_sub)))]);
     }
-    rows.emplace_back("パス", s.techniques[pass_code]);
+    rows.emplace_back("パス", s.techniques[static_cast<size_t>(number_of(pass_code))]);
     print_counts("techniques", rows);
 
     rows.clear();
