@@ -205,10 +205,10 @@ BENCHMARK(BM_cpu_music)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cpu_four_channels_and_music)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The menu's tune and a duel's, in turn, as the game asks for them. Each load's CPU time is counted
-// from the request until `after_playing` after the tune plays, a span that takes in the helper
-// threads' spinning after their work (libgomp's threads spin before they sleep); the tune's own
-// synthesis in that span is about 1 % of a core, 3 ms.
-constexpr auto after_playing = std::chrono::milliseconds(300);
+// from the request until the mixer has mixed `after_playing_ms` of the playing tune, a span that
+// takes in the helper threads' spinning after their work (libgomp's threads spin before they sleep);
+// the tune's own synthesis in that span is about 1 % of a core, 3 ms.
+constexpr int after_playing_ms = 300;
 
 void BM_tune_load(benchmark::State& state) {
     write_waves();
@@ -221,6 +221,7 @@ void BM_tune_load(benchmark::State& state) {
         return;
     }
     sf_opens.opens();
+    lumare::test::watch_mixer();
     double cpu = 0;
     int loads = 0, threads = 0, opens = 0;
     for (auto _ : state) {
@@ -231,8 +232,11 @@ void BM_tune_load(benchmark::State& state) {
             state.SkipWithError("the tune did not start");
             return;
         }
-        // The span measured, not a wait for anything: the helper threads' spinning falls into it.
-        std::this_thread::sleep_for(after_playing);
+        // The span measured ends on the mixer's clock: the helper threads' spinning falls into it.
+        if (!lumare::test::pump_while_mixing(sound, after_playing_ms)) {
+            state.SkipWithError("the tune was not mixed");
+            return;
+        }
         cpu += process_cpu_seconds() - c0;
         threads = std::max(threads, lumare::test::process_threads());
         opens += sf_opens.opens();
