@@ -108,20 +108,21 @@ bool Tform2::read_battle_number() {
         }
         // The line's field code is the sender's field as this turn began: another than the own
         // means the two fields parted since the last line whose code agreed.
-        if (const std::optional<std::string> code = read_field_code(entry); code && *code != field_code) {
-            platform.play_sound(0, "no.wav");
-            ++busy;
-            platform.message_box(
-                (agreed_turn > 0 ? "ターン" + std::to_string(agreed_turn) + "からターン"
-                                 : std::string("ターン")) +
-                std::to_string(st.turn_no) +
-                "までのあいだに、二人のフィールドが分かれました（相手の照合コード " + *code + "、こちらは " +
-                field_code +
-                "）。そのあいだに入力したBATTLE NUMBERのどれかがまちがっています。まちがえた方が、画面の下の"
-                "「入力しなおす」で、最後に入力した番号を正しく入れなおして下さい");
-            --busy;
-            return false;
-        } else if (code) {
+        if (const std::optional<std::string> code = read_field_code(entry)) {
+            if (*code != field_code) {
+                platform.play_sound(0, "no.wav");
+                ++busy;
+                platform.message_box(
+                    (agreed_turn > 0 ? "ターン" + std::to_string(agreed_turn) + "からターン"
+                                     : std::string("ターン")) +
+                    std::to_string(st.turn_no) +
+                    "までのあいだに、二人のフィールドが分かれました（相手の照合コード " + *code +
+                    "、こちらは " + field_code +
+                    "）。そのあいだに入力したBATTLE NUMBERのどれかがまちがっています。まちがえた方が、画面の下の"
+                    "「入力しなおす」で、最後に入力した番号を正しく入れなおして下さい");
+                --busy;
+                return false;
+            }
             agreed_turn = st.turn_no;
         }
         entry = pasted->digits;

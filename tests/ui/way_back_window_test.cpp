@@ -50,6 +50,15 @@ int first_hole(const tmy& save) {
     return at == save.deck.end() ? -1 : static_cast<int>(at - save.deck.begin());
 }
 
+// Both programs of the pair in the build's runtime folder, with their folders on a fast disk.
+pair_config config_of_seed(uint32_t seed) {
+    pair_config cfg;
+    cfg.seed = seed;
+    cfg.runtime_dir = LUMARE_RUNTIME_DIR;
+    cfg.work_dir = fast_work_dir();
+    return cfg;
+}
+
 // A new duel from the invitations to both set IDs taken, the player choosing every action.
 void play_to_the_set_ids(duel_pair& p, random_player& player) {
     p.take_records(true);
@@ -69,10 +78,7 @@ void play_to_the_set_ids(duel_pair& p, random_player& player) {
 
 TEST(WayBackWindows, BackToTheMenuThenTheDeckScreenAndTheNextInvitation) {
     application();
-    pair_config cfg;
-    cfg.seed = 1;
-    cfg.runtime_dir = LUMARE_RUNTIME_DIR;
-    cfg.work_dir = fast_work_dir();
+    const pair_config cfg = config_of_seed(1);
     duel_pair p(cfg);
     p.start_programs();
     p.take_records(true);
@@ -170,10 +176,7 @@ TEST(WayBackWindows, BackToTheMenuThenTheDeckScreenAndTheNextInvitation) {
 // played to its end.
 TEST(WayBackWindows, BothProposedArePointedToTheRolesAndTheNextDuelIsPlayedToItsEnd) {
     application();
-    pair_config cfg;
-    cfg.seed = 3;
-    cfg.runtime_dir = LUMARE_RUNTIME_DIR;
-    cfg.work_dir = fast_work_dir();
+    const pair_config cfg = config_of_seed(3);
     duel_pair p(cfg);
     p.start_programs();
     p.take_records(true);
