@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 

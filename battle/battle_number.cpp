@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "battle/message.h"  // number_text
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"

@@ -4,9 +4,9 @@
 // acts), never the slot numbers alone.
 #include <string>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "battle/message.h"
-#include "duel/faults.h"
+#include "rules/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {

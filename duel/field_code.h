@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "duel/duel_state.h"
+#include "rules/duel_state.h"
 
 namespace lumare {
 

@@ -9,7 +9,7 @@
 
 #include "data/save.h"
 #include "data/wrap.h"
-#include "duel/faults.h"
+#include "rules/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "duel/chat_texts.h"
-#include "duel/faults.h"
+#include "rules/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {

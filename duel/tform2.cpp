@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 
 namespace lumare {
 namespace {

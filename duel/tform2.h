@@ -27,7 +27,7 @@
 #include "data/rng.h"
 #include "data/sjis.h"
 #include "duel/duel_screen.h"
-#include "duel/duel_state.h"
+#include "rules/duel_state.h"
 #include "screen/host.h"
 
 namespace lumare {
@@ -244,7 +244,7 @@ class Tform2 {
     int busy = 0;
     // True once FormClose has run: nothing is shown any more, the program is ending.
     bool closed = false;
-    // Counts of rule events for a simulator's summary (duel/duel_stats.h); null in the program.
+    // Counts of rule events for a simulator's summary (rules/duel_stats.h); null in the program.
     duel_stats* stats = nullptr;
 };
 

@@ -13,7 +13,7 @@
 #include "data/save.h"
 #include "data/tables.h"
 #include "data/wrap.h"
-#include "duel/duel_state.h"
+#include "rules/duel_state.h"
 
 namespace lumare {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "battle/message.h"
 #include "data/game_data.h"
-#include "duel/faults.h"
+#include "rules/faults.h"
 #include "duel/tform2.h"
 #include "flow/flow.h"
 

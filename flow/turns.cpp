@@ -3,10 +3,10 @@
 // nothing here is sent between them and nothing here draws a random number.
 #include <string>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "battle/message.h"
 #include "data/wrap.h"
-#include "duel/faults.h"
+#include "rules/faults.h"
 #include "duel/tform2.h"
 #include "flow/flow.h"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "data/save.h"
 #include "duel/chat_texts.h"
 #include "duel/ids.h"

@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "duel/duel_stats.h"
+#include "rules/duel_stats.h"
 #include "menu/program.h"
 #include "sim/pair.h"
 #include "sim/takes.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/save.h"
-#include "duel/duel_state.h"
+#include "rules/duel_state.h"
 
 namespace lumare {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "battle/choices.h"
+#include "rules/choices.h"
 #include "duel/tform2.h"
 
 namespace lumare {

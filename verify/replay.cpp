@@ -11,8 +11,8 @@
 #include <set>
 #include <system_error>
 
-#include "battle/battle.h"
-#include "battle/choices.h"
+#include "rules/battle.h"
+#include "rules/choices.h"
 #include "data/save.h"
 #include "duel/chat_texts.h"
 #include "duel/ids.h"

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "duel/duel_state.h"
+#include "rules/duel_state.h"
 #include "screen/host.h"
 #include "verify/chat_log.h"
 #include "verify/replay.h"

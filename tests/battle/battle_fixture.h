@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "data/game_data.h"
 #include "sim/lone_duel.h"
 

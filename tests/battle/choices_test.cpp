@@ -1,8 +1,8 @@
-// The choices as pure answers over the duel state (battle/choices.h): why the receiving side refuses
+// The choices as pure answers over the duel state (rules/choices.h): why the receiving side refuses
 // a BATTLE NUMBER, which fighter may act, which buttons a card offers, whose turn it is. The click
 // handlers must decide as these functions say, so each answer is also checked on the screen.
 
-#include "battle/choices.h"
+#include "rules/choices.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@ endfunction()
 source(battle/action.cpp "#include \"battle/action.h\"" "#include \"data/tables.h\"" "" "#include <QString>")
 source(battle/action.h "#pragma once" "#include <vector>")
 source(menu/tform1.cpp "#include \"screen/host.h\"" "  #  include \"ui/settings.h\"  // the chat address")
-source(data/save.cpp "#include \"data/save.h\"" "#include \"duel/duel_state.h\"")
+source(data/save.cpp "#include \"data/save.h\"" "#include \"rules/duel_state.h\"")
 source(sim/pair.cpp "#include <SDL_mixer.h>")
 source(sound/sound_system.cpp "#include <SDL.h>" "#include <QtCore/QFile>")
 source(ui/qt_host.cpp "#include <QWidget>" "#include \"sound/sound_device.h\"" "#include \"sound/sound_system.h\"")
@@ -29,7 +29,7 @@ source(duel/setup.cpp "#include \"setup.h\"")
 # Every source of the tree is read: a new top-level folder, every C and C++ name ending, an include
 # whose path leaves its folder again or escapes the tree, a header of the tree in angle brackets.
 source(newlib/thing.cpp "#include <vector>")
-source(data/reader.cxx "#include \"data/save.h\"" "#include \"duel/duel_state.h\"")
+source(data/reader.cxx "#include \"data/save.h\"" "#include \"rules/duel_state.h\"")
 source(flow/turns.hh "#include \"sim/pair.h\"")
 source(data/escape.cpp "#include \"data/../ui/settings.h\"" "#include \"./data//save.h\"")
 source(data/outside.cpp "#include \"../data/save.h\"")
@@ -51,8 +51,8 @@ endif()
 
 set(expected
   "battle/action.cpp:4: #include <QString>\n    battle/ must not include Qt headers"
-  "menu/tform1.cpp:2: #  include \"ui/settings.h\"  // the chat address\n    menu/ may include only: data/ screen/ duel/ battle/ flow/ menu/"
-  "data/save.cpp:2: #include \"duel/duel_state.h\"\n    data/ may include only: data/"
+  "menu/tform1.cpp:2: #  include \"ui/settings.h\"  // the chat address\n    menu/ may include only: data/ rules/ text/ screen/ duel/ battle/ flow/ menu/"
+  "data/save.cpp:2: #include \"rules/duel_state.h\"\n    data/ may include only: data/"
   "sim/pair.cpp:1: #include <SDL_mixer.h>\n    sim/ must not include SDL headers"
   "sound/sound_system.cpp:2: #include <QtCore/QFile>\n    sound/ must not include Qt headers"
   "ui/qt_host.cpp:3: #include \"sound/sound_system.h\"\n    ui/ may include only:"
@@ -60,7 +60,7 @@ set(expected
   "tests/newlayer/new_test.cpp:1: (whole file)\n    no layer rule covers this folder"
   "duel/setup.cpp:1: #include \"setup.h\"\n    a project header is named from the project root"
   "newlib/thing.cpp:1: (whole file)\n    no layer rule covers this folder"
-  "data/reader.cxx:2: #include \"duel/duel_state.h\"\n    data/ may include only: data/"
+  "data/reader.cxx:2: #include \"rules/duel_state.h\"\n    data/ may include only: data/"
   "flow/turns.hh:1: #include \"sim/pair.h\"\n    flow/ may include only:"
   "data/escape.cpp:1: #include \"data/../ui/settings.h\"\n    data/ may include only: data/"
   "data/outside.cpp:1: #include \"../data/save.h\"\n    a project header is named from the project root"

@@ -14,7 +14,7 @@ endif()
 
 # The program's layers: the first folder of every project header. A source file anywhere in the tree
 # that no rule below covers fails, so that a new folder gets its rule when it gets its first file.
-set(layer_folders data screen duel battle flow menu sim verify sound ui app tools tests bench fuzz)
+set(layer_folders data rules text screen duel battle flow menu sim verify sound ui app tools tests bench fuzz)
 # What a C or C++ source file's name ends in: sources, headers and the parts they include.
 set(source_endings c cc cp cpp cxx c++ C h hh hp hpp hxx h++ H inc inl ipp tpp tcc ixx cppm ccm cxxm mpp)
 
@@ -23,13 +23,17 @@ set(source_endings c cc cp cpp cxx c++ C h hh hp hpp hxx h++ H inc inl ipp tpp t
 # other entry one header. forbid_<folder>: the external header families it must not include.
 # A file follows the rule of the longest folder that holds it.
 
-# screen/ (lumare_screen) holds the control models and the host interface that the rules share with
-# the platform; duel/, battle/ and flow/ are one library (lumare_duel) on it; menu/ and sim/ build on
-# that.
-set(rules_lib data/ screen/ duel/ battle/ flow/)
+# rules/ (lumare_rules) changes the duel and reports what happened, knowing no screen and no host;
+# text/ (lumare_text) builds the texts a player reads from the rules' message ids. screen/
+# (lumare_screen) holds the control models and the host interface that the duel screen shares with
+# the platform; duel/, battle/ and flow/ are one library (lumare_duel) on them; menu/ and sim/ build
+# on that.
+set(rules_lib data/ rules/ text/ screen/ duel/ battle/ flow/)
 set(headless ${rules_lib} menu/ sim/)
 
 set(may_data data/)
+set(may_rules ${rules_lib})
+set(may_text data/ rules/ text/)
 set(may_screen data/ screen/)
 set(may_duel ${rules_lib})
 set(may_battle ${rules_lib})

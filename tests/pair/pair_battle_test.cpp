@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "duel/chat_texts.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"

@@ -33,9 +33,9 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "data/save.h"
-#include "duel/duel_state.h"
+#include "rules/duel_state.h"
 #include "flow/flow.h"
 #include "sim/lockstep.h"
 

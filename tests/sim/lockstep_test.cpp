@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 
 namespace lumare {
 namespace {

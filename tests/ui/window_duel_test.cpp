@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "battle/choices.h"
+#include "rules/choices.h"
 #include "data/save.h"
 #include "duel/chat_texts.h"
 #include "menu/program.h"

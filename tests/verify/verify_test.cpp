@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "data/sjis.h"
 #include "duel/chat_texts.h"
 #include "tests/verify/logged_duel.h"

@@ -20,9 +20,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "data/sjis.h"
-#include "duel/faults.h"
+#include "rules/faults.h"
 #include "sim/lockstep.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Icons in battle: the acting player's two icons and the defending player's two, counted per number.
 // Which player acts follows from duel_phase at the moment of the test, so that both programs count
 // the same player's icons; an empty slot (-1) never matches.
-#include "battle/battle.h"
-#include "duel/duel_stats.h"
-#include "duel/faults.h"
+#include "rules/battle.h"
+#include "rules/duel_stats.h"
+#include "rules/faults.h"
 #include "duel/tform2.h"
 
 namespace lumare {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "battle/message.h"
 #include "duel/tform2.h"
 

@@ -1,7 +1,7 @@
 // The deliberately wrong rule variants of the simulator's test build (see faults.h).
 #ifdef LUMARE_FAULTS
 
-#include "duel/faults.h"
+#include "rules/faults.h"
 
 #include "data/save.h"
 #include "data/wrap.h"

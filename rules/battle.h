@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/choices.h"
 #include "data/sjis.h"
 #include "data/wrap.h"
 #include "duel/duel_screen.h"  // technique_count
-#include "duel/duel_state.h"
+#include "rules/choices.h"
+#include "rules/duel_state.h"
 
 namespace lumare {
 
@@ -85,7 +85,7 @@ inline constexpr std::string_view pass_caption = "パス";
 std::string_view technique_caption(technique code);
 
 // Which buttons a card offers (buttons_of_card), which fighter may act, and the receiving side's
-// checks of a BATTLE NUMBER (parse_battle_number) are in battle/choices.h; the text shown to the
+// checks of a BATTLE NUMBER (parse_battle_number) are in rules/choices.h; the text shown to the
 // acting player is format_battle_number (duel/chat_texts.h).
 
 // --- sides, icons, modifiers --------------------------------------------------------------------
@@ -157,7 +157,7 @@ constexpr int32_t lowered(int32_t v, int32_t d) {
 // --- card abilities -----------------------------------------------------------------------------
 
 // Whether the fighter has the ability: its card's, by the card table (abilities_of,
-// duel/duel_state.h), whatever name it shows.
+// rules/duel_state.h), whatever name it shows.
 bool has_ability(const Tform2& f, const tchar& u, ability a);
 
 // --- the battle phase's steps -------------------------------------------------------------------

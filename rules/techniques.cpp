@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-#include "battle/battle.h"
+#include "rules/battle.h"
 #include "battle/message.h"
 #include "duel/tform2.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "duel/duel_state.h"
+#include "rules/duel_state.h"
 
 namespace lumare {
 
