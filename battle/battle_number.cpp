@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "rules/battle.h"
 #include "battle/message.h"  // number_text
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
+#include "rules/battle.h"
 
 namespace lumare {
 

@@ -10,12 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/duel_state.h"  // technique_count
 #include "screen/controls.h"
 
 namespace lumare {
 
-// The technique buttons m1..m25 of the SELECT box.
-inline constexpr int technique_count = 25;
 // The largest number the number fields take (the opponent's warriors 0..199, the icons -1..199).
 inline constexpr int32_t highest_enterable = 199;
 // Rows of the record of the duel's texts shown at a time.

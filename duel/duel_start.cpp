@@ -1,199 +1,18 @@
 // Between the accepted verification ID and the first turn: the opponent's fighters appear, the tune
-// is chosen, both sides' start icons and fusions change the field, and the side that moves first is
-// decided. Both programs run these steps with own and opponent exchanged, so every rule here treats
-// the two sides alike and draws nothing at random.
-
-#include <algorithm>
+// of the field plays, and the rules change the field (start icons, fusions) and decide who moves
+// first.
 #include <array>
 #include <string>
 
-#include "data/save.h"
-#include "data/wrap.h"
-#include "rules/faults.h"
 #include "duel/tform2.h"
+#include "rules/duel_rules.h"
 
 namespace lumare {
 namespace {
 
-constexpr int32_t god_card = 62;
-constexpr int32_t hades_card = 52;
-
-// Group A applies each code once, in this order, when either icon equals it: elements are set
-// before the blessings that depend on them. 36, 37, 38 and 40 act in battle and cost 1 hp here.
-constexpr std::array<int32_t, 14> group_a{
-    icon_to_fire,       icon_to_water,    icon_to_light,          icon_to_dark,      icon_to_none,
-    icon_fire_strength, icon_water_regen, icon_light_promise,     icon_dark_cloud,   icon_none_shield,
-    icon_arrow_plus,    icon_flick_heal,  icon_flick_counter_cut, icon_dragon_double};
-
-// Where each code stands in group_a, -1 for a code outside it: the two start icons look their places
-// up instead of walking the group.
-constexpr size_t group_a_codes = *std::max_element(group_a.begin(), group_a.end()) + 1;
-constexpr std::array<int8_t, group_a_codes> group_a_place = [] {
-    std::array<int8_t, group_a_codes> place{};
-    place.fill(-1);
-    for (size_t i = 0; i < group_a.size(); ++i) {
-        place[group_a[i]] = static_cast<int8_t>(i);
-    }
-    return place;
-}();
-
-int group_a_place_of(int32_t code) {
-    return code >= 0 && code < static_cast<int32_t>(group_a_place.size()) ? group_a_place[code] : -1;
-}
-
 // The eleven tunes' files, by bgm_no.
 constexpr std::array<std::string_view, 11> tune_files{"0.mid", "1.mid", "2.mid", "3.mid", "4.mid", "5.mid",
                                                       "6.mid", "7.mid", "8.mid", "9.mid", "10.mid"};
-
-void apply_group_a(std::array<tchar, 7>& units, int first, int32_t code) {
-    for (int k = first; k < first + 3; ++k) {
-        tchar& u = units[k];
-        switch (code) {
-            case icon_to_fire:
-                u.element = element_fire;
-                break;
-            case icon_to_water:
-                u.element = element_water;
-                break;
-            case icon_to_light:
-                u.element = element_light;
-                break;
-            case icon_to_dark:
-                u.element = element_dark;
-                break;
-            case icon_to_none:
-                u.element = element_none;
-                break;
-            case icon_fire_strength:
-                if (u.element == element_fire)
-                    u.good_st = blessing_strength;
-                break;
-            case icon_water_regen:
-                if (u.element == element_water)
-                    u.good_st = blessing_regen;
-                break;
-            case icon_light_promise:
-                if (u.element == element_light) {
-                    u.good_st = blessing_promise;
-                    u.hp = wrap_add(u.hp, -1);
-                    u.mp = wrap_add(u.mp, -1);
-                }
-                break;
-            case icon_dark_cloud:
-                if (u.element == element_dark) {
-                    u.good_st = blessing_cloud;
-                    u.mp = wrap_add(u.mp, -1);
-                }
-                break;
-            case icon_none_shield:
-                if (u.element == element_none) {
-                    u.good_st = blessing_shield;
-                    u.hp = wrap_add(u.hp, -1);
-                }
-                break;
-            case icon_arrow_plus:
-            case icon_flick_heal:
-            case icon_flick_counter_cut:
-            case icon_dragon_double:
-                u.hp = wrap_add(u.hp, -1);
-                break;
-            default:
-                break;
-        }
-    }
-}
-
-// Group B's element bonuses: icon `code` gives +up hit points (or magic points) to fighters of
-// element `gain` and -down to fighters of element `lose` (`nobody`: nobody loses).
-struct element_bonus_row {
-    int32_t code;
-    bool magic;  // mp, else hp
-    element_code gain;
-    int32_t up;
-    element_code lose;
-    int32_t down;
-};
-constexpr element_code nobody = static_cast<element_code>(-1);
-
-constexpr std::array<element_bonus_row, 16> element_bonuses{{
-    {0, false, element_fire, 1, nobody, 0},
-    {1, false, element_water, 1, nobody, 0},
-    {2, false, element_light, 1, nobody, 0},
-    {3, false, element_dark, 1, nobody, 0},
-    {6, true, element_fire, 1, nobody, 0},
-    {7, true, element_water, 1, nobody, 0},
-    {8, true, element_light, 1, nobody, 0},
-    {9, true, element_dark, 1, nobody, 0},
-    {11, false, element_fire, 2, element_water, 1},
-    {12, false, element_water, 2, element_fire, 1},
-    {13, false, element_light, 2, element_dark, 1},
-    {14, false, element_dark, 2, element_light, 1},
-    {15, true, element_fire, 2, element_water, 1},
-    {16, true, element_water, 2, element_fire, 1},
-    {17, true, element_light, 2, element_dark, 1},
-    {18, true, element_dark, 2, element_light, 1},
-}};
-
-// The row of element_bonuses for each icon code below 19, -1 for a code without one: the two start
-// icons of each side look their rows up instead of walking the table.
-constexpr std::array<int8_t, 19> element_bonus_of = [] {
-    std::array<int8_t, 19> of{};
-    of.fill(-1);
-    for (size_t i = 0; i < element_bonuses.size(); ++i) {
-        of[element_bonuses[i].code] = static_cast<int8_t>(i);
-    }
-    return of;
-}();
-
-void element_bonus(tchar& u, const element_bonus_row& row) {
-    int32_t& field = row.magic ? u.mp : u.hp;
-    if (u.element == row.gain) {
-        field = wrap_add(field, row.up);
-    } else if (u.element == row.lose) {
-        field = wrap_add(field, -row.down);
-    }
-}
-
-void apply_group_b(std::array<tchar, 7>& units, const tables& defs, int first, int32_t code) {
-    if (code >= 0 && code < static_cast<int32_t>(element_bonus_of.size()) && element_bonus_of[code] >= 0) {
-        const element_bonus_row& row = element_bonuses[element_bonus_of[code]];
-        for (int k = first; k < first + 3; ++k) {
-            element_bonus(units[k], row);
-        }
-        return;
-    }
-    const bool same_cards =
-        units[first].card_no == units[first + 1].card_no && units[first].card_no == units[first + 2].card_no;
-    for (int k = first; k < first + 3; ++k) {
-        tchar& u = units[k];
-        switch (code) {
-            case icon_none_bonus:
-                if (u.element == element_none) {
-                    u.hp = wrap_add(u.hp, 1);
-                    u.mp = wrap_add(u.mp, 1);
-                }
-                break;
-            case icon_kakatte_bonus:
-                if (abilities_of(u, defs).has(ability::kakatte_bonus))
-                    u.hp = wrap_add(u.hp, 3);
-                break;
-            case icon_same_cards_bonus:
-                if (same_cards)
-                    u.hp = wrap_add(u.hp, 1);
-                break;
-            default:
-                break;
-        }
-    }
-}
-
-int32_t field_total(const std::array<tchar, 7>& units) {
-    int32_t sum = 0;
-    for (int k = 1; k <= 6; ++k) {
-        sum = wrap_add(sum, wrap_add(units[k].hp, units[k].mp));
-    }
-    return sum;
-}
 
 }  // namespace
 
@@ -202,113 +21,25 @@ void Tform2::duel_start() {
     for (int k = 4; k <= 6; ++k) {
         show_card(s.cg(k).picture, st.units[k].card_no);
     }
-    wait_click();
+    presenter.wait();
 
     s.enemy_box.visible = true;
-    platform.play_sound(1, "card.wav");
-    type_msg("それではデュエルスタートです！！！！！");
-    wait_click();
+    presenter.sound(1, "card.wav");
+    presenter.message(msg::duel_starts, {});
+    presenter.wait();
 
     s.icon_l1.visible = true;
     s.icon_l2.visible = true;
     s.icon_l3.visible = true;
     s.icon_l4.visible = true;
 
-    // The tune comes from the field as placed, before any icon changes it.
-    const int32_t total = field_total(st.units);
-    st.bgm_no = ((total % 11) + 11) % 11;
+    st.bgm_no = tune_of_field(st);
     if (st.bgm_on == 1) {
         platform.play_music(std::string(tune_files[st.bgm_no]));
     }
-
-#ifdef LUMARE_FAULTS
-    fault_count_kept_status(*this);
-#endif
-    const auto& icons = data.save_data.equipped_icon;
-    start_icons(1, icons[0], icons[1]);
-    start_icons(4, st.enemy_icon1, st.enemy_icon2);
-
-    for (int k = 1; k <= 6; ++k) {
-        if (st.units[k].hp < 0)
-            st.units[k].hp = 0;
-        if (st.units[k].mp < 0)
-            st.units[k].mp = 0;
-    }
-
-    fusion(1, god_card);
-    fusion(4, god_card);
-    fusion(1, hades_card);
-    fusion(4, hades_card);
-
+    start_field(rules);
     st.duel_phase = phase_idle;
-    first_turn();
-}
-
-void Tform2::start_icons(int first_slot, int32_t x1, int32_t x2) {
-    // Group A in its own order, a code worn twice applied once.
-    const int first = std::min(group_a_place_of(x1), group_a_place_of(x2));
-    const int second = std::max(group_a_place_of(x1), group_a_place_of(x2));
-    if (first >= 0) {
-        apply_group_a(st.units, first_slot, group_a[first]);
-    }
-    if (second >= 0 && second != first) {
-        apply_group_a(st.units, first_slot, group_a[second]);
-    }
-    // An icon worn twice acts twice.
-    apply_group_b(st.units, *data.defs, first_slot, x1);
-    apply_group_b(st.units, *data.defs, first_slot, x2);
-}
-
-void Tform2::fusion(int first_slot, int32_t card_no) {
-    auto& u = st.units;
-    for (int k = first_slot; k < first_slot + 3; ++k) {
-        if (u[k].card_no != card_no) {
-            return;
-        }
-    }
-    const bool god = card_no == god_card;
-    type_msg({u[first_slot].name, "達が融合する...."});
-    wait_click();
-    for (int k = first_slot; k < first_slot + 3; ++k) {
-        flash_unit(k, god ? flash_colour::white : flash_colour::black);
-    }
-    platform.play_sound(0, "fusion.wav");
-
-    tchar& lead = u[first_slot];
-    lead.name = god ? "ゴッド" : "ハデス";
-    lead.dead = false;
-    lead.fused = true;
-    lead.hp = god ? 4 : 20;
-    lead.mp = god ? 20 : 8;
-    screen.cg(first_slot).picture = {data.cg_folder() + (god ? "god.bmp" : "hades.bmp"),
-                                     god ? "god" : "hades"};
-    for (int k = first_slot + 1; k < first_slot + 3; ++k) {
-        mark_fallen(u[k]);
-        u[k].hp = 0;
-        show_dead(screen.cg(k).picture);
-    }
-    type_msg({lead.name, "が現れた....!!"});
-    wait_click();
-}
-
-void Tform2::first_turn() {
-    auto count = [](int32_t a, int32_t b) {
-        return (a == icon_first_move ? 1 : 0) + (b == icon_first_move ? 1 : 0);
-    };
-    const auto& icons = data.save_data.equipped_icon;
-    const int own = count(icons[0], icons[1]);
-    const int opp = count(st.enemy_icon1, st.enemy_icon2);
-    if (own > opp) {
-        my_turn_start();
-        return;
-    }
-    if (own < opp) {
-        enemy_turn_start();
-        return;
-    }
-    // Even: the proposer's side moves first; odd: the accepter's.
-    const int32_t mover = field_total(st.units) % 2 == 0 ? proposer_code : accepter_code;
-    if (data.save_data.duel_role == mover) {
+    if (own_side_moves_first(rules)) {
         my_turn_start();
     } else {
         enemy_turn_start();

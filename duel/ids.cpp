@@ -9,8 +9,8 @@
 
 #include "data/save.h"
 #include "data/wrap.h"
-#include "rules/faults.h"
 #include "duel/tform2.h"
+#include "rules/faults.h"
 
 namespace lumare {
 
@@ -106,7 +106,7 @@ void Tform2::set_id_exchange() {
     ready_to_send(s.kensyou_l.text, s.id_copied_l);
     st.aite_id = set_id(sum, other_role(role));
 #ifdef LUMARE_FAULTS
-    fault_set_id(*this, sum);
+    fault_set_id(rules, set_id(sum, data.save_data.duel_role));
 #endif
     wait_click();
 

@@ -332,6 +332,17 @@ void Tform2::wait_click() {
     prompt.visible = false;
 }
 
+void Tform2::answer_wait() {
+    if (st.click_state == click_code::closed) {
+        return;
+    }
+    busy_scope hold(busy);
+    st.click_state = click_code::awaited;
+    while (st.click_state == click_code::awaited) {
+        platform.wait_for_events();
+    }
+}
+
 int64_t auto_pause(int pause_ms, std::size_t typed_bytes) {
     constexpr int64_t bytes_per_pause = 40;
     const int64_t bytes = static_cast<int64_t>(std::min<std::size_t>(typed_bytes, 1 << 20));

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "duel/chat_texts.h"
-#include "rules/faults.h"
 #include "duel/tform2.h"
+#include "rules/faults.h"
 
 namespace lumare {
 namespace {
@@ -161,7 +161,7 @@ void Tform2::duel_setup() {
 void Tform2::draw_three() {
     for (int k = 1; k <= 6; ++k) {
 #ifdef LUMARE_FAULTS
-        if (fault_leaves_status(*this, k)) {
+        if (fault_leaves_status(rules, k)) {
             continue;
         }
 #endif

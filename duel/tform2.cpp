@@ -31,7 +31,11 @@ int technique_row(int button) {
 }
 
 Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link link_)
-    : data(data_), random(random_), platform(platform_), link(std::move(link_)) {
+    : data(data_),
+      random(random_),
+      platform(platform_),
+      link(std::move(link_)),
+      rules{st, random, data, &presenter} {
     duel_screen& s = screen;
 
     // The designed form is larger than the window the duel shows; FormCreate moves the boxes.

@@ -1,20 +1,21 @@
 #pragma once
-// The duel screen's logic: the duel state, its screen model and every operation of the duel, named
-// after the control and event that trigger it. The operations are straight sequences of steps; they
-// tell the duel with type_msg / type_line and pause in wait_click, which process events through the
-// host, so a handler can run while another operation is suspended. Only FormClose may change the duel
-// while another operation is suspended.
+// The duel screen's controller: its model, the presenter of the rules' events and the handlers of
+// its controls, named after the control and event that trigger them. A handler changes the duel
+// through the rules (rules/duel_rules.h), which report what happens to the presenter as it happens;
+// the presenter's waits process events through the host, so a handler can run while another
+// operation is suspended. Only FormClose may change the duel while another operation is suspended.
 //
-// The operations are spread over the layers by subject:
+// The handlers are spread over the folders by subject:
 //   duel/tform2.cpp        the controls' designed places, FormCreate
 //   duel/presentation.cpp  type_msg, type_line, wait_click, mark_sel, flash_unit, click, Timer1Timer
+//   duel/presenter.cpp     the rules' events played on the screen
 //   duel/setup.cpp         duel_setup, draw_three, Button1Click, number fields
 //   duel/ids.cpp           verification and set IDs, input_bClick, set_id_exchange
 //   duel/duel_texts.cpp    the record of the duel's texts, the own last BATTLE NUMBER kept on screen
-//   duel/duel_start.cpp    duel_start, start icons, fusions, first turn
-//   battle/*.cpp           picture clicks, techniques, BATTLE NUMBER, ba_bClick, abilities, icons
-//   flow/*.cpp             turn starts, after_battle, judge_mode, check_deaths, FormClose, options,
-//                          duel_reward, end_bClick
+//   duel/duel_start.cpp    duel_start: the opponent's fighters, the tune, then the rules' start
+//   battle/*.cpp           picture clicks, technique buttons, BATTLE NUMBER, ba_bClick
+//   flow/*.cpp             turn starts, after_battle, game set, FormClose, options, duel_reward,
+//                          end_bClick
 
 #include <cstddef>
 #include <cstdint>
@@ -27,26 +28,16 @@
 #include "data/rng.h"
 #include "data/sjis.h"
 #include "duel/duel_screen.h"
+#include "duel/presenter.h"
+#include "rules/duel_rules.h"
 #include "rules/duel_state.h"
 #include "screen/host.h"
 
 namespace lumare {
 
-struct duel_stats;
-
 // The row of the SELECT box a technique button stands in, 1..12 (0: no such button). A card's
 // buttons stand in rows of their own, so that a key per row chooses one of them.
 int technique_row(int button);
-
-enum class flash_colour : uint32_t {
-    red = 0xFF0000,
-    yellow = 0xFFFF00,
-    blue = 0x0000FF,
-    black = 0x000000,
-    green = 0x008000,
-    white = 0xFFFFFF,
-    magenta = 0xFF00FF,
-};
 
 // What the duel screen may do to the main window, wired by the program.
 struct main_window_link {
@@ -75,6 +66,10 @@ class Tform2 {
 
     duel_state st;
     duel_screen screen;
+    // Plays the rules' events on the screen; `presenter.shows` false where nobody looks at it.
+    duel_presenter presenter{*this};
+    // The duel's rules over this program's state, reporting to the presenter.
+    duel_rules rules;
 
     // --- presentation -------------------------------------------------------------------------
     void FormCreate();  // click_state := 1, boxes to their places, 515 × 431
@@ -86,6 +81,8 @@ class Tform2 {
     void type_msg(std::initializer_list<std::string_view> pieces);
     void type_line(std::initializer_list<std::string_view> pieces);
     void wait_click();
+    // The same wait where nobody looks at the screen: no prompt, no オート; the host answers it.
+    void answer_wait();
     void mark_sel(int square_slot, int arrow_slot);
     void flash_unit(int slot, flash_colour colour);
     void click();        // the click handler of the window's background, message area and boxes
@@ -110,9 +107,6 @@ class Tform2 {
     bool same_role_entry(const std::string& entry) const;
     void set_id_exchange();
     void duel_start();
-    void start_icons(int first_slot, int32_t x1, int32_t x2);
-    void fusion(int first_slot, int32_t card_no);
-    void first_turn();
 
     // --- copying the texts to send, pasting what the opponent sent (duel/clipboard.cpp) ---------
     // A copy puts exactly the text on screen on the clipboard and says so beside the button; a
@@ -207,9 +201,11 @@ class Tform2 {
     // --- turn flow, outcome, abort, reward ------------------------------------------------------
     void my_turn_start();
     void enemy_turn_start();
+    // The rules' turn start for the side at `first_slot`; false when the duel ended instead.
+    bool turn_begins(int first_slot);
     void after_battle();
-    void judge_mode();
-    void check_deaths();
+    // A side is wiped out: "ゲームセット", then the set IDs.
+    void game_set();
     void FormClose();
     // Whether the close box may go on to FormClose: in the middle of a duel the player is asked
     // first, told what closing costs; elsewhere (and once closed) nothing is asked.
@@ -244,8 +240,14 @@ class Tform2 {
     int busy = 0;
     // True once FormClose has run: nothing is shown any more, the program is ending.
     bool closed = false;
-    // Counts of rule events for a simulator's summary (rules/duel_stats.h); null in the program.
-    duel_stats* stats = nullptr;
 };
+
+// Fills end_cg, end_l, end_l2 and new_l for card t with the verb phrase ("】を相手から奪った！！"
+// or "】を手に入れた！！"); the count shown is the one after the gain, and NEW CARD is decided from
+// the collection and deck as they stand before it.
+void fill_ending_box(Tform2& f, int32_t t, std::string_view verb);
+
+// Saves the player's record; shows a failed save's message, unless the program is ending.
+void save_and_report(Tform2& f);
 
 }  // namespace lumare

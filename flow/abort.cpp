@@ -4,7 +4,7 @@
 
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
-#include "flow/flow.h"
+#include "rules/flow.h"
 
 namespace lumare {
 

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "rules/battle.h"
-#include "battle/message.h"
-#include "duel/tform2.h"
+#include "rules/duel_rules.h"
 
 namespace lumare {
 namespace {
@@ -38,7 +37,7 @@ struct flick_row {
     ability needs;
     uint16_t digits;
     replacing kind;
-    sjis_text message;
+    msg message;
     int32_t bonus;
 };
 
@@ -47,158 +46,158 @@ const std::vector<flick_row> flick_rows = {
     {ability::poison_blade, digit_set({3}), replacing::poison_blade, {}, 0},
     {ability::awakening, digit_set({6, 7}), replacing::awakening, {}, 0},
     {ability::malfunction, digit_set({1, 5}), replacing::malfunction, {}, 0},
-    {ability::nunchaku, digit_set({4, 3, 1}), replacing::ability_strike, "＞ヌンチャク!!", 10},
-    {ability::helmet_boomerang, digit_set({9, 8}), replacing::ability_strike, "＞ヘルメットブーメラン", 2},
-    {ability::kurukku, digit_set({9, 8}), replacing::ability_strike, "＞くるっく～", 3},
-    {ability::chewing_gum, digit_set({9, 8}), replacing::ability_strike, "＞チューインガム", 3},
-    {ability::death_flick, digit_set({6, 8}), replacing::ability_strike, "＞死のでこぴん", 2},
+    {ability::nunchaku, digit_set({4, 3, 1}), replacing::ability_strike, msg::nunchaku, 10},
+    {ability::helmet_boomerang, digit_set({9, 8}), replacing::ability_strike, msg::helmet_boomerang, 2},
+    {ability::kurukku, digit_set({9, 8}), replacing::ability_strike, msg::kurukku, 3},
+    {ability::chewing_gum, digit_set({9, 8}), replacing::ability_strike, msg::chewing_gum, 3},
+    {ability::death_flick, digit_set({6, 8}), replacing::ability_strike, msg::death_flick, 2},
     {ability::necromancy, digit_set({2, 1, 3, 4}), replacing::necromancy, {}, 0},
 };
 
-void poison_blade(Tform2& f) {
-    say(f, "＞毒刃");
-    for_each_living(f.st, defender_first(f.st), [&](int s, tchar& e) {
-        f.flash_unit(s, flash_colour::green);
+void poison_blade(duel_rules& r) {
+    r.say(msg::poison_blade);
+    for_each_living(r.st, defender_first(r.st), [&](int s, tchar& e) {
+        r.flash(s, flash_colour::green);
         e.bad_st = ailment_poison;
-        f.platform.play_sound(3, "do.wav");
-        say_line(f, {e.name, "を毒化させた!!"});
+        r.sound(3, "do.wav");
+        r.say_line(msg::poisoned_one, {e.name});
     });
 }
 
-void awakening(Tform2& f) {
-    say(f, "＞覚醒");
-    tchar& a = f.st.units[f.st.atk_slot];
+void awakening(duel_rules& r) {
+    r.say(msg::awakening);
+    tchar& a = r.st.units[r.st.atk_slot];
     a.hp = 11;
-    f.flash_unit(f.st.atk_slot, flash_colour::white);
-    say_line(f, {a.name, "はHPが11になった....!!"});
+    r.flash(r.st.atk_slot, flash_colour::white);
+    r.say_line(msg::awakened, {a.name});
 }
 
-void malfunction(Tform2& f) {
-    say(f, "＞バグ");
-    f.flash_unit(f.st.atk_slot, flash_colour::white);
-    say_line(f, {f.st.units[f.st.atk_slot].name, "は動作しなかった...."});
+void malfunction(duel_rules& r) {
+    r.say(msg::malfunction);
+    r.flash(r.st.atk_slot, flash_colour::white);
+    r.say_line(msg::malfunctioned, {r.st.units[r.st.atk_slot].name});
 }
 
 // No critical, no miss and no damage immunity: the strike always lands as modified.
-void ability_strike(Tform2& f, sjis_text message, int32_t bonus) {
-    say(f, message);
-    auto [a, t, A, T] = attack_of(f.st);
-    f.flash_unit(t, flash_colour::red);
+void ability_strike(duel_rules& r, msg message, int32_t bonus) {
+    r.say(message);
+    auto [a, t, A, T] = attack_of(r.st);
+    r.flash(t, flash_colour::red);
     const int32_t c = T.hp;
     int32_t d = plus(A.hp, bonus);
-    f.platform.play_sound(3, "punch.wav");
+    r.sound(3, "punch.wav");
     d = floored(physical_modifiers(A, T, d));
-    strike(f, t, d, c);
+    strike(r, t, d, c);
 }
 
-void necromancy(Tform2& f) {
-    say(f, "＞ネクロマンス");
-    const int t = f.st.tgt_slot;
-    tchar& T = f.st.units[t];
-    f.flash_unit(t, flash_colour::black);
-    f.platform.play_sound(3, "blood.wav");
+void necromancy(duel_rules& r) {
+    r.say(msg::necromancy);
+    const int t = r.st.tgt_slot;
+    tchar& T = r.st.units[t];
+    r.flash(t, flash_colour::black);
+    r.sound(3, "blood.wav");
     const std::string old_name = T.name;
     turn_into(T, zombie_card, "ゾンビ");
     T.hp = 1;
     T.mp = 1;
-    say_line(f, {"なんと、", old_name, "をゾンビにしてしまった!!"});
+    r.say_line(msg::made_zombie, {old_name});
 }
 
-void vampire_blood(Tform2& f) {
-    say(f, "＞ヴァンパイアブロッド");
-    const int t = f.st.tgt_slot;
-    tchar& T = f.st.units[t];
-    f.flash_unit(t, flash_colour::magenta);
-    f.platform.play_sound(3, "blood.wav");
+void vampire_blood(duel_rules& r) {
+    r.say(msg::vampire_blood);
+    const int t = r.st.tgt_slot;
+    tchar& T = r.st.units[t];
+    r.flash(t, flash_colour::magenta);
+    r.sound(3, "blood.wav");
     const std::string old_name = T.name;
     turn_into(T, vampire_card, "ｳﾞｧﾝﾊﾟｲｱ");
-    say_line(f, {"なんと、", old_name, "をｳﾞｧﾝﾊﾟｲｱにしてしまった!!"});
-    f.type_line("1ダメージ与えた!!");
+    r.say_line(msg::made_vampire, {old_name});
+    r.line(msg::bite);
     T.hp = minus(T.hp, 1);  // the bite is not floored
-    f.wait_click();
+    r.wait();
 }
 
-void bewitching_wind(Tform2& f) {
-    say(f, "＞妖艶な風");
-    const int a = f.st.atk_slot;
-    tchar& A = f.st.units[a];
-    for_each_living(f.st, defender_first(f.st), [&](int s, tchar& e) {
-        f.flash_unit(s, flash_colour::magenta);
+void bewitching_wind(duel_rules& r) {
+    r.say(msg::bewitching_wind);
+    const int a = r.st.atk_slot;
+    tchar& A = r.st.units[a];
+    for_each_living(r.st, defender_first(r.st), [&](int s, tchar& e) {
+        r.flash(s, flash_colour::magenta);
         const int32_t c = half(e.hp);
         const int32_t d = half(A.mp);
-        f.platform.play_sound(3, "blood.wav");
+        r.sound(3, "blood.wav");
         e.hp = minus(e.hp, d);
         A.hp = plus(A.hp, d);
         e.hp = floored(e.hp);
-        say_line(f, {"HPを", number_text(d), "吸い取った！"});
-        f.flash_unit(a, flash_colour::red);
+        r.say_line(msg::hp_drained, {d});
+        r.flash(a, flash_colour::red);
         A.hp = lowered(A.hp, c);
-        f.platform.play_sound(3, "punch.wav");
-        say_line(f, {"反撃＞ ", number_text(c), "ダメージ食らった！"});
+        r.sound(3, "punch.wav");
+        r.say_line(msg::counter_damage, {c});
     });
 }
 
-void full_swap(Tform2& f) {
-    say(f, "＞いたずらﾁｬﾝ");
-    if (defender_icons(f, icon_prank_guard) > 0) {
-        say_line(f, "無効化した....");
-        prank(f);
+void full_swap(duel_rules& r) {
+    r.say(msg::full_swap);
+    if (defender_icons(r, icon_prank_guard) > 0) {
+        r.say_line(msg::guarded);
+        prank(r);
         return;
     }
-    auto [a, t, A, T] = attack_of(f.st);
-    f.flash_unit(a, flash_colour::yellow);
-    f.flash_unit(t, flash_colour::yellow);
-    f.platform.play_sound(3, "talk.wav");
+    auto [a, t, A, T] = attack_of(r.st);
+    r.flash(a, flash_colour::yellow);
+    r.flash(t, flash_colour::yellow);
+    r.sound(3, "talk.wav");
     std::swap(A.hp, T.hp);
     std::swap(A.mp, T.mp);
     // The same words on both programs, whichever side acts.
-    say(f, {"相手の", T.name, "と、あなたの", A.name, "のHPとMPを入れ替えちゃった！！"});
+    r.say(msg::full_swapped, {T.name, A.name});
 }
 
-void halving(Tform2& f) {
-    say(f, "＞マクベス");
-    for_each_living(f.st, defender_first(f.st), [&](int s, tchar& e) {
-        f.flash_unit(s, flash_colour::magenta);
-        f.platform.play_sound(3, "m.wav");
+void halving(duel_rules& r) {
+    r.say(msg::halving);
+    for_each_living(r.st, defender_first(r.st), [&](int s, tchar& e) {
+        r.flash(s, flash_colour::magenta);
+        r.sound(3, "m.wav");
         e.hp = half(e.hp);
         e.mp = half(e.mp);
-        say(f, "敵のHPとMPを半減させた！");
+        r.say(msg::halved);
     });
 }
 
-void holy_prayer(Tform2& f) {
-    say(f, "＞聖なる祈り");
-    heal_attackers(f, 2, "全員のHPとMPを 2ずつ回復した！");
+void holy_prayer(duel_rules& r) {
+    r.say(msg::holy_prayer);
+    heal_attackers(r, 2, msg::holy_prayed);
 }
 
-void all_or_nothing(Tform2& f) {
-    say(f, "＞ALLorNothing!!");
-    const int a = f.st.atk_slot;
-    const int t = f.st.tgt_slot;
-    f.flash_unit(a, flash_colour::white);
-    f.platform.play_sound(3, "baku.wav");
-    if (f.st.bn_rand >= 0 && f.st.bn_rand <= 4) {
-        say_line(f, "億万長者！");
-        f.flash_unit(t, flash_colour::red);
-        f.platform.play_sound(2, "punch.wav");
-        tchar& T = f.st.units[t];
+void all_or_nothing(duel_rules& r) {
+    r.say(msg::all_or_nothing);
+    const int a = r.st.atk_slot;
+    const int t = r.st.tgt_slot;
+    r.flash(a, flash_colour::white);
+    r.sound(3, "baku.wav");
+    if (r.st.bn_rand >= 0 && r.st.bn_rand <= 4) {
+        r.say_line(msg::millionaire);
+        r.flash(t, flash_colour::red);
+        r.sound(2, "punch.wav");
+        tchar& T = r.st.units[t];
         const int32_t d = T.hp;
         T.hp = 0;
-        say_line(f, {number_text(d), "ダメージ与えた！"});
+        r.say_line(msg::damage_dealt, {d});
     } else {
-        f.platform.play_sound(2, "no.wav");
-        f.st.units[a].hp = 0;
-        say_line(f, "無一文！");
+        r.sound(2, "no.wav");
+        r.st.units[a].hp = 0;
+        r.say_line(msg::penniless);
     }
 }
 
-void chain_of_stone(Tform2& f) {
-    say(f, "＞ガニュメートの鎖");
-    const int t = f.st.tgt_slot;
-    f.flash_unit(t, flash_colour::black);
-    f.st.units[t].bad_st = ailment_stone;
-    f.platform.play_sound(3, "sleep.wav");
-    say_line(f, "石化させた！");
+void chain_of_stone(duel_rules& r) {
+    r.say(msg::chain_of_stone);
+    const int t = r.st.tgt_slot;
+    r.flash(t, flash_colour::black);
+    r.st.units[t].bad_st = ailment_stone;
+    r.sound(3, "sleep.wav");
+    r.say_line(msg::petrified);
 }
 
 }  // namespace
@@ -253,60 +252,60 @@ replacing_action find_replacing(ability_set attacker, technique code, int32_t bn
     return {};
 }
 
-bool has_ability(const Tform2& f, const tchar& u, ability a) {
-    return abilities_of(u, *f.data.defs).has(a);
+bool has_ability(const duel_rules& r, const tchar& u, ability a) {
+    return abilities_of(u, *r.data.defs).has(a);
 }
 
-bool replacing_ability(Tform2& f, technique code) {
-    const replacing_action r =
-        find_replacing(abilities_of(f.st.units[f.st.atk_slot], *f.data.defs), code, f.st.bn_rand);
-    switch (r.kind) {
+bool replacing_ability(duel_rules& r, technique code) {
+    const replacing_action found =
+        find_replacing(abilities_of(r.st.units[r.st.atk_slot], *r.data.defs), code, r.st.bn_rand);
+    switch (found.kind) {
         case replacing::none:
             return false;
         case replacing::poison_blade:
-            poison_blade(f);
+            poison_blade(r);
             break;
         case replacing::awakening:
-            awakening(f);
+            awakening(r);
             break;
         case replacing::malfunction:
-            malfunction(f);
+            malfunction(r);
             break;
         case replacing::ability_strike:
-            ability_strike(f, r.message, r.bonus);
+            ability_strike(r, found.message, found.bonus);
             break;
         case replacing::necromancy:
-            necromancy(f);
+            necromancy(r);
             break;
         case replacing::vampire_blood:
-            vampire_blood(f);
+            vampire_blood(r);
             break;
         case replacing::bewitching_wind:
-            bewitching_wind(f);
+            bewitching_wind(r);
             break;
         case replacing::full_swap:
-            full_swap(f);
+            full_swap(r);
             break;
         case replacing::halving:
-            halving(f);
+            halving(r);
             break;
         case replacing::holy_prayer:
-            holy_prayer(f);
+            holy_prayer(r);
             break;
         case replacing::all_or_nothing:
-            all_or_nothing(f);
+            all_or_nothing(r);
             break;
         case replacing::chain_of_stone:
-            chain_of_stone(f);
+            chain_of_stone(r);
             break;
     }
     return true;
 }
 
-void archer_bonus(Tform2& f, int32_t& d) {
-    if (f.st.bn_rand == 6 && has_ability(f, f.st.units[f.st.atk_slot], ability::magic_arrow)) {
+void archer_bonus(duel_rules& r, int32_t& d) {
+    if (r.st.bn_rand == 6 && has_ability(r, r.st.units[r.st.atk_slot], ability::magic_arrow)) {
         d = plus(d, 2);
-        say_line(f, "魔気が弓矢に宿った!!");
+        r.say_line(msg::magic_arrow);
     }
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-// The battle's shared rules as free functions over the duel screen: who is the attacker's and the
-// defender's side, whose icons count, the damage modifiers, floors, counter-attacks, the technique
-// table and the BATTLE NUMBER. Every rule here reads the acting side from duel_phase (4 = the
-// opponent acts), so both programs apply it to the same fighters and the same player's icons; and
-// nothing here draws a random number except the choices of the acting side (the random technique
-// buttons, the pass's slots and the chance digit), which travel to the other side as digits.
-// Names: see docs/glossary.md
+// The battle's shared rules as free functions over one program's duel (duel_rules): who is the attacker's and
+// the defender's side, whose icons count, the damage modifiers, floors, counter-attacks, the technique table
+// and the BATTLE NUMBER. Every rule here reads the acting side from duel_phase (4 = the opponent acts), so
+// both programs apply it to the same fighters and the same player's icons; and nothing here draws a random
+// number except the choices of the acting side (the random technique buttons, the pass's slots and the chance
+// digit), which travel to the other side as digits. Names: see docs/glossary.md
 
 #include <array>
 #include <cstdint>
@@ -15,15 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "data/sjis.h"
 #include "data/wrap.h"
-#include "duel/duel_screen.h"  // technique_count
 #include "rules/choices.h"
+#include "rules/duel_rules.h"
 #include "rules/duel_state.h"
 
 namespace lumare {
-
-class Tform2;
 
 // --- the technique table ------------------------------------------------------------------------
 
@@ -67,9 +63,7 @@ inline constexpr std::array<int32_t, 4> random_button_cards = {82, 90, 91, 105};
 struct technique_button {
     int32_t waza_no;
     int32_t waza_sub;
-    std::string_view caption;
-    // "＞" and the caption, as the battle announces the technique: one whole text to type.
-    sjis_text announcement;
+    std::string_view caption;  // also what the battle announces
 };
 // Buttons m1..m25 by number (index 0 unused).
 extern const std::array<technique_button, technique_count + 1> technique_buttons;
@@ -122,14 +116,14 @@ void for_each_living(duel_state& st, int first, Step step) {
         }
     }
 }
-// "あなたの" for own slots, "相手の" for the opponent's.
-constexpr std::string_view side_word(int slot) {
-    return slot <= 3 ? std::string_view("あなたの") : std::string_view("相手の");
+// The word of the slot's side: "あなたの" for own slots, "相手の" for the opponent's.
+constexpr msg side_word(int slot) {
+    return slot <= 3 ? msg::own_side : msg::enemy_side;
 }
 
 // How many of the acting (or the defending) player's two icons are number n: 0, 1 or 2.
-int attacker_icons(const Tform2& f, int32_t n);
-int defender_icons(const Tform2& f, int32_t n);
+int attacker_icons(const duel_rules& r, int32_t n);
+int defender_icons(const duel_rules& r, int32_t n);
 
 // Light and dark, fire and water are each strong against the other.
 bool has_advantage(element_code attacker_element, element_code target_element);
@@ -158,37 +152,30 @@ constexpr int32_t lowered(int32_t v, int32_t d) {
 
 // Whether the fighter has the ability: its card's, by the card table (abilities_of,
 // rules/duel_state.h), whatever name it shows.
-bool has_ability(const Tform2& f, const tchar& u, ability a);
+bool has_ability(const duel_rules& r, const tchar& u, ability a);
 
 // --- the battle phase's steps -------------------------------------------------------------------
 
-// type_msg / type_line, then wait_click. The pieces are one message built as battle/message.h
-// builds it: {"反撃＞ ", number_text(3), "ダメージ食らった！"}.
-void say(Tform2& f, sjis_text text);
-void say_line(Tform2& f, sjis_text text);
-void say(Tform2& f, std::initializer_list<std::string_view> pieces);
-void say_line(Tform2& f, std::initializer_list<std::string_view> pieces);
-
 // Critical on d (+n) and miss on d, on the chance digit.
-void critical_on(Tform2& f, int32_t d, int32_t n, int32_t& amount);
-void miss_on(Tform2& f, int32_t d, int32_t& amount);
+void critical_on(duel_rules& r, int32_t d, int32_t n, int32_t& amount);
+void miss_on(duel_rules& r, int32_t d, int32_t& amount);
 
 // T (slot t) strikes back at A (slot a) with c. `flick` adds the own adjustments of "でこぴん":
 // the attacker's icons 38, the counter exemption, the floor.
-void physical_counter(Tform2& f, int a, int t, int32_t c, bool flick = false);
+void physical_counter(duel_rules& r, int a, int t, int32_t c, bool flick = false);
 // T drains A's MP by c; the part A cannot pay is taken from A's HP.
-void magic_counter(Tform2& f, int a, int t, int32_t c, std::string_view before_amount);
+void magic_counter(duel_rules& r, int a, int t, int32_t c, msg before_amount);
 
 // The steps of a physical strike, written once. A technique works out d itself: where its critical,
 // its misses and its floor sit is its own (see battle/techniques.cpp).
 // What lands of a blow of d: nothing on a target immune to damage, never less than 0.
-inline int32_t landed(const Tform2& f, const tchar& t, int32_t d) {
-    return has_ability(f, t, ability::damage_immune) ? 0 : floored(d);
+inline int32_t landed(const duel_rules& r, const tchar& t, int32_t d) {
+    return has_ability(r, t, ability::damage_immune) ? 0 : floored(d);
 }
 // The target (slot t) loses d hp, and the player reads it on a line of its own.
-void hit(Tform2& f, int t, int32_t d);
+void hit(duel_rules& r, int t, int32_t d);
 // hit, then the target strikes back at the attacker with c (physical_counter).
-void strike(Tform2& f, int t, int32_t d, int32_t c);
+void strike(duel_rules& r, int t, int32_t d, int32_t c);
 // T.mp - p; what T cannot pay comes from T.hp. Returns the overflow (0 or more).
 int32_t mp_overflow(tchar& t, int32_t p);
 
@@ -209,28 +196,30 @@ enum class replacing {
 };
 struct replacing_action {
     replacing kind = replacing::none;
-    sjis_text message;  // the announcement of an ability strike
-    int32_t bonus = 0;  // and its bonus
+    msg message = msg::none;  // the announcement of an ability strike
+    int32_t bonus = 0;        // and its bonus
 };
 // The ability that replaces technique `code` for an attacker with these abilities on this chance digit.
 replacing_action find_replacing(ability_set attacker, technique code, int32_t bn_rand);
 // Runs the replacing ability of the technique, if one applies; true when it ran (it was the whole
 // action).
-bool replacing_ability(Tform2& f, technique code);
+bool replacing_ability(duel_rules& r, technique code);
 // The archer bonus of the first shot of "弓矢狼".
-void archer_bonus(Tform2& f, int32_t& d);
+void archer_bonus(duel_rules& r, int32_t& d);
 
 // Runs the technique of the code after the announcement; codes that name nothing do nothing.
-void run_technique(Tform2& f, technique code);
+void run_technique(duel_rules& r, technique code);
 // The ordinary "いたずら" from its announcement (the full swap falls back to it).
-void prank(Tform2& f);
+void prank(duel_rules& r);
 // "数珠" and the holy prayer: the attacker's side flashes blue, each living fighter gains `amount` hp
 // and mp, then the closing text.
-void heal_attackers(Tform2& f, int32_t amount, sjis_text closing);
+void heal_attackers(duel_rules& r, int32_t amount, msg closing);
 
 // The picture of slot s for its current card.
-void reload_picture(Tform2& f, int slot);
+inline void reload_picture(duel_rules& r, int slot) {
+    r.out->picture(slot, picture_change::card);
+}
 // The card table's hp for a number (0 outside the table).
-int32_t card_hp(const Tform2& f, int32_t card_no);
+int32_t card_hp(const duel_rules& r, int32_t card_no);
 
 }  // namespace lumare

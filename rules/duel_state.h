@@ -13,6 +13,9 @@
 
 namespace lumare {
 
+// The techniques, one button each m1..m25 in the SELECT box.
+inline constexpr int technique_count = 25;
+
 inline constexpr std::string_view dead_name = "死亡";
 
 // Ailments (tchar::bad_st), by the numbers the duel has always given them.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/rng.h"
 #include "rules/messages.h"
 
 namespace lumare {
@@ -43,6 +44,9 @@ class duel_events {
     // generator; a close of the window ends the wait as well and draws nothing.
     virtual void wait() = 0;
     virtual void flash(int slot, flash_colour colour) = 0;
+    // The acting fighter's arrow and its target's square, for the action's battle phase.
+    virtual void marks(int attacker_slot, int target_slot) = 0;
+    virtual void marks_cleared() = 0;
     virtual void sound(int channel, std::string_view file) = 0;
     virtual void stop_music() = 0;
     virtual void picture(int slot, picture_change to) = 0;
@@ -61,6 +65,8 @@ struct duel_event {
         clear_messages,
         wait,
         flash,
+        marks,
+        marks_cleared,
         sound,
         stop_music,
         picture,
@@ -72,16 +78,18 @@ struct duel_event {
     msg id = msg::none;
     std::vector<msg_arg> args;  // a text argument points into the duel's state or the tables
     int slot = 0;
-    int32_t value = 0;  // a flash's colour, a sound's channel, a picture, a card
+    int32_t value = 0;  // a flash's colour, a sound's channel, a picture, a card, a wait's draw, a target
     std::string_view file;
 
     friend bool operator==(const duel_event&, const duel_event&) = default;
 };
 
 // Keeps the events in order: the list a step produced, for a test or a front end that plays them
-// later. Its waits end at once, as a click would, drawing through `on_wait` when one is given.
+// later. Its waits end at once, as a click would: with a generator, each draws the channel of the
+// click's sound from it, which the wait event keeps.
 class event_list final : public duel_events {
   public:
+    explicit event_list(rng* clicks = nullptr) : clicks_(clicks) {}
     std::vector<duel_event> events;
 
     void message(msg id, std::initializer_list<msg_arg> args) override {
@@ -91,13 +99,20 @@ class event_list final : public duel_events {
         events.push_back({duel_event::kind::line, id, args});
     }
     void clear_messages() override { events.push_back({duel_event::kind::clear_messages}); }
-    void wait() override { events.push_back({duel_event::kind::wait}); }
+    void wait() override {
+        events.push_back(
+            {duel_event::kind::wait, msg::none, {}, 0, clicks_ != nullptr ? 2 + clicks_->below(2) : 0});
+    }
     void flash(int slot, flash_colour colour) override {
         events.push_back({duel_event::kind::flash, msg::none, {}, slot, static_cast<int32_t>(colour)});
     }
     void sound(int channel, std::string_view file) override {
         events.push_back({duel_event::kind::sound, msg::none, {}, 0, channel, file});
     }
+    void marks(int attacker_slot, int target_slot) override {
+        events.push_back({duel_event::kind::marks, msg::none, {}, attacker_slot, target_slot});
+    }
+    void marks_cleared() override { events.push_back({duel_event::kind::marks_cleared}); }
     void stop_music() override { events.push_back({duel_event::kind::stop_music}); }
     void picture(int slot, picture_change to) override {
         events.push_back({duel_event::kind::picture, msg::none, {}, slot, static_cast<int32_t>(to)});
@@ -107,6 +122,9 @@ class event_list final : public duel_events {
     }
     void stake_hidden() override { events.push_back({duel_event::kind::stake_hidden}); }
     void save() override { events.push_back({duel_event::kind::save}); }
+
+  private:
+    rng* clicks_;
 };
 
 }  // namespace lumare

@@ -5,8 +5,7 @@
 
 #include "data/save.h"
 #include "data/wrap.h"
-#include "duel/ids.h"
-#include "duel/tform2.h"
+#include "rules/duel_rules.h"
 
 namespace lumare {
 
@@ -25,12 +24,12 @@ std::array<int64_t, 2> fault_effects{};
 
 namespace {
 
-size_t role_index(const Tform2& f) {
-    return f.data.save_data.duel_role == proposer_code ? 0 : 1;
+size_t role_index(const duel_rules& r) {
+    return r.data.save_data.duel_role == proposer_code ? 0 : 1;
 }
 
-void deviated(const Tform2& f) {
-    ++fault_effects[role_index(f)];
+void deviated(const duel_rules& r) {
+    ++fault_effects[role_index(r)];
 }
 
 // The slots (bit k for slot k) whose ailment or blessing the last setup left in place although it
@@ -39,31 +38,31 @@ std::array<uint8_t, 2> kept_status{};
 
 }  // namespace
 
-void fault_battle_draw(Tform2& f) {
+void fault_battle_draw(duel_rules& r) {
     if (active_fault != fault::battle_draw) {
         return;
     }
-    const int32_t bonus = f.random.below(2);
+    const int32_t bonus = r.random.below(2);
     if (bonus != 0) {
-        f.st.units[1].mp = wrap_add(f.st.units[1].mp, bonus);
-        deviated(f);
+        r.st.units[1].mp = wrap_add(r.st.units[1].mp, bonus);
+        deviated(r);
     }
 }
 
-bool fault_skips_tick(Tform2& f, const tchar& u) {
-    if (active_fault != fault::skip_tick || f.data.save_data.duel_role != proposer_code) {
+bool fault_skips_tick(duel_rules& r, const tchar& u) {
+    if (active_fault != fault::skip_tick || r.data.save_data.duel_role != proposer_code) {
         return false;
     }
     const bool ticks = u.bad_st == ailment_poison || u.bad_st == ailment_sleep || u.bad_st == ailment_curse ||
                        u.bad_st == ailment_stone;
     if (ticks) {
-        deviated(f);
+        deviated(r);
     }
     return ticks;
 }
 
-bool fault_leaves_status(Tform2& f, int k) {
-    uint8_t& kept = kept_status[role_index(f)];
+bool fault_leaves_status(duel_rules& r, int k) {
+    uint8_t& kept = kept_status[role_index(r)];
     if (k == 1) {
         kept = 0;
     }
@@ -72,20 +71,20 @@ bool fault_leaves_status(Tform2& f, int k) {
     if (!leaves) {
         return false;
     }
-    if (f.st.units[k].bad_st != ailment_none || f.st.units[k].good_st != blessing_none) {
+    if (r.st.units[k].bad_st != ailment_none || r.st.units[k].good_st != blessing_none) {
         kept |= static_cast<uint8_t>(1u << k);
     }
     return true;
 }
 
-void fault_count_kept_status(Tform2& f) {
-    const uint8_t kept = kept_status[role_index(f)];
+void fault_count_kept_status(duel_rules& r) {
+    const uint8_t kept = kept_status[role_index(r)];
     if (kept == 0) {
         return;
     }
     // The start icons run once on the field as it stands and once on the field as the correct rule
     // would have left it; a kept ailment or blessing that an icon overwrites changed nothing.
-    const auto as_kept = f.st.units;
+    const auto as_kept = r.st.units;
     auto reset = as_kept;
     for (int k = 1; k <= 6; ++k) {
         if (kept & (1u << k)) {
@@ -93,48 +92,48 @@ void fault_count_kept_status(Tform2& f) {
             reset[k].good_st = blessing_none;
         }
     }
-    auto after_icons = [&f](const std::array<tchar, 7>& units) {
-        f.st.units = units;
-        const auto& icons = f.data.save_data.equipped_icon;
-        f.start_icons(1, icons[0], icons[1]);
-        f.start_icons(4, f.st.enemy_icon1, f.st.enemy_icon2);
-        return f.st.units;
+    auto after_icons = [&r](const std::array<tchar, 7>& units) {
+        r.st.units = units;
+        const auto& icons = r.data.save_data.equipped_icon;
+        start_icons(r, 1, icons[0], icons[1]);
+        start_icons(r, 4, r.st.enemy_icon1, r.st.enemy_icon2);
+        return r.st.units;
     };
     const auto faulty = after_icons(as_kept);
     const auto correct = after_icons(reset);
-    f.st.units = as_kept;
+    r.st.units = as_kept;
     for (int k = 1; k <= 6; ++k) {
         if (faulty[k].bad_st != correct[k].bad_st || faulty[k].good_st != correct[k].good_st) {
-            deviated(f);
+            deviated(r);
         }
     }
 }
 
-int fault_attacker_icons(const Tform2& f, int32_t n, int correct, int own) {
+int fault_attacker_icons(const duel_rules& r, int32_t n, int correct, int own) {
     // Only "エリス" asks wrongly: whether its dead rise as themselves or as zombies always shows.
     if (active_fault != fault::wrong_icons || n != 42) {
         return correct;
     }
     if (own != correct) {
-        deviated(f);
+        deviated(r);
     }
     return own;
 }
 
-void fault_stake(Tform2& f, int32_t t) {
+void fault_stake(duel_rules& r, int32_t t) {
     if (active_fault != fault::stake_lost || t < 0 || t >= card_count) {
         return;
     }
-    f.data.save_data.owned_cards[t] -= 1;
-    deviated(f);
+    r.data.save_data.owned_cards[t] -= 1;
+    deviated(r);
 }
 
-void fault_set_id(Tform2& f, int32_t sum) {
+void fault_set_id(duel_rules& r, int32_t own_role_id) {
     if (active_fault != fault::set_id_role) {
         return;
     }
-    f.st.aite_id = set_id(sum, f.data.save_data.duel_role);
-    deviated(f);
+    r.st.aite_id = own_role_id;
+    deviated(r);
 }
 
 }  // namespace lumare

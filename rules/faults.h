@@ -16,7 +16,7 @@
 
 namespace lumare {
 
-class Tform2;
+struct duel_rules;
 struct tchar;
 
 enum class fault {
@@ -48,20 +48,20 @@ extern std::array<int64_t, 2> fault_effects;
 // --- the hooks, each called from one place in the rules ------------------------------------------
 
 // Battle phase, after the technique: may add a random bonus to own slot 1's mp.
-void fault_battle_draw(Tform2& f);
+void fault_battle_draw(duel_rules& r);
 // Ailment ticks: true when this fighter's tick is to be skipped.
-bool fault_skips_tick(Tform2& f, const tchar& u);
+bool fault_skips_tick(duel_rules& r, const tchar& u);
 // draw_three: true when slot k's ailment and blessing are to be left as they are.
-bool fault_leaves_status(Tform2& f, int k);
+bool fault_leaves_status(duel_rules& r, int k);
 // Duel start, before the start icons: counts the statuses left in place that the icons do not
 // overwrite, the ones that change the duel.
-void fault_count_kept_status(Tform2& f);
+void fault_count_kept_status(duel_rules& r);
 // attacker_icons: the count of icon n the battle uses, given the correct one and the own player's.
-int fault_attacker_icons(const Tform2& f, int32_t n, int correct, int own);
+int fault_attacker_icons(const duel_rules& r, int32_t n, int correct, int own);
 // Taking the stake: may take the copy of card t back again.
-void fault_stake(Tform2& f, int32_t t);
-// Set ID exchange: may replace the expected set ID.
-void fault_set_id(Tform2& f, int32_t sum);
+void fault_stake(duel_rules& r, int32_t t);
+// Set ID exchange: may replace the expected set ID with the one computed with the own role.
+void fault_set_id(duel_rules& r, int32_t own_role_id);
 
 }  // namespace lumare
 

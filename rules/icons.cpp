@@ -2,9 +2,9 @@
 // Which player acts follows from duel_phase at the moment of the test, so that both programs count
 // the same player's icons; an empty slot (-1) never matches.
 #include "rules/battle.h"
+#include "rules/duel_rules.h"
 #include "rules/duel_stats.h"
 #include "rules/faults.h"
-#include "duel/tform2.h"
 
 namespace lumare {
 namespace {
@@ -16,29 +16,29 @@ int count_of(int32_t icon1, int32_t icon2, int32_t n) {
     return (icon1 == n ? 1 : 0) + (icon2 == n ? 1 : 0);
 }
 
-int own_icons(const Tform2& f, int32_t n) {
-    const auto& eq = f.data.save_data.equipped_icon;
+int own_icons(const duel_rules& r, int32_t n) {
+    const auto& eq = r.data.save_data.equipped_icon;
     return count_of(eq[0], eq[1], n);
 }
 
-int enemy_icons(const Tform2& f, int32_t n) {
-    return count_of(f.st.enemy_icon1, f.st.enemy_icon2, n);
+int enemy_icons(const duel_rules& r, int32_t n) {
+    return count_of(r.st.enemy_icon1, r.st.enemy_icon2, n);
 }
 
 }  // namespace
 
-int attacker_icons(const Tform2& f, int32_t n) {
-    int found = enemy_acting(f.st) ? enemy_icons(f, n) : own_icons(f, n);
+int attacker_icons(const duel_rules& r, int32_t n) {
+    int found = enemy_acting(r.st) ? enemy_icons(r, n) : own_icons(r, n);
 #ifdef LUMARE_FAULTS
-    found = fault_attacker_icons(f, n, found, own_icons(f, n));
+    found = fault_attacker_icons(r, n, found, own_icons(r, n));
 #endif
-    count_icon_effect(f.stats, n, found);
+    count_icon_effect(r.stats, n, found);
     return found;
 }
 
-int defender_icons(const Tform2& f, int32_t n) {
-    const int found = enemy_acting(f.st) ? own_icons(f, n) : enemy_icons(f, n);
-    count_icon_effect(f.stats, n, found);
+int defender_icons(const duel_rules& r, int32_t n) {
+    const int found = enemy_acting(r.st) ? own_icons(r, n) : enemy_icons(r, n);
+    count_icon_effect(r.stats, n, found);
     return found;
 }
 

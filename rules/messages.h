@@ -4,6 +4,7 @@
 // shown language (text/catalogue.h), so no rule holds a text to show.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace lumare {
@@ -106,8 +107,8 @@ enum class msg : uint16_t {
     own_wiped,
     enemy_wiped,
     field_back,
-    icon_found,  // なんとアイコン【{icon}】を手に入れた!!
-    icon_count,  // 所持：{n}個
+    icon_found,   // なんとアイコン【{icon}】を手に入れた!!
+    icons_owned,  // 所持：{n}個
     draw_judgement,
     // the duel's start
     duel_starts,
@@ -127,6 +128,7 @@ struct msg_arg {
 
     constexpr msg_arg(int32_t n) : what(kind::number), number(n) {}
     constexpr msg_arg(std::string_view t) : what(kind::text), text(t) {}
+    msg_arg(const std::string& t) : what(kind::text), text(t) {}
     constexpr msg_arg(msg w) : what(kind::word), word(w) {}
 
     friend bool operator==(const msg_arg&, const msg_arg&) = default;

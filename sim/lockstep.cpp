@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "rules/battle.h"
 #include "data/save.h"
 #include "duel/chat_texts.h"
 #include "duel/ids.h"
-#include "flow/flow.h"
+#include "rules/battle.h"
+#include "rules/flow.h"
 
 namespace lumare {
 namespace {
@@ -112,7 +112,7 @@ void lockstep_duels::open(side& s) {
     }
     seeded_[&s == &a_ ? 0 : 1] = false;
     if (&s == &a_) {
-        s.duel().stats = &stats.rule_events;
+        s.duel().rules.stats = &stats.rule_events;
     }
 }
 

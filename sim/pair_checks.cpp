@@ -7,7 +7,7 @@
 #include "data/counters.h"
 #include "data/text_file.h"
 #include "duel/tform2.h"
-#include "flow/flow.h"
+#include "rules/flow.h"
 
 namespace lumare {
 namespace {

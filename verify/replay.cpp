@@ -16,7 +16,7 @@
 #include "data/save.h"
 #include "duel/chat_texts.h"
 #include "duel/ids.h"
-#include "flow/flow.h"
+#include "rules/flow.h"
 #include "menu/program.h"
 #include "sim/pair.h"
 #include "sim/pair_checks.h"

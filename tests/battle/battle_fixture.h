@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/battle.h"
 #include "data/game_data.h"
+#include "rules/battle.h"
 #include "sim/lone_duel.h"
 
 namespace lumare::test {
@@ -163,7 +163,7 @@ struct battle_fixture : lone_duel {
         form.st.waza_no = code / 10;
         form.st.waza_sub = code % 10;
         form.st.bn_rand = digit;
-        run_technique(form, static_cast<technique>(code));
+        run_technique(form.rules, static_cast<technique>(code));
     }
 
     // How many waits showed a message area ending in `text`.

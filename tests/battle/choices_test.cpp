@@ -15,6 +15,7 @@
 
 #include "duel/chat_texts.h"
 #include "tests/battle/battle_fixture.h"
+#include "text/catalogue.h"
 
 namespace lumare::test {
 namespace {
@@ -221,11 +222,12 @@ TEST(ButtonOfCode, AgreesWithTheListOfButtons) {
     EXPECT_EQ(button_of_code(static_cast<technique>(92)), 0);
 }
 
-// The announcement of each button is "＞" and its caption, as one text (button 0's too: "＞").
+// The announcement of each button is "＞" and its caption (button 0's too: "＞").
 TEST(TechniqueAnnouncement, IsTheMarkAndTheCaption) {
+    std::string shown;
     for (int i = 0; i <= technique_count; ++i) {
-        EXPECT_EQ(technique_buttons[i].announcement.view(), "＞" + std::string(technique_buttons[i].caption))
-            << i;
+        compose_message(shown, msg::announce, {technique_buttons[i].caption});
+        EXPECT_EQ(shown, "＞" + std::string(technique_buttons[i].caption)) << i;
     }
 }
 

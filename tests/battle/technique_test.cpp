@@ -445,8 +445,7 @@ TEST(FlickAbilities, EachNameOnExactlyItsDigits) {
         }
     }
     EXPECT_EQ(find_replacing(abilities_of_card_named("ｶｶｯﾃｺﾝｶｲ"), technique::flick, 4).bonus, 10);
-    EXPECT_EQ(find_replacing(abilities_of_card_named("ぱと"), technique::flick, 9).message.view(),
-              "＞くるっく～");
+    EXPECT_EQ(find_replacing(abilities_of_card_named("ぱと"), technique::flick, 9).message, msg::kurukku);
 }
 
 // The immunities and the counter exemption go by the card's exact name: the same bytes, nothing more
@@ -489,7 +488,7 @@ TEST(CardAbilities, ExactCardNamesOnly) {
 TEST(CardAbilities, TheCardsNotTheShownName) {
     battle_fixture fx;
     tchar u = F("甲", 1, 1, 0, 0, 0, 105);  // ｵｸﾀﾋﾞｱﾝ妃
-    EXPECT_TRUE(has_ability(fx.form, u, ability::damage_immune));
+    EXPECT_TRUE(has_ability(fx.form.rules, u, ability::damage_immune));
     tchar fallen = u;
     mark_fallen(fallen);
     tchar fused = u;

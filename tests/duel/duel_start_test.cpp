@@ -96,7 +96,7 @@ TEST(StartIcons, EffectsOnEitherSide) {
             const int other = first == 1 ? 4 : 1;
             f.put(other, 3);
             const tchar untouched = f.form.st.units[other];
-            f.form.start_icons(first, c.x1, c.x2);
+            start_icons(f.form.rules, first, c.x1, c.x2);
             for (int i = 0; i < 3; ++i) {
                 const tchar& u = f.form.st.units[first + i];
                 const auto& e = c.after[i];
@@ -121,14 +121,14 @@ TEST(StartIcons, NamedFighterAndThreeEqualCards) {
     f.put(4, 7);
     f.put(5, 7);
     f.put(6, 8);
-    f.form.start_icons(4, 39, 41);  // 41 needs three equal cards: not here
+    start_icons(f.form.rules, 4, 39, 41);  // 41 needs three equal cards: not here
     EXPECT_EQ(f.form.st.units[4].hp, 10);
     EXPECT_EQ(f.form.st.units[6].hp, 11 + 3);
 
     f.put(1, 9);
     f.put(2, 9);
     f.put(3, 9);
-    f.form.start_icons(1, 41, 41);
+    start_icons(f.form.rules, 1, 41, 41);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(f.form.st.units[k].hp, 12 + 2);
 }
 
@@ -153,16 +153,16 @@ TEST(StartIcons, EveryPairOfIconsActsAsTheGroupWalkedInOrder) {
                 f->put(2, 3);
                 f->put(3, 9);
             }
-            looked_up.form.start_icons(1, x1, x2);
+            start_icons(looked_up.form.rules, 1, x1, x2);
             for (int32_t code : group_a) {
                 if (x1 == code || x2 == code)
-                    walked.form.start_icons(1, code, none);
+                    start_icons(walked.form.rules, 1, code, none);
             }
             // Group B after group A, each icon once; a group A code is no group B code.
             if (!group_a_code(x1))
-                walked.form.start_icons(1, x1, none);
+                start_icons(walked.form.rules, 1, x1, none);
             if (!group_a_code(x2))
-                walked.form.start_icons(1, x2, none);
+                start_icons(walked.form.rules, 1, x2, none);
             for (int k = 1; k <= 3; ++k) {
                 ASSERT_EQ(looked_up.form.st.units[k], walked.form.st.units[k])
                     << x1 << "," << x2 << " slot " << k;

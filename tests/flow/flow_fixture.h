@@ -16,7 +16,7 @@
 
 #include "data/game_data.h"
 #include "duel/tform2.h"
-#include "flow/flow.h"
+#include "rules/flow.h"
 #include "sim/headless_host.h"
 #include "tests/data/temp_folder.h"
 

@@ -32,7 +32,7 @@ set(rules_lib data/ rules/ text/ screen/ duel/ battle/ flow/)
 set(headless ${rules_lib} menu/ sim/)
 
 set(may_data data/)
-set(may_rules ${rules_lib})
+set(may_rules data/ rules/)
 set(may_text data/ rules/ text/)
 set(may_screen data/ screen/)
 set(may_duel ${rules_lib})

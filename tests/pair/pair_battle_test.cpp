@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "rules/battle.h"
 #include "duel/chat_texts.h"
+#include "rules/battle.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
 #include "tests/pair/pair_config.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 namespace {
@@ -81,7 +82,7 @@ void count_rules(const Tform2& f, coverage& cov) {
     const tchar& t = st.units[st.tgt_slot];
     const replacing_action r = find_replacing(abilities_of(a, *f.data.defs), named, st.bn_rand);
     if (r.kind == replacing::ability_strike) {
-        cov.abilities[std::string(r.message.view())] += 1;
+        cov.abilities[std::string(message_pattern(r.message))] += 1;
         return;
     }
     if (r.kind != replacing::none) {
@@ -91,27 +92,27 @@ void count_rules(const Tform2& f, coverage& cov) {
     auto any_defender = [&](ability which) {
         const int first = defender_first(st);
         for (int s = first; s < first + 3; ++s) {
-            if (st.units[s].alive() && has_ability(f, st.units[s], which)) {
+            if (st.units[s].alive() && has_ability(f.rules, st.units[s], which)) {
                 return true;
             }
         }
         return false;
     };
-    if (code == 11 && has_ability(f, a, ability::magic_arrow) && st.bn_rand == 6) {
+    if (code == 11 && has_ability(f.rules, a, ability::magic_arrow) && st.bn_rand == 6) {
         cov.abilities["archer bonus"] += 1;
     }
-    if (code == 10 && has_ability(f, a, ability::no_flick_counter)) {
+    if (code == 10 && has_ability(f.rules, a, ability::no_flick_counter)) {
         cov.abilities["counter exemption"] += 1;
     }
-    if (((code == 10 || code == 90 || code == 11) && has_ability(f, t, ability::damage_immune)) ||
+    if (((code == 10 || code == 90 || code == 11) && has_ability(f.rules, t, ability::damage_immune)) ||
         ((code == 30 || code == 82) && any_defender(ability::damage_immune))) {
         cov.abilities["damage immunity"] += 1;
     }
-    if ((code == 20 && has_ability(f, t, ability::magic_immune)) ||
+    if ((code == 20 && has_ability(f.rules, t, ability::magic_immune)) ||
         (code == 50 && any_defender(ability::magic_immune))) {
         cov.abilities["magic immunity"] += 1;
     }
-    if (code == 40 && has_ability(f, t, ability::drain_immune)) {
+    if (code == 40 && has_ability(f.rules, t, ability::drain_immune)) {
         cov.abilities["drain immunity"] += 1;
     }
     // Icons by the technique that reads them and the side whose icons it reads.
@@ -126,7 +127,8 @@ void count_rules(const Tform2& f, coverage& cov) {
         {10, 37, true},  {10, 38, true},  {52, 40, true},  {22, 42, true},
     };
     for (const icon_use& u : uses) {
-        if (u.code == code && (u.attacker ? attacker_icons(f, u.icon) : defender_icons(f, u.icon)) > 0) {
+        if (u.code == code &&
+            (u.attacker ? attacker_icons(f.rules, u.icon) : defender_icons(f.rules, u.icon)) > 0) {
             cov.icons[u.icon] += 1;
         }
     }

@@ -14,7 +14,7 @@
 
 #include "data/save.h"
 #include "duel/chat_texts.h"
-#include "flow/flow.h"
+#include "rules/flow.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
 #include "tests/pair/pair_config.h"

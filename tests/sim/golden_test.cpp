@@ -36,7 +36,7 @@
 #include "rules/battle.h"
 #include "data/save.h"
 #include "rules/duel_state.h"
-#include "flow/flow.h"
+#include "rules/flow.h"
 #include "sim/lockstep.h"
 
 namespace lumare {

@@ -15,7 +15,7 @@
 #include "data/game_data.h"
 #include "data/rng.h"
 #include "data/save.h"
-#include "flow/flow.h"
+#include "rules/flow.h"
 
 namespace lumare {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "duel/chat_texts.h"
-#include "flow/flow.h"
+#include "rules/flow.h"
 #include "sim/pair.h"
 #include "sim/random_player.h"
 #include "tests/ui/gui_fixture.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The arithmetic of the turn flow, the outcome, the abort penalty and the reward card, as free
-// functions over plain data, so that the tables can be tested without a duel screen. The Tform2
-// operations in flow/*.cpp tell the duel around these.
+// functions over plain data, so that the tables can be tested without a duel.
 
 #include <array>
 #include <cstdint>
@@ -17,12 +16,7 @@
 
 namespace lumare {
 
-class Tform2;
-
 // --- turn flow ---------------------------------------------------------------------------------
-
-// The pause line typed before the turn-limit judgement and before the draw judgement.
-inline constexpr std::string_view twenty_dots = "・・・・・・・・・・・・・・・・・・・・";
 
 // Sum of hp over the side that starts at `first_slot` (1 own, 4 opponent's), 32-bit wrapping.
 // Asked after every step of a battle phase, so it is written here to be inlined.
@@ -82,15 +76,5 @@ int32_t roll_reward_class(int32_t limit, rng& random);
 // A random named card of the class. When the table holds no named card of that class, the nearest
 // lower class that has one is used, then the nearest higher; -1 when no card is named at all.
 int32_t pick_reward_card(const tables& defs, int32_t cls, rng& random);
-
-// --- the ENDING box ----------------------------------------------------------------------------
-
-// Fills end_cg, end_l, end_l2 and new_l for card t with the verb phrase ("】を相手から奪った！！"
-// or "】を手に入れた！！"); the count shown is the one after the gain, and NEW CARD is decided from
-// the collection and deck as they stand before it.
-void fill_ending_box(Tform2& f, int32_t t, std::string_view verb);
-
-// Shows a failed save's message, unless the program is ending.
-void save_and_report(Tform2& f);
 
 }  // namespace lumare

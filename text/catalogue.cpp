@@ -1,0 +1,171 @@
+// The Japanese catalogue of the duel's messages.
+#include "text/catalogue.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <utility>
+
+namespace lumare {
+namespace {
+
+struct entry {
+    msg id;
+    std::string_view text;
+};
+
+constexpr std::array<entry, msg_count> japanese{{
+    {msg::none, ""},
+    {msg::own_side, "あなたの"},
+    {msg::enemy_side, "相手の"},
+    {msg::own_battle_phase, "＜あなたのBATTLE PHASE＞"},
+    {msg::enemy_battle_phase, "＜相手のBATTLE PHASE＞"},
+    {msg::own_pass, "あなたはパスしました"},
+    {msg::enemy_pass, "相手はパスしました"},
+    {msg::attack, "{0}「{1}」は、{2}「{3}」に攻撃！"},
+    {msg::announce, "＞{0}"},
+    {msg::critical, "クリティカル!!"},
+    {msg::miss, "Miss...."},
+    {msg::counter_damage, "反撃＞ {0}ダメージ食らった！"},
+    {msg::damage_dealt, "{0}ダメージ与えた！"},
+    {msg::mp_cut, "{0}{1}削られた！"},
+    {msg::damage_taken, "{0}ダメージ食らった！"},
+    {msg::flick_heal, "HPが 1回復した！"},
+    {msg::mp_taken, "MPを{0}削った！"},
+    {msg::guarded, "無効化した...."},
+    {msg::drained, "MPを{0}使って、HPを{1}吸い取った！"},
+    {msg::magic_counter_mp, "反撃＞MPを"},
+    {msg::magic_counter_mp_wide, "反撃＞ MPを"},
+    {msg::m_method, "敵のHPとMPを 1/{0} にさせた！"},
+    {msg::rosary, "全員のHPとMPを 1ずつ回復した！"},
+    {msg::second_arrow_missed, "２発目は外れた...."},
+    {msg::hp_mirrored, "HPをわが身と同じ値に変化させた!!"},
+    {msg::ailment_passed, "ステータス異状を相手に転換させた!!"},
+    {msg::blown_up, "吹き飛んだ！"},
+    {msg::cured, "全員のステータス異状を解除した！"},
+    {msg::poisoned, "毒化した！"},
+    {msg::regenerating, "癒された！"},
+    {msg::beast_god, "獣神が宿った！"},
+    {msg::weakened, "妖精達に見放された！"},
+    {msg::promised, "復活が約束された！"},
+    {msg::put_to_sleep, "眠らせた！"},
+    {msg::cursed, "呪われた！"},
+    {msg::revived_whole, "{0}は無事、蘇った!!"},
+    {msg::revived_zombie, "{0}はゾンビとなって蘇った!!"},
+    {msg::no_effect, "効果が無かった...."},
+    {msg::light_wall, "光の壁に包まれた！"},
+    {msg::black_mist, "黒い霧に包まれた！"},
+    {msg::dragon_damage, "{0}のダメージ分{1}を与えた！"},
+    {msg::dragon_double, "追加ダメージ {0}を与えた！"},
+    {msg::pranked, "HPとMPを入れ替えちゃった！！"},
+    {msg::poison_blade, "＞毒刃"},
+    {msg::poisoned_one, "{0}を毒化させた!!"},
+    {msg::awakening, "＞覚醒"},
+    {msg::awakened, "{0}はHPが11になった....!!"},
+    {msg::malfunction, "＞バグ"},
+    {msg::malfunctioned, "{0}は動作しなかった...."},
+    {msg::nunchaku, "＞ヌンチャク!!"},
+    {msg::helmet_boomerang, "＞ヘルメットブーメラン"},
+    {msg::kurukku, "＞くるっく～"},
+    {msg::chewing_gum, "＞チューインガム"},
+    {msg::death_flick, "＞死のでこぴん"},
+    {msg::necromancy, "＞ネクロマンス"},
+    {msg::made_zombie, "なんと、{0}をゾンビにしてしまった!!"},
+    {msg::vampire_blood, "＞ヴァンパイアブロッド"},
+    {msg::made_vampire, "なんと、{0}をｳﾞｧﾝﾊﾟｲｱにしてしまった!!"},
+    {msg::bite, "1ダメージ与えた!!"},
+    {msg::bewitching_wind, "＞妖艶な風"},
+    {msg::hp_drained, "HPを{0}吸い取った！"},
+    {msg::full_swap, "＞いたずらﾁｬﾝ"},
+    {msg::full_swapped, "相手の{0}と、あなたの{1}のHPとMPを入れ替えちゃった！！"},
+    {msg::halving, "＞マクベス"},
+    {msg::halved, "敵のHPとMPを半減させた！"},
+    {msg::holy_prayer, "＞聖なる祈り"},
+    {msg::holy_prayed, "全員のHPとMPを 2ずつ回復した！"},
+    {msg::all_or_nothing, "＞ALLorNothing!!"},
+    {msg::millionaire, "億万長者！"},
+    {msg::penniless, "無一文！"},
+    {msg::chain_of_stone, "＞ガニュメートの鎖"},
+    {msg::petrified, "石化させた！"},
+    {msg::magic_arrow, "魔気が弓矢に宿った!!"},
+    {msg::regenerated, "{0}は 1回復した"},
+    {msg::poison_tick, "{0}は毒ダメージ 1を受けた"},
+    {msg::woke_up, "{0}{1}は目を覚ました!!"},
+    {msg::curse_tick, "{0}は呪いダメージ {1}を受けた"},
+    {msg::stone_to_sleep, "{0}{1}は、石化から解け、眠りについた。"},
+    {msg::judgement, "決着がつかないため、判定モードにはいります"},
+    {msg::dots, "・・・・・・・・・・・・・・・・・・・・"},
+    {msg::own_win, "＜あなたの勝ちです！＞"},
+    {msg::own_loss, "＜あなたの負けです！＞"},
+    {msg::fallen, "{0}{1}は息絶えた...."},
+    {msg::rose_again, "しかし復活を遂げた!!"},
+    {msg::card_taken, "【{0}】のカードが奪われてしまった！"},
+    {msg::two_back, "残りの２枚のカードがデッキへ舞い戻った。"},
+    {msg::icon_broken, "アイコン【{0}】が砕け散った!!"},
+    {msg::loser_card, "なんと【敗者】のカードを手に入れた！！"},
+    {msg::own_wiped, "あなたは全滅しました！！！"},
+    {msg::enemy_wiped, "対戦相手は全滅しました！！！"},
+    {msg::field_back, "場の３枚のカードがデッキへ舞い戻った。"},
+    {msg::icon_found, "なんとアイコン【{0}】を手に入れた!!"},
+    {msg::icons_owned, "所持：{0}個"},
+    {msg::draw_judgement, "相討ちに、総合判定により勝敗を決めます"},
+    {msg::duel_starts, "それではデュエルスタートです！！！！！"},
+    {msg::fusing, "{0}達が融合する...."},
+    {msg::fused, "{0}が現れた....!!"},
+}};
+
+// Every id has its row, in the enum's order, so that a row is found by its id.
+constexpr bool in_order(const std::array<entry, msg_count>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (static_cast<std::size_t>(rows[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(in_order(japanese), "a message lacks its text, or the rows are out of the enum's order");
+
+void append_arg(std::string& into, const msg_arg& arg) {
+    switch (arg.what) {
+        case msg_arg::kind::number: {
+            char digits[12];
+            const auto end = std::to_chars(digits, digits + sizeof digits, arg.number).ptr;
+            into.append(digits, end);
+            break;
+        }
+        case msg_arg::kind::text:
+            into.append(arg.text);
+            break;
+        case msg_arg::kind::word:
+            into.append(message_pattern(arg.word));
+            break;
+    }
+}
+
+}  // namespace
+
+std::string_view message_pattern(msg id) {
+    const auto i = static_cast<std::size_t>(id);
+    return i < japanese.size() ? japanese[i].text : std::string_view();
+}
+
+void compose_message(std::string& into, msg id, std::initializer_list<msg_arg> args) {
+    into.clear();
+    const std::string_view pattern = message_pattern(id);
+    std::size_t at = 0;
+    while (at < pattern.size()) {
+        const std::size_t open = pattern.find('{', at);
+        if (open == std::string_view::npos || open + 2 >= pattern.size() || pattern[open + 2] != '}') {
+            into.append(pattern.substr(at));
+            break;
+        }
+        into.append(pattern.substr(at, open - at));
+        const auto n = static_cast<std::size_t>(pattern[open + 1] - '0');
+        if (n < args.size()) {
+            append_arg(into, args.begin()[n]);
+        }
+        at = open + 3;
+    }
+}
+
+}  // namespace lumare

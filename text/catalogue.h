@@ -1,0 +1,20 @@
+#pragma once
+// The texts a player reads, by message id: the catalogue of the shown language, and the one place
+// where a message's text is built from its id and arguments. The texts exchanged through the chat
+// are no part of it (duel/chat_texts.h): the other player's program reads them.
+
+#include <string>
+#include <string_view>
+
+#include "rules/messages.h"
+
+namespace lumare {
+
+// The message's text with "{0}", "{1}", … where its arguments go.
+std::string_view message_pattern(msg id);
+
+// Makes `into` read the message with its arguments: a number in decimal, a text as it is, a word
+// as the catalogue writes it. An argument may not lie inside `into`.
+void compose_message(std::string& into, msg id, std::initializer_list<msg_arg> args);
+
+}  // namespace lumare
