@@ -23,15 +23,15 @@ void Tform2::my_cgMouseDown(int k) {
         case act_refusal::none:
             break;
         case act_refusal::dead:
-            type_msg("そのキャラは倒れています。ほかのキャラを選択して下さい。");
+            presenter.message(msg::cannot_act_dead, {});
             platform.play_sound(0, "no.wav");
             return;
         case act_refusal::asleep:
-            type_msg("そのキャラは眠っています。選択できるキャラがいない時はパスを選択して下さい。");
+            presenter.message(msg::cannot_act_asleep, {});
             platform.play_sound(0, "no.wav");
             return;
         case act_refusal::stone:
-            type_msg("そのキャラは石化しています。選択できるキャラがいない時はパスを選択して下さい。");
+            presenter.message(msg::cannot_act_stone, {});
             platform.play_sound(0, "no.wav");
             return;
     }
@@ -42,8 +42,8 @@ void Tform2::my_cgMouseDown(int k) {
     mark_sel(k, 0);
     st.atk_slot = k;
     st.duel_phase = phase_pick_target;
-    type_msg({"＜『", u.name, "』で攻撃＞"});
-    type_line("\r誰を攻撃しますか？攻撃するキャラを相手キャラから選択して下さい");
+    presenter.message(msg::attacker_chosen, {u.name});
+    presenter.line(msg::choose_target, {});
 }
 
 void Tform2::e_cgMouseDown(int s) {
@@ -52,13 +52,13 @@ void Tform2::e_cgMouseDown(int s) {
     }
     const tchar& u = st.units[s];
     if (!u.alive()) {
-        type_msg("そのキャラは倒れています。ほかのキャラを選択して下さい。");
+        presenter.message(msg::cannot_act_dead, {});
         platform.play_sound(0, "no.wav");
         return;
     }
     if (st.duel_phase == phase_pick_attacker && busy == 0) {
         // The target is chosen second: say so instead of ignoring the choice.
-        type_msg("先に、攻撃するキャラを自分のキャラから選択して下さい。");
+        presenter.message(msg::attacker_first, {});
         platform.play_sound(0, "no.wav");
         return;
     }
@@ -69,8 +69,8 @@ void Tform2::e_cgMouseDown(int s) {
     mark_sel(st.atk_slot, s);
     st.tgt_slot = s;
     st.duel_phase = phase_own_action;
-    type_msg({"＜『", u.name, "』をターゲット＞"});
-    type_line("\r何で攻撃しますか？");
+    presenter.message(msg::target_chosen, {u.name});
+    presenter.line(msg::choose_technique, {});
     show_techniques();
 }
 
@@ -162,10 +162,10 @@ void Tform2::show_battle_number() {
     screen.bn_l2.visible = true;
     screen.bn_l3.visible = false;
     screen.bn_l4.visible = false;
-    type_msg("BATTLENUMBERを相手に教えてあげてください");
-    type_line("\r※BATTLENUMBERの欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
-    wait_click();
-    type_line("\r※相手に、BATTLENUMBERを教えたら、BATTLE PHASEボタンを押して進めてください");
+    presenter.message(msg::tell_battle_number, {});
+    presenter.line(msg::copy_battle_number, {});
+    presenter.wait();
+    presenter.line(msg::then_battle_phase, {});
     screen.ba_b.visible = true;
     ready_to_send(sent_line, screen.bn_copied_l);
 }

@@ -9,6 +9,7 @@
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "rules/battle.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 
@@ -101,9 +102,7 @@ bool Tform2::read_battle_number() {
     if (pasted) {
         if (pasted->turn && *pasted->turn != st.turn_no) {
             platform.play_sound(0, "no.wav");
-            type_msg({"ターン", number_text(*pasted->turn), "のBATTLE NUMBERです。いまはターン",
-                      number_text(st.turn_no),
-                      "です。相手から、このターンのBATTLE NUMBERを教えてもらって下さい"});
+            presenter.message(msg::other_turns_number, {*pasted->turn, st.turn_no});
             return false;
         }
         // The line's field code is the sender's field as this turn began: another than the own
@@ -113,13 +112,9 @@ bool Tform2::read_battle_number() {
                 platform.play_sound(0, "no.wav");
                 ++busy;
                 platform.message_box(
-                    (agreed_turn > 0 ? "ターン" + std::to_string(agreed_turn) + "からターン"
-                                     : std::string("ターン")) +
-                    std::to_string(st.turn_no) +
-                    "までのあいだに、二人のフィールドが分かれました（相手の照合コード " + *code +
-                    "、こちらは " + field_code +
-                    "）。そのあいだに入力したBATTLE NUMBERのどれかがまちがっています。まちがえた方が、画面の下の"
-                    "「入力しなおす」で、最後に入力した番号を正しく入れなおして下さい");
+                    agreed_turn > 0 ? message_text(msg::fields_parted_between,
+                                                   {agreed_turn, st.turn_no, *code, field_code})
+                                    : message_text(msg::fields_parted_by, {st.turn_no, *code, field_code}));
                 --busy;
                 return false;
             }
@@ -131,9 +126,7 @@ bool Tform2::read_battle_number() {
         // Another text of the chat, pasted into the wrong entry: said by its name.
         platform.play_sound(0, "no.wav");
         ++busy;
-        const std::string why = std::string("貼り付けたのは").append(chat_text_name(kind)) +
-                                "です。BATTLE NUMBERは５ケタの数字で入力して下さい";
-        platform.message_box(why);
+        platform.message_box(message_text(msg::pasted_other_text, {chat_text_name(kind)}));
         --busy;
         return false;
     }
@@ -147,12 +140,12 @@ bool Tform2::read_battle_number() {
             platform.play_sound(0, "no.wav");
             // The box runs its own event loop: nothing else may start meanwhile.
             ++busy;
-            platform.message_box("BATTLE NUMBERは５ケタの数字で入力して下さい");
+            platform.message_box(message_text(msg::battle_number_digits));
             --busy;
             return false;
         case entry_verdict::wrong:
             platform.play_sound(0, "no.wav");
-            type_msg("入力が間違っている可能性があります。【数字部分】のみを正しく入力して下さい");
+            presenter.message(msg::entry_wrong, {});
             return false;
         case entry_verdict::accepted:
             break;

@@ -7,6 +7,7 @@
 #include "data/game_data.h"
 #include "duel/tform2.h"
 #include "rules/flow.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 
@@ -49,7 +50,7 @@ void save_and_report(Tform2& f) {
 
 void Tform2::game_set() {
     if (!closed) {
-        platform.passing_message_box("＜＜＜ゲームセット！＞＞＞");
+        platform.passing_message_box(message_text(msg::game_set));
     }
     platform.play_sound(0, "turn2.wav");
     set_id_exchange();

@@ -23,12 +23,12 @@ void Tform2::my_turn_start() {
     if (!turn_begins(1)) {
         return;
     }
-    type_msg("あなたのターンです");
+    presenter.message(msg::own_turn, {});
     screen.side_l.visible = true;
     screen.side_l2.visible = false;
     screen.pass_b.visible = true;
     screen.pass_l.visible = true;
-    type_line("誰で攻撃しますか？自分のキャラの中から選択して下さい");
+    presenter.line(msg::choose_attacker, {});
     // Set last, after the last wait: the picture and button handlers read it to accept a choice.
     st.duel_phase = phase_pick_attacker;
     screen.fix_b.visible = can_correct;
@@ -43,11 +43,11 @@ void Tform2::enemy_turn_start() {
         show_sent_number(screen.waza_box, 8, 206, false);
     }
     screen.battle_num_l.text.clear();
-    type_msg("相手のターンです");
+    presenter.message(msg::enemy_turn, {});
     show_entry_controls();
-    type_line("対戦相手から、BATTLENUMBERを教えてもらい、BATTLENUMBER欄にコピー＆ペーストして下さい。");
-    type_line("(例：【ターン1／ＢＮ：24100】→24100を入力)");
-    type_line("\r入力が終了したら、BATTLE PHASEボタンを押し、進めてください");
+    presenter.line(msg::ask_battle_number, {});
+    presenter.line(msg::battle_number_example, {});
+    presenter.line(msg::then_press_battle_phase, {});
     st.duel_phase = phase_enemy_action;
     screen.waza_box2.visible = false;
     screen.waza_box.visible = true;

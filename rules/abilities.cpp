@@ -9,6 +9,7 @@
 
 #include "rules/battle.h"
 #include "rules/duel_rules.h"
+#include "rules/duel_stats.h"
 
 namespace lumare {
 namespace {
@@ -33,6 +34,14 @@ bool digit_in_set(int32_t bn_rand, uint16_t set) {
     return bn_rand >= 0 && bn_rand <= 9 && (set >> bn_rand & 1u) != 0;
 }
 
+// An ability names itself as the action begins; a simulator counts what the player read.
+void announce_ability(duel_rules& r, msg announcement) {
+    r.say(announcement);
+    if (!r.closed()) {
+        count_ability(r.stats, announcement);
+    }
+}
+
 struct flick_row {
     ability needs;
     uint16_t digits;
@@ -55,7 +64,7 @@ const std::vector<flick_row> flick_rows = {
 };
 
 void poison_blade(duel_rules& r) {
-    r.say(msg::poison_blade);
+    announce_ability(r, msg::poison_blade);
     for_each_living(r.st, defender_first(r.st), [&](int s, tchar& e) {
         r.flash(s, flash_colour::green);
         e.bad_st = ailment_poison;
@@ -65,7 +74,7 @@ void poison_blade(duel_rules& r) {
 }
 
 void awakening(duel_rules& r) {
-    r.say(msg::awakening);
+    announce_ability(r, msg::awakening);
     tchar& a = r.st.units[r.st.atk_slot];
     a.hp = 11;
     r.flash(r.st.atk_slot, flash_colour::white);
@@ -73,14 +82,14 @@ void awakening(duel_rules& r) {
 }
 
 void malfunction(duel_rules& r) {
-    r.say(msg::malfunction);
+    announce_ability(r, msg::malfunction);
     r.flash(r.st.atk_slot, flash_colour::white);
     r.say_line(msg::malfunctioned, {r.st.units[r.st.atk_slot].name});
 }
 
 // No critical, no miss and no damage immunity: the strike always lands as modified.
 void ability_strike(duel_rules& r, msg message, int32_t bonus) {
-    r.say(message);
+    announce_ability(r, message);
     auto [a, t, A, T] = attack_of(r.st);
     r.flash(t, flash_colour::red);
     const int32_t c = T.hp;
@@ -91,7 +100,7 @@ void ability_strike(duel_rules& r, msg message, int32_t bonus) {
 }
 
 void necromancy(duel_rules& r) {
-    r.say(msg::necromancy);
+    announce_ability(r, msg::necromancy);
     const int t = r.st.tgt_slot;
     tchar& T = r.st.units[t];
     r.flash(t, flash_colour::black);
@@ -104,7 +113,7 @@ void necromancy(duel_rules& r) {
 }
 
 void vampire_blood(duel_rules& r) {
-    r.say(msg::vampire_blood);
+    announce_ability(r, msg::vampire_blood);
     const int t = r.st.tgt_slot;
     tchar& T = r.st.units[t];
     r.flash(t, flash_colour::magenta);
@@ -118,7 +127,7 @@ void vampire_blood(duel_rules& r) {
 }
 
 void bewitching_wind(duel_rules& r) {
-    r.say(msg::bewitching_wind);
+    announce_ability(r, msg::bewitching_wind);
     const int a = r.st.atk_slot;
     tchar& A = r.st.units[a];
     for_each_living(r.st, defender_first(r.st), [&](int s, tchar& e) {
@@ -138,7 +147,7 @@ void bewitching_wind(duel_rules& r) {
 }
 
 void full_swap(duel_rules& r) {
-    r.say(msg::full_swap);
+    announce_ability(r, msg::full_swap);
     if (defender_icons(r, icon_prank_guard) > 0) {
         r.say_line(msg::guarded);
         prank(r);
@@ -155,7 +164,7 @@ void full_swap(duel_rules& r) {
 }
 
 void halving(duel_rules& r) {
-    r.say(msg::halving);
+    announce_ability(r, msg::halving);
     for_each_living(r.st, defender_first(r.st), [&](int s, tchar& e) {
         r.flash(s, flash_colour::magenta);
         r.sound(3, "m.wav");
@@ -166,12 +175,12 @@ void halving(duel_rules& r) {
 }
 
 void holy_prayer(duel_rules& r) {
-    r.say(msg::holy_prayer);
+    announce_ability(r, msg::holy_prayer);
     heal_attackers(r, 2, msg::holy_prayed);
 }
 
 void all_or_nothing(duel_rules& r) {
-    r.say(msg::all_or_nothing);
+    announce_ability(r, msg::all_or_nothing);
     const int a = r.st.atk_slot;
     const int t = r.st.tgt_slot;
     r.flash(a, flash_colour::white);
@@ -192,7 +201,7 @@ void all_or_nothing(duel_rules& r) {
 }
 
 void chain_of_stone(duel_rules& r) {
-    r.say(msg::chain_of_stone);
+    announce_ability(r, msg::chain_of_stone);
     const int t = r.st.tgt_slot;
     r.flash(t, flash_colour::black);
     r.st.units[t].bad_st = ailment_stone;
@@ -306,6 +315,9 @@ void archer_bonus(duel_rules& r, int32_t& d) {
     if (r.st.bn_rand == 6 && has_ability(r, r.st.units[r.st.atk_slot], ability::magic_arrow)) {
         d = plus(d, 2);
         r.say_line(msg::magic_arrow);
+        if (!r.closed()) {
+            count_ability(r.stats, msg::magic_arrow);
+        }
     }
 }
 

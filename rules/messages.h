@@ -114,8 +114,33 @@ enum class msg : uint16_t {
     duel_starts,
     fusing,  // {name}達が融合する....
     fused,   // {name}が現れた....!!
+    // the duel screen's own texts: choices, entries, refusals
+    cannot_act_dead,
+    cannot_act_asleep,
+    cannot_act_stone,
+    attacker_chosen,
+    choose_target,
+    attacker_first,
+    target_chosen,
+    choose_technique,
+    tell_battle_number,
+    copy_battle_number,
+    then_battle_phase,
+    other_turns_number,
+    fields_parted_between,
+    fields_parted_by,
+    pasted_other_text,
+    battle_number_digits,
+    entry_wrong,
+    own_turn,
+    choose_attacker,
+    enemy_turn,
+    ask_battle_number,
+    battle_number_example,
+    then_press_battle_phase,
+    game_set,
 };
-inline constexpr std::size_t msg_count = static_cast<std::size_t>(msg::fused) + 1;
+inline constexpr std::size_t msg_count = static_cast<std::size_t>(msg::game_set) + 1;
 
 // An argument of a message: a number, a text of the duel's data (a fighter's, a card's or an icon's
 // name, a technique's caption) or another message (a word such as the side's).

@@ -10,6 +10,7 @@
 #include "duel/ids.h"
 #include "rules/battle.h"
 #include "rules/flow.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 namespace {
@@ -23,7 +24,6 @@ constexpr std::array<int32_t, 26> lively_icons = {4,  5,  19, 20, 21, 22, 23, 24
                                                   30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
 
 constexpr std::string_view ability_mark = "＞";
-constexpr std::string_view archer_line = "魔気が弓矢に宿った!!";
 constexpr std::string_view reward_verb = "】を手に入れた！！";  // the end screen shows a reward card
 
 // A seed per purpose from the duel's seed, so that each program's generator, each player's choices
@@ -81,7 +81,6 @@ pair_config pair_for(const lockstep_config& config) {
 lockstep_duels::lockstep_duels(lockstep_config config)
     : config_(std::move(config)), pair_(pair_for(config_)), a_(pair_.a), b_(pair_.b) {
     pair_.on_say = [this](const side& from, const std::string& text) { say(from, text); };
-    a_.on_click = [this](side& s) { count_ability(s); };
     for (side* s : {&a_, &b_}) {
         open(*s);
         const tables& defs = *s->prog->data.defs;
@@ -92,9 +91,6 @@ lockstep_duels::lockstep_duels(lockstep_config config)
         for (int32_t i = 0; i < icon_count; ++i) {
             named.icons[static_cast<size_t>(i)] = named_icon(defs, i);
         }
-    }
-    for (int i = 1; i <= technique_count; ++i) {
-        technique_lines_.push_back(std::string(ability_mark) + std::string(technique_buttons[i].caption));
     }
 }
 
@@ -114,6 +110,7 @@ void lockstep_duels::open(side& s) {
     if (&s == &a_) {
         s.duel().rules.stats = &stats.rule_events;
     }
+    s.duel().presenter.shows = config_.shows_duels;
 }
 
 void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
@@ -207,24 +204,19 @@ std::optional<std::string> lockstep_duels::start_afresh(side& s, uint32_t seed, 
     return std::nullopt;
 }
 
-// Abilities announce themselves with "＞" and their name as a message of its own, like the
-// techniques; the archer's bonus with a line of its own.
-void lockstep_duels::count_ability(const side& s) {
-    // The padding is only ever at the end, so the line begins as the message does.
-    const std::string_view line = without_padding(s.duel().screen.moji_l.text);
-    // Most waits show neither: the mark and the last byte settle that before the longer comparisons.
-    if (line.starts_with(ability_mark) || (!line.empty() && line.back() == archer_line.back())) {
-        count_announcement(line);
-    }
-}
-
-void lockstep_duels::count_announcement(std::string_view line) {
-    if (line.starts_with(ability_mark) && line.find('\r') == std::string_view::npos) {
-        if (std::find(technique_lines_.begin(), technique_lines_.end(), line) == technique_lines_.end()) {
-            ++stats.abilities[std::string(line.substr(ability_mark.size()))];
+// The abilities program A's rules counted, under their names as the player reads them: the
+// announcement without its "＞", the archer's bonus line as it stands.
+void lockstep_duels::fold_abilities() {
+    std::array<int64_t, msg_count>& counted = stats.rule_events.abilities;
+    for (std::size_t i = 0; i < counted.size(); ++i) {
+        if (counted[i] == 0) {
+            continue;
         }
-    } else if (line.ends_with(archer_line)) {
-        ++stats.abilities[std::string(archer_line)];
+        std::string_view name = message_pattern(static_cast<msg>(i));
+        if (name.starts_with(ability_mark)) {
+            name.remove_prefix(ability_mark.size());
+        }
+        stats.abilities[std::string(name)] += std::exchange(counted[i], 0);
     }
 }
 
@@ -493,7 +485,7 @@ void lockstep_duels::count_result(const duel_run& run) {
     }
 }
 
-std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
+std::optional<lockstep_failure> lockstep_duels::play_steps(uint32_t seed) {
     duel_run run = plan_duel(seed);
     if (auto f = maybe_start_afresh(run)) {
         return f;
@@ -520,6 +512,12 @@ std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
     }
     count_result(run);
     return std::nullopt;
+}
+
+std::optional<lockstep_failure> lockstep_duels::play(uint32_t seed) {
+    auto failure = play_steps(seed);
+    fold_abilities();
+    return failure;
 }
 
 namespace {

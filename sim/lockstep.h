@@ -32,8 +32,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/duel_stats.h"
 #include "menu/program.h"
+#include "rules/duel_stats.h"
 #include "sim/pair.h"
 #include "sim/takes.h"
 
@@ -50,6 +50,9 @@ struct lockstep_config {
     // Duels before which one program, A or B as the duel's seed decides, is replaced by a new start
     // that reads its record from the disk.
     int fresh_percent = 4;
+    // Whether the duel screens play the rules' events (typed messages, flashes, sounds, pictures):
+    // only a run that looks at the screens needs them; the duels are the same either way.
+    bool shows_duels = true;
 };
 
 // Everything counted over the duels played.
@@ -131,8 +134,8 @@ class lockstep_duels {
     void prepare(side& s, uint32_t seed, uint32_t salt);
     void seed_generators(side& s, uint32_t seed, uint32_t salt);
     std::optional<std::string> start_afresh(side& s, uint32_t seed, uint32_t salt);
-    void count_ability(const side& s);
-    void count_announcement(std::string_view line);
+    void fold_abilities();
+    std::optional<lockstep_failure> play_steps(uint32_t seed);
     void count_reward(const side& s);
     void say(const side& from, const std::string& text);
 
@@ -161,7 +164,6 @@ class lockstep_duels {
     // and where each line ends in it.
     std::string chat_log_;
     std::vector<size_t> chat_ends_;
-    std::vector<std::string> technique_lines_;  // "＞" + caption of every technique
     // A's, B's card and icon numbers that have a name, as the tables of its program folder give them
     // (the shipped tables, which no program start changes).
     struct named_numbers {

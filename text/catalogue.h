@@ -17,4 +17,11 @@ std::string_view message_pattern(msg id);
 // as the catalogue writes it. An argument may not lie inside `into`.
 void compose_message(std::string& into, msg id, std::initializer_list<msg_arg> args);
 
+// The same as a new text, for a dialog.
+inline std::string message_text(msg id, std::initializer_list<msg_arg> args = {}) {
+    std::string text;
+    compose_message(text, id, args);
+    return text;
+}
+
 }  // namespace lumare

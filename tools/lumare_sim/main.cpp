@@ -317,6 +317,8 @@ int main(int argc, char** argv) {
     config.pass_percent = o.pass_percent;
     config.save_percent = o.save_percent;
     config.fresh_percent = o.fresh_percent;
+    // Nobody looks at the screens of the simulated duels.
+    config.shows_duels = false;
 
     std::optional<lockstep_duels> sim;
     try {
