@@ -11,6 +11,7 @@
 #include "data/wrap.h"
 #include "duel/tform2.h"
 #include "rules/faults.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 
@@ -44,9 +45,9 @@ int32_t set_id(int32_t sum, int32_t role) {
 
 void Tform2::show_verification_ids() {
     duel_screen& s = screen;
-    s.hint_l.text = "【検証ＩＤ】を対戦相手に教えてください。";
-    type_msg("検証ＩＤを対戦相手に教えてあげてください");
-    type_line("\r※検証ＩＤ欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
+    s.hint_l.text = message_text(msg::hint_send_id);
+    presenter.message(msg::send_id, {});
+    presenter.line(msg::copy_id, {});
 
     const int32_t role = data.save_data.duel_role;
     const int32_t opponent = other_role(role);
@@ -56,16 +57,10 @@ void Tform2::show_verification_ids() {
     note_text(true, s.kensyou_l.text);
     ready_to_send(s.kensyou_l.text, s.id_copied_l);
     st.aite_id = verification_id(sum, opponent, st.enemy_icon1, st.enemy_icon2);
-    wait_click();
+    presenter.wait();
 
-    s.hint_l.text =
-        "【検証ＩＤ】を対戦相手に教えてください。それから、相手の【検証ＩＤ】を教えてもらい【相手ＩＤ】欄に入"
-        "力して"
-        "下さい。準備が整ったら、ＯＫを押してください";
-    type_line(
-        "\r※対戦相手から、相手の検証ＩＤを教えてもらい、相手ＩＤの欄に【数字部分】のみをコピー＆ペースしてく"
-        "ださ"
-        "い");
+    s.hint_l.text = message_text(msg::hint_enter_id);
+    presenter.line(msg::enter_id, {});
     s.input_b.visible = true;
     s.kensyou_l2.text.clear();
     s.aite_l.visible = true;
@@ -95,9 +90,9 @@ void Tform2::set_id_exchange() {
         show_sent_number(s.INPUT_box, 8, 58, true);
     }
 
-    s.hint_l.text = "ゲームセット検証ＩＤを対戦相手に教えてあげてください";
-    type_msg("ゲームセット検証ＩＤを対戦相手に教えてあげてください");
-    type_line("\r※検証ＩＤ欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
+    s.hint_l.text = message_text(msg::send_set_id);
+    presenter.message(msg::send_set_id, {});
+    presenter.line(msg::copy_id, {});
 
     const int32_t role = data.save_data.duel_role;
     const int32_t sum = set_sum(st.units);
@@ -108,13 +103,10 @@ void Tform2::set_id_exchange() {
 #ifdef LUMARE_FAULTS
     fault_set_id(rules, set_id(sum, data.save_data.duel_role));
 #endif
-    wait_click();
+    presenter.wait();
 
-    s.hint_l.text =
-        "ゲームセット検証ＩＤを対戦相手に教えてあげてください。それから、対戦相手から相手のゲームセットＩＤを"
-        "教えて"
-        "もらい、相手ＩＤの欄に入力して下さい";
-    type_line("\r※対戦相手からゲームセットＩＤを教えてもらい、相手ＩＤの欄にコピー＆ペースしてください");
+    s.hint_l.text = message_text(msg::hint_enter_set_id);
+    presenter.line(msg::enter_set_id, {});
     s.input_b.visible = true;
     st.duel_phase = phase_set_id;
     s.aite_l.visible = true;
@@ -139,9 +131,7 @@ void Tform2::input_bClick() {
         platform.play_sound(0, "no.wav");
         // The box runs its own event loop: nothing else may start meanwhile.
         ++busy;
-        platform.message_box(st.duel_phase == phase_set_id
-                                 ? "相手ＩＤの欄が空です。相手のゲームセットＩＤを入力して下さい"
-                                 : "相手ＩＤの欄が空です。相手の検証ＩＤを入力して下さい");
+        platform.message_box(message_text(st.duel_phase == phase_set_id ? msg::set_id_empty : msg::id_empty));
         --busy;
         return;
     }
@@ -167,9 +157,8 @@ void Tform2::input_bClick() {
         // The dialog runs its own event loop: nothing else may start meanwhile. When the IDs
         // agree, the question decides nothing the player would answer otherwise.
         ++busy;
-        constexpr std::string_view question =
-            "相手にもちゃんと検証ＩＤを伝えましたか？よろしいなら「はい」を押してください";
-        yes = matched ? platform.passing_confirm("確認", question) : platform.confirm("確認", question);
+        const std::string title = message_text(msg::confirm_title), question = message_text(msg::id_told);
+        yes = matched ? platform.passing_confirm(title, question) : platform.confirm(title, question);
         --busy;
     }
     if (!yes) {
@@ -184,44 +173,35 @@ void Tform2::input_bClick() {
     if (set_stage && matched) {
         hide_sent_number();
         s.INPUT_box.visible = false;
-        type_msg("ＩＤ検証中・・・・・・・・・・・・・・・・・・・・・・・・・・・");
+        presenter.message(msg::checking_ids, {});
         platform.play_sound(1, "j.wav");
-        type_line("ＣＬＥＡＲ！！");
-        wait_click();
+        presenter.line(msg::ids_clear, {});
+        presenter.wait();
         duel_reward();
     } else if (set_stage) {
         platform.play_sound(0, "no.wav");
-        type_msg("ＩＤが正しくありません");
-        type_line(
-            "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、ＩＤを確認して下さい");
+        presenter.message(msg::id_wrong, {});
+        presenter.line(msg::check_id_again, {});
         s.menu_b.visible = true;
     } else if (matched) {
         s.num_l2.visible = false;
         s.num_copy_b.visible = false;
         s.num_l22.visible = false;
         s.INPUT_box.visible = false;
-        type_msg("ＩＤ検証中・・・・・・・・・・・・・・・・・・・・・・・・・・・");
+        presenter.message(msg::checking_ids, {});
         platform.play_sound(1, "j.wav");
-        type_line("ＣＬＥＡＲ！！");
+        presenter.line(msg::ids_clear, {});
         duel_start();
     } else {
         platform.play_sound(0, "no.wav");
-        type_msg("ＩＤが正しくありません");
+        presenter.message(msg::id_wrong, {});
         if (same_role_entry(entry)) {
             // The entry is exactly what an opponent of this program's own role would send: the
             // warrior number is right, the roles are not, and retyping cannot cure it.
-            type_line(
-                data.save_data.duel_role == proposer_code
-                    ? sjis_text(
-                          "お二人とも「デュエルを申しこむ」を押したようです。片方が「デュエルを受ける」を押して、"
-                          "デュエルを始めからやり直して下さい")
-                    : sjis_text(
-                          "お二人とも「デュエルを受ける」を押したようです。片方が「デュエルを申しこむ」を押して、"
-                          "デュエルを始めからやり直して下さい"));
+            presenter.line(
+                data.save_data.duel_role == proposer_code ? msg::both_proposed : msg::both_accepted, {});
         } else {
-            type_line(
-                "ＩＤが間違っているか、正しく入力されていない可能性があります。もう一度、対戦相手の戦士ナンバー"
-                "を確認して下さい");
+            presenter.line(msg::check_warrior_again, {});
         }
         s.aite_l.visible = false;
         s.kensyou_lll2.visible = false;

@@ -10,6 +10,7 @@
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "rules/faults.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 namespace {
@@ -127,12 +128,12 @@ void Tform2::duel_setup() {
     s.my_box.visible = true;
     s.enemy_box.visible = false;
 
-    type_msg("ドローされます");
-    wait_click();
+    presenter.message(msg::drawing, {});
+    presenter.wait();
 
     draw_three();
 
-    s.hint_l.text = "対戦相手に、あなたの戦士ナンバーを教えて下さい。";
+    s.hint_l.text = message_text(msg::hint_send_warrior);
     s.hint_l2.visible = true;
     platform.play_sound(1, "card.wav");
 
@@ -144,16 +145,16 @@ void Tform2::duel_setup() {
     s.num_l22.visible = true;
     s.INPUT_box.visible = true;
 
-    type_msg("対戦相手に、戦士ナンバーを教えて下さい。");
-    type_line("\r※NUMBERの欄に表示されている数字をチャット文字入力部にコピー＆ペーストして下さい");
+    presenter.message(msg::send_warrior, {});
+    presenter.line(msg::copy_warrior, {});
     write_warrior_number(s.num_l2.text, own_warrior_numbers(*this));
     note_text(true, s.num_l2.text);
     ready_to_send(s.num_l2.text, s.num_copied_l);
-    wait_click();
+    presenter.wait();
 
     s.hint_l2.visible = false;
-    s.hint_l.text = "対戦相手から相手の戦士ナンバーを教えてもらい、入力して下さい。";
-    type_line("\r※対戦相手から、戦士ナンバーを教えてもらい、それぞれを入力して下さい。");
+    s.hint_l.text = message_text(msg::hint_enter_warrior);
+    presenter.line(msg::enter_warrior, {});
     s.number_box.visible = true;
     s.INPUT_box.visible = true;
 }

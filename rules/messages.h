@@ -139,8 +139,34 @@ enum class msg : uint16_t {
     battle_number_example,
     then_press_battle_phase,
     game_set,
+    // setup and IDs
+    drawing,
+    hint_send_warrior,
+    send_warrior,
+    copy_warrior,
+    hint_enter_warrior,
+    enter_warrior,
+    hint_send_id,
+    send_id,
+    copy_id,
+    hint_enter_id,
+    enter_id,
+    send_set_id,
+    hint_enter_set_id,
+    enter_set_id,
+    set_id_empty,
+    id_empty,
+    confirm_title,
+    id_told,
+    checking_ids,
+    ids_clear,
+    id_wrong,
+    check_id_again,
+    both_proposed,
+    both_accepted,
+    check_warrior_again,
 };
-inline constexpr std::size_t msg_count = static_cast<std::size_t>(msg::game_set) + 1;
+inline constexpr std::size_t msg_count = static_cast<std::size_t>(msg::check_warrior_again) + 1;
 
 // An argument of a message: a number, a text of the duel's data (a fighter's, a card's or an icon's
 // name, a technique's caption) or another message (a word such as the side's).
