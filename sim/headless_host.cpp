@@ -28,8 +28,10 @@ void headless_host::record_sound(int channel, std::string_view file) {
 }
 
 bool headless_host::confirm(std::string_view title, std::string_view text, preset focus) {
-    confirms.emplace_back(title, text);
-    confirm_presets.push_back(focus);
+    if (record_dialogs) {
+        confirms.emplace_back(title, text);
+        confirm_presets.push_back(focus);
+    }
     if (confirm_answers.empty()) {
         return true;
     }

@@ -25,8 +25,9 @@ class headless_host : public host {
     std::function<void()> on_wait;
     Tform2* duel = nullptr;
 
-    bool animate = false;              // type messages step by step (tests of typing)
-    bool record_sounds = true;         // keep every play_sound in `sounds`
+    bool animate = false;        // type messages step by step (tests of typing)
+    bool record_sounds = true;   // keep every play_sound in `sounds`
+    bool record_dialogs = true;  // keep every confirm in `confirms` and every passing dialog in `passing`
     std::deque<bool> confirm_answers;  // answers to confirm(); empty: yes
     bool has_browser = true;           // false: open_url finds no browser for a web address
 
@@ -63,11 +64,15 @@ class headless_host : public host {
     bool confirm(std::string_view title, std::string_view text, preset focus) override;
     // Answered as the others are; their texts are also noted in `passing`, in order.
     void passing_message_box(std::string_view text) override {
-        passing.emplace_back(text);
+        if (record_dialogs) {
+            passing.emplace_back(text);
+        }
         message_box(text);
     }
     bool passing_confirm(std::string_view title, std::string_view text) override {
-        passing.emplace_back(text);
+        if (record_dialogs) {
+            passing.emplace_back(text);
+        }
         return confirm(title, text);
     }
     bool open_url(const std::string& url) override;

@@ -97,7 +97,10 @@ lockstep_duels::lockstep_duels(lockstep_config config)
 lockstep_duels::~lockstep_duels() = default;
 
 void lockstep_duels::open(side& s) {
+    // Thousands of duels read only the message boxes: a dialog or a sound kept would be a string
+    // made and dropped each time.
     s.host.record_sounds = false;
+    s.host.record_dialogs = false;
     s.seed = 1;  // every duel seeds again
     s.open();
     ++stats.table_reads;
@@ -169,7 +172,6 @@ void lockstep_duels::prepare(side& s, uint32_t seed, uint32_t salt) {
     seed_generators(s, seed, salt);
     s.player.pass_percent = config_.pass_percent;
     s.host.messages.clear();
-    s.host.confirms.clear();
     s.host.music.clear();
     s.plan_close(0);
 }
@@ -450,10 +452,11 @@ std::optional<lockstep_failure> lockstep_duels::confirm_rewards(duel_run& run) {
     for (side* s : {&a_, &b_}) {
         count_reward(*s);
         // The loser is offered to fill the deck's hole on the deck screen; these duels decline, since
-        // the next duel deals its decks afresh (the pair tests take the offer).
-        std::deque<bool> planned = std::exchange(s->host.confirm_answers, {false});
+        // the next duel deals its decks afresh (the pair tests take the offer). They plan no other
+        // answer, and the answers' room stays from duel to duel.
+        s->host.confirm_answers.assign(1, false);
         auto why = duel_pair::confirm_reward(*s);
-        s->host.confirm_answers = std::move(planned);
+        s->host.confirm_answers.clear();
         if (why) {
             return failure(run, *why);
         }
