@@ -396,7 +396,9 @@ std::optional<lockstep_failure> lockstep_duels::fight_battle_phases(duel_run& ru
 
 std::optional<lockstep_failure> lockstep_duels::play_battle_phase(duel_run& run) {
     side& actor = a_.duel().st.duel_phase == phase_pick_attacker ? a_ : b_;
-    const std::string shown = duel_pair::choose_action(actor, actor.player);
+    // The actor's screen shows it until its BATTLE PHASE is pressed, which resolve_action does only
+    // after it has read it.
+    const std::string& shown = duel_pair::choose_action(actor, actor.player);
     if (pair_.any_closed()) {
         return finish_closed(run);
     }

@@ -67,11 +67,11 @@ struct lockstep_stats {
     int64_t penalties = 0;   // closes that cost a card
     int64_t fusions = 0;
     int64_t hundredth_losses = 0;
-    std::array<int64_t, 2> fresh_starts{};     // duels begun by a newly started A, B
-    std::array<int64_t, 10> final_turn{};      // turn counter when the duel ended (9: the judgement)
-    std::array<int64_t, 100> techniques{};     // resolved technique codes (72 the pass)
-    std::map<std::string, int64_t> abilities;  // card abilities announced during battle phases
-    duel_stats rule_events;                    // icon effects, counted in program A
+    std::array<int64_t, 2> fresh_starts{};  // duels begun by a newly started A, B
+    std::array<int64_t, 10> final_turn{};   // turn counter when the duel ended (9: the judgement)
+    std::array<int64_t, 100> techniques{};  // resolved technique codes (72 the pass)
+    std::map<std::string, int64_t, std::less<>> abilities;  // card abilities announced during battle phases
+    duel_stats rule_events;                                 // icon effects, counted in program A
     // Over the run: the cards the closes' penalties took, the reward cards given, and the tables of
     // every program start against the files it read them from.
     take_tally penalty_takes, reward_takes;

@@ -375,7 +375,7 @@ duel_pair::side* duel_pair::acting_side() {
     return nullptr;
 }
 
-std::string duel_pair::choose_action(side& actor, random_player& player) {
+const std::string& duel_pair::choose_action(side& actor, random_player& player) {
     return player.play_turn(actor.duel());
 }
 

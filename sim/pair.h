@@ -151,8 +151,9 @@ class duel_pair {
     // --- the battles ------------------------------------------------------------------------
     // The side choosing its action, or none.
     side* acting_side();
-    // The acting side chooses its action through its screen; returns the BATTLE NUMBER it shows.
-    static std::string choose_action(side& actor, random_player& player);
+    // The acting side chooses its action through its screen; returns the BATTLE NUMBER it shows
+    // (its screen's text, until the screen changes).
+    static const std::string& choose_action(side& actor, random_player& player);
     // The actor presses BATTLE PHASE, the other types the five digits of `shown` and presses it too;
     // stops early when a duel window closes. Returns why the two could not resolve it.
     std::optional<std::string> resolve_action(side& actor, const std::string& shown);

@@ -25,14 +25,15 @@ int pick(rng& r, const choice_list& options) {
 
 }  // namespace
 
-std::string random_player::play_turn(Tform2& form) {
+const std::string& random_player::play_turn(Tform2& form) {
     passed = false;
     button = 0;
     if (form.st.duel_phase != phase_pick_attacker) {
-        return {};
+        static const std::string none;
+        return none;
     }
     auto wants_pass = [&] { return form.screen.pass_b.visible && choices.below(100) < pass_percent; };
-    auto pass = [&] {
+    auto pass = [&]() -> const std::string& {
         passed = true;
         form.pass_bClick();
         return form.screen.battle_num_l.text;

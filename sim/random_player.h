@@ -18,9 +18,9 @@ class random_player {
   public:
     explicit random_player(uint32_t seed) : choices(seed) {}
 
-    // The whole own turn up to the BATTLE NUMBER; empty when the screen was not waiting for a
-    // choice (duel_phase not 1).
-    std::string play_turn(Tform2& form);
+    // The whole own turn up to the BATTLE NUMBER, as the screen shows it (until it changes); empty
+    // when the screen was not waiting for a choice (duel_phase not 1).
+    const std::string& play_turn(Tform2& form);
 
     // How often the player passes at each chance it gets, in percent.
     int pass_percent = 6;
