@@ -140,6 +140,11 @@ std::string rank_line(const tmy& save) {
     return line;
 }
 
+void write_rank_line(std::string& line, const tmy& save) {
+    line.clear();
+    add_rank_line(line, save, utf8_words());
+}
+
 int32_t collection_count(const tmy& save) {
     int64_t count = 0;
     for (int32_t copies : save.owned_cards) {

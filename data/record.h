@@ -13,6 +13,8 @@ struct tmy;
 std::string_view rank_title(int32_t standing);
 // duel_count + "戦" + wins + "勝・" + title + " 得点" + score + "点"
 std::string rank_line(const tmy& save);
+// The same over `line`, in the room it has.
+void write_rank_line(std::string& line, const tmy& save);
 // Positive owned_cards entries 0..255 plus the filled deck slots.
 int32_t collection_count(const tmy& save);
 // The three lines of 記録.txt, each ending in CR LF (UTF-8, before conversion), with the rank line

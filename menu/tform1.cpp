@@ -294,9 +294,10 @@ void open_invitation(TForm1& f, const invitation& inv) {
     s.start_box.visible = false;
     s.duel_box1.visible = true;
     s.duel_box1.text = inv.caption;
-    s.duel_text.text = std::string(inv.phrase);
+    // Written over the texts the last invitation left, in their room.
+    s.duel_text.text.assign(inv.phrase);
     s.duel_copied_l.visible = false;
-    s.rank_l.text = rank_line(f.data.save_data);
+    write_rank_line(s.rank_l.text, f.data.save_data);
     f.data.save_data.duel_role = inv.role;
 }
 
