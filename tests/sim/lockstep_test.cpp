@@ -108,6 +108,41 @@ TEST(Lockstep, ARunWithFreshStartsPlaysAgainAlikeFromItsSeeds) {
     EXPECT_EQ(one.stats.techniques, two.stats.techniques);
 }
 
+// Two records alike in every figure (a record held only in memory has no checksum of its own).
+bool same_figures(const tmy& x, const tmy& y) {
+    return x.deck == y.deck && x.owned_cards == y.owned_cards && x.owned_icons == y.owned_icons &&
+           x.equipped_icon == y.equipped_icon && x.wins == y.wins && x.losses == y.losses &&
+           x.score == y.score && x.duel_count == y.duel_count && x.last_result == y.last_result;
+}
+
+// Without a screen that plays the rules' events, the duels are the same: the same draws (a wait
+// is answered as a click would), the same closes at the same waits, the same records.
+TEST(Lockstep, TheDuelsAreTheSameWhetherTheScreensPlayTheRulesEventsOrNot) {
+    lockstep_config c = config();
+    c.close_percent = 30;
+    c.fresh_percent = 20;
+    c.save_percent = 50;
+    lockstep_config quiet = c;
+    quiet.shows_duels = false;
+    lockstep_duels shown(c), unseen(quiet);
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        ASSERT_FALSE(shown.play(seed).has_value()) << "seed " << seed;
+        ASSERT_FALSE(unseen.play(seed).has_value()) << "seed " << seed;
+        ASSERT_TRUE(same_figures(shown.proposer().data.save_data, unseen.proposer().data.save_data)) << seed;
+        ASSERT_TRUE(same_figures(shown.accepter().data.save_data, unseen.accepter().data.save_data)) << seed;
+    }
+    const lockstep_stats &s = shown.stats, &u = unseen.stats;
+    EXPECT_GT(s.closed, 0);
+    EXPECT_EQ(s.battle_phases, u.battle_phases);
+    EXPECT_EQ(s.a_wins, u.a_wins);
+    EXPECT_EQ(s.closed, u.closed);
+    EXPECT_EQ(s.penalties, u.penalties);
+    EXPECT_EQ(s.final_turn, u.final_turn);
+    EXPECT_EQ(s.techniques, u.techniques);
+    EXPECT_EQ(s.abilities, u.abilities);
+    EXPECT_EQ(s.rule_events.icon_effects, u.rule_events.icon_effects);
+}
+
 TEST(Lockstep, AFieldChangedOnOneSideIsReportedAfterThatBattlePhase) {
     lockstep_config c = config();
     c.close_percent = 0;
