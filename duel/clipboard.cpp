@@ -8,6 +8,7 @@
 
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 namespace {
@@ -114,19 +115,11 @@ void Tform2::num_paste_bClick() {
 void Tform2::refuse_warrior_paste(std::string_view text) {
     platform.play_sound(0, "no.wav");
     const chat_text_kind kind = pasted_text_kind(text);
-    std::string why;
-    if (kind == chat_text_kind::warrior_number) {
-        why = "戦士ナンバーを読みとれませんでした。";
-    } else if (kind != chat_text_kind::none) {
-        why = "貼り付けたのは";
-        why += chat_text_name(kind);
-        why += "です。";
-    } else if (text.empty()) {
-        why = "クリップボードが空です。";
-    } else {
-        why = "貼り付けたのは戦士ナンバーではありません。";
-    }
-    why += "ここには相手の戦士ナンバー（「戦士No.」ではじまる文字）をそのまま貼り付けて下さい";
+    const std::string why = kind == chat_text_kind::warrior_number ? message_text(msg::warrior_unreadable)
+                            : kind != chat_text_kind::none
+                                ? message_text(msg::warrior_pasted_other, {chat_text_name(kind)})
+                            : text.empty() ? message_text(msg::warrior_clipboard_empty)
+                                           : message_text(msg::warrior_not_pasted);
     // The box runs its own event loop: nothing else may start meanwhile.
     ++busy;
     platform.message_box(why);

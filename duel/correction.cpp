@@ -10,19 +10,13 @@
 #include "data/save.h"
 #include "duel/field_code.h"
 #include "duel/tform2.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 
 void Tform2::show_field_code() {
     write_field_code(field_code, st, data.save_data.duel_role == proposer_code);
-    // Every turn start of every duel shows it: once the label is written, only its letters change.
-    constexpr std::string_view before = "照合コード ", after = "（相手の画面と同じなら一致）";
-    std::string& label = screen.code_l.text;
-    if (label.size() != before.size() + field_code.size() + after.size() || !label.starts_with(before)) {
-        label.assign(before).append(field_code).append(after);
-    } else {
-        label.replace(before.size(), field_code.size(), field_code);
-    }
+    compose_message(screen.code_l.text, msg::field_code_label, {field_code});
     screen.code_l.visible = true;
 }
 
@@ -70,11 +64,8 @@ void Tform2::fix_bClick() {
     {
         // The dialog runs its own event loop: nothing else may start meanwhile.
         ++busy;
-        yes = platform.confirm(
-            "入力しなおし",
-            "ターン" + std::to_string(e.st.turn_no) + "に入力した相手のBATTLE NUMBER「" + e.entry +
-                "」を入れなおしますか？\nデュエルはその番号を入れる前にもどり、そのあとの動き（あなたの行動も）"
-                "は取り消されます");
+        yes = platform.confirm(message_text(msg::correct_title),
+                               message_text(msg::correct_question, {e.st.turn_no, e.entry}));
         --busy;
     }
     if (!yes || closed || busy > 0) {
@@ -116,9 +107,7 @@ void Tform2::fix_bClick() {
     s.battle_num_l.text = e.entry;
     s.waza_box.visible = true;
     s.ba_b.visible = true;
-    type_msg({"ターン", number_text(st.turn_no),
-              "の相手のBATTLE NUMBERを入れなおします。相手から教えてもらった番号を正しく入力して、BATTLE "
-              "PHASEボタンを押して下さい"});
+    presenter.message(msg::correct_entry, {st.turn_no});
 }
 
 }  // namespace lumare

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "duel/tform2.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 namespace {
@@ -39,7 +40,7 @@ void Tform2::show_log() {
         s.log_copy_b[r].visible = shown;
         if (shown) {
             const duel_text& t = s.texts[i];
-            s.log_turn_l[r].text = "ターン" + std::to_string(t.turn) + (t.sent ? " 送信" : " 受信");
+            compose_message(s.log_turn_l[r].text, t.sent ? msg::log_sent : msg::log_received, {t.turn});
             s.log_text_l[r].text = t.text;
         } else {
             s.log_turn_l[r].text.clear();

@@ -87,7 +87,7 @@ void duel_presenter::picture(int slot, picture_change to) {
 
 void duel_presenter::stake_shown(int32_t card_no) {
     if (shows) {
-        fill_ending_box(f, card_no, "】を相手から奪った！！");
+        fill_ending_box(f, card_no, message_pattern(msg::stake_taken));
     }
     f.screen.end_b.visible = false;
     f.screen.end_box.visible = true;

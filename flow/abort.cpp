@@ -5,6 +5,7 @@
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "rules/flow.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 
@@ -54,9 +55,8 @@ void give_up_duel(Tform2& f) {
         save_and_report(f);
         f.platform.message_box(penalty_message);
         f.platform.play_sound(1, "over.wav");
-        f.platform.message_box("【" + card_at(f.data.defs->card_table, t).name +
-                               "】のカードを１枚失いました！" + "\r" + "残り所持：" +
-                               std::to_string(my.owned_cards[t]) + "枚");
+        f.platform.message_box(
+            message_text(msg::card_lost, {card_at(f.data.defs->card_table, t).name, my.owned_cards[t]}));
         f.platform.play_sound(0, "1.wav");
     }
 }
@@ -64,18 +64,19 @@ void give_up_duel(Tform2& f) {
 // Asks before the duel is given up: `what` it means, then what it costs (the penalty card, a result
 // not yet saved), then `question`. Enter answers no: a stray key must not end the duel. The dialog
 // runs its own event loop, so nothing else may start meanwhile.
-bool ask_before_giving_up(Tform2& f, std::string what, std::string_view question) {
+bool ask_before_giving_up(Tform2& f, msg what_it_means, msg question) {
+    std::string what = message_text(what_it_means);
     if (owned_kinds(f.data.save_data) >= penalty_threshold) {
-        what += "\rカードを１０種類以上持っているので、ペナルティとしてカードを１枚ランダムに失います。";
+        what += message_pattern(msg::penalty_warning);
     }
     if (f.data.unsaved_result) {
         what += "\r";
         what += unsaved_result_warning;
     }
     what += "\r";
-    what += question;
+    what += message_pattern(question);
     ++f.busy;
-    const bool yes = f.platform.confirm("確認", what, host::preset::no);
+    const bool yes = f.platform.confirm(message_text(msg::confirm_title), what, host::preset::no);
     --f.busy;
     return yes;
 }
@@ -101,11 +102,8 @@ void Tform2::menu_bClick() {
     }
     platform.play_sound(0, "3.wav");
     const bool yes = ask_before_giving_up(
-        *this,
-        st.duel_phase == phase_set_id
-            ? "メニューに戻ると、このデュエルのセットIDの確認と報酬はありません。"
-            : "デュエルを中断してメニューに戻ります。場の３枚のカードはデッキに戻ります。",
-        "メニューに戻ってよろしいですか？");
+        *this, st.duel_phase == phase_set_id ? msg::menu_after_set_ids : msg::menu_mid_duel,
+        msg::menu_question);
     if (!yes || closed) {
         return;
     }
@@ -147,23 +145,19 @@ bool Tform2::close_confirmed() {
     }
     // Also once a side is wiped out: closing still ends the game before the set IDs and the reward,
     // and with ten kinds or more it still costs the penalty card.
-    return ask_before_giving_up(
-        *this,
-        duel_under_way() ? "デュエルの途中です。画面を閉じるとデュエルは中断され、ゲームが終了します。\r"
-                           "場の３枚のカードはデッキに戻ります。"
-                         : "画面を閉じるとゲームが終了し、このデュエルのセットIDの確認と報酬はありません。",
-        "閉じてよろしいですか？");
+    return ask_before_giving_up(*this, duel_under_way() ? msg::close_mid_duel : msg::close_after_duel,
+                                msg::close_question);
 }
 
 void Tform2::music_lClick() {
     platform.play_sound(0, "3.wav");
     // The caption names what the next press does.
     if (st.bgm_on == 1) {
-        screen.music_l.text = "ＢＧＭ　on";
+        screen.music_l.text = message_pattern(msg::music_on);
         st.bgm_on = 0;
         platform.stop_music();
     } else {
-        screen.music_l.text = "ＢＧＭ　off";
+        screen.music_l.text = message_pattern(msg::music_off);
         st.bgm_on = 1;
         platform.play_music(std::to_string(st.bgm_no) + ".mid");
     }
@@ -176,19 +170,14 @@ void Tform2::Button3Click() {
     if (!is_web_address(link.chat_url)) {
         platform.play_sound(0, "no.wav");
         if (!closed) {
-            platform.message_box(
-                "チャットページのアドレスが設定されていないか、http:// または https:// "
-                "で始まっていません");
+            platform.message_box(message_text(msg::no_chat_address));
         }
         return;
     }
     if (!platform.open_url(link.chat_url) && !closed) {
         // No browser took the address: the player still needs it, so it is shown to copy by hand.
         platform.play_sound(0, "no.wav");
-        platform.message_box(
-            "ウェブブラウザーを開けませんでした。チャットページのアドレスをブラウザーに入力して下さい："
-            "\r" +
-            link.chat_url);
+        platform.message_box(message_text(msg::no_browser, {link.chat_url}));
     }
 }
 

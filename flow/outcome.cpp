@@ -3,7 +3,6 @@
 // (rules/outcome.cpp).
 #include <string>
 
-#include "battle/message.h"
 #include "data/game_data.h"
 #include "duel/tform2.h"
 #include "rules/flow.h"
@@ -21,10 +20,8 @@ void fill_ending_box(Tform2& f, int32_t t, std::string_view verb) {
     const int32_t owned = t >= 0 && t < card_count ? my.owned_cards[t] : 0;
     f.show_card(f.screen.end_cg.picture, t);
     f.screen.end_cg.accessible_name = c.name;
-    compose(f.screen.end_l.text,
-            {"★", c.name, element_label(t), "\rHP:", number_text(c.hp), "\rMP:", number_text(c.mp)});
-    compose(f.screen.end_l2.text,
-            {"【", c.name, verb, "\r所持：", number_text(saturating_inc(owned, no_cap)), "枚"});
+    compose_message(f.screen.end_l.text, msg::ending_card, {c.name, element_label(t), c.hp, c.mp});
+    compose_message(f.screen.end_l2.text, msg::ending_count, {c.name, verb, saturating_inc(owned, no_cap)});
     f.screen.new_l.visible = owned <= 0 && !in_deck;
 }
 

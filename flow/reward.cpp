@@ -8,6 +8,7 @@
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "rules/flow.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 
@@ -110,7 +111,7 @@ void Tform2::duel_reward() {
         reward_limit(card_at(cards, st.units[1].card_no).rarity, my.last_result, my.equipped_icon);
     const int32_t t = pick_reward_card(*data.defs, roll_reward_class(limit, random), random);
     if (t != -1) {
-        fill_ending_box(*this, t, "】を手に入れた！！");
+        fill_ending_box(*this, t, message_pattern(msg::reward_given));
         my.owned_cards[t] = saturating_inc(my.owned_cards[t], no_cap);
     }
     screen.end_b.visible = true;

@@ -165,8 +165,37 @@ enum class msg : uint16_t {
     both_proposed,
     both_accepted,
     check_warrior_again,
+    // correcting an entry, pasting a warrior number
+    field_code_label,
+    correct_title,
+    correct_question,
+    correct_entry,
+    warrior_unreadable,
+    warrior_pasted_other,
+    warrior_clipboard_empty,
+    warrior_not_pasted,
+    // leaving a duel, the options, the ending box, the record panel
+    card_lost,
+    penalty_warning,
+    menu_after_set_ids,
+    menu_mid_duel,
+    menu_question,
+    close_mid_duel,
+    close_after_duel,
+    close_question,
+    music_on,
+    music_off,
+    no_chat_address,
+    no_browser,
+    stake_taken,
+    reward_given,
+    log_sent,
+    log_received,
+    // the ending box
+    ending_card,
+    ending_count,
 };
-inline constexpr std::size_t msg_count = static_cast<std::size_t>(msg::check_warrior_again) + 1;
+inline constexpr std::size_t msg_count = static_cast<std::size_t>(msg::ending_count) + 1;
 
 // An argument of a message: a number, a text of the duel's data (a fighter's, a card's or an icon's
 // name, a technique's caption) or another message (a word such as the side's).
