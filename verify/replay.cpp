@@ -202,6 +202,8 @@ class replay {
                 shown->duel = &s.prog->form2;
             } else {
                 s.host.duel = &s.prog->form2;
+                // Only the watched side's screen is looked at; the other plays no events.
+                s.prog->form2.presenter.shows = false;
             }
             const uint32_t seed = 20240501u + static_cast<uint32_t>(role);
             s.prog->form1.seed_source = [seed] { return seed; };
