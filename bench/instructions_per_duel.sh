@@ -9,6 +9,10 @@
 # Any further lumare-sim options can be given in LUMARE_SIM_OPTIONS (default: none, the defaults).
 # LUMARE_SIM_YARDSTICK=OTHER_BUILD_DIR measures that build's lumare-sim in the same run (e.g. a build
 # of the commit before a change) and prints both figures.
+#
+# Beside the whole it prints the rules' own share: the instructions spent in the code of rules/ (the
+# battle's arithmetic, the techniques, abilities, deaths and outcome, counted where they were
+# compiled, inlined parts included), by the same difference of the two runs.
 set -eu
 
 build=${1:-build}
@@ -41,6 +45,12 @@ count() {
     fi
 }
 
+# The instructions of run $1 spent in rules/, from its callgrind output.
+rules_share() {
+    callgrind_annotate --inclusive=no --auto=no --threshold=100 "$scratch/out.$1" 2>/dev/null |
+        awk '/ rules\/| \/.*\/rules\// { gsub(",", "", $1); if ($1 ~ /^[0-9]+$/) sum += $1 } END { print sum + 0 }'
+}
+
 # Prints the figure of tag $1 ($2 names it).
 report() {
     one=$(cat "$scratch/total.$1.$n" 2>/dev/null || true)
@@ -51,6 +61,11 @@ report() {
     fi
     echo "$2: lumare-sim --seed $seed ${LUMARE_SIM_OPTIONS:-}: $one instructions for $n duels, $two for $twice"
     echo "$2: instructions per duel: $(((two - one) / n))"
+    if command -v callgrind_annotate >/dev/null 2>&1; then
+        rules_one=$(rules_share "$1.$n")
+        rules_two=$(rules_share "$1.$twice")
+        echo "$2: of which the rules (rules/): $(((rules_two - rules_one) / n))"
+    fi
 }
 
 # The runs side by side: the counts do not depend on each other or on the load.

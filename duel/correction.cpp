@@ -16,7 +16,16 @@ namespace lumare {
 
 void Tform2::show_field_code() {
     write_field_code(field_code, st, data.save_data.duel_role == proposer_code);
-    compose_message(screen.code_l.text, msg::field_code_label, {field_code});
+    // Every turn start of every duel shows it: once the label is written, only its letters change.
+    const std::string_view pattern = message_pattern(msg::field_code_label);
+    const std::size_t at = pattern.find("{0}");
+    std::string& label = screen.code_l.text;
+    if (at == std::string_view::npos || label.size() != pattern.size() - 3 + field_code.size() ||
+        !label.starts_with(pattern.substr(0, at))) {
+        compose_message(label, msg::field_code_label, {field_code});
+    } else {
+        label.replace(at, field_code.size(), field_code);
+    }
     screen.code_l.visible = true;
 }
 

@@ -45,7 +45,7 @@ int32_t set_id(int32_t sum, int32_t role) {
 
 void Tform2::show_verification_ids() {
     duel_screen& s = screen;
-    s.hint_l.text = message_text(msg::hint_send_id);
+    compose_message(s.hint_l.text, msg::hint_send_id, {});
     presenter.message(msg::send_id, {});
     presenter.line(msg::copy_id, {});
 
@@ -59,7 +59,7 @@ void Tform2::show_verification_ids() {
     st.aite_id = verification_id(sum, opponent, st.enemy_icon1, st.enemy_icon2);
     presenter.wait();
 
-    s.hint_l.text = message_text(msg::hint_enter_id);
+    compose_message(s.hint_l.text, msg::hint_enter_id, {});
     presenter.line(msg::enter_id, {});
     s.input_b.visible = true;
     s.kensyou_l2.text.clear();
@@ -90,7 +90,7 @@ void Tform2::set_id_exchange() {
         show_sent_number(s.INPUT_box, 8, 58, true);
     }
 
-    s.hint_l.text = message_text(msg::send_set_id);
+    compose_message(s.hint_l.text, msg::send_set_id, {});
     presenter.message(msg::send_set_id, {});
     presenter.line(msg::copy_id, {});
 
@@ -105,7 +105,7 @@ void Tform2::set_id_exchange() {
 #endif
     presenter.wait();
 
-    s.hint_l.text = message_text(msg::hint_enter_set_id);
+    compose_message(s.hint_l.text, msg::hint_enter_set_id, {});
     presenter.line(msg::enter_set_id, {});
     s.input_b.visible = true;
     st.duel_phase = phase_set_id;

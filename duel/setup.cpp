@@ -133,7 +133,7 @@ void Tform2::duel_setup() {
 
     draw_three();
 
-    s.hint_l.text = message_text(msg::hint_send_warrior);
+    compose_message(s.hint_l.text, msg::hint_send_warrior, {});
     s.hint_l2.visible = true;
     platform.play_sound(1, "card.wav");
 
@@ -153,7 +153,7 @@ void Tform2::duel_setup() {
     presenter.wait();
 
     s.hint_l2.visible = false;
-    s.hint_l.text = message_text(msg::hint_enter_warrior);
+    compose_message(s.hint_l.text, msg::hint_enter_warrior, {});
     presenter.line(msg::enter_warrior, {});
     s.number_box.visible = true;
     s.INPUT_box.visible = true;

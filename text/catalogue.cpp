@@ -1,6 +1,7 @@
 // The Japanese catalogue of the duel's messages.
 #include "text/catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -223,21 +224,31 @@ constexpr bool in_order(const std::array<entry, msg_count>& rows) {
 }
 static_assert(in_order(japanese), "a message lacks its text, or the rows are out of the enum's order");
 
-void append_arg(std::string& into, const msg_arg& arg) {
+// An argument as the text it puts in; a number is written into `digits`.
+std::string_view arg_text(const msg_arg& arg, char (&digits)[12]) {
     switch (arg.what) {
-        case msg_arg::kind::number: {
-            char digits[12];
-            const auto end = std::to_chars(digits, digits + sizeof digits, arg.number).ptr;
-            into.append(digits, end);
-            break;
-        }
+        case msg_arg::kind::number:
+            return {digits, static_cast<std::size_t>(
+                                std::to_chars(digits, digits + sizeof digits, arg.number).ptr - digits)};
         case msg_arg::kind::text:
-            into.append(arg.text);
-            break;
+            return arg.text;
         case msg_arg::kind::word:
-            into.append(message_pattern(arg.word));
-            break;
+            return message_pattern(arg.word);
     }
+    return {};
+}
+
+// Where the pattern's next "{n}" stands at or after `from` (npos: none), with its n.
+std::size_t next_place(std::string_view pattern, std::size_t from, std::size_t& n) {
+    for (std::size_t open = pattern.find('{', from); open != std::string_view::npos;
+         open = pattern.find('{', open + 1)) {
+        if (open + 2 < pattern.size() && pattern[open + 2] == '}' && pattern[open + 1] >= '0' &&
+            pattern[open + 1] <= '9') {
+            n = static_cast<std::size_t>(pattern[open + 1] - '0');
+            return open;
+        }
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -248,21 +259,41 @@ std::string_view message_pattern(msg id) {
 }
 
 void compose_message(std::string& into, msg id, std::initializer_list<msg_arg> args) {
-    into.clear();
     const std::string_view pattern = message_pattern(id);
-    std::size_t at = 0;
-    while (at < pattern.size()) {
-        const std::size_t open = pattern.find('{', at);
-        if (open == std::string_view::npos || open + 2 >= pattern.size() || pattern[open + 2] != '}') {
-            into.append(pattern.substr(at));
+    if (args.size() == 0) {
+        into.assign(pattern);
+        return;
+    }
+    // The arguments' texts first, so that the message is sized once and then filled.
+    constexpr std::size_t most_args = 10;
+    char digits[most_args][12];
+    std::string_view texts[most_args];
+    const std::size_t count = std::min(args.size(), most_args);
+    for (std::size_t i = 0; i < count; ++i) {
+        texts[i] = arg_text(args.begin()[i], digits[i]);
+    }
+    std::size_t size = 0, n = 0;
+    for (std::size_t at = 0, place; at < pattern.size(); at = place + 3) {
+        place = next_place(pattern, at, n);
+        size += (place == std::string_view::npos ? pattern.size() : place) - at;
+        if (place == std::string_view::npos) {
             break;
         }
-        into.append(pattern.substr(at, open - at));
-        const auto n = static_cast<std::size_t>(pattern[open + 1] - '0');
-        if (n < args.size()) {
-            append_arg(into, args.begin()[n]);
+        size += n < count ? texts[n].size() : 0;
+    }
+    into.resize(size);
+    char* out = into.data();
+    for (std::size_t at = 0, place; at < pattern.size(); at = place + 3) {
+        place = next_place(pattern, at, n);
+        const std::string_view piece =
+            pattern.substr(at, (place == std::string_view::npos ? pattern.size() : place) - at);
+        out = std::copy(piece.begin(), piece.end(), out);
+        if (place == std::string_view::npos) {
+            break;
         }
-        at = open + 3;
+        if (n < count) {
+            out = std::copy(texts[n].begin(), texts[n].end(), out);
+        }
     }
 }
 

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
+
+#include "text/catalogue.h"
 
 namespace lumare::test {
 namespace {
@@ -54,6 +57,66 @@ TEST(Compose, KeepsItsStorageForShorterMessages) {
     EXPECT_EQ(shown, "＜『甲』で攻撃＞");
     EXPECT_EQ(shown.data(), storage);
     EXPECT_EQ(into.capacity(), capacity);
+}
+
+}  // namespace
+}  // namespace lumare::test
+
+namespace lumare::test {
+namespace {
+
+// A message of the catalogue with its arguments in their places: numbers in decimal, texts as they
+// are, words as the catalogue writes them; written over the storage's last text.
+TEST(Catalogue, PutsEachArgumentInItsPlace) {
+    struct row {
+        msg id;
+        std::vector<msg_arg> args;
+        std::string_view shown;
+    };
+    const std::string name = "甲";
+    const row rows[] = {
+        {msg::critical, {}, "クリティカル!!"},
+        {msg::damage_dealt, {3}, "3ダメージ与えた！"},
+        {msg::damage_dealt, {std::numeric_limits<int32_t>::min()}, "-2147483648ダメージ与えた！"},
+        {msg::attack,
+         {msg::own_side, name, msg::enemy_side, std::string_view("乙")},
+         "あなたの「甲」は、相手の「乙」に攻撃！"},
+        {msg::mp_cut, {msg::magic_counter_mp_wide, 2}, "反撃＞ MPを2削られた！"},
+        {msg::ending_count,
+         {name, std::string_view("】を手に入れた！！"), 12},
+         "【甲】を手に入れた！！\r所持：12枚"},
+        {msg::drained, {5}, "MPを5使って、HPを吸い取った！"},  // a missing argument writes nothing
+    };
+    std::string shown = "a longer text that was there before";
+    for (const row& r : rows) {
+        switch (r.args.size()) {
+            case 0:
+                compose_message(shown, r.id, {});
+                break;
+            case 1:
+                compose_message(shown, r.id, {r.args[0]});
+                break;
+            case 2:
+                compose_message(shown, r.id, {r.args[0], r.args[1]});
+                break;
+            case 3:
+                compose_message(shown, r.id, {r.args[0], r.args[1], r.args[2]});
+                break;
+            default:
+                compose_message(shown, r.id, {r.args[0], r.args[1], r.args[2], r.args[3]});
+                break;
+        }
+        EXPECT_EQ(shown, r.shown);
+    }
+}
+
+// Every message has a text, and the words that other messages take stand alone.
+TEST(Catalogue, EveryMessageHasItsText) {
+    for (std::size_t i = 1; i < msg_count; ++i) {
+        EXPECT_FALSE(message_pattern(static_cast<msg>(i)).empty()) << i;
+    }
+    EXPECT_EQ(message_pattern(msg::own_side), "あなたの");
+    EXPECT_EQ(message_text(msg::fallen, {msg::enemy_side, std::string_view("丁")}), "相手の丁は息絶えた....");
 }
 
 }  // namespace
