@@ -39,7 +39,7 @@ void Tform2::my_cgMouseDown(int k) {
         return;
     }
     platform.play_sound(0, "ok.wav");
-    mark_sel(k, 0);
+    presenter.mark_sel(k, 0);
     st.atk_slot = k;
     st.duel_phase = phase_pick_target;
     presenter.message(msg::attacker_chosen, {u.name});
@@ -66,7 +66,7 @@ void Tform2::e_cgMouseDown(int s) {
         return;
     }
     platform.play_sound(0, "ok.wav");
-    mark_sel(st.atk_slot, s);
+    presenter.mark_sel(st.atk_slot, s);
     st.tgt_slot = s;
     st.duel_phase = phase_own_action;
     presenter.message(msg::target_chosen, {u.name});

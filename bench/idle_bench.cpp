@@ -144,7 +144,7 @@ int wait_in_duel(int argc, char** argv, const std::string& mode) {
         return true;
     });
     qApp->installEventFilter(&watch);
-    prog.form2.wait_click();  // never clicked: the measurement ends the process
+    prog.form2.presenter.wait_click();  // never clicked: the measurement ends the process
     return 0;
 }
 

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < (quick ? 3 : 9); ++run) {
         prog.form2.screen.moji_l.text.clear();
         const auto start = clock_type::now();
-        prog.form2.type_msg(text);
+        prog.form2.presenter.type_msg(text);
         typing.push_back(ms_since(start));
     }
     const double type_ms = median(typing);
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(wait_ms, Qt::PreciseTimer, &windows.duel, [&] { prog.form2.click(); });
     const double cpu_before = cpu_ms();
     const auto wait_start = clock_type::now();
-    prog.form2.wait_click();
+    prog.form2.presenter.wait_click();
     const double waited = ms_since(wait_start);
     const double cpu = cpu_ms() - cpu_before;
     std::printf("wait_click: %.0f ms waited, %.1f ms CPU, %.2f %% of a core\n", waited, cpu,

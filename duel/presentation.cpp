@@ -16,6 +16,7 @@
 #include "data/number_text.h"
 #include "data/sjis.h"
 #include "data/tables.h"
+#include "duel/presenter.h"
 #include "duel/tform2.h"
 #include "screen/card_picture.h"
 
@@ -211,19 +212,19 @@ void Tform2::show_dead(picture_file& picture) const {
     show_dead_picture(picture, data);
 }
 
-void Tform2::type_msg(sjis_text message) {
-    if (st.click_state == click_code::closed) {
+void duel_presenter::type_msg(sjis_text message) {
+    if (f.st.click_state == click_code::closed) {
         return;
     }
     // The next step of the duel: the note of a copy has been read.
-    hide_copy_notes();
-    std::string& shown = screen.moji_l.text;
+    f.hide_copy_notes();
+    std::string& shown = f.screen.moji_l.text;
     const std::string_view text = message.view();
     const std::size_t length = message.length();
     typed_since_wait += length;
-    if (platform.animates()) {
-        busy_scope hold(busy);
-        type_step_by_step(platform, shown, std::string(), text, length);
+    if (f.platform.animates()) {
+        busy_scope hold(f.busy);
+        type_step_by_step(f.platform, shown, std::string(), text, length);
         return;
     }
     if (inside(shown, text)) {
@@ -235,17 +236,17 @@ void Tform2::type_msg(sjis_text message) {
     pad(shown, length);
 }
 
-void Tform2::type_line(sjis_text line) {
-    if (st.click_state == click_code::closed) {
+void duel_presenter::type_line(sjis_text line) {
+    if (f.st.click_state == click_code::closed) {
         return;
     }
-    std::string& shown = screen.moji_l.text;
+    std::string& shown = f.screen.moji_l.text;
     const std::string_view text = line.view();
     const std::size_t length = line.length();
     typed_since_wait += length;
-    if (platform.animates()) {
-        busy_scope hold(busy);
-        type_step_by_step(platform, shown, shown.empty() ? shown : shown + '\r', text, length);
+    if (f.platform.animates()) {
+        busy_scope hold(f.busy);
+        type_step_by_step(f.platform, shown, shown.empty() ? shown : shown + '\r', text, length);
         return;
     }
     if (inside(shown, text)) {
@@ -256,28 +257,28 @@ void Tform2::type_line(sjis_text line) {
     add_line(shown, text, length);
 }
 
-void Tform2::type_msg(std::initializer_list<std::string_view> pieces) {
-    if (st.click_state == click_code::closed) {
+void duel_presenter::type_msg(std::initializer_list<std::string_view> pieces) {
+    if (f.st.click_state == click_code::closed) {
         return;
     }
-    std::string& shown = screen.moji_l.text;
-    if (!apart(shown, pieces) || platform.animates()) {
+    std::string& shown = f.screen.moji_l.text;
+    if (!apart(shown, pieces) || f.platform.animates()) {
         type_msg(joined(pieces));
         return;
     }
-    hide_copy_notes();
+    f.hide_copy_notes();
     shown.clear();
     const std::size_t length = append_pieces(shown, pieces);
     typed_since_wait += length;
     pad(shown, length);
 }
 
-void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
-    if (st.click_state == click_code::closed) {
+void duel_presenter::type_line(std::initializer_list<std::string_view> pieces) {
+    if (f.st.click_state == click_code::closed) {
         return;
     }
-    std::string& shown = screen.moji_l.text;
-    if (!apart(shown, pieces) || platform.animates()) {
+    std::string& shown = f.screen.moji_l.text;
+    if (!apart(shown, pieces) || f.platform.animates()) {
         type_line(joined(pieces));
         return;
     }
@@ -289,15 +290,15 @@ void Tform2::type_line(std::initializer_list<std::string_view> pieces) {
     pad(shown, length);
 }
 
-void Tform2::wait_click() {
-    if (st.click_state == click_code::closed) {
+void duel_presenter::wait_click() {
+    if (f.st.click_state == click_code::closed) {
         return;
     }
-    busy_scope hold(busy);
-    st.click_state = click_code::awaited;
-    control& prompt = screen.click_l;
+    busy_scope hold(f.busy);
+    f.st.click_state = click_code::awaited;
+    control& prompt = f.screen.click_l;
     prompt.visible = true;
-    const int64_t start = platform.now_ms();
+    const int64_t start = f.platform.now_ms();
     // What オート gives the player to read: the message typed since the last wait.
     const std::size_t typed = std::exchange(typed_since_wait, 0);
     // The prompt keeps its look for the first 100 ms, and then each state holds for 100 ms: until
@@ -314,32 +315,32 @@ void Tform2::wait_click() {
             look_holds_until = (elapsed / prompt_step_ms + 1) * prompt_step_ms;
         }
         // The switch may be turned on or off during the wait; the pause counts from its start.
-        if (auto_advance) {
-            const int64_t deadline = start + auto_pause(auto_pause_ms, typed);
+        if (f.auto_advance) {
+            const int64_t deadline = start + auto_pause(f.auto_pause_ms, typed);
             if (now >= deadline) {
-                click();
+                f.click();
                 break;
             }
-            platform.wake_at(deadline);
+            f.platform.wake_at(deadline);
         }
         // Blocks until something happens: the click, the close box or at the latest the refresh timer.
-        platform.wait_for_events();
-        if (st.click_state != click_code::awaited) {
+        f.platform.wait_for_events();
+        if (f.st.click_state != click_code::awaited) {
             break;
         }
-        now = platform.now_ms();
+        now = f.platform.now_ms();
     }
     prompt.visible = false;
 }
 
-void Tform2::answer_wait() {
-    if (st.click_state == click_code::closed) {
+void duel_presenter::answer_wait() {
+    if (f.st.click_state == click_code::closed) {
         return;
     }
-    busy_scope hold(busy);
-    st.click_state = click_code::awaited;
-    while (st.click_state == click_code::awaited) {
-        platform.wait_for_events();
+    busy_scope hold(f.busy);
+    f.st.click_state = click_code::awaited;
+    while (f.st.click_state == click_code::awaited) {
+        f.platform.wait_for_events();
     }
 }
 
@@ -365,8 +366,8 @@ void Tform2::auto_cClick() {
     }
 }
 
-void Tform2::mark_sel(int square_slot, int arrow_slot) {
-    duel_screen& s = screen;
+void duel_presenter::mark_sel(int square_slot, int arrow_slot) {
+    duel_screen& s = f.screen;
     if (arrow_slot >= 1 && arrow_slot <= 6) {
         control& shown = arrow_slot <= 3 ? s.mark_l : s.mark_l2;
         control& hidden = arrow_slot <= 3 ? s.mark_l2 : s.mark_l;
@@ -385,38 +386,38 @@ void Tform2::mark_sel(int square_slot, int arrow_slot) {
     }
 }
 
-void Tform2::flash_unit(int slot, flash_colour colour) {
-    if (st.click_state == click_code::closed || slot < 1 || slot > 6) {
+void duel_presenter::flash_unit(int slot, flash_colour colour) {
+    if (f.st.click_state == click_code::closed || slot < 1 || slot > 6) {
         return;
     }
     const bool skips_the_dead =
         colour == flash_colour::blue || colour == flash_colour::black || colour == flash_colour::green;
-    if (skips_the_dead && !st.units[slot].alive()) {
+    if (skips_the_dead && !f.st.units[slot].alive()) {
         return;
     }
-    duel_screen& s = screen;
+    duel_screen& s = f.screen;
     s.red_l.color = static_cast<uint32_t>(colour);
     s.red_l2.color = static_cast<uint32_t>(colour);
     control& square = slot <= 3 ? s.red_l : s.red_l2;
     (slot <= 3 ? s.red_l2 : s.red_l).visible = false;
     square.geometry.x = 8;
     square.geometry.y = slot_row_top[slot];
-    if (!platform.animates()) {
+    if (!f.platform.animates()) {
         // Nothing is drawn: the square ends as the last blink leaves it, after the flash's whole time,
         // counted from now without reading the clock.
         square.visible = false;
-        platform.pause_ms(static_cast<int>(2 * flash_blinks * flash_half_ms));
+        f.platform.pause_ms(static_cast<int>(2 * flash_blinks * flash_half_ms));
         return;
     }
     // No events are handled during a flash: it only repaints.
-    const int64_t start = platform.now_ms();
+    const int64_t start = f.platform.now_ms();
     for (int i = 0; i < flash_blinks; ++i) {
         square.visible = true;
-        platform.repaint();
-        pause_until(platform, start + (2 * i + 1) * flash_half_ms);
+        f.platform.repaint();
+        pause_until(f.platform, start + (2 * i + 1) * flash_half_ms);
         square.visible = false;
-        platform.repaint();
-        pause_until(platform, start + (2 * i + 2) * flash_half_ms);
+        f.platform.repaint();
+        pause_until(f.platform, start + (2 * i + 2) * flash_half_ms);
     }
 }
 

@@ -11,7 +11,7 @@ void duel_presenter::message(msg id, std::initializer_list<msg_arg> args) {
         return;
     }
     compose_message(text_, id, args);
-    f.type_msg(sjis_text(text_));
+    type_msg(sjis_text(text_));
 }
 
 void duel_presenter::line(msg id, std::initializer_list<msg_arg> args) {
@@ -19,7 +19,7 @@ void duel_presenter::line(msg id, std::initializer_list<msg_arg> args) {
         return;
     }
     compose_message(text_, id, args);
-    f.type_line(sjis_text(text_));
+    type_line(sjis_text(text_));
 }
 
 void duel_presenter::clear_messages() {
@@ -30,20 +30,20 @@ void duel_presenter::clear_messages() {
 
 void duel_presenter::wait() {
     if (shows) {
-        f.wait_click();
+        wait_click();
     } else {
-        f.answer_wait();
+        answer_wait();
     }
 }
 
 void duel_presenter::flash(int slot, flash_colour colour) {
     if (shows) {
-        f.flash_unit(slot, colour);
+        flash_unit(slot, colour);
     }
 }
 
 void duel_presenter::marks(int attacker_slot, int target_slot) {
-    f.mark_sel(attacker_slot, target_slot);
+    mark_sel(attacker_slot, target_slot);
 }
 
 void duel_presenter::marks_cleared() {

@@ -4,8 +4,12 @@
 // duel exactly as the rules report it. Where nobody looks at the screen (`shows` false: the
 // simulator, the verifier) it only answers the waits, as the host answers them, and saves.
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
+#include "data/sjis.h"
 #include "rules/events.h"
 
 namespace lumare {
@@ -30,6 +34,22 @@ class duel_presenter final : public duel_events {
     void stake_shown(int32_t card_no) override;
     void stake_hidden() override;
     void save() override;
+
+    // The typing and waiting themselves. A literal goes in as one of the program's own texts, whose
+    // length is found by where it lies.
+    void type_msg(sjis_text text);
+    void type_line(sjis_text text);
+    // The same for a text in pieces, e.g. type_line({u.name, "は 1回復した"}): where nothing is
+    // animated the pieces are written straight into the message area, with no text built first.
+    void type_msg(std::initializer_list<std::string_view> pieces);
+    void type_line(std::initializer_list<std::string_view> pieces);
+    // Waits under the pulsing "▽" for the click (or オート's pause).
+    void wait_click();
+    // The same wait where nobody looks at the screen: no prompt, no オート; the host answers it.
+    void answer_wait();
+    void mark_sel(int square_slot, int arrow_slot);
+    void flash_unit(int slot, flash_colour colour);
+    std::size_t typed_since_wait = 0;  // Shift-JIS bytes typed since the last wait began
 
   private:
     Tform2& f;

@@ -7,7 +7,7 @@
 //
 // The handlers are spread over the folders by subject:
 //   duel/tform2.cpp        the controls' designed places, FormCreate
-//   duel/presentation.cpp  type_msg, type_line, wait_click, mark_sel, flash_unit, click, Timer1Timer
+//   duel/presentation.cpp  the presenter's typing, waiting, marks and flashes; click, Timer1Timer
 //   duel/presenter.cpp     the rules' events played on the screen
 //   duel/setup.cpp         duel_setup, draw_three, Button1Click, number fields
 //   duel/ids.cpp           verification and set IDs, input_bClick, set_id_exchange
@@ -72,19 +72,7 @@ class Tform2 {
     duel_rules rules;
 
     // --- presentation -------------------------------------------------------------------------
-    void FormCreate();  // click_state := 1, boxes to their places, 515 × 431
-    // A literal goes in as one of the program's own texts, whose length is found by where it lies.
-    void type_msg(sjis_text text);
-    void type_line(sjis_text text);
-    // The same for a text in pieces, e.g. type_line({u.name, "は 1回復した"}): where nothing is
-    // animated the pieces are written straight into the message area, with no text built first.
-    void type_msg(std::initializer_list<std::string_view> pieces);
-    void type_line(std::initializer_list<std::string_view> pieces);
-    void wait_click();
-    // The same wait where nobody looks at the screen: no prompt, no オート; the host answers it.
-    void answer_wait();
-    void mark_sel(int square_slot, int arrow_slot);
-    void flash_unit(int slot, flash_colour colour);
+    void FormCreate();   // click_state := 1, boxes to their places, 515 × 431
     void click();        // the click handler of the window's background, message area and boxes
     void Timer1Timer();  // the 50 ms refresh
     picture_file picture_of_card(int32_t card_no) const;  // cg/unit<n>.bmp, standing in: n
@@ -223,7 +211,6 @@ class Tform2 {
     bool auto_advance = false;
     int auto_pause_ms = 1000;                 // the pause after an empty message
     std::function<void(bool)> remember_auto;  // told each change of the switch (the settings file)
-    std::size_t typed_since_wait = 0;         // Shift-JIS bytes typed since the last wait began
     void duel_reward();
     void end_bClick();
     // "次のデュエルへ" beside the reward's OK: the same as OK, then the invitation of the same role.

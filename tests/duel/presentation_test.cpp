@@ -30,7 +30,7 @@ TEST(Typing, MessagesArePaddedToEvenLengthAndTypedOneByteAStep) {
     for (const auto& c : cases) {
         duel_fixture f;
         f.host.animate = true;
-        f.form.type_msg(c.text);
+        f.form.presenter.type_msg(c.text);
         EXPECT_EQ(f.form.screen.moji_l.text, c.shown) << c.text;
         EXPECT_EQ(f.host.repaints, c.steps) << c.text;
         EXPECT_EQ(f.host.event_passes, c.steps) << c.text;
@@ -41,7 +41,7 @@ TEST(Typing, MessagesArePaddedToEvenLengthAndTypedOneByteAStep) {
 
 TEST(Typing, WithoutAnimationTheWholeTextAppearsAtOnce) {
     duel_fixture f;
-    f.form.type_msg("abc");
+    f.form.presenter.type_msg("abc");
     EXPECT_EQ(f.form.screen.moji_l.text, "abc ");
     EXPECT_EQ(f.host.paused_ms, 0);
 }
@@ -64,19 +64,19 @@ TEST(Typing, EveryStepShowsAPrefixThatEndsOnACharacter) {
     rec.seen = &steps;
     Tform2 form(f.data, f.random, rec, main_window_link{});
     rec.form = &form;
-    form.type_msg("aあb");  // 4 bytes: a, あ (2), b
+    form.presenter.type_msg("aあb");  // 4 bytes: a, あ (2), b
     const std::vector<std::string> expected = {"", "a", "a", "aあ", "aあb"};
     EXPECT_EQ(steps, expected);
 }
 
 TEST(Typing, TypeLineAppendsAfterALineBreakUnlessTheAreaIsEmpty) {
     duel_fixture f;
-    f.form.type_line("\r※abcd");
+    f.form.presenter.type_line("\r※abcd");
     EXPECT_EQ(f.form.screen.moji_l.text, "\r※abcd ");  // 7 bytes: padded
     f.form.screen.moji_l.text.clear();
-    f.form.type_line("ＣＬＥＡＲ！！");
+    f.form.presenter.type_line("ＣＬＥＡＲ！！");
     EXPECT_EQ(f.form.screen.moji_l.text, "ＣＬＥＡＲ！！");
-    f.form.type_line("\rnext");
+    f.form.presenter.type_line("\rnext");
     EXPECT_EQ(f.form.screen.moji_l.text, "ＣＬＥＡＲ！！\r\rnext ");
 }
 
@@ -84,7 +84,7 @@ TEST(Typing, TypeLineStepsAndTime) {
     duel_fixture f;
     f.host.animate = true;
     f.form.screen.moji_l.text = "old";
-    f.form.type_line("あいう");
+    f.form.presenter.type_line("あいう");
     EXPECT_EQ(f.form.screen.moji_l.text, "old\rあいう");
     EXPECT_EQ(f.host.paused_ms, 7);
     EXPECT_EQ(f.host.repaints, 7);
@@ -126,7 +126,7 @@ TEST(Typing, PiecesAreTypedAsTheWholeText) {
                 }
                 std::vector<std::string_view> views(c.pieces.begin(), c.pieces.end());
                 auto type = [&](Tform2& form, std::initializer_list<std::string_view> pieces) {
-                    line ? form.type_line(pieces) : form.type_msg(pieces);
+                    line ? form.presenter.type_line(pieces) : form.presenter.type_msg(pieces);
                 };
                 switch (views.size()) {
                     case 0:
@@ -142,9 +142,9 @@ TEST(Typing, PiecesAreTypedAsTheWholeText) {
                         type(in_pieces.form, {views[0], views[1], views[2]});
                         break;
                 }
-                line ? at_once.form.type_line(whole) : at_once.form.type_msg(whole);
+                line ? at_once.form.presenter.type_line(whole) : at_once.form.presenter.type_msg(whole);
                 EXPECT_EQ(in_pieces.form.screen.moji_l.text, at_once.form.screen.moji_l.text);
-                EXPECT_EQ(in_pieces.form.typed_since_wait, at_once.form.typed_since_wait);
+                EXPECT_EQ(in_pieces.form.presenter.typed_since_wait, at_once.form.presenter.typed_since_wait);
                 EXPECT_EQ(in_pieces.host.repaints, at_once.host.repaints);
                 EXPECT_EQ(in_pieces.host.paused_ms, at_once.host.paused_ms);
             }
@@ -155,7 +155,8 @@ TEST(Typing, PiecesAreTypedAsTheWholeText) {
         duel_fixture f;
         f.form.screen.moji_l.text = "ドロー";
         const std::string_view own = f.form.screen.moji_l.text;
-        line ? f.form.type_line({own, "され", own.substr(3)}) : f.form.type_msg({own, "され", own.substr(3)});
+        line ? f.form.presenter.type_line({own, "され", own.substr(3)})
+             : f.form.presenter.type_msg({own, "され", own.substr(3)});
         EXPECT_EQ(f.form.screen.moji_l.text, line ? "ドロー\rドローされロー" : "ドローされロー");
     }
 }
@@ -166,10 +167,10 @@ TEST(Closed, EveryOperationReturnsAtOnce) {
     f.form.screen.moji_l.text = "before";
     f.form.st.click_state = click_code::closed;
     f.put(1, 3);
-    f.form.type_msg("abc");
-    f.form.type_line("abc");
-    f.form.wait_click();
-    f.form.flash_unit(1, flash_colour::red);
+    f.form.presenter.type_msg("abc");
+    f.form.presenter.type_line("abc");
+    f.form.presenter.wait_click();
+    f.form.presenter.flash_unit(1, flash_colour::red);
     f.form.click();
     EXPECT_EQ(f.form.screen.moji_l.text, "before");
     EXPECT_EQ(f.host.repaints, 0);
@@ -187,10 +188,10 @@ TEST(Closed, AWaitEndsWhenTheWindowClosesDuringIt) {
         if (++n == 3)
             f.form.st.click_state = click_code::closed;
     };
-    f.form.wait_click();
+    f.form.presenter.wait_click();
     EXPECT_EQ(n, 3);
     EXPECT_FALSE(f.form.screen.click_l.visible);
-    f.form.type_msg("after");
+    f.form.presenter.type_msg("after");
     EXPECT_TRUE(f.form.screen.moji_l.text.empty());
 }
 
@@ -203,7 +204,7 @@ TEST(WaitClick, BlocksOnEventsUntilTheClickAndPlaysTheClickSound) {
         if (++n == 4)
             f.form.click();
     };
-    f.form.wait_click();
+    f.form.presenter.wait_click();
     EXPECT_TRUE(prompt_seen);
     EXPECT_EQ(f.host.waits, 4);
     EXPECT_EQ(f.form.st.click_state, click_code::none);
@@ -217,7 +218,7 @@ TEST(WaitClick, ClickSoundUsesBothChannels) {
     duel_fixture f;
     std::set<int> channels;
     for (int i = 0; i < 40; ++i) {
-        f.form.wait_click();
+        f.form.presenter.wait_click();
     }
     for (const auto& s : f.host.sounds) channels.insert(s.first);
     EXPECT_EQ(channels, (std::set<int>{2, 3}));
@@ -233,7 +234,7 @@ TEST(WaitClick, AClickWhileNothingWaitsIsSilentAndTheNextWaitStillWaits) {
         if (++n == 2)
             f.form.click();
     };
-    f.form.wait_click();
+    f.form.presenter.wait_click();
     EXPECT_EQ(n, 2);
 }
 
@@ -248,7 +249,7 @@ TEST(WaitClick, ThePromptPulsesOnTheClock) {
         if (++n == 20)
             f.form.click();
     };
-    f.form.wait_click();
+    f.form.presenter.wait_click();
     const std::vector<int> expected = {13, 13, 13, 13, 15, 15, 17, 17, 19, 19,
                                        21, 21, 19, 19, 17, 17, 15, 15, 13, 13};
     EXPECT_EQ(sizes, expected);
@@ -285,7 +286,7 @@ TEST(WaitClick, ThePromptFollowsThePassCountedCycleEveryMillisecond) {
             f.form.click();
         f.host.clock_ms = start + elapsed;  // the next pass comes 1 ms later
     };
-    f.form.wait_click();
+    f.form.presenter.wait_click();
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(seen.size(), 2500u);
 }
@@ -305,7 +306,7 @@ unclicked_wait wait_unclicked(duel_fixture& f, int gives_up = 1000) {
             f.form.click();
     };
     w.started = f.host.now_ms();
-    f.form.wait_click();
+    f.form.presenter.wait_click();
     w.ended = f.host.now_ms();
     return w;
 }
@@ -329,9 +330,9 @@ TEST(Auto, AWaitEndsByItselfAfterThePauseOfTheMessage) {
         duel_fixture f;
         f.form.auto_advance = true;
         f.form.auto_pause_ms = c.pause_ms;
-        f.form.type_msg(c.msg);
+        f.form.presenter.type_msg(c.msg);
         if (!c.line.empty())
-            f.form.type_line(c.line);
+            f.form.presenter.type_line(c.line);
         const unclicked_wait w = wait_unclicked(f);
         EXPECT_LT(w.waits, 1000) << "the wait did not end by itself";
         EXPECT_EQ(w.ended - w.started, c.waited_ms);
@@ -347,12 +348,12 @@ TEST(Auto, AWaitEndsByItselfAfterThePauseOfTheMessage) {
 TEST(Auto, ThePauseGrowsWithTheMessageAndCountsOnlyWhatCameSinceTheLastWait) {
     duel_fixture f;
     f.form.auto_advance = true;
-    f.form.type_msg("ab");
+    f.form.presenter.type_msg("ab");
     const int64_t short_wait = [&] {
         const unclicked_wait w = wait_unclicked(f);
         return w.ended - w.started;
     }();
-    f.form.type_msg(std::string(80, 'x'));
+    f.form.presenter.type_msg(std::string(80, 'x'));
     const int64_t long_wait = [&] {
         const unclicked_wait w = wait_unclicked(f);
         return w.ended - w.started;
@@ -374,7 +375,7 @@ TEST(Auto, OffByDefaultAWaitWaitsForTheClick) {
     duel_fixture f;
     EXPECT_FALSE(f.form.auto_advance);
     EXPECT_EQ(f.form.screen.auto_c.value, 0);
-    f.form.type_msg("abc");
+    f.form.presenter.type_msg("abc");
     const unclicked_wait w = wait_unclicked(f, 300);
     EXPECT_EQ(w.waits, 300);
 }
@@ -382,7 +383,7 @@ TEST(Auto, OffByDefaultAWaitWaitsForTheClick) {
 TEST(Auto, AClickStillGoesOnAtOnce) {
     duel_fixture f;
     f.form.auto_advance = true;
-    f.form.type_msg(std::string(100, 'a'));
+    f.form.presenter.type_msg(std::string(100, 'a'));
     const unclicked_wait w = wait_unclicked(f, 2);
     EXPECT_EQ(w.waits, 2);
     EXPECT_EQ(w.ended - w.started, 100);
@@ -398,7 +399,7 @@ TEST(Auto, TurnedOnDuringAWaitItEndsThePauseCountedFromTheWaitsStart) {
         if (n == 1000)
             f.form.click();
     };
-    f.form.wait_click();
+    f.form.presenter.wait_click();
     EXPECT_EQ(n, 20);  // 1000 ms, 50 ms a wait
     EXPECT_TRUE(f.form.auto_advance);
     EXPECT_EQ(f.form.screen.auto_c.value, 1);
@@ -410,9 +411,9 @@ TEST(Auto, TheGeneratorGoesOnAsAfterAClick) {
     duel_fixture clicked, automatic;
     automatic.form.auto_advance = true;
     for (int i = 0; i < 30; ++i) {
-        clicked.form.type_msg("abc");
-        clicked.form.wait_click();
-        automatic.form.type_msg("abc");
+        clicked.form.presenter.type_msg("abc");
+        clicked.form.presenter.wait_click();
+        automatic.form.presenter.type_msg("abc");
         wait_unclicked(automatic);
     }
     EXPECT_EQ(clicked.host.sounds, automatic.host.sounds);
@@ -453,7 +454,7 @@ TEST(MarkSel, MarksAndFramesByRow) {
     for (const auto& c : cases) {
         duel_fixture f;
         auto& s = f.form.screen;
-        f.form.mark_sel(c.square, c.arrow);
+        f.form.presenter.mark_sel(c.square, c.arrow);
         EXPECT_EQ(s.mark_l.visible, c.mark_l) << c.square << "," << c.arrow;
         EXPECT_EQ(s.mark_l2.visible, c.mark_l2) << c.square << "," << c.arrow;
         EXPECT_EQ(s.squea_l.visible, c.squea_l) << c.square << "," << c.arrow;
@@ -467,8 +468,8 @@ TEST(MarkSel, MarksAndFramesByRow) {
 
 TEST(MarkSel, ZeroLeavesAShownMarkWhereItWas) {
     duel_fixture f;
-    f.form.mark_sel(0, 5);
-    f.form.mark_sel(1, 0);
+    f.form.presenter.mark_sel(0, 5);
+    f.form.presenter.mark_sel(1, 0);
     EXPECT_TRUE(f.form.screen.mark_l2.visible);
     EXPECT_EQ(f.form.screen.mark_l2.geometry.y, 92);
     EXPECT_TRUE(f.form.screen.squea_l.visible);
@@ -508,7 +509,7 @@ TEST(FlashUnit, DeadFightersAreSkippedOnlyForBlueBlackAndGreen) {
             Tform2 form(f.data, f.random, rec, main_window_link{});
             rec.form = &form;
             form.st = f.form.st;
-            form.flash_unit(slot, c.colour);
+            form.presenter.flash_unit(slot, c.colour);
             const control& square = slot <= 3 ? form.screen.red_l : form.screen.red_l2;
             const uint32_t colour = static_cast<uint32_t>(c.colour);
             if (c.flashes) {
@@ -546,7 +547,7 @@ TEST(FlashUnit, LastsItsFloorHoweverLongARepaintTakes) {
         Tform2 form(f.data, f.random, slow, main_window_link{});
         form.st = f.form.st;
         slow.clock_ms = 1000;
-        form.flash_unit(2, flash_colour::red);
+        form.presenter.flash_unit(2, flash_colour::red);
         EXPECT_EQ(slow.repaints, 16);
         EXPECT_EQ(slow.clock_ms - 1000, 160);
         EXPECT_EQ(slow.paused_ms, 160 - 16 * repaint_ms);
@@ -563,7 +564,7 @@ TEST(FlashUnit, WithoutAnimationTakesItsTimeInOnePause) {
         f.host.clock_ms = 1000;
         f.form.screen.red_l.visible = true;
         f.form.screen.red_l2.visible = true;
-        f.form.flash_unit(slot, flash_colour::yellow);
+        f.form.presenter.flash_unit(slot, flash_colour::yellow);
         const control& square = slot <= 3 ? f.form.screen.red_l : f.form.screen.red_l2;
         EXPECT_EQ(square.color, static_cast<uint32_t>(flash_colour::yellow));
         EXPECT_EQ(square.geometry.y, 88 * (slot == 2) + 156 * (slot == 6));

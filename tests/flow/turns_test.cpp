@@ -112,7 +112,7 @@ TEST(AfterBattle, ClosedWindowOnlyHidesTheMarks) {
     duel_fixture f;
     f.running_duel();
     f.put(1, f.cards[0], 0);
-    f.form.mark_sel(1, 4);
+    f.form.presenter.mark_sel(1, 4);
     f.form.st.click_state = click_code::closed;
     f.form.after_battle();
     EXPECT_FALSE(f.form.screen.mark_l2.visible);
