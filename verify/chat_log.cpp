@@ -249,8 +249,25 @@ std::string unreadable_why(chat_text_kind kind) {
     return std::string(refusal_text(chat_refusal::no_separator));  // a warrior number
 }
 
+// The bytes a text of the program can begin with: the first bytes of its phrases and prefixes, and
+// of the half-width "BN" that a chat may have made of "ＢＮ". Everywhere else (most of a line: the
+// time, the name, digits, the inner bytes of characters) find_chat_text finds nothing, so it is only
+// asked where one of these stands.
+constexpr std::array<bool, 256> text_starts = [] {
+    std::array<bool, 256> starts{};
+    for (std::string_view p :
+         {propose_phrase, accept_phrase, refuse_phrase, warrior_word, verification_prefix, set_id_prefix,
+          turn_word, bn_word, std::string_view("BN")}) {
+        starts[static_cast<unsigned char>(p[0])] = true;
+    }
+    return starts;
+}();
+
 // The program's text at `i` as a token; where reading goes on, or nullopt when none begins there.
 std::optional<size_t> read_text(line_texts& l, size_t i) {
+    if (!text_starts[static_cast<unsigned char>(l.s[i])]) {
+        return std::nullopt;
+    }
     const chat_text_found f = find_chat_text(l.s, i);
     if (!f.found()) {
         return std::nullopt;
