@@ -154,7 +154,18 @@ struct side_at_start {
           saved_record(s.prog->form2.saved_record),
           busy(s.prog->form2.busy),
           closed(s.prog->form2.closed),
-          stats(s.prog->form2.stats) {}
+          stats(s.prog->form2.stats) {
+        // What the data works out once from its folders, worked out here rather than after every
+        // put_back: the same folders give the same paths.
+        data.cg_folder();
+        data.save_path();
+        // The generator just seeded makes its first words at its first draw: made here once, it
+        // draws from the same place exactly what the one just seeded draws.
+        const rng::position seeded = random.where();
+        if (seeded.seed_pending) {
+            random.go_to({seeded.seed, false, 1, 0});
+        }
+    }
 
     // The side as it stood: assignments reuse the storage the side's strings and lists already have.
     void put_back(replay_side& s) const {
