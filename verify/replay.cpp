@@ -93,6 +93,142 @@ struct replay_side {
     }
 };
 
+// --- putting a program back --------------------------------------------------------------------
+// A replay changes few of the thousand texts of a program's screens. Putting back only what differs
+// keeps the storage and spares copying the rest.
+
+void put_back(std::string& to, const std::string& from) {
+    if (to.size() != from.size() || std::char_traits<char>::compare(to.data(), from.data(), to.size()) != 0) {
+        to = from;
+    }
+}
+
+void put_back(std::filesystem::path& to, const std::filesystem::path& from) {
+    if (to.native() != from.native()) {
+        to = from;
+    }
+}
+
+void put_back(picture_file& to, const picture_file& from) {
+    put_back(to.path, from.path);
+    put_back(to.stand_in, from.stand_in);
+}
+
+void put_back(control& to, const control& from) {
+    // Every field by its place: a field added to control makes these bindings fail to compile until
+    // it is put back here too.
+    auto& [kind, visible, text, read_only, picture, geometry, color, ink, font_size, font_pixels, upright,
+           wraps, ends_wait, click_through, takes_focus, accessible_name, value, minimum, maximum] = to;
+    const auto& [kind0, visible0, text0, read_only0, picture0, geometry0, color0, ink0, font_size0,
+                 font_pixels0, upright0, wraps0, ends_wait0, click_through0, takes_focus0, accessible_name0,
+                 value0, minimum0, maximum0] = from;
+    kind = kind0;
+    visible = visible0;
+    put_back(text, text0);
+    read_only = read_only0;
+    put_back(picture, picture0);
+    geometry = geometry0;
+    color = color0;
+    ink = ink0;
+    font_size = font_size0;
+    font_pixels = font_pixels0;
+    upright = upright0;
+    wraps = wraps0;
+    ends_wait = ends_wait0;
+    click_through = click_through0;
+    takes_focus = takes_focus0;
+    put_back(accessible_name, accessible_name0);
+    value = value0;
+    minimum = minimum0;
+    maximum = maximum0;
+}
+
+void put_back(game_data& to, const game_data& from) {
+    // Every field by its place, as for control.
+    auto& [data_dir, home_dir, defs, save_data, unreadable_save, damaged_save, unsaved_result, backup_notice,
+           backup_told, written_save, written_save_file, cg_folder_of, cg_folder_text, home_paths_of,
+           save_path_text, record_path_text] = to;
+    const auto& [data_dir0, home_dir0, defs0, save_data0, unreadable_save0, damaged_save0, unsaved_result0,
+                 backup_notice0, backup_told0, written_save0, written_save_file0, cg_folder_of0,
+                 cg_folder_text0, home_paths_of0, save_path_text0, record_path_text0] = from;
+    put_back(data_dir, data_dir0);
+    put_back(home_dir, home_dir0);
+    if (!defs.same_rows_as(defs0) || !defs.shared()) {
+        defs = defs0;
+    }
+    save_data = save_data0;
+    unreadable_save = unreadable_save0;
+    damaged_save = damaged_save0;
+    unsaved_result = unsaved_result0;
+    backup_notice = backup_notice0;
+    put_back(backup_told, backup_told0);
+    put_back(written_save, written_save0);
+    put_back(written_save_file, written_save_file0);
+    put_back(cg_folder_of, cg_folder_of0);
+    put_back(cg_folder_text, cg_folder_text0);
+    put_back(home_paths_of, home_paths_of0);
+    put_back(save_path_text, save_path_text0);
+    put_back(record_path_text, record_path_text0);
+}
+
+// Whether the byte ranges (offset, size) of the members named make up the whole of an object of
+// `size` bytes aligned to `align`: one after the other without a gap, and nothing after the last
+// but the padding to the object's alignment.
+bool whole_object(std::vector<std::pair<size_t, size_t>> ranges, size_t size, size_t align) {
+    std::sort(ranges.begin(), ranges.end());
+    size_t end = 0;
+    for (const auto& [offset, bytes] : ranges) {
+        if (offset != end) {
+            return false;
+        }
+        end = offset + bytes;
+    }
+    return (end + align - 1) / align * align == size;
+}
+
+// A screen put back control by control: every control its walk (for_each_control) visits, and the
+// members the walk leaves out, named with `others`. Should the two not make up the whole screen (a
+// member added that neither covers), the whole screen is copied instead.
+template <typename screen>
+class screen_put_back {
+  public:
+    // `others(visit)` calls visit(member) for every member of a screen that the walk leaves out.
+    template <typename members>
+    screen_put_back(screen& live, screen& kept, members others) {
+        std::vector<std::pair<size_t, size_t>> ranges;
+        const auto* base = reinterpret_cast<const char*>(&kept);
+        auto at = [&](const auto& member) {
+            ranges.emplace_back(static_cast<size_t>(reinterpret_cast<const char*>(&member) - base),
+                                sizeof(member));
+        };
+        kept.for_each_control([&](std::string_view, std::string_view, control& c) {
+            kept_.push_back(&c);
+            at(c);
+        });
+        live.for_each_control([&](std::string_view, std::string_view, control& c) { live_.push_back(&c); });
+        others(at);
+        whole_ =
+            kept_.size() != live_.size() || !whole_object(std::move(ranges), sizeof(screen), alignof(screen));
+    }
+
+    // The walk's controls; the caller puts back the others.
+    void put_back_walked(screen& live, const screen& kept) const {
+        if (whole_) {
+            live = kept;
+            return;
+        }
+        for (size_t i = 0; i < live_.size(); ++i) {
+            put_back(*live_[i], *kept_[i]);
+        }
+    }
+    bool whole() const { return whole_; }
+
+  private:
+    std::vector<control*> live_;
+    std::vector<const control*> kept_;
+    bool whole_ = true;
+};
+
 // A side's program and host as they stood right after the program started: every field a duel may
 // change, of the program's data and generator, of both windows' screens and rules, and of the host.
 struct side_at_start {
@@ -126,7 +262,29 @@ struct side_at_start {
     bool closed = false;
     duel_stats* stats = nullptr;
 
-    explicit side_at_start(const replay_side& s)
+    // What the walks of the two screens leave out: the windows, the lists' own fields, the unused
+    // first control of each numbered row, the record of the duel's texts.
+    static void menu_others(main_screen& m, auto&& visit) {
+        visit(m.window);
+        for (list_control* l : {&m.card_list, &m.dekki_list, &m.icon_list, &m.icon_list2}) {
+            visit(l->items);
+            visit(l->selected);
+            visit(l->item_height);
+        }
+    }
+    static void duel_others(duel_screen& d, auto&& visit) {
+        visit(d.window);
+        for (control* c :
+             {&d.my_cg[0], &d.e_cg[0], &d.my_l[0], &d.e_l[0], &d.num[0], &d.num_sep[0], &d.m[0]}) {
+            visit(*c);
+        }
+        visit(d.texts);
+        visit(d.log_first);
+    }
+    screen_put_back<main_screen> menu_walk;
+    screen_put_back<duel_screen> duel_walk;
+
+    explicit side_at_start(replay_side& s)
         : host(s.host),
           clipboard(*s.host.clipboard),
           data(s.prog->data),
@@ -154,7 +312,9 @@ struct side_at_start {
           saved_record(s.prog->form2.saved_record),
           busy(s.prog->form2.busy),
           closed(s.prog->form2.closed),
-          stats(s.prog->form2.stats) {
+          stats(s.prog->form2.stats),
+          menu_walk(s.prog->form1.screen, menu, [this](auto&& visit) { menu_others(menu, visit); }),
+          duel_walk(s.prog->form2.screen, screen, [this](auto&& visit) { duel_others(screen, visit); }) {
         // What the data works out once from its folders, worked out here rather than after every
         // put_back: the same folders give the same paths.
         data.cg_folder();
@@ -166,17 +326,30 @@ struct side_at_start {
             random.go_to({seeded.seed, false, 1, 0});
         }
     }
+    side_at_start(const side_at_start&) = delete;
+    side_at_start& operator=(const side_at_start&) = delete;
 
-    // The side as it stood: assignments reuse the storage the side's strings and lists already have.
+    // The side as it stood.
     void put_back(replay_side& s) const {
         const std::shared_ptr<std::string> own_clipboard = s.host.clipboard;
         s.host = host;
         s.host.clipboard = own_clipboard;
-        *own_clipboard = clipboard;
+        lumare::put_back(*own_clipboard, clipboard);
         program& p = *s.prog;
-        p.data = data;
+        lumare::put_back(p.data, data);
         p.random = random;
-        p.form1.screen = menu;
+        menu_walk.put_back_walked(p.form1.screen, menu);
+        if (!menu_walk.whole()) {
+            p.form1.screen.window = menu.window;
+            for (auto [to, from] : {std::pair{&p.form1.screen.card_list, &menu.card_list},
+                                    std::pair{&p.form1.screen.dekki_list, &menu.dekki_list},
+                                    std::pair{&p.form1.screen.icon_list, &menu.icon_list},
+                                    std::pair{&p.form1.screen.icon_list2, &menu.icon_list2}}) {
+                to->items = from->items;
+                to->selected = from->selected;
+                to->item_height = from->item_height;
+            }
+        }
         p.form1.tables_loaded = tables_loaded;
         p.form1.help_page = help_page;
         p.form1.selected_card = selected_card;
@@ -184,12 +357,25 @@ struct side_at_start {
         Tform2& f = p.form2;
         f.link = link;
         f.st = st;
-        f.screen = screen;
+        duel_walk.put_back_walked(f.screen, screen);
+        if (!duel_walk.whole()) {
+            duel_screen& d = f.screen;
+            lumare::put_back(d.window, screen.window);
+            for (auto [to, from] :
+                 {std::pair{&d.my_cg[0], &screen.my_cg[0]}, std::pair{&d.e_cg[0], &screen.e_cg[0]},
+                  std::pair{&d.my_l[0], &screen.my_l[0]}, std::pair{&d.e_l[0], &screen.e_l[0]},
+                  std::pair{&d.num[0], &screen.num[0]}, std::pair{&d.num_sep[0], &screen.num_sep[0]},
+                  std::pair{&d.m[0], &screen.m[0]}}) {
+                lumare::put_back(*to, *from);
+            }
+            d.texts = screen.texts;
+            d.log_first = screen.log_first;
+        }
         f.sent_number_open = sent_number_open;
         f.copy_note_ticks = copy_note_ticks;
-        f.field_code = field_code;
+        lumare::put_back(f.field_code, field_code);
         f.agreed_turn = agreed_turn;
-        f.sent_line = sent_line;
+        lumare::put_back(f.sent_line, sent_line);
         f.before_entry = before_entry;
         f.can_correct = can_correct;
         f.auto_advance = auto_advance;
