@@ -74,12 +74,22 @@ struct duel_event {
         stake_hidden,
         save
     };
-    kind what;
+    kind what = kind::message;
     msg id = msg::none;
     std::vector<msg_arg> args;  // a text argument points into the duel's state or the tables
     int slot = 0;
     int32_t value = 0;  // a flash's colour, a sound's channel, a picture, a card, a wait's draw, a target
     std::string_view file;
+
+    duel_event& set(msg message_id, std::initializer_list<msg_arg> message_args) {
+        id = message_id;
+        args = message_args;
+        return *this;
+    }
+    duel_event& at(int fighter_slot) {
+        slot = fighter_slot;
+        return *this;
+    }
 
     friend bool operator==(const duel_event&, const duel_event&) = default;
 };
@@ -92,38 +102,37 @@ class event_list final : public duel_events {
     explicit event_list(rng* clicks = nullptr) : clicks_(clicks) {}
     std::vector<duel_event> events;
 
-    void message(msg id, std::initializer_list<msg_arg> args) override {
-        events.push_back({duel_event::kind::message, id, args});
-    }
-    void line(msg id, std::initializer_list<msg_arg> args) override {
-        events.push_back({duel_event::kind::line, id, args});
-    }
-    void clear_messages() override { events.push_back({duel_event::kind::clear_messages}); }
-    void wait() override {
-        events.push_back(
-            {duel_event::kind::wait, msg::none, {}, 0, clicks_ != nullptr ? 2 + clicks_->below(2) : 0});
-    }
+    void message(msg id, std::initializer_list<msg_arg> args) override { add(kind::message).set(id, args); }
+    void line(msg id, std::initializer_list<msg_arg> args) override { add(kind::line).set(id, args); }
+    void clear_messages() override { add(kind::clear_messages); }
+    void wait() override { add(kind::wait).value = clicks_ != nullptr ? 2 + clicks_->below(2) : 0; }
     void flash(int slot, flash_colour colour) override {
-        events.push_back({duel_event::kind::flash, msg::none, {}, slot, static_cast<int32_t>(colour)});
-    }
-    void sound(int channel, std::string_view file) override {
-        events.push_back({duel_event::kind::sound, msg::none, {}, 0, channel, file});
+        add(kind::flash).at(slot).value = static_cast<int32_t>(colour);
     }
     void marks(int attacker_slot, int target_slot) override {
-        events.push_back({duel_event::kind::marks, msg::none, {}, attacker_slot, target_slot});
+        add(kind::marks).at(attacker_slot).value = target_slot;
     }
-    void marks_cleared() override { events.push_back({duel_event::kind::marks_cleared}); }
-    void stop_music() override { events.push_back({duel_event::kind::stop_music}); }
+    void marks_cleared() override { add(kind::marks_cleared); }
+    void sound(int channel, std::string_view file) override {
+        duel_event& e = add(kind::sound);
+        e.value = channel;
+        e.file = file;
+    }
+    void stop_music() override { add(kind::stop_music); }
     void picture(int slot, picture_change to) override {
-        events.push_back({duel_event::kind::picture, msg::none, {}, slot, static_cast<int32_t>(to)});
+        add(kind::picture).at(slot).value = static_cast<int32_t>(to);
     }
-    void stake_shown(int32_t card_no) override {
-        events.push_back({duel_event::kind::stake_shown, msg::none, {}, 0, card_no});
-    }
-    void stake_hidden() override { events.push_back({duel_event::kind::stake_hidden}); }
-    void save() override { events.push_back({duel_event::kind::save}); }
+    void stake_shown(int32_t card_no) override { add(kind::stake_shown).value = card_no; }
+    void stake_hidden() override { add(kind::stake_hidden); }
+    void save() override { add(kind::save); }
 
   private:
+    using kind = duel_event::kind;
+    duel_event& add(kind what) {
+        events.emplace_back();
+        events.back().what = what;
+        return events.back();
+    }
     rng* clicks_;
 };
 

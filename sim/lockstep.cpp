@@ -62,13 +62,6 @@ int32_t random_named(plan_rng& r, const std::array<bool, n>& named, int32_t belo
     return c;
 }
 
-std::string_view without_padding(std::string_view t) {
-    while (!t.empty() && t.back() == ' ') {
-        t.remove_suffix(1);
-    }
-    return t;
-}
-
 pair_config pair_for(const lockstep_config& config) {
     pair_config c;
     c.runtime_dir = config.runtime_dir;

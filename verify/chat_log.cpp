@@ -202,16 +202,19 @@ log_token make_token(token_kind kind, int line, std::string_view s, size_t begin
     return t;
 }
 
-// The program's texts found in one line so far, and where the first of them begins.
+// The program's texts found in one line so far (the last of the log's tokens, from `first`), and
+// where the first of them begins.
 struct line_texts {
     std::string_view s;
     int line_no = 0;
-    std::vector<log_token> found;
+    std::vector<log_token>& out;
+    size_t first = 0;
     size_t first_start = std::string_view::npos;
 
+    bool empty() const { return out.size() == first; }
     void note(log_token t, size_t begin) {
         first_start = std::min(first_start, begin);
-        found.push_back(std::move(t));
+        out.push_back(std::move(t));
     }
 };
 
@@ -249,8 +252,25 @@ std::string unreadable_why(chat_text_kind kind) {
     return std::string(refusal_text(chat_refusal::no_separator));  // a warrior number
 }
 
+// The bytes a text of the program can begin with: the first bytes of its phrases and prefixes, and
+// of the half-width "BN" that a chat may have made of "ＢＮ". Everywhere else (most of a line: the
+// time, the name, digits, the inner bytes of characters) find_chat_text finds nothing, so it is only
+// asked where one of these stands.
+constexpr std::array<bool, 256> text_starts = [] {
+    std::array<bool, 256> starts{};
+    for (std::string_view p :
+         {propose_phrase, accept_phrase, refuse_phrase, warrior_word, verification_prefix, set_id_prefix,
+          turn_word, bn_word, std::string_view("BN")}) {
+        starts[static_cast<unsigned char>(p[0])] = true;
+    }
+    return starts;
+}();
+
 // The program's text at `i` as a token; where reading goes on, or nullopt when none begins there.
 std::optional<size_t> read_text(line_texts& l, size_t i) {
+    if (!text_starts[static_cast<unsigned char>(l.s[i])]) {
+        return std::nullopt;
+    }
     const chat_text_found f = find_chat_text(l.s, i);
     if (!f.found()) {
         return std::nullopt;
@@ -300,13 +320,29 @@ void read_bare_number(std::string_view s, int line_no, const line_head& head, st
     }
 }
 
+// Whether the line holds a full-width digit (U+FF10..U+FF19: EF BC 90..99) or minus sign (U+FF0D:
+// EF BC 8D, U+2212: E2 88 92), which half_width_digits would turn into half-width ones.
+bool has_full_width_digits(std::string_view s) {
+    for (size_t i = 0; i + 2 < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i + 2]);
+        if ((s[i] == '\xEF' && s[i + 1] == '\xBC' && (c == 0x8D || (c >= 0x90 && c <= 0x99))) ||
+            (s[i] == '\xE2' && s[i + 1] == '\x88' && c == 0x92)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads the program's texts of one line into `out`, in the order they stand.
 void read_line(std::string_view raw, int line_no, std::vector<log_token>& out) {
     // Full-width digits read as the entries of the game read them when the line is pasted there.
-    const std::string line = half_width_digits(raw);
-    const std::string_view s = line;
+    std::string converted;
+    if (has_full_width_digits(raw)) {
+        converted = half_width_digits(raw);
+    }
+    const std::string_view s = converted.empty() ? raw : std::string_view(converted);
     const size_t head_from = skip_timestamps(s, 0);
-    line_texts l{s, line_no, {}, s.size()};
+    line_texts l{s, line_no, out, out.size(), s.size()};
     size_t i = head_from;
     while (i < s.size()) {
         const std::optional<size_t> next = read_text(l, i);
@@ -314,13 +350,12 @@ void read_line(std::string_view raw, int line_no, std::vector<log_token>& out) {
     }
 
     const line_head head = read_head(s, head_from, l.first_start);
-    if (l.found.empty()) {
+    if (l.empty()) {
         read_bare_number(s, line_no, head, out);
         return;
     }
-    for (log_token& t : l.found) {
-        t.speaker = head.speaker;
-        out.push_back(std::move(t));
+    for (size_t k = l.first; k < out.size(); ++k) {
+        out[k].speaker = head.speaker;
     }
 }
 
@@ -352,9 +387,9 @@ parsed_log parse_chat_log(std::string_view bytes) {
     size_t start = 0;
     int line_no = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            end = bytes.size();
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') {
+            ++end;
         }
         ++line_no;
         std::string_view line = bytes.substr(start, end - start);

@@ -11,13 +11,13 @@
 #include <set>
 #include <system_error>
 
-#include "rules/battle.h"
-#include "rules/choices.h"
 #include "data/save.h"
 #include "duel/chat_texts.h"
 #include "duel/ids.h"
-#include "rules/flow.h"
 #include "menu/program.h"
+#include "rules/battle.h"
+#include "rules/choices.h"
+#include "rules/flow.h"
 #include "sim/pair.h"
 #include "sim/pair_checks.h"
 #include "verify/watch.h"
@@ -73,6 +73,360 @@ struct replay_side {
 
     Tform2& f() { return prog->form2; }
     duel_state& st() { return prog->form2.st; }
+
+    // The program on `platform` (this side's host when null), started as every program of a
+    // replay starts: on the shipped tables and `home`, with the side's own fixed seed.
+    void start(int role, const verify_options& options, const std::filesystem::path& home,
+               watch_host* platform = nullptr) {
+        host.record_sounds = false;
+        host.keep = false;
+        prog = std::make_unique<program>(platform != nullptr ? static_cast<lumare::host&>(*platform) : host,
+                                         options.runtime_dir, home);
+        if (platform != nullptr) {
+            platform->duel = &prog->form2;
+        } else {
+            host.duel = &prog->form2;
+        }
+        const uint32_t seed = 20240501u + static_cast<uint32_t>(role);
+        prog->form1.seed_source = [seed] { return seed; };
+        prog->start();
+        // Only a watched side's screen is looked at; the others play no events.
+        prog->form2.presenter.shows = platform != nullptr;
+    }
+};
+
+// --- putting a program back --------------------------------------------------------------------
+// A replay changes few of the thousand texts of a program's screens. Putting back only what differs
+// keeps the storage and spares copying the rest.
+
+void put_back(std::string& to, const std::string& from) {
+    if (to.size() != from.size() || std::char_traits<char>::compare(to.data(), from.data(), to.size()) != 0) {
+        to = from;
+    }
+}
+
+void put_back(std::filesystem::path& to, const std::filesystem::path& from) {
+    if (to.native() != from.native()) {
+        to = from;
+    }
+}
+
+void put_back(picture_file& to, const picture_file& from) {
+    put_back(to.path, from.path);
+    put_back(to.stand_in, from.stand_in);
+}
+
+void put_back(control& to, const control& from) {
+    // Every field by its place: a field added to control makes these bindings fail to compile until
+    // it is put back here too.
+    auto& [kind, visible, text, read_only, picture, geometry, color, ink, font_size, font_pixels, upright,
+           wraps, ends_wait, click_through, takes_focus, accessible_name, value, minimum, maximum] = to;
+    const auto& [kind0, visible0, text0, read_only0, picture0, geometry0, color0, ink0, font_size0,
+                 font_pixels0, upright0, wraps0, ends_wait0, click_through0, takes_focus0, accessible_name0,
+                 value0, minimum0, maximum0] = from;
+    kind = kind0;
+    visible = visible0;
+    put_back(text, text0);
+    read_only = read_only0;
+    put_back(picture, picture0);
+    geometry = geometry0;
+    color = color0;
+    ink = ink0;
+    font_size = font_size0;
+    font_pixels = font_pixels0;
+    upright = upright0;
+    wraps = wraps0;
+    ends_wait = ends_wait0;
+    click_through = click_through0;
+    takes_focus = takes_focus0;
+    put_back(accessible_name, accessible_name0);
+    value = value0;
+    minimum = minimum0;
+    maximum = maximum0;
+}
+
+void put_back(game_data& to, const game_data& from) {
+    // Every field by its place, as for control.
+    auto& [data_dir, home_dir, defs, save_data, unreadable_save, damaged_save, unsaved_result, backup_notice,
+           backup_told, written_save, written_save_file, cg_folder_of, cg_folder_text, home_paths_of,
+           save_path_text, record_path_text] = to;
+    const auto& [data_dir0, home_dir0, defs0, save_data0, unreadable_save0, damaged_save0, unsaved_result0,
+                 backup_notice0, backup_told0, written_save0, written_save_file0, cg_folder_of0,
+                 cg_folder_text0, home_paths_of0, save_path_text0, record_path_text0] = from;
+    put_back(data_dir, data_dir0);
+    put_back(home_dir, home_dir0);
+    if (!defs.same_rows_as(defs0) || !defs.shared()) {
+        defs = defs0;
+    }
+    save_data = save_data0;
+    unreadable_save = unreadable_save0;
+    damaged_save = damaged_save0;
+    unsaved_result = unsaved_result0;
+    backup_notice = backup_notice0;
+    put_back(backup_told, backup_told0);
+    put_back(written_save, written_save0);
+    put_back(written_save_file, written_save_file0);
+    put_back(cg_folder_of, cg_folder_of0);
+    put_back(cg_folder_text, cg_folder_text0);
+    put_back(home_paths_of, home_paths_of0);
+    put_back(save_path_text, save_path_text0);
+    put_back(record_path_text, record_path_text0);
+}
+
+// Whether the byte ranges (offset, size) of the members named make up the whole of an object of
+// `size` bytes aligned to `align`: one after the other without a gap, and nothing after the last
+// but the padding to the object's alignment.
+bool whole_object(std::vector<std::pair<size_t, size_t>> ranges, size_t size, size_t align) {
+    std::sort(ranges.begin(), ranges.end());
+    size_t end = 0;
+    for (const auto& [offset, bytes] : ranges) {
+        if (offset != end) {
+            return false;
+        }
+        end = offset + bytes;
+    }
+    return (end + align - 1) / align * align == size;
+}
+
+// A screen put back control by control: every control its walk (for_each_control) visits, and the
+// members the walk leaves out, named with `others`. Should the two not make up the whole screen (a
+// member added that neither covers), the whole screen is copied instead.
+template <typename screen>
+class screen_put_back {
+  public:
+    // `others(visit)` calls visit(member) for every member of a screen that the walk leaves out.
+    template <typename members>
+    screen_put_back(screen& live, screen& kept, members others) {
+        std::vector<std::pair<size_t, size_t>> ranges;
+        const auto* base = reinterpret_cast<const char*>(&kept);
+        auto at = [&](const auto& member) {
+            ranges.emplace_back(static_cast<size_t>(reinterpret_cast<const char*>(&member) - base),
+                                sizeof(member));
+        };
+        kept.for_each_control([&](std::string_view, std::string_view, control& c) {
+            kept_.push_back(&c);
+            at(c);
+        });
+        live.for_each_control([&](std::string_view, std::string_view, control& c) { live_.push_back(&c); });
+        others(at);
+        whole_ =
+            kept_.size() != live_.size() || !whole_object(std::move(ranges), sizeof(screen), alignof(screen));
+    }
+
+    // The walk's controls; the caller puts back the others.
+    void put_back_walked(screen& live, const screen& kept) const {
+        if (whole_) {
+            live = kept;
+            return;
+        }
+        for (size_t i = 0; i < live_.size(); ++i) {
+            put_back(*live_[i], *kept_[i]);
+        }
+    }
+    bool whole() const { return whole_; }
+
+  private:
+    std::vector<control*> live_;
+    std::vector<const control*> kept_;
+    bool whole_ = true;
+};
+
+// A side's program and host as they stood right after the program started: every field a duel may
+// change, of the program's data and generator, of both windows' screens and rules, and of the host.
+struct side_at_start {
+    pair_host host;
+    std::string clipboard;
+    game_data data;
+    rng random;
+
+    main_screen menu;
+    bool tables_loaded = false;
+    size_t help_page = 0;
+    int selected_card = -1, selected_icon = -1;
+
+    main_window_link link;
+    duel_state st;
+    duel_screen screen;
+    bool sent_number_open = false;
+    int copy_note_ticks = 0;
+    std::string field_code;
+    int32_t agreed_turn = 0;
+    std::string sent_line;
+    Tform2::entry_point before_entry;
+    bool can_correct = false;
+    bool auto_advance = false;
+    int auto_pause_ms = 0;
+    std::function<void(bool)> remember_auto;
+    bool next_duel = false;
+    tmy saved_record;
+    int busy = 0;
+    bool closed = false;
+    duel_stats* stats = nullptr;
+
+    // What the walks of the two screens leave out: the windows, the lists' own fields, the unused
+    // first control of each numbered row, the record of the duel's texts.
+    static void menu_others(main_screen& m, auto&& visit) {
+        visit(m.window);
+        for (list_control* l : {&m.card_list, &m.dekki_list, &m.icon_list, &m.icon_list2}) {
+            visit(l->items);
+            visit(l->selected);
+            visit(l->item_height);
+        }
+    }
+    static void duel_others(duel_screen& d, auto&& visit) {
+        visit(d.window);
+        for (control* c :
+             {&d.my_cg[0], &d.e_cg[0], &d.my_l[0], &d.e_l[0], &d.num[0], &d.num_sep[0], &d.m[0]}) {
+            visit(*c);
+        }
+        visit(d.texts);
+        visit(d.log_first);
+    }
+    screen_put_back<main_screen> menu_walk;
+    screen_put_back<duel_screen> duel_walk;
+
+    explicit side_at_start(replay_side& s)
+        : host(s.host),
+          clipboard(*s.host.clipboard),
+          data(s.prog->data),
+          random(s.prog->random),
+          menu(s.prog->form1.screen),
+          tables_loaded(s.prog->form1.tables_loaded),
+          help_page(s.prog->form1.help_page),
+          selected_card(s.prog->form1.selected_card),
+          selected_icon(s.prog->form1.selected_icon),
+          link(s.prog->form2.link),
+          st(s.prog->form2.st),
+          screen(s.prog->form2.screen),
+          sent_number_open(s.prog->form2.sent_number_open),
+          copy_note_ticks(s.prog->form2.copy_note_ticks),
+          field_code(s.prog->form2.field_code),
+          agreed_turn(s.prog->form2.agreed_turn),
+          sent_line(s.prog->form2.sent_line),
+          before_entry(s.prog->form2.before_entry),
+          can_correct(s.prog->form2.can_correct),
+          auto_advance(s.prog->form2.auto_advance),
+          auto_pause_ms(s.prog->form2.auto_pause_ms),
+          remember_auto(s.prog->form2.remember_auto),
+          next_duel(s.prog->form2.next_duel),
+          saved_record(s.prog->form2.saved_record),
+          busy(s.prog->form2.busy),
+          closed(s.prog->form2.closed),
+          stats(s.prog->form2.rules.stats),
+          menu_walk(s.prog->form1.screen, menu, [this](auto&& visit) { menu_others(menu, visit); }),
+          duel_walk(s.prog->form2.screen, screen, [this](auto&& visit) { duel_others(screen, visit); }) {
+        // What the data works out once from its folders, worked out here rather than after every
+        // put_back: the same folders give the same paths.
+        data.cg_folder();
+        data.save_path();
+        // The generator just seeded makes its first words at its first draw: made here once, it
+        // draws from the same place exactly what the one just seeded draws.
+        const rng::position seeded = random.where();
+        if (seeded.seed_pending) {
+            random.go_to({seeded.seed, false, 1, 0});
+        }
+    }
+    side_at_start(const side_at_start&) = delete;
+    side_at_start& operator=(const side_at_start&) = delete;
+
+    // The side as it stood.
+    void put_back(replay_side& s) const {
+        const std::shared_ptr<std::string> own_clipboard = s.host.clipboard;
+        s.host = host;
+        s.host.clipboard = own_clipboard;
+        lumare::put_back(*own_clipboard, clipboard);
+        program& p = *s.prog;
+        lumare::put_back(p.data, data);
+        p.random = random;
+        menu_walk.put_back_walked(p.form1.screen, menu);
+        if (!menu_walk.whole()) {
+            p.form1.screen.window = menu.window;
+            for (auto [to, from] : {std::pair{&p.form1.screen.card_list, &menu.card_list},
+                                    std::pair{&p.form1.screen.dekki_list, &menu.dekki_list},
+                                    std::pair{&p.form1.screen.icon_list, &menu.icon_list},
+                                    std::pair{&p.form1.screen.icon_list2, &menu.icon_list2}}) {
+                to->items = from->items;
+                to->selected = from->selected;
+                to->item_height = from->item_height;
+            }
+        }
+        p.form1.tables_loaded = tables_loaded;
+        p.form1.help_page = help_page;
+        p.form1.selected_card = selected_card;
+        p.form1.selected_icon = selected_icon;
+        Tform2& f = p.form2;
+        // Every member by its place, as for control: a member added to the duel screen's rules stops
+        // the build here until it is put back below too.
+        [[maybe_unused]] auto& [data_, random_, platform_, link_, st_, screen_, presenter_, rules_,
+                                sent_number_open_, copy_note_ticks_, field_code_, agreed_turn_, sent_line_,
+                                before_entry_, can_correct_, auto_advance_, auto_pause_ms_, remember_auto_,
+                                next_duel_, saved_record_, busy_, closed_] = f;
+        f.presenter.typed_since_wait = 0;
+        f.link = link;
+        f.st = st;
+        duel_walk.put_back_walked(f.screen, screen);
+        if (!duel_walk.whole()) {
+            duel_screen& d = f.screen;
+            lumare::put_back(d.window, screen.window);
+            for (auto [to, from] :
+                 {std::pair{&d.my_cg[0], &screen.my_cg[0]}, std::pair{&d.e_cg[0], &screen.e_cg[0]},
+                  std::pair{&d.my_l[0], &screen.my_l[0]}, std::pair{&d.e_l[0], &screen.e_l[0]},
+                  std::pair{&d.num[0], &screen.num[0]}, std::pair{&d.num_sep[0], &screen.num_sep[0]},
+                  std::pair{&d.m[0], &screen.m[0]}}) {
+                lumare::put_back(*to, *from);
+            }
+            d.texts = screen.texts;
+            d.log_first = screen.log_first;
+        }
+        f.sent_number_open = sent_number_open;
+        f.copy_note_ticks = copy_note_ticks;
+        lumare::put_back(f.field_code, field_code);
+        f.agreed_turn = agreed_turn;
+        lumare::put_back(f.sent_line, sent_line);
+        f.before_entry = before_entry;
+        f.can_correct = can_correct;
+        f.auto_advance = auto_advance;
+        f.auto_pause_ms = auto_pause_ms;
+        f.remember_auto = remember_auto;
+        f.next_duel = next_duel;
+        f.saved_record = saved_record;
+        f.busy = busy;
+        f.closed = closed;
+        f.rules.stats = stats;
+    }
+};
+
+// The two headless programs that every replay of a check plays on. A program start reads the
+// tables and my.dat and lays out both screens, and a check replays many duels (a duel that parts
+// from the rules many times over), so each side's program starts once, at its first replay, and is
+// put back to how it then stood before each later one: every replay plays on programs just
+// started, as a player's program is at its start.
+class replay_programs {
+  public:
+    replay_programs(const verify_options& options, const std::filesystem::path& home)
+        : options_(options), home_(home) {}
+    replay_programs(const replay_programs&) = delete;
+    replay_programs& operator=(const replay_programs&) = delete;
+
+    // The side's program as it stood once started.
+    replay_side& started(int role) {
+        replay_side& s = side_[role];
+        if (!at_start_[role]) {
+            s.start(role, options_, home_);
+            at_start_[role].emplace(s);
+        } else {
+            at_start_[role]->put_back(s);
+        }
+        return s;
+    }
+
+    const std::filesystem::path& home() const { return home_; }
+
+  private:
+    const verify_options& options_;
+    std::filesystem::path home_;
+    replay_side side_[2];
+    std::optional<side_at_start> at_start_[2];
 };
 
 fighter_view view_of(const tchar& u) {
@@ -112,9 +466,8 @@ std::string refusal_reason(const read_entry& r) {
 // One replay of the whole log; `override_action` (1-based) replaces that action's digits.
 class replay {
   public:
-    replay(const duel_plan& plan, const verify_options& options, const std::filesystem::path& home,
-           duel_report& r)
-        : plan_(plan), options_(options), home_(home), r_(r) {}
+    replay(const duel_plan& plan, const verify_options& options, replay_programs& programs, duel_report& r)
+        : plan_(plan), options_(options), programs_(programs), r_(r) {}
 
     int override_action = 0;
     std::string override_digits;
@@ -151,14 +504,16 @@ class replay {
         return false;
     }
     bool finished() const { return finished_ || !started_; }
-    program* program_of(int role) { return side_[role].prog.get(); }
+    program* program_of(int role) { return side_[role] != nullptr ? side_[role]->prog.get() : nullptr; }
 
   private:
     const duel_plan& plan_;
     const verify_options& options_;
-    const std::filesystem::path& home_;
+    replay_programs& programs_;
     duel_report& r_;
-    replay_side side_[2];
+    // Each side's program: the check's own, or, for the watched side, one on the shown host.
+    std::array<replay_side*, 2> side_{};
+    std::unique_ptr<replay_side> shown_side_;
     std::array<int32_t, 2> verification_{}, set_id_{};
     enum class stage { setup, duel, end } stage_ = stage::setup;
     bool stopped_ = false;
@@ -193,21 +548,14 @@ class replay {
 
     bool set_up() {
         for (int role : {proposer, accepter}) {
-            replay_side& s = side_[role];
-            s.host.record_sounds = false;
-            s.host.keep = false;
-            host& platform = role == watched_role && shown != nullptr ? static_cast<host&>(*shown) : s.host;
-            s.prog = std::make_unique<program>(platform, options_.runtime_dir, home_);
             if (role == watched_role && shown != nullptr) {
-                shown->duel = &s.prog->form2;
+                shown_side_ = std::make_unique<replay_side>();
+                shown_side_->start(role, options_, programs_.home(), shown);
+                side_[role] = shown_side_.get();
             } else {
-                s.host.duel = &s.prog->form2;
-                // Only the watched side's screen is looked at; the other plays no events.
-                s.prog->form2.presenter.shows = false;
+                side_[role] = &programs_.started(role);
             }
-            const uint32_t seed = 20240501u + static_cast<uint32_t>(role);
-            s.prog->form1.seed_source = [seed] { return seed; };
-            s.prog->start();
+            replay_side& s = *side_[role];
             if (!s.prog->form1.tables_loaded) {
                 error(0, "the program's data in " + options_.runtime_dir.string() + "/dat cannot be loaded" +
                              (messages(role).empty() ? std::string() : ": " + messages(role).back()));
@@ -241,7 +589,7 @@ class replay {
         }
         for (int role : {proposer, accepter}) {
             const int other = 1 - role;
-            Tform2& f = side_[role].f();
+            Tform2& f = side_[role]->f();
             const auto& n = plan_.number[other];
             for (int i = 1; i <= 5; ++i) {
                 duel_pair::type_number(f, i, n[i - 1]);
@@ -263,12 +611,12 @@ class replay {
         // Each program is given the other's ID as the rules make it; a wrong ID in the log is reported
         // when the walk meets it.
         for (int role : {proposer, accepter}) {
-            Tform2& f = side_[role].f();
+            Tform2& f = side_[role]->f();
             f.screen.kensyou_l2.text = std::to_string(verification_[1 - role]);
             f.input_bClick();
         }
         for (int role : {proposer, accepter}) {
-            const duel_state& st = side_[role].st();
+            const duel_state& st = side_[role]->st();
             if (st.turn_no < 1 || st.duel_phase == phase_idle) {
                 error(plan_.number_line[1 - role], std::string("the duel cannot start: the ") +
                                                        role_name(role) + "'s program refuses the " +
@@ -283,7 +631,7 @@ class replay {
 
     // The message boxes a side's program has shown.
     const std::vector<std::string>& messages(int role) {
-        return role == watched_role && shown != nullptr ? shown->messages : side_[role].host.messages;
+        return role == watched_role && shown != nullptr ? shown->messages : side_[role]->host.messages;
     }
 
     // --- the walk over the log ------------------------------------------------------------------
@@ -508,16 +856,16 @@ class replay {
         last_line_ = t.line;
         int actor = -1;
         for (int role : {proposer, accepter}) {
-            if (own_turn(side_[role].st().duel_phase)) {
+            if (own_turn(side_[role]->st().duel_phase)) {
                 actor = role;
             }
         }
-        if (actor < 0 || side_[1 - actor].st().duel_phase != phase_enemy_action) {
+        if (actor < 0 || side_[1 - actor]->st().duel_phase != phase_enemy_action) {
             error(t.line, "the programs are not at a turn where BATTLE NUMBER " + digits + " can be played");
             return;
         }
-        replay_side& a = side_[actor];
-        replay_side& b = side_[1 - actor];
+        replay_side& a = *side_[actor];
+        replay_side& b = *side_[1 - actor];
         action_report ar;
         ar.index = index;
         ar.line = t.line;
@@ -562,8 +910,8 @@ class replay {
                   std::string("the ") + role_name(1 - actor) + "'s program did not resolve " + digits);
             return;
         }
-        const duel_state& p = side_[proposer].st();
-        const duel_state& q = side_[accepter].st();
+        const duel_state& p = side_[proposer]->st();
+        const duel_state& q = side_[accepter]->st();
         for (int k = 1; k <= 3; ++k) {
             ar.proposer[k - 1] = view_of(p.units[k]);
             ar.accepter[k - 1] = view_of(q.units[k]);
@@ -605,7 +953,7 @@ class replay {
                     shown->before_picture = nullptr;
                 }
             }
-        } on_screen{watched_role >= 0 && &s == &side_[watched_role] ? shown : nullptr};
+        } on_screen{watched_role >= 0 && &s == side_[watched_role] ? shown : nullptr};
         if (on_screen.shown != nullptr) {
             on_screen.shown->before_picture = [&f, &logged] {
                 if (f.screen.battle_num_l.visible && f.st.duel_phase == phase_own_action) {
@@ -677,9 +1025,9 @@ class replay {
     }
 
     void settle() {
-        const tmy& p = side_[proposer].prog->data.save_data;
-        const tmy& q = side_[accepter].prog->data.save_data;
-        const duel_state& st = side_[proposer].st();
+        const tmy& p = side_[proposer]->prog->data.save_data;
+        const tmy& q = side_[accepter]->prog->data.save_data;
+        const duel_state& st = side_[proposer]->st();
         const bool own = side_wiped(st, 1), opp = side_wiped(st, 4);
         // The judgement at the turn limit runs in place of a turn start, so the turn counter has moved
         // past the last action's turn; a wipe-out ends the duel within that turn. (The judgement then
@@ -694,7 +1042,7 @@ class replay {
         }
         r_.winner = p.last_result == 1 ? role_name(proposer) : role_name(accepter);
         for (int role : {proposer, accepter}) {
-            const auto id = parse_shown_id(side_[role].f().screen.kensyou_l.text, set_id_prefix);
+            const auto id = parse_shown_id(side_[role]->f().screen.kensyou_l.text, set_id_prefix);
             set_id_[role] = id.value_or(0);
         }
         r_.proposer_set_id = set_id_[proposer];
@@ -706,7 +1054,7 @@ class replay {
             return;
         }
         if (!r_.ended) {
-            const duel_state& p = side_[proposer].st();
+            const duel_state& p = side_[proposer]->st();
             const int turn_side = own_turn(p.duel_phase) ? proposer : accepter;
             const std::string why =
                 "the duel does not reach its end: after " +
@@ -726,7 +1074,7 @@ class replay {
         }
         // Both programs take each other's set ID and show the reward card, as players finish a duel.
         for (int role : {proposer, accepter}) {
-            Tform2& f = side_[role].f();
+            Tform2& f = side_[role]->f();
             f.screen.kensyou_l2.text = std::to_string(set_id_[1 - role]);
             f.input_bClick();
         }
@@ -1066,15 +1414,14 @@ constexpr int reading_trials_at_most = 256;
 // the latest line met before the first disagreement is turned round first. nullopt when none agrees
 // within the bound.
 std::optional<std::set<size_t>> agreeing_readings(const duel_plan& plan, const verify_options& options,
-                                                  const std::filesystem::path& home,
-                                                  const std::set<size_t>& turned,
+                                                  replay_programs& programs, const std::set<size_t>& turned,
                                                   const std::set<size_t>& decided, int& trials) {
     if (trials >= reading_trials_at_most) {
         return std::nullopt;
     }
     ++trials;
     duel_report trial;
-    replay walk(plan, options, home, trial);
+    replay walk(plan, options, programs, trial);
     walk.other_readings = turned;
     walk.stop_at_first_conflict = true;
     walk.run();
@@ -1098,7 +1445,7 @@ std::optional<std::set<size_t>> agreeing_readings(const duel_plan& plan, const v
         settled.insert(e.token);
     }
     for (auto it = branches.rbegin(); it != branches.rend(); ++it) {
-        if (auto found = agreeing_readings(plan, options, home, it->turned, it->decided, trials)) {
+        if (auto found = agreeing_readings(plan, options, programs, it->turned, it->decided, trials)) {
             return found;
         }
     }
@@ -1138,16 +1485,16 @@ void note_readings(const replay& walk, const duel_plan& plan, duel_report& r) {
 
 // One duel followed on the rules: where lines can be read either way, with the readings under
 // which it agrees; when it parts from the rules, the action whose change would make it agree.
-void check_duel(const duel_plan& plan, const verify_options& options, const std::filesystem::path& home,
+void check_duel(const duel_plan& plan, const verify_options& options, replay_programs& programs,
                 duel_report& r) {
     const duel_report blank = r;
     std::set<size_t> readings;
     {
-        replay direct(plan, options, home, r);
+        replay direct(plan, options, programs, r);
         direct.run();
         if (!r.agrees() && !direct.either_way.empty()) {
             int trials = 0;
-            if (auto found = agreeing_readings(plan, options, home, {}, {}, trials)) {
+            if (auto found = agreeing_readings(plan, options, programs, {}, {}, trials)) {
                 readings = std::move(*found);
             }
         }
@@ -1157,7 +1504,7 @@ void check_duel(const duel_plan& plan, const verify_options& options, const std:
     }
     if (!readings.empty()) {
         r = blank;
-        replay direct(plan, options, home, r);
+        replay direct(plan, options, programs, r);
         direct.other_readings = readings;
         direct.run();
         note_readings(direct, plan, r);
@@ -1186,7 +1533,7 @@ void check_duel(const duel_plan& plan, const verify_options& options, const std:
                     std::string changed = original;
                     changed[pos] = c;
                     duel_report trial;
-                    replay alternative(plan, options, home, trial);
+                    replay alternative(plan, options, programs, trial);
                     alternative.other_readings = readings;
                     alternative.override_action = k;
                     alternative.override_digits = changed;
@@ -1258,14 +1605,14 @@ std::string data_problem(const verify_options& options, const std::string& failu
 
 // The duel of `span` checked on its own, numbered `index` (0-based).
 duel_report check_span(const parsed_log& log, const duel_span& span, int index, const game_data& data,
-                       const verify_options& options, const replay_home& home) {
+                       const verify_options& options, replay_programs& programs) {
     duel_report d;
     d.index = index + 1;
     d.first_line = span.first_line;
     d.last_line = span.last_line;
     const players found = find_players(log.tokens, span.begin);
     if (const std::optional<duel_plan> plan = make_plan(log, span.begin, span.end, found, data, d)) {
-        check_duel(*plan, options, home.dir(), d);
+        check_duel(*plan, options, programs, d);
     }
     return d;
 }
@@ -1333,6 +1680,7 @@ struct duel_follower::impl {
     parsed_log log;
     verify_options options;
     std::shared_ptr<const replay_home> home;
+    std::unique_ptr<replay_programs> programs;
     duel_report r;
     std::optional<duel_plan> plan;
     std::unique_ptr<replay> walk;
@@ -1358,7 +1706,8 @@ duel_follower::duel_follower(const parsed_log& log, const verify_options& option
     const players found = find_players(impl_->log.tokens, span.begin);
     impl_->plan = make_plan(impl_->log, span.begin, span.end, found, data, impl_->r);
     if (impl_->plan) {
-        impl_->walk = std::make_unique<replay>(*impl_->plan, impl_->options, impl_->home->dir(), impl_->r);
+        impl_->programs = std::make_unique<replay_programs>(impl_->options, impl_->home->dir());
+        impl_->walk = std::make_unique<replay>(*impl_->plan, impl_->options, *impl_->programs, impl_->r);
         impl_->walk->watched_role = watched_role;
         impl_->walk->shown = shown;
         if (checked != nullptr) {
@@ -1404,7 +1753,8 @@ duel_report verify_duel(const parsed_log& log, const verify_options& options, in
     }
     const std::vector<duel_span> spans = find_duels(log);
     const size_t k = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), 0, spans.size() - 1);
-    duel_report d = check_span(log, spans[k], static_cast<int>(k), data, options, *home);
+    replay_programs programs(options, home->dir());
+    duel_report d = check_span(log, spans[k], static_cast<int>(k), data, options, programs);
     note_left_off(d);
     return d;
 }
@@ -1429,12 +1779,13 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
     // Beyond the listed duels only the verdict counts: the search for the action to blame, which
     // replays a disagreeing duel many times over, is left to the duels that are listed.
     verify_options verdict_only = options;
+    replay_programs programs(options, home->dir());
     verdict_only.locate = false;
     size_t disagreeing_unlisted = 0;
     for (size_t k = 0; k < spans.size(); ++k) {
         const bool listed = k < listed_duels_at_most;
         duel_report d =
-            check_span(log, spans[k], static_cast<int>(k), data, listed ? options : verdict_only, *home);
+            check_span(log, spans[k], static_cast<int>(k), data, listed ? options : verdict_only, programs);
         ++r.duel_count;
         if (!listed) {
             ++r.duels_unlisted;
@@ -1448,7 +1799,7 @@ verify_report verify_log(const parsed_log& log, const verify_options& options) {
             // Listed after all: a duel that does not agree is what the reader looks for.
             --r.duels_unlisted;
             if (options.locate) {
-                d = check_span(log, spans[k], static_cast<int>(k), data, options, *home);
+                d = check_span(log, spans[k], static_cast<int>(k), data, options, programs);
             }
         }
         note_left_off(d);

@@ -292,6 +292,62 @@ TEST(Verify, AWrongVerificationIdIsReportedAtTheSetup) {
     EXPECT_EQ(r.actions.size(), d.proposer_after.size());
 }
 
+// One duel's report as the report of a log of that duel alone.
+verify_report alone(const duel_report& d) {
+    verify_report r;
+    static_cast<duel_report&>(r) = d;
+    r.duels = {d};
+    r.duel_count = 1;
+    return r;
+}
+
+// A check plays every duel of a log on the same two programs, put back before each replay to how
+// they stood once started: each duel, also after duels that stopped halfway and the search for an
+// altered action (which leaves the programs wherever a trial stopped), is reported as it is when
+// its replays are the first ones on programs just started, and as the programs of the pair played it.
+TEST(Verify, EachDuelOfALogIsCheckedAsOnProgramsJustStarted) {
+    std::vector<logged_duel> honest;
+    for (uint32_t seed = 1; honest.size() < 3 && seed < 20; ++seed) {
+        const logged_duel d = play_logged_duel(seed);
+        if (d.ended && d.proposer_after.size() >= 3) {
+            honest.push_back(d);
+        }
+    }
+    ASSERT_EQ(honest.size(), 3u);
+    std::string chance = honest[0].chat[6].text.substr(honest[0].chat[6].text.size() - 5);
+    chance[3] = static_cast<char>('0' + (chance[3] - '0' + 5) % 10);
+    const logged_duel changed = with_battle_number(honest[0], 1, chance);
+    const logged_duel refused = with_battle_number(honest[1], 0, "74100");
+    const logged_duel* order[] = {&changed, &honest[0], &refused, &honest[1], &changed, &honest[2]};
+    std::string log;
+    for (const logged_duel* d : order) {
+        log += irc_format(*d);
+    }
+    const parsed_log parsed = parse_chat_log(log);
+    const verify_report whole = verify_log(parsed, shipped_tables());
+    ASSERT_EQ(whole.duels.size(), std::size(order)) << report_text(whole);
+    for (size_t k = 0; k < std::size(order); ++k) {
+        SCOPED_TRACE("duel " + std::to_string(k + 1));
+        const duel_report& d = whole.duels[k];
+        EXPECT_EQ(report_json(alone(d)),
+                  report_json(alone(verify_duel(parsed, shipped_tables(), static_cast<int>(k)))));
+        duel_follower followed(parsed, shipped_tables(), -1, nullptr, static_cast<int>(k), &d);
+        if (followed.start()) {
+            while (followed.next_action()) {
+            }
+        }
+        EXPECT_EQ(followed.report().actions.size(), d.actions.size());
+        EXPECT_EQ(followed.report().conflicts.size(), d.conflicts.size());
+        EXPECT_EQ(followed.report().proposer_set_id, d.proposer_set_id);
+        EXPECT_EQ(followed.report().accepter_set_id, d.accepter_set_id);
+        if (order[k] != &changed && order[k] != &refused) {
+            expect_same_duel(alone(d), *order[k]);
+        }
+    }
+    EXPECT_FALSE(whole.duels[2].agrees());
+    EXPECT_FALSE(whole.duels[2].errors.empty());
+}
+
 TEST(Verify, JsonReportCarriesTheVerdict) {
     const logged_duel d = play_logged_duel(1);
     ASSERT_TRUE(d.ended);
