@@ -32,6 +32,9 @@ enum class control_kind : uint8_t {
     list,     // a list box; only a list_control has this kind
     memo,     // a read-only text with a scroll bar
     check,    // a switch with a caption: on when `value` is 1
+    // Only in the windows their layouts place (the settings dialog, the replay bar):
+    slider,  // a value between `minimum` and `maximum`, dragged along a groove
+    choice,  // a drop-down list of texts, one of them chosen
 };
 
 // A picture file, and what stands in for it (on a grey square) when the file cannot be shown.
