@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -39,9 +40,13 @@
 #include "menu/menu_controls.h"
 #include "menu/program.h"
 #include "tests/ui/gui_fixture.h"
+#include "tests/verify/logged_duel.h"
 #include "ui/main_window.h"
 #include "ui/picture_widget.h"
 #include "ui/qt_host.h"
+#include "ui/replay_window.h"
+#include "ui/settings_dialog.h"
+#include "verify/watch.h"
 
 namespace lumare {
 namespace {
@@ -529,6 +534,59 @@ std::string dead_controls(std::span<const Row> rows, const QRect& window_area,
     return dead;
 }
 
+// "<alice> text", one line a message: a logged duel as the replay window reads it.
+std::string chat_log(const logged_duel& d) {
+    std::string s;
+    for (const chat_line& c : d.chat) {
+        s += "<" + std::string(player_names[c.who]) + "> " + c.text + "\n";
+    }
+    return s;
+}
+
+// A replay window on a whole logged duel, shown and stopped at its end, and a settings dialog,
+// shown, with every control of both brought into sight for their layouts to place.
+struct laid_out_windows {
+    gui_program g;
+    qt_host platform{nullptr, QStringLiteral("LUMARE")};
+    std::unique_ptr<replay_window> replay;
+    std::unique_ptr<settings_dialog> dialog;
+
+    laid_out_windows() {
+        const logged_duel d = play_logged_duel(2);
+        auto watch =
+            std::make_unique<duel_watch>(chat_log(d), LUMARE_RUNTIME_DIR, watch_side::proposer, &platform);
+        watch->to_disagreement();  // straight to the end, without pictures
+        replay = std::make_unique<replay_window>(std::move(watch), QStringLiteral("one.log"));
+        replay->show();
+        EXPECT_TRUE(wait_until([&] { return replay->watch().at_stop() && !replay->watch().running(); }));
+        dialog = std::make_unique<settings_dialog>(
+            settings{}, [](const settings&) { return true; }, &g.menu);
+        dialog->show();
+        for (std::size_t row = 1; row < replay_control_count; ++row) {
+            replay->widget_for(row)->show();
+        }
+        for (std::size_t row = 1; row < settings_control_count; ++row) {
+            dialog->widget_for(row)->show();
+        }
+        replay->layout()->activate();
+        dialog->layout()->activate();
+    }
+};
+
+// The controls of a laid-out window whose widgets have no size or do not lie inside the window.
+template <class Row>
+std::string misplaced_widgets(std::span<const Row> rows, const QWidget& window,
+                              const std::function<QWidget*(std::size_t)>& widget_of) {
+    std::string misplaced;
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        const QWidget* w = widget_of(row);
+        if (w == nullptr || w->geometry().isEmpty() || !window.rect().contains(w->geometry())) {
+            misplaced += std::string(misplaced.empty() ? "" : " ") + std::string(rows[row].name);
+        }
+    }
+    return misplaced;
+}
+
 // A button, a switch or a list without a handler, or out of the reach of a click, would be dead:
 // every one of every window has one where it lies, and so do the fighters' pictures, which choose
 // the attacker and the target (the reward's and the deck and icon screens' pictures only show).
@@ -555,6 +613,24 @@ TEST(ScreenBinder, EveryButtonSwitchListAndFighterHasAHandler) {
                   [&](std::size_t row) { return g.duel.handles(row); }, duel_pictures, checked),
               "");
     EXPECT_EQ(checked, 68);  // 61 buttons (25 techniques, 14 copies of the record), オート, 6 fighters
+
+    laid_out_windows lw;
+    checked = 0;
+    replay_window& replay = *lw.replay;
+    EXPECT_EQ(dead_controls(
+                  std::span<const replay_row>(replay_controls), replay.rect(),
+                  [&](std::size_t row) { return replay.widget_for(row); },
+                  [&](std::size_t row) { return replay.handles(row); }, {}, checked),
+              "");
+    EXPECT_EQ(checked, 6);  // 5 buttons, the duels of the log
+    checked = 0;
+    settings_dialog& dialog = *lw.dialog;
+    EXPECT_EQ(dead_controls(
+                  std::span<const settings_row>(settings_controls), dialog.rect(),
+                  [&](std::size_t row) { return dialog.widget_for(row); },
+                  [&](std::size_t row) { return dialog.handles(row); }, {}, checked),
+              "");
+    EXPECT_EQ(checked, 8);  // 2 volumes, 3 switches, the pause, the address, 閉じる
 
     // A 26th technique's button gets its handler from the loop over technique_count, but a row of
     // it left at no place puts it where no click reaches it.
@@ -609,7 +685,8 @@ std::string misplaced_controls(const control_walk& walk, const rect& window) {
 // controls of the settings dialog and the replay bar. A technique button whose row was left at no
 // place would sit over the SELECT caption.
 TEST(Screen, EveryControlLiesInsideItsParentBelowItsCaption) {
-    gui_program g;
+    laid_out_windows lw;
+    gui_program& g = lw.g;
     EXPECT_EQ(misplaced_rows(std::span<const duel_row>(duel_controls)), "");
     EXPECT_EQ(misplaced_rows(std::span<const menu_row>(menu_controls)), "");
     duel_screen& duel = g.prog.form2.screen;
@@ -620,6 +697,13 @@ TEST(Screen, EveryControlLiesInsideItsParentBelowItsCaption) {
     EXPECT_EQ(
         misplaced_controls([&](const control_visit& v) { menu.for_each_control(v); }, menu.window.geometry),
         "");
+
+    EXPECT_EQ(misplaced_widgets(std::span<const replay_row>(replay_controls), *lw.replay,
+                                [&](std::size_t row) { return lw.replay->widget_for(row); }),
+              "");
+    EXPECT_EQ(misplaced_widgets(std::span<const settings_row>(settings_controls), *lw.dialog,
+                                [&](std::size_t row) { return lw.dialog->widget_for(row); }),
+              "");
 
     std::array<duel_row, duel_control_count + 1> wider{};
     std::copy(duel_controls.begin(), duel_controls.end(), wider.begin());
