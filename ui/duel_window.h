@@ -1,8 +1,8 @@
 #pragma once
 // The duel screen ("LUMARE DUEL MODE") on Qt: the duel screen model drawn by a screen_binder, so
-// that the rules never need a line of UI code. Presses go to the Tform2 handler named for the
-// control, and a click on what the model marks ends a wait; the 50 ms timer runs the duel's refresh
-// and copies the model back into the widgets. The close box runs FormClose.
+// that the rules never need a line of UI code. Presses go to the Tform2 handler kept by the
+// control's row of duel_controls, and a click on what the model marks ends a wait; the 50 ms timer
+// runs the duel's refresh and copies the model back into the widgets. The close box runs FormClose.
 
 #include <QChar>
 #include <QPointer>

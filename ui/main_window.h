@@ -1,7 +1,7 @@
 #pragma once
 // The main window ("LUMARE・3rd ver1.0") on Qt: the main screen model drawn by a screen_binder.
-// Clicks go to the TForm1 handler named for the control; after each handler the host repaints,
-// which copies the model back into the widgets.
+// Clicks go to the TForm1 handler kept by the control's row of menu_controls; after each handler the
+// host repaints, which copies the model back into the widgets.
 
 #include <array>
 #include <cstddef>
