@@ -29,10 +29,11 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     duel_screen& s = form_.screen;
     Tform2* f = &form_;
     using enum duel_control;
-    // A handler by its control's row; `any_time` for those that change no step of the duel.
-    auto on = [this](duel_control c, std::function<void()> h, bool any_time = false) {
+    // A handler by its control's row; `at_any_time` for those that change no step of the duel.
+    auto on = [this](duel_control c, std::function<void()> h) { handlers_[index_of(c)] = std::move(h); };
+    auto at_any_time = [this](duel_control c, std::function<void()> h) {
         handlers_[index_of(c)] = std::move(h);
-        any_time_[index_of(c)] = any_time;
+        any_time_[index_of(c)] = true;
     };
     on(Button1, [f] { f->Button1Click(); });
     on(input_b, [f] { f->input_bClick(); });
@@ -58,40 +59,27 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     }
     // Copying, pasting and the オート switch change no step of the duel: they work also while an
     // operation waits. Nor do the kept own BATTLE NUMBER and the record of the texts.
-    on(
-        auto_c, [f] { f->auto_cClick(); }, true);
-    on(
-        num_copy_b, [f] { f->num_copy_bClick(); }, true);
-    on(
-        id_copy_b, [f] { f->id_copy_bClick(); }, true);
-    on(
-        bn_copy_b, [f] { f->bn_copy_bClick(); }, true);
-    on(
-        num_paste_b, [f] { f->num_paste_bClick(); }, true);
-    on(
-        id_paste_b, [f] { f->id_paste_bClick(); }, true);
-    on(
-        bn_paste_b, [f] { f->bn_paste_bClick(); }, true);
-    on(
-        sent_bn_copy_b, [f] { f->sent_bn_copy_bClick(); }, true);
-    on(
-        log_b, [f] { f->log_bClick(); }, true);
-    on(
-        log_up_b, [f] { f->log_page(-1); }, true);
-    on(
-        log_down_b, [f] { f->log_page(1); }, true);
+    at_any_time(auto_c, [f] { f->auto_cClick(); });
+    at_any_time(num_copy_b, [f] { f->num_copy_bClick(); });
+    at_any_time(id_copy_b, [f] { f->id_copy_bClick(); });
+    at_any_time(bn_copy_b, [f] { f->bn_copy_bClick(); });
+    at_any_time(num_paste_b, [f] { f->num_paste_bClick(); });
+    at_any_time(id_paste_b, [f] { f->id_paste_bClick(); });
+    at_any_time(bn_paste_b, [f] { f->bn_paste_bClick(); });
+    at_any_time(sent_bn_copy_b, [f] { f->sent_bn_copy_bClick(); });
+    at_any_time(log_b, [f] { f->log_bClick(); });
+    at_any_time(log_up_b, [f] { f->log_page(-1); });
+    at_any_time(log_down_b, [f] { f->log_page(1); });
     for (int r = 0; r < log_rows; ++r) {
-        on(
-            log_row_control(log_copy_b1, r), [f, r] { f->log_copy_bClick(r); }, true);
+        at_any_time(log_row_control(log_copy_b1, r), [f, r] { f->log_copy_bClick(r); });
     }
     // The settings are the window's own: open at any time, also while the duel waits for a click,
     // since they change nothing of the duel.
-    on(settings_b, [this] {
+    at_any_time(settings_b, [this] {
         if (open_settings) {
             open_settings();
         }
     });
-    any_time_[index_of(settings_b)] = true;
     auto field_of = [&s](const control& c) {
         for (int i = 1; i <= 5; ++i) {
             if (&s.num[i] == &c) {
