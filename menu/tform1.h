@@ -4,17 +4,80 @@
 // Names: see docs/glossary.md
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "data/game_data.h"
 #include "data/rng.h"
+#include "screen/control_table.h"
 #include "screen/controls.h"
 #include "screen/host.h"
 
 namespace lumare {
 
 class Tform2;
+
+// Every control of the main window (the menu, the invitation, the help page, the deck and the icon
+// screens), in the order the window stacks them: the row of each in `menu_controls`
+// (menu/menu_controls.h) stands at its value. `window` is the window itself.
+enum class menu_control : uint8_t {
+    window,
+    pic,
+    info_panel,
+    point_l,
+    point_l1,
+    point_l2,
+    point_l3,
+    caution_l,
+    caution_l1,
+    start_box,
+    Label1,
+    settings_b,
+    Button1,
+    Button2,
+    Button6,
+    Button13,
+    duel_box1,
+    Label2,
+    duel_text,
+    duel_copy_b,
+    duel_copied_l,
+    start_l2,
+    Label12,
+    Label13,
+    rank_l,
+    Label15,
+    Label16,
+    Label3,
+    Label17,
+    Button4,
+    Button3,
+    help_box,
+    Memo1,
+    Button14,
+    help_page_b,
+    dekki_box2,
+    card_list,
+    dekki_list,
+    Button8,
+    Button7,
+    dekki_cg,
+    dekki_l,
+    Button9,
+    Button17,
+    Label9,
+    icon_box,
+    icon_list,
+    icon_list2,
+    Button19,
+    Button18,
+    icon_cg,
+    icon_l,
+    Button21,
+    Label18,
+};
+inline constexpr std::size_t menu_control_count = index_of(menu_control::Label18) + 1;
 
 struct main_screen {
     control window;  // caption "LUMARE・3rd ver1.0", 360 × 440; visible = the main window is shown
@@ -44,8 +107,8 @@ struct main_screen {
     control icon_box, Button19, Button18, icon_cg, icon_l, Label18, Button21;
     list_control icon_list, icon_list2;
 
-    // Every control with its name and its parent ("" for the window's client area), for the window
-    // that draws the model and for the checks that walk every control. A parent is visited before its
+    // Every control with its name and its parent ("" for the window's client area), in the order of
+    // menu_controls, for the checks that walk every control. A parent is visited before its
     // children, and later controls lie above earlier ones; `window` itself is not visited.
     void for_each_control(
         const std::function<void(std::string_view name, std::string_view parent, control& c)>& visit);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace lumare {
@@ -15,7 +14,8 @@ struct rect {
 };
 
 // What a control is: the windows build one widget of this kind for it. Every control gets its kind
-// where its screen is laid out (`place`); `unset` is only what a control has before that.
+// from its row of its screen's table (screen/control_table.h); `unset` is only what a control has
+// before that.
 enum class control_kind : uint8_t {
     unset,
     window,   // the window itself: caption, outer size, shown or not
@@ -32,6 +32,9 @@ enum class control_kind : uint8_t {
     list,     // a list box; only a list_control has this kind
     memo,     // a read-only text with a scroll bar
     check,    // a switch with a caption: on when `value` is 1
+    // Only in the windows their layouts place (the settings dialog, the replay bar):
+    slider,  // a value between `minimum` and `maximum`, dragged along a groove
+    choice,  // a drop-down list of texts, one of them chosen
 };
 
 // A picture file, and what stands in for it (on a grey square) when the file cannot be shown.
@@ -94,19 +97,5 @@ inline constexpr std::string_view copied_note = "コピーしました";
 inline constexpr std::string_view watched_note_below = "↓貼り付けました";
 inline constexpr std::string_view watched_note = "貼り付けました";
 inline constexpr uint32_t copied_ink = 0x008000;
-
-// A control of its kind at its designed place and size, with its caption and initial visibility.
-inline void place(control& c, control_kind kind, int x, int y, int w, int h, std::string text = {},
-                  bool visible = true) {
-    c.kind = kind;
-    c.geometry = rect{x, y, w, h};
-    c.text = std::move(text);
-    c.visible = visible;
-}
-
-// A list box keeps its kind.
-inline void place(list_control& c, int x, int y, int w, int h, bool visible = true) {
-    place(c, control_kind::list, x, y, w, h, {}, visible);
-}
 
 }  // namespace lumare

@@ -8,10 +8,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <map>
+#include <array>
 #include <string>
 
 #include "duel/chat_texts.h"
+#include "duel/duel_controls.h"
 #include "duel/tform2.h"
 #include "ui/fixed_window.h"
 #include "ui/qt_host.h"
@@ -27,41 +28,58 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
 
     duel_screen& s = form_.screen;
     Tform2* f = &form_;
-    std::map<std::string, std::function<void()>, std::less<>> handlers = {
-        {"Button1", [f] { f->Button1Click(); }}, {"input_b", [f] { f->input_bClick(); }},
-        {"ba_b", [f] { f->ba_bClick(); }},       {"pass_b", [f] { f->pass_bClick(); }},
-        {"end_b", [f] { f->end_bClick(); }},     {"music_l", [f] { f->music_lClick(); }},
-        {"Button3", [f] { f->Button3Click(); }},
+    using enum duel_control;
+    // A handler by its control's row; `at_any_time` for those that change no step of the duel.
+    auto on = [this](duel_control c, std::function<void()> h) { handlers_[index_of(c)] = std::move(h); };
+    auto at_any_time = [this](duel_control c, std::function<void()> h) {
+        handlers_[index_of(c)] = std::move(h);
+        any_time_[index_of(c)] = true;
     };
+    on(Button1, [f] { f->Button1Click(); });
+    on(input_b, [f] { f->input_bClick(); });
+    on(ba_b, [f] { f->ba_bClick(); });
+    on(pass_b, [f] { f->pass_bClick(); });
+    on(end_b, [f] { f->end_bClick(); });
+    on(music_l, [f] { f->music_lClick(); });
+    on(Button3, [f] { f->Button3Click(); });
     for (int i = 1; i <= technique_count; ++i) {
-        handlers["m" + std::to_string(i)] = [f, i] { f->mClick(i); };
+        on(technique_control(i), [f, i] { f->mClick(i); });
     }
     // The ways out of a duel that cannot go on, and into the next one.
-    handlers["menu_b"] = [f] { f->menu_bClick(); };
-    handlers["bn_menu_b"] = [f] { f->menu_bClick(); };
-    handlers["again_b"] = [f] { f->again_bClick(); };
-    handlers["fix_b"] = [f] { f->fix_bClick(); };
+    on(menu_b, [f] { f->menu_bClick(); });
+    on(bn_menu_b, [f] { f->menu_bClick(); });
+    on(again_b, [f] { f->again_bClick(); });
+    on(fix_b, [f] { f->fix_bClick(); });
     // The own fighters choose the attacker, the opponent's (slots 4..6) the target.
+    constexpr std::array<duel_control, 4> own_pictures{window, my_cg1, my_cg2, my_cg3};
+    constexpr std::array<duel_control, 4> enemy_pictures{window, e_cg1, e_cg2, e_cg3};
     for (int r = 1; r <= 3; ++r) {
-        handlers["my_cg" + std::to_string(r)] = [f, r] { f->my_cgMouseDown(r); };
-        handlers["e_cg" + std::to_string(r)] = [f, r] { f->e_cgMouseDown(r + 3); };
+        on(own_pictures[r], [f, r] { f->my_cgMouseDown(r); });
+        on(enemy_pictures[r], [f, r] { f->e_cgMouseDown(r + 3); });
     }
     // Copying, pasting and the オート switch change no step of the duel: they work also while an
-    // operation waits.
-    std::map<std::string, std::function<void()>, std::less<>> any_time = {
-        {"auto_c", [f] { f->auto_cClick(); }},           {"num_copy_b", [f] { f->num_copy_bClick(); }},
-        {"id_copy_b", [f] { f->id_copy_bClick(); }},     {"bn_copy_b", [f] { f->bn_copy_bClick(); }},
-        {"num_paste_b", [f] { f->num_paste_bClick(); }}, {"id_paste_b", [f] { f->id_paste_bClick(); }},
-        {"bn_paste_b", [f] { f->bn_paste_bClick(); }},
-    };
-    // Nor do the kept own BATTLE NUMBER and the record of the texts.
-    any_time["sent_bn_copy_b"] = [f] { f->sent_bn_copy_bClick(); };
-    any_time["log_b"] = [f] { f->log_bClick(); };
-    any_time["log_up_b"] = [f] { f->log_page(-1); };
-    any_time["log_down_b"] = [f] { f->log_page(1); };
+    // operation waits. Nor do the kept own BATTLE NUMBER and the record of the texts.
+    at_any_time(auto_c, [f] { f->auto_cClick(); });
+    at_any_time(num_copy_b, [f] { f->num_copy_bClick(); });
+    at_any_time(id_copy_b, [f] { f->id_copy_bClick(); });
+    at_any_time(bn_copy_b, [f] { f->bn_copy_bClick(); });
+    at_any_time(num_paste_b, [f] { f->num_paste_bClick(); });
+    at_any_time(id_paste_b, [f] { f->id_paste_bClick(); });
+    at_any_time(bn_paste_b, [f] { f->bn_paste_bClick(); });
+    at_any_time(sent_bn_copy_b, [f] { f->sent_bn_copy_bClick(); });
+    at_any_time(log_b, [f] { f->log_bClick(); });
+    at_any_time(log_up_b, [f] { f->log_page(-1); });
+    at_any_time(log_down_b, [f] { f->log_page(1); });
     for (int r = 0; r < log_rows; ++r) {
-        any_time["log_copy_b" + std::to_string(r + 1)] = [f, r] { f->log_copy_bClick(r); };
+        at_any_time(log_row_control(log_copy_b1, r), [f, r] { f->log_copy_bClick(r); });
     }
+    // The settings are the window's own: open at any time, also while the duel waits for a click,
+    // since they change nothing of the duel.
+    at_any_time(settings_b, [this] {
+        if (open_settings) {
+            open_settings();
+        }
+    });
     auto field_of = [&s](const control& c) {
         for (int i = 1; i <= 5; ++i) {
             if (&s.num[i] == &c) {
@@ -71,29 +89,21 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
         return 0;
     };
 
-    handled_.insert("settings_b");
-    for (const auto* table : {&handlers, &any_time}) {
-        for (const auto& entry : *table) {
-            handled_.insert(entry.first);
-        }
-    }
     screen_events events;
-    events.pressed = [this, handlers = std::move(handlers), any_time = std::move(any_time)](
-                         std::string_view name, control&) {
-        if (name == "settings_b") {
-            // Open at any time, also while the duel waits for a click: it changes nothing of the duel.
-            if (open_settings && !form_.closed) {
-                open_settings();
-            }
+    events.pressed = [this](std::size_t row, control&) {
+        const std::function<void()>& h = handlers_[row];
+        if (!h) {
             return;
         }
-        if (auto h = any_time.find(name); h != any_time.end()) {
+        if (any_time_[row]) {
             if (!form_.closed) {
-                h->second();
-                after_event();
+                h();
+                if (row != index_of(duel_control::settings_b)) {
+                    after_event();
+                }
             }
-        } else if (auto h = handlers.find(name); h != handlers.end()) {
-            act(h->second);
+        } else {
+            act(h);
         }
     };
     events.ends_wait = [this] {
@@ -113,13 +123,12 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
     events.number_takes = [](std::string_view text) {
         return read_pasted_warrior_number(text).has_value() || pasted_text_kind(text) != chat_text_kind::none;
     };
-    binder_ = std::make_unique<screen_binder>(
-        *this, s.window, [&s](const control_visit& visit) { s.for_each_control(visit); }, std::move(events),
-        false);
+    binder_ = std::make_unique<screen_binder>(*this, s.window, bound_controls(duel_controls, s),
+                                              std::move(events), false);
     sync_from_model();
     // The caption stays the technique's name alone: the key is told beside it.
     for (int i = 1; i <= technique_count; ++i) {
-        if (QWidget* w = widget_for("m" + std::to_string(i)); w != nullptr && technique_row(i) > 0) {
+        if (QWidget* w = widget_for(index_of(technique_control(i))); w != nullptr && technique_row(i) > 0) {
             const QString hint = QStringLiteral("キー %1").arg(technique_key(technique_row(i)));
             w->setToolTip(hint);
             w->setAccessibleDescription(hint);

@@ -1,8 +1,8 @@
 #pragma once
 // The duel screen ("LUMARE DUEL MODE") on Qt: the duel screen model drawn by a screen_binder, so
-// that the rules never need a line of UI code. Presses go to the Tform2 handler named for the
-// control, and a click on what the model marks ends a wait; the 50 ms timer runs the duel's refresh
-// and copies the model back into the widgets. The close box runs FormClose.
+// that the rules never need a line of UI code. Presses go to the Tform2 handler kept by the
+// control's row of duel_controls, and a click on what the model marks ends a wait; the 50 ms timer
+// runs the duel's refresh and copies the model back into the widgets. The close box runs FormClose.
 
 #include <QChar>
 #include <QPointer>
@@ -12,10 +12,10 @@
 class QAbstractButton;
 class QKeyEvent;
 
-#include <set>
-#include <string>
-#include <string_view>
+#include <array>
+#include <cstddef>
 
+#include "duel/duel_screen.h"
 #include "ui/screen_binder.h"
 
 namespace lumare {
@@ -38,8 +38,8 @@ class duel_window : public screen_window {
     // With the dialogs that decide nothing passing by themselves, the reward card goes (its OK) once
     // the player looks away from it: a click anywhere on the window, or another window taken up.
     void set_passes_reward(bool on) { passes_reward_ = on; }
-    // Whether a press on the control of that name reaches a handler.
-    bool handles(std::string_view control) const { return handled_.count(control) > 0; }
+    // Whether a press on the control of that row of duel_controls reaches a handler.
+    bool handles(std::size_t row) const { return row < handlers_.size() && handlers_[row] != nullptr; }
     // The key that chooses the technique button of a SELECT row (1..12): A..L.
     static QChar technique_key(int row) { return QChar(u'A' + row - 1); }
 
@@ -77,7 +77,10 @@ class duel_window : public screen_window {
     QTimer timer_;
     bool composing_ = false;
     bool passes_reward_ = false;
-    std::set<std::string, std::less<>> handled_;  // the controls whose press has a handler
+    // The handler of each control's press by its row of duel_controls (none for most), and whether
+    // it runs also while an operation waits.
+    std::array<std::function<void()>, duel_control_count> handlers_;
+    std::array<bool, duel_control_count> any_time_{};
     bool watched_pending_ = false;   // the clipboard watch took a text; its entry completes when idle
     QPointer<QWidget> keyed_focus_;  // the widget that Tab or Shift+Tab last gave the focus to
 };

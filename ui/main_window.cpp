@@ -8,8 +8,8 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
-#include <map>
 
+#include "menu/menu_controls.h"
 #include "menu/tform1.h"
 #include "ui/fixed_window.h"
 
@@ -23,54 +23,55 @@ main_window::main_window(TForm1& form, QWidget* parent)
       form_(form) {
     apply_form_look(*this, 9, false);
     setAcceptDrops(true);  // a chat log to replay (on_file_dropped)
-    using handler = void (TForm1::*)();
-    // The buttons' and the lists' handlers; Button21 runs Button12Click.
-    static const std::map<std::string_view, handler> handlers = {
-        {"Button1", &TForm1::Button1Click},         {"Button2", &TForm1::Button2Click},
-        {"Button6", &TForm1::Button6Click},         {"Button13", &TForm1::Button13Click},
-        {"Button4", &TForm1::Button4Click},         {"Button3", &TForm1::Button3Click},
-        {"Button14", &TForm1::Button14Click},       {"Button8", &TForm1::Button8Click},
-        {"Button7", &TForm1::Button7Click},         {"Button9", &TForm1::Button9Click},
-        {"Button17", &TForm1::Button17Click},       {"Button19", &TForm1::Button19Click},
-        {"Button18", &TForm1::Button18Click},       {"Button21", &TForm1::Button12Click},
-        {"card_list", &TForm1::card_listMouseDown}, {"dekki_list", &TForm1::dekki_listMouseDown},
-        {"icon_list", &TForm1::icon_listMouseDown}, {"icon_list2", &TForm1::icon_list2MouseDown},
-        {"duel_copy_b", &TForm1::duel_copy_bClick}, {"help_page_b", &TForm1::help_page_bClick},
+    using enum menu_control;
+    // The buttons' and the lists' handlers by their rows; Button21 runs Button12Click. Enter on a
+    // list does what its button does with the row: into the deck, back into the collection, equip,
+    // take off.
+    auto on = [this](menu_control c, handler pressed, handler activated = nullptr) {
+        handlers_[index_of(c)] = pressed;
+        list_buttons_[index_of(c)] = activated;
     };
-    // Enter on a list does what its button does with the row: into the deck, back into the
-    // collection, equip, take off.
-    static const std::map<std::string_view, handler> list_buttons = {
-        {"card_list", &TForm1::Button8Click},
-        {"dekki_list", &TForm1::Button7Click},
-        {"icon_list", &TForm1::Button19Click},
-        {"icon_list2", &TForm1::Button18Click},
-    };
-    handled_.insert("settings_b");
-    for (const auto& entry : handlers) {
-        handled_.insert(std::string(entry.first));
-    }
+    on(Button1, &TForm1::Button1Click);
+    on(Button2, &TForm1::Button2Click);
+    on(Button6, &TForm1::Button6Click);
+    on(Button13, &TForm1::Button13Click);
+    on(Button4, &TForm1::Button4Click);
+    on(Button3, &TForm1::Button3Click);
+    on(Button14, &TForm1::Button14Click);
+    on(Button8, &TForm1::Button8Click);
+    on(Button7, &TForm1::Button7Click);
+    on(Button9, &TForm1::Button9Click);
+    on(Button17, &TForm1::Button17Click);
+    on(Button19, &TForm1::Button19Click);
+    on(Button18, &TForm1::Button18Click);
+    on(Button21, &TForm1::Button12Click);
+    on(card_list, &TForm1::card_listMouseDown, &TForm1::Button8Click);
+    on(dekki_list, &TForm1::dekki_listMouseDown, &TForm1::Button7Click);
+    on(icon_list, &TForm1::icon_listMouseDown, &TForm1::Button19Click);
+    on(icon_list2, &TForm1::icon_list2MouseDown, &TForm1::Button18Click);
+    on(duel_copy_b, &TForm1::duel_copy_bClick);
+    on(help_page_b, &TForm1::help_page_bClick);
     screen_events events;
-    events.pressed = [this](std::string_view name, control&) {
-        if (name == "settings_b") {
+    events.pressed = [this](std::size_t row, control&) {
+        if (row == index_of(menu_control::settings_b)) {
             // The settings are the window's own: no rule runs, nothing of the menu changes.
             if (open_settings && !in_handler_) {
                 open_settings();
             }
             return;
         }
-        if (auto h = handlers.find(name); h != handlers.end()) {
-            forward(h->second);
+        if (handler h = handlers_[row]; h != nullptr) {
+            forward(h);
         }
     };
-    events.activated = [this](std::string_view name, control&) {
-        if (auto h = list_buttons.find(name); h != list_buttons.end()) {
-            forward(h->second);
+    events.activated = [this](std::size_t row, control&) {
+        if (handler h = list_buttons_[row]; h != nullptr) {
+            forward(h);
         }
     };
     main_screen& s = form_.screen;
-    binder_ = std::make_unique<screen_binder>(
-        *this, s.window, [&s](const control_visit& visit) { s.for_each_control(visit); }, std::move(events),
-        true);
+    binder_ = std::make_unique<screen_binder>(*this, s.window, bound_controls(menu_controls, s),
+                                              std::move(events), true);
     binder_->sync();
     binder_->sync_window(std::nullopt);
 }
@@ -80,13 +81,13 @@ main_window::~main_window() {
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
-void main_window::forward(void (TForm1::*handler)()) {
+void main_window::forward(handler h) {
     // A handler that waits (a message box, the duel's first prompts) must not be entered twice.
     if (in_handler_) {
         return;
     }
     in_handler_ = true;
-    (form_.*handler)();
+    (form_.*h)();
     in_handler_ = false;
     form_.platform.repaint();
 }

@@ -1,19 +1,17 @@
 #pragma once
 // The main window ("LUMARE・3rd ver1.0") on Qt: the main screen model drawn by a screen_binder.
-// Clicks go to the TForm1 handler named for the control; after each handler the host repaints,
-// which copies the model back into the widgets.
+// Clicks go to the TForm1 handler kept by the control's row of menu_controls; after each handler the
+// host repaints, which copies the model back into the widgets.
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <set>
-#include <string>
-#include <string_view>
 
+#include "menu/tform1.h"
 #include "ui/screen_binder.h"
 
 namespace lumare {
-
-class TForm1;
 
 class main_window : public screen_window {
   public:
@@ -24,8 +22,11 @@ class main_window : public screen_window {
     void sync_from_model();
     // A file dropped on the window while the menu is shown (a chat log to replay); unset: no drops.
     std::function<void(const std::filesystem::path&)> on_file_dropped;
-    // Whether a press on the control of that name reaches a handler.
-    bool handles(std::string_view control) const { return handled_.count(control) > 0; }
+    // Whether a press on the control of that row of menu_controls reaches a handler.
+    bool handles(std::size_t row) const {
+        return row == index_of(menu_control::settings_b) ||
+               (row < handlers_.size() && handlers_[row] != nullptr);
+    }
 
   protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -35,8 +36,11 @@ class main_window : public screen_window {
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
-    std::set<std::string, std::less<>> handled_;  // the controls whose press has a handler
-    void forward(void (TForm1::*handler)());
+    using handler = void (TForm1::*)();
+    // The handler of each control's press by its row of menu_controls, and of Enter on a list.
+    std::array<handler, menu_control_count> handlers_{};
+    std::array<handler, menu_control_count> list_buttons_{};
+    void forward(handler h);
 
     TForm1& form_;
     bool in_handler_ = false;

@@ -13,6 +13,7 @@
 #include "duel/tform2.h"
 #include "ui/duel_window.h"
 #include "ui/fixed_window.h"
+#include "ui/laid_out.h"
 #include "verify/watch.h"
 
 namespace lumare {
@@ -42,61 +43,56 @@ replay_window::replay_window(std::unique_ptr<duel_watch> watch, const QString& l
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(6, 0, 6, 0);
-    pause_ = new QPushButton(QStringLiteral("一時停止"), this);
-    previous_ = new QPushButton(QStringLiteral("◀ 前の行動"), this);
-    next_ = new QPushButton(QStringLiteral("次の行動 ▶"), this);
-    start_ = new QPushButton(QStringLiteral("最初へ"), this);
-    disagreement_ = new QPushButton(QStringLiteral("最初の食い違いへ"), this);
-    position_ = new QLabel(this);
-    pause_->setObjectName(QStringLiteral("replay_pause"));
-    previous_->setObjectName(QStringLiteral("replay_previous"));
-    next_->setObjectName(QStringLiteral("replay_next"));
-    start_->setObjectName(QStringLiteral("replay_start"));
-    disagreement_->setObjectName(QStringLiteral("replay_disagreement"));
-    position_->setObjectName(QStringLiteral("replay_position"));
+    for (const replay_row& r : replay_controls) {
+        if (r.kind != control_kind::window) {
+            widgets_[index_of(r.id)] = make_laid_out(r, this);
+        }
+    }
+    using enum replay_control;
+    auto widget = [this](replay_control c) { return widgets_[index_of(c)]; };
+    pause_ = static_cast<QPushButton*>(widget(pause));
+    previous_ = static_cast<QPushButton*>(widget(previous));
+    next_ = static_cast<QPushButton*>(widget(next));
+    start_ = static_cast<QPushButton*>(widget(start));
+    disagreement_ = static_cast<QPushButton*>(widget(disagreement));
+    position_ = static_cast<QLabel*>(widget(position));
+    duel_choice_ = static_cast<QComboBox*>(widget(duel_choice));
+    words_ = static_cast<QPlainTextEdit*>(widget(words));
     // A log of several duels says how many it holds, and the player picks the one to watch.
-    duel_choice_ = new QComboBox(this);
-    duel_choice_->setObjectName(QStringLiteral("replay_duel"));
     for (int k = 0; k < watch_->duel_count(); ++k) {
         duel_choice_->addItem(QString::fromStdString(watch_->duel_caption(k)));
     }
     duel_choice_->setToolTip(
         QStringLiteral("このログには対戦が%1つあります / the log holds %1 duels").arg(watch_->duel_count()));
     duel_choice_->setVisible(watch_->duel_count() > 1);
-    bar->addWidget(duel_choice_);
-    for (QPushButton* b : {start_, previous_, pause_, next_}) {
-        bar->addWidget(b);
+    for (const replay_control c : replay_bar_order) {
+        bar->addWidget(widget(c));
     }
-    bar->addWidget(disagreement_);
     bar->addStretch(1);
     bar->addWidget(position_);
-    words_ = new QPlainTextEdit(this);
-    words_->setObjectName(QStringLiteral("replay_words"));
-    words_->setReadOnly(true);
     words_->setMaximumHeight(90);
-    words_->setVisible(false);
 
-    connect(pause_, &QPushButton::clicked, this, [this] {
+    handlers_[index_of(pause)] = [this](int) {
         if (watch_->paused()) {
             watch_->go_on();
         } else {
             watch_->pause();
         }
         run_soon();
-    });
-    connect(next_, &QPushButton::clicked, this, [this] {
+    };
+    handlers_[index_of(next)] = [this](int) {
         watch_->next();
         run_soon();
-    });
-    connect(previous_, &QPushButton::clicked, this, [this] {
+    };
+    handlers_[index_of(previous)] = [this](int) {
         watch_->previous();
         run_soon();
-    });
-    connect(start_, &QPushButton::clicked, this, [this] {
+    };
+    handlers_[index_of(start)] = [this](int) {
         watch_->to_start();
         run_soon();
-    });
-    connect(duel_choice_, &QComboBox::activated, this, [this](int index) {
+    };
+    handlers_[index_of(duel_choice)] = [this](int index) {
         if (index == watch_->duel_index()) {
             return;
         }
@@ -112,11 +108,16 @@ replay_window::replay_window(std::unique_ptr<duel_watch> watch, const QString& l
         }
         stop_told_ = false;
         run_soon();
-    });
-    connect(disagreement_, &QPushButton::clicked, this, [this] {
+    };
+    handlers_[index_of(disagreement)] = [this](int) {
         watch_->to_disagreement();
         run_soon();
-    });
+    };
+    for (const replay_row& r : replay_controls) {
+        if (const std::size_t row = index_of(r.id); handlers_[row]) {
+            on_press(widgets_[row], r.kind, this, [this, row](int value) { handlers_[row](value); });
+        }
+    }
 
     watch_->on_new_screen = [this](Tform2& form) { bind(form); };
     watch_->on_change = [this] { update_bar(); };

@@ -7,8 +7,13 @@
 // It reaches neither the player's menu nor any of the player's files.
 
 #include <QWidget>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "screen/control_table.h"
 
 class QComboBox;
 class QLabel;
@@ -21,6 +26,51 @@ namespace lumare {
 class duel_watch;
 class duel_window;
 class Tform2;
+
+// The controls of the replay bar, in the order Tab walks them; `window` is the window itself.
+enum class replay_control : uint8_t {
+    window,
+    pause,
+    previous,
+    next,
+    start,
+    disagreement,
+    position,
+    duel_choice,
+    words,
+};
+inline constexpr std::size_t replay_control_count = index_of(replay_control::words) + 1;
+
+class replay_window;
+using replay_row = control_row<replay_window, replay_control>;
+
+// The bar's controls, which its layout places (flag::laid_out): the bar under the watched screen from
+// left to right in `replay_bar_order`, the verifier's words below it. The window's title and the
+// duels to choose from come from the log.
+namespace replay_rows {
+using enum replay_control;
+// clang-format off
+inline constexpr std::array<replay_row, replay_control_count> rows = {{
+    {window, "replay_window", nullptr, window, control_kind::window, {}, {}, flag::laid_out},
+    {pause, "replay_pause", nullptr, window, control_kind::button, {}, "一時停止", flag::laid_out},
+    {previous, "replay_previous", nullptr, window, control_kind::button, {}, "◀ 前の行動", flag::laid_out},
+    {next, "replay_next", nullptr, window, control_kind::button, {}, "次の行動 ▶", flag::laid_out},
+    {start, "replay_start", nullptr, window, control_kind::button, {}, "最初へ", flag::laid_out},
+    {disagreement, "replay_disagreement", nullptr, window, control_kind::button, {}, "最初の食い違いへ", flag::laid_out},
+    {position, "replay_position", nullptr, window, control_kind::label, {}, {}, flag::laid_out | flag::no_wrap},
+    // Shown when the log holds more than one duel.
+    {duel_choice, "replay_duel", nullptr, window, control_kind::choice, {}, {}, flag::laid_out},
+    {words, "replay_words", nullptr, window, control_kind::memo, {}, {}, flag::laid_out | flag::hidden | flag::read_only},
+}};
+// clang-format on
+// The bar from left to right; the turn and action stand at its right end.
+inline constexpr std::array<replay_control, 6> bar_order = {duel_choice, start, previous,
+                                                            pause,       next,  disagreement};
+}  // namespace replay_rows
+inline constexpr const std::array<replay_row, replay_control_count>& replay_controls = replay_rows::rows;
+inline constexpr const std::array<replay_control, 6>& replay_bar_order = replay_rows::bar_order;
+static_assert(rows_in_order(std::span<const replay_row>(replay_controls)),
+              "every control of the replay bar has its row, at its value");
 
 class replay_window : public QWidget {
   public:
@@ -48,6 +98,11 @@ class replay_window : public QWidget {
     // Runs the watch in the event loop's next turn (a press of the bar asks for it).
     void run_soon();
 
+    // The widget of a row of replay_controls (null for the window), and whether its press has a
+    // handler.
+    QWidget* widget_for(std::size_t row) const { return row < widgets_.size() ? widgets_[row] : nullptr; }
+    bool handles(std::size_t row) const { return row < handlers_.size() && handlers_[row] != nullptr; }
+
   protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -58,6 +113,9 @@ class replay_window : public QWidget {
     void finish_close();
 
     std::unique_ptr<duel_watch> watch_;
+    std::array<QWidget*, replay_control_count> widgets_{};
+    // The handler of each control's press by its row; a choice's gets the index taken.
+    std::array<std::function<void(int)>, replay_control_count> handlers_;
     QVBoxLayout* layout_ = nullptr;
     duel_window* duel_ = nullptr;
     QPushButton *pause_ = nullptr, *next_ = nullptr, *previous_ = nullptr, *start_ = nullptr,

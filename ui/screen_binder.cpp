@@ -385,6 +385,7 @@ bool fit_caption(QPushButton& button) {
 }  // namespace
 
 struct screen_binder::entry {
+    std::size_t row = 0;
     std::string name;
     control* model = nullptr;
     QWidget* widget = nullptr;
@@ -401,8 +402,9 @@ struct screen_binder::entry {
     list_control& list() const { return static_cast<list_control&>(*model); }
 };
 
-screen_binder::screen_binder(QWidget& window, const control& window_model, const control_walk& walk,
-                             screen_events events, bool raise_shown_boxes)
+screen_binder::screen_binder(QWidget& window, const control& window_model,
+                             const std::vector<bound_control>& controls, screen_events events,
+                             bool raise_shown_boxes)
     : window_(window),
       window_model_(window_model),
       events_(std::move(events)),
@@ -410,15 +412,15 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
     if (window_model_.ends_wait) {
         window_.installEventFilter(new press_filter(&window_, window_model_, events_, true));
     }
-    std::map<std::string, int, std::less<>> by_name;
-    walk([&](std::string_view name, std::string_view parent_name, control& c) {
+    for (const bound_control& b : controls) {
+        control& c = *b.model;
+        const std::string_view name = b.name;
         auto e = std::make_unique<entry>();
+        e->row = b.row;
         e->name = std::string(name);
         e->model = &c;
-        sight seen{&c, -1};
-        if (!parent_name.empty()) {
-            seen.parent = by_name.at(std::string(parent_name));
-        }
+        // A table lists a box before what lies in it, each control at its row: entry row - 1.
+        sight seen{&c, static_cast<int>(b.parent) - 1};
         QWidget* parent =
             seen.parent < 0 ? &window_ : entries_[static_cast<std::size_t>(seen.parent)]->widget;
         entry* raw = e.get();
@@ -438,6 +440,9 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
             case control_kind::label:
             case control_kind::unset:
             case control_kind::window:
+            // Drawn by the windows that lay them out; a screen model has none.
+            case control_kind::slider:
+            case control_kind::choice:
                 e->widget = make_label(parent, c);
                 break;
             case control_kind::art: {
@@ -451,7 +456,7 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
                 auto* button = new QPushButton(parent);
                 button->setFocusPolicy(c.takes_focus ? Qt::StrongFocus : Qt::TabFocus);
                 QObject::connect(button, &QPushButton::clicked, &window_,
-                                 [this, raw] { events_.pressed(raw->name, *raw->model); });
+                                 [this, raw] { events_.pressed(raw->row, *raw->model); });
                 e->widget = button;
                 takes_presses = true;
                 break;
@@ -461,7 +466,7 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
                 check->setFocusPolicy(c.takes_focus ? Qt::StrongFocus : Qt::TabFocus);
                 // The rules say whether it is on: the press is reported, the model shows the result.
                 QObject::connect(check, &QCheckBox::clicked, &window_,
-                                 [this, raw] { events_.pressed(raw->name, *raw->model); });
+                                 [this, raw] { events_.pressed(raw->row, *raw->model); });
                 e->widget = check;
                 takes_presses = true;
                 break;
@@ -483,7 +488,7 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
                 break;
             case control_kind::picture:
                 e->widget =
-                    new picture_widget(parent, [this, raw] { events_.pressed(raw->name, *raw->model); });
+                    new picture_widget(parent, [this, raw] { events_.pressed(raw->row, *raw->model); });
                 takes_presses = true;
                 break;
             case control_kind::frame:
@@ -499,7 +504,7 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
                     if (row >= 0) {
                         raw->list().selected = row;
                     }
-                    events_.pressed(raw->name, *raw->model);
+                    events_.pressed(raw->row, *raw->model);
                 }));
                 connect_list_keys(list, raw);
                 e->widget = list;
@@ -524,10 +529,9 @@ screen_binder::screen_binder(QWidget& window, const control& window_model, const
             e->widget->installEventFilter(new press_filter(e->widget, c, events_, false));
         }
         e->widget->setObjectName(qtext(name));
-        by_name.emplace(e->name, static_cast<int>(entries_.size()));
         entries_.push_back(std::move(e));
         sights_.push_back(seen);
-    });
+    }
 }
 
 screen_binder::~screen_binder() = default;
@@ -541,14 +545,14 @@ void screen_binder::connect_list_keys(QListWidget* list, entry* raw) {
             return;
         }
         raw->list().selected = row;
-        events_.pressed(raw->name, *raw->model);
+        events_.pressed(raw->row, *raw->model);
     });
     QObject::connect(list, &QAbstractItemView::activated, &window_, [this, raw](const QModelIndex& index) {
         if (!index.isValid() || !events_.activated) {
             return;
         }
         raw->list().selected = index.row();
-        events_.activated(raw->name, *raw->model);
+        events_.activated(raw->row, *raw->model);
     });
 }
 
@@ -604,6 +608,8 @@ void screen_binder::sync() {
             case control_kind::label:
             case control_kind::unset:
             case control_kind::window:
+            case control_kind::slider:
+            case control_kind::choice:
                 if (text_changed) {
                     static_cast<QLabel*>(w)->setText(screen_text(c.text));
                 }
@@ -735,6 +741,10 @@ void screen_binder::sync_window(std::optional<bool> shown) {
 
 void screen_binder::window_event(QEvent* e) {
     keep_fixed_and_centred(window_, window_model_.geometry, e, centred_, show_place_);
+}
+
+QWidget* screen_binder::widget_for(std::size_t row) const {
+    return row >= 1 && row <= entries_.size() ? entries_[row - 1]->widget : nullptr;
 }
 
 QWidget* screen_binder::widget_for(std::string_view name) const {

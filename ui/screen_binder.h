@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QPoint>
 #include <QWidget>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/control_table.h"
 #include "screen/controls.h"
 
 class QKeyEvent;
@@ -21,14 +24,15 @@ class QListWidget;
 
 namespace lumare {
 
-// What the player does, for the window to hand to its rules. Edit fields need no handler: what is
-// typed is the field's text in the model at once.
+// What the player does, for the window to hand to its rules; a control goes by its row in its
+// screen's table (the value of the screen's enum). Edit fields need no handler: what is typed is the
+// field's text in the model at once.
 struct screen_events {
     // A button, switch or picture was pressed, or a list was clicked or its highlight moved by the
     // keyboard (its `selected` is the row by then).
-    std::function<void(std::string_view name, control& c)> pressed;
+    std::function<void(std::size_t row, control& c)> pressed;
     // Enter on a list: what the button beside it does with the selected row (unset: nothing).
-    std::function<void(std::string_view name, control& c)> activated;
+    std::function<void(std::size_t row, control& c)> activated;
     // A click on a control (or the window) whose model says that it ends a wait for a click.
     std::function<void()> ends_wait;
     // A click on a control that takes no clicks of its own and ends no wait (unset: nothing).
@@ -47,11 +51,31 @@ struct screen_events {
 using control_visit = std::function<void(std::string_view name, std::string_view parent, control& c)>;
 using control_walk = std::function<void(const control_visit&)>;
 
+// A control of a screen's table as the binder builds its widget: its row, its name, its parent's row
+// (0: the window) and its model.
+struct bound_control {
+    std::size_t row;
+    std::string_view name;
+    std::size_t parent;
+    control* model;
+};
+
+// Every control of a screen's table but the window, in the table's order.
+template <class Screen, class Id, std::size_t N>
+std::vector<bound_control> bound_controls(const std::array<control_row<Screen, Id>, N>& rows, Screen& s) {
+    std::vector<bound_control> out;
+    out.reserve(N - 1);
+    for (std::size_t i = 1; i < N; ++i) {
+        out.push_back(bound_control{i, rows[i].name, index_of(rows[i].parent), &rows[i].member(s)});
+    }
+    return out;
+}
+
 class screen_binder {
   public:
     // `raise_shown_boxes`: a box that is shown comes above the boxes beside it (the main window's
     // screens); otherwise later controls always lie above earlier ones.
-    screen_binder(QWidget& window, const control& window_model, const control_walk& walk,
+    screen_binder(QWidget& window, const control& window_model, const std::vector<bound_control>& controls,
                   screen_events events, bool raise_shown_boxes);
     ~screen_binder();
     screen_binder(const screen_binder&) = delete;
@@ -67,7 +91,8 @@ class screen_binder {
     // Where the window goes each time it is shown (see show_place in ui/fixed_window.h).
     void set_show_place(std::function<std::optional<QPoint>()> place) { show_place_ = std::move(place); }
 
-    // The widget drawn for a control, or null.
+    // The widget drawn for a control (by its row, or by its name for tests and tools), or null.
+    QWidget* widget_for(std::size_t row) const;
     QWidget* widget_for(std::string_view name) const;
     // How many widget properties sync() and sync_window() have written so far (for tests: a sync
     // after which nothing changed writes none).
@@ -113,6 +138,7 @@ class screen_window : public QWidget {
   public:
     // The widget drawn for a control of the model, or null (for tests and tools).
     QWidget* widget_for(std::string_view name) const { return binder_->widget_for(name); }
+    QWidget* widget_for(std::size_t row) const { return binder_->widget_for(row); }
     // Opens the settings dialog over this window (the "設定" button); unset: the button does nothing.
     std::function<void()> open_settings;
     // Where the window goes each time it is shown; nullopt there: where it was (centred at first).

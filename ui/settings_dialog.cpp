@@ -12,21 +12,10 @@
 #include <utility>
 
 #include "data/web_address.h"
+#include "ui/laid_out.h"
 #include "ui/qt_host.h"
 
 namespace lumare {
-namespace {
-
-QSlider* volume_slider(QWidget* parent, int value) {
-    auto* slider = new QSlider(Qt::Horizontal, parent);
-    slider->setRange(0, 100);
-    slider->setSingleStep(5);
-    slider->setPageStep(10);
-    slider->setValue(value);
-    return slider;
-}
-
-}  // namespace
 
 bool apply_settings(settings& live, const settings& changed, qt_host& host, const settings_targets& into,
                     const std::optional<std::string>& file) {
@@ -52,65 +41,73 @@ bool apply_settings(settings& live, const settings& changed, qt_host& host, cons
 settings_dialog::settings_dialog(const settings& current, std::function<bool(const settings&)> apply,
                                  QWidget* parent)
     : QDialog(parent), current_(current), apply_(std::move(apply)) {
-    setWindowTitle(QStringLiteral("設定"));
+    using enum settings_control;
+    setWindowTitle(QString::fromUtf8(settings_controls[0].caption.data(),
+                                     static_cast<qsizetype>(settings_controls[0].caption.size())));
     setModal(true);
     auto* form = new QFormLayout;
-    sound_ = volume_slider(this, current_.sound_volume);
-    sound_->setObjectName(QStringLiteral("sound_volume"));
-    sound_->setAccessibleName(QStringLiteral("効果音の音量"));
-    music_ = volume_slider(this, current_.music_volume);
-    music_->setObjectName(QStringLiteral("music_volume"));
-    music_->setAccessibleName(QStringLiteral("音楽の音量"));
-    mute_ = new QCheckBox(QStringLiteral("音を消す"), this);
-    mute_->setObjectName(QStringLiteral("mute"));
+    // The form's rows, then the note; the button box makes 閉じる after them.
+    for (const settings_row& r : settings_controls) {
+        if (r.kind != control_kind::window && r.id != close) {
+            widgets_[index_of(r.id)] = make_laid_out(r, this);
+        }
+    }
+    auto widget = [this](settings_control c) { return widgets_[index_of(c)]; };
+    sound_ = static_cast<QSlider*>(widget(sound));
+    music_ = static_cast<QSlider*>(widget(music));
+    mute_ = static_cast<QCheckBox*>(widget(mute));
+    auto_pause_ = static_cast<QSpinBox*>(widget(auto_pause));
+    pass_dialogs_ = static_cast<QCheckBox*>(widget(pass_dialogs));
+    watch_clipboard_ = static_cast<QCheckBox*>(widget(watch_clipboard));
+    address_ = static_cast<QLineEdit*>(widget(address));
+    note_ = static_cast<QLabel*>(widget(note));
+    for (QSlider* volume : {sound_, music_}) {
+        volume->setSingleStep(5);
+        volume->setPageStep(10);
+    }
+    sound_->setValue(current_.sound_volume);
+    music_->setValue(current_.music_volume);
     mute_->setChecked(current_.mute);
-    auto_pause_ = new QSpinBox(this);
-    auto_pause_->setObjectName(QStringLiteral("auto_pause_ms"));
-    auto_pause_->setAccessibleName(QStringLiteral("オートの待ち時間"));
-    auto_pause_->setRange(lowest_auto_pause_ms, highest_auto_pause_ms);
     auto_pause_->setSingleStep(100);
     auto_pause_->setSuffix(QStringLiteral(" ミリ秒"));
     auto_pause_->setValue(current_.auto_pause_ms);
-    pass_dialogs_ = new QCheckBox(QStringLiteral("確認だけのダイアログを自動で閉じる"), this);
-    pass_dialogs_->setObjectName(QStringLiteral("pass_dialogs"));
     pass_dialogs_->setChecked(current_.pass_dialogs);
-    watch_clipboard_ =
-        new QCheckBox(QStringLiteral("相手の行はコピーするだけで受けとり、自分の文字は自動でコピー"), this);
-    watch_clipboard_->setObjectName(QStringLiteral("watch_clipboard"));
     watch_clipboard_->setChecked(current_.watch_clipboard);
-    address_ = new QLineEdit(QString::fromStdString(current_.chat_url), this);
-    address_->setObjectName(QStringLiteral("chat_url"));
-    address_->setAccessibleName(QStringLiteral("チャットページのアドレス"));
+    address_->setText(QString::fromStdString(current_.chat_url));
     address_->setMinimumWidth(260);
-    note_ = new QLabel(this);
-    note_->setObjectName(QStringLiteral("note"));
     note_->setTextFormat(Qt::PlainText);
-    note_->setWordWrap(true);
-    note_->hide();
-    form->addRow(QStringLiteral("効果音"), sound_);
-    form->addRow(QStringLiteral("音楽"), music_);
-    form->addRow(QString(), mute_);
-    // The pause after an empty message; a longer message waits longer.
-    form->addRow(QStringLiteral("オートの待ち"), auto_pause_);
-    form->addRow(QString(), pass_dialogs_);
-    form->addRow(QString(), watch_clipboard_);
-    form->addRow(QStringLiteral("チャットページ"), address_);
+    for (const settings_row& r : settings_controls) {
+        if (r.kind != control_kind::window && r.id != close && r.id != note) {
+            const QString caption =
+                r.kind == control_kind::check
+                    ? QString()
+                    : QString::fromUtf8(r.caption.data(), static_cast<qsizetype>(r.caption.size()));
+            form->addRow(caption, widgets_[index_of(r.id)]);
+        }
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    QPushButton* closing = buttons->button(QDialogButtonBox::Close);
+    closing->setText(
+        QString::fromUtf8(settings_controls[index_of(close)].caption.data(),
+                          static_cast<qsizetype>(settings_controls[index_of(close)].caption.size())));
+    closing->setObjectName(QStringLiteral("close"));
+    widgets_[index_of(close)] = closing;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note_);
     layout->addWidget(buttons);
 
-    connect(sound_, &QSlider::valueChanged, this, [this] { changed(); });
-    connect(music_, &QSlider::valueChanged, this, [this] { changed(); });
-    connect(mute_, &QCheckBox::toggled, this, [this] { changed(); });
-    connect(pass_dialogs_, &QCheckBox::toggled, this, [this] { changed(); });
-    connect(watch_clipboard_, &QCheckBox::toggled, this, [this] { changed(); });
-    connect(auto_pause_, &QSpinBox::valueChanged, this, [this] { changed(); });
-    connect(address_, &QLineEdit::textEdited, this, [this] { address_edited(); });
+    for (const settings_control c : {sound, music, mute, pass_dialogs, watch_clipboard, auto_pause}) {
+        handlers_[index_of(c)] = &settings_dialog::changed;
+    }
+    handlers_[index_of(address)] = &settings_dialog::address_edited;
+    handlers_[index_of(close)] = &QDialog::accept;
+    for (const settings_row& r : settings_controls) {
+        if (const auto h = handlers_[index_of(r.id)]; h != nullptr) {
+            on_press(widgets_[index_of(r.id)], r.kind, this, [this, h](int) { (this->*h)(); });
+        }
+    }
 }
 
 void settings_dialog::changed() {

@@ -651,37 +651,6 @@ TEST(Refresh, NoMusicTitleWhileIdle) {
     EXPECT_NE(f.form.screen.music_l2.text.find("from"), std::string::npos);
 }
 
-// Every control of the duel screen, as the window shows it, lies inside its parent's area and, in
-// a box, below the box's caption: a technique button added without its row would sit over the
-// SELECT caption.
-TEST(Screen, EveryControlLiesInsideItsParentBelowItsCaption) {
-    duel_fixture f;
-    f.form.FormCreate();
-    std::map<std::string, const control*> boxes;
-    f.form.screen.for_each_control([&](std::string_view name, std::string_view parent, control& c) {
-        const std::string n(name);
-        const rect& g = c.geometry;
-        if (parent.empty()) {
-            EXPECT_GE(g.x, 0) << n;
-            EXPECT_GE(g.y, 0) << n;
-            EXPECT_LE(g.x + g.w, f.form.screen.window.geometry.w) << n;
-            EXPECT_LE(g.y + g.h, f.form.screen.window.geometry.h) << n;
-        } else {
-            const control& box = *boxes.at(std::string(parent));
-            // A box's caption takes its first 15 pixels.
-            const int top = box.text.empty() ? 0 : 15;
-            EXPECT_GE(g.x, 0) << n;
-            EXPECT_GE(g.y, top) << n << " over the caption of " << parent;
-            EXPECT_LE(g.x + g.w, box.geometry.w) << n;
-            EXPECT_LE(g.y + g.h, box.geometry.h) << n;
-        }
-        if (c.kind == control_kind::box) {
-            boxes[n] = &c;
-        }
-    });
-    EXPECT_EQ(boxes.size(), 9u);
-}
-
 TEST(Screen, EveryControlHasAUniqueNameAndAKnownParent) {
     duel_fixture f;
     std::set<std::string> names;

@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -23,20 +24,29 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/save.h"
+#include "duel/duel_controls.h"
+#include "menu/menu_controls.h"
 #include "menu/program.h"
 #include "tests/ui/gui_fixture.h"
+#include "tests/verify/logged_duel.h"
 #include "ui/main_window.h"
 #include "ui/picture_widget.h"
 #include "ui/qt_host.h"
+#include "ui/replay_window.h"
+#include "ui/settings_dialog.h"
+#include "verify/watch.h"
 
 namespace lumare {
 namespace {
@@ -469,6 +479,8 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
                     break;
                 case control_kind::unset:
                 case control_kind::window:
+                case control_kind::slider:
+                case control_kind::choice:
                     ADD_FAILURE() << name;
                     break;
             }
@@ -483,25 +495,225 @@ TEST(ScreenBinder, EveryKindHasItsWidget) {
                      // (3), the field code and its correction (2)
 }
 
-// A button, a switch or a list without a handler would be dead: every one of both windows has one,
-// and so do the fighters' pictures, which choose the attacker and the target.
+QRect window_area(const control& window) {
+    return QRect(0, 0, window.geometry.w, window.geometry.h);
+}
+
+// The controls of a table that a press must reach and that have no handler, or whose widget a click
+// cannot reach (no size, or not inside its parent's widget): every button, switch and list, and every
+// picture but those that only show a card. Empty when every one is handled where it lies.
+template <class Row>
+std::string dead_controls(std::span<const Row> rows, const QRect& window_area,
+                          const std::function<QWidget*(std::size_t)>& widget_of,
+                          const std::function<bool(std::size_t)>& handles,
+                          std::span<const std::size_t> shows_only, int& checked) {
+    std::string dead;
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        const control_kind kind = rows[row].kind;
+        const bool picture = kind == control_kind::picture &&
+                             std::find(shows_only.begin(), shows_only.end(), row) == shows_only.end();
+        // A window's own entries need no handler (what is typed is the field's text in the model); a
+        // laid-out window's entries, sliders and choices do.
+        const bool entry = kind == control_kind::edit || kind == control_kind::number ||
+                           kind == control_kind::slider || kind == control_kind::choice;
+        if (kind != control_kind::button && kind != control_kind::check && kind != control_kind::list &&
+            !picture && !(entry && (rows[row].flags & flag::laid_out) != 0)) {
+            continue;
+        }
+        // The window's own size is the model's: a window manager may not have given it yet.
+        const QWidget* w = widget_of(row);
+        const QWidget* parent = w != nullptr ? w->parentWidget() : nullptr;
+        const QRect area = parent == nullptr ? QRect() : parent->isWindow() ? window_area : parent->rect();
+        const bool reached = parent != nullptr && !w->geometry().isEmpty() && area.contains(w->geometry());
+        const bool handled = handles(row);
+        if (!handled || !reached) {
+            dead += std::string(dead.empty() ? "" : " ") + std::string(rows[row].name);
+        }
+        ++checked;
+    }
+    return dead;
+}
+
+// "<alice> text", one line a message: a logged duel as the replay window reads it.
+std::string chat_log(const logged_duel& d) {
+    std::string s;
+    for (const chat_line& c : d.chat) {
+        s += "<" + std::string(player_names[c.who]) + "> " + c.text + "\n";
+    }
+    return s;
+}
+
+// A replay window on a whole logged duel, shown and stopped at its end, and a settings dialog,
+// shown, with every control of both brought into sight for their layouts to place.
+struct laid_out_windows {
+    gui_program g;
+    qt_host platform{nullptr, QStringLiteral("LUMARE")};
+    std::unique_ptr<replay_window> replay;
+    std::unique_ptr<settings_dialog> dialog;
+
+    laid_out_windows() {
+        const logged_duel d = play_logged_duel(2);
+        auto watch =
+            std::make_unique<duel_watch>(chat_log(d), LUMARE_RUNTIME_DIR, watch_side::proposer, &platform);
+        watch->to_disagreement();  // straight to the end, without pictures
+        replay = std::make_unique<replay_window>(std::move(watch), QStringLiteral("one.log"));
+        replay->show();
+        EXPECT_TRUE(wait_until([&] { return replay->watch().at_stop() && !replay->watch().running(); }));
+        dialog = std::make_unique<settings_dialog>(
+            settings{}, [](const settings&) { return true; }, &g.menu);
+        dialog->show();
+        for (std::size_t row = 1; row < replay_control_count; ++row) {
+            replay->widget_for(row)->show();
+        }
+        for (std::size_t row = 1; row < settings_control_count; ++row) {
+            dialog->widget_for(row)->show();
+        }
+        replay->layout()->activate();
+        dialog->layout()->activate();
+    }
+};
+
+// The controls of a laid-out window whose widgets have no size or do not lie inside the window.
+template <class Row>
+std::string misplaced_widgets(std::span<const Row> rows, const QWidget& window,
+                              const std::function<QWidget*(std::size_t)>& widget_of) {
+    std::string misplaced;
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        const QWidget* w = widget_of(row);
+        if (w == nullptr || w->geometry().isEmpty() || !window.rect().contains(w->geometry())) {
+            misplaced += std::string(misplaced.empty() ? "" : " ") + std::string(rows[row].name);
+        }
+    }
+    return misplaced;
+}
+
+// A button, a switch or a list without a handler, or out of the reach of a click, would be dead:
+// every one of every window has one where it lies, and so do the fighters' pictures, which choose
+// the attacker and the target (the reward's and the deck and icon screens' pictures only show).
 TEST(ScreenBinder, EveryButtonSwitchListAndFighterHasAHandler) {
     gui_program g;
-    auto check = [](auto& screen, const auto& window) {
-        int checked = 0;
-        screen.for_each_control([&](std::string_view name, std::string_view, control& c) {
-            const bool fighter =
-                c.kind == control_kind::picture && (name.starts_with("my_cg") || name.starts_with("e_cg"));
-            if (c.kind == control_kind::button || c.kind == control_kind::check ||
-                c.kind == control_kind::list || fighter) {
-                EXPECT_TRUE(window.handles(name)) << name;
-                ++checked;
-            }
-        });
-        return checked;
-    };
-    EXPECT_GT(check(g.prog.form1.screen, g.menu), 20);
-    EXPECT_GT(check(g.prog.form2.screen, g.duel), 60);
+    for (control* box : {&g.prog.form2.screen.enemy_box, &g.prog.form2.screen.INPUT_box}) {
+        box->visible = true;  // no difference to the widgets' places, only to what is drawn
+    }
+    g.duel.sync_from_model();
+    int checked = 0;
+    const std::array<std::size_t, 2> menu_pictures{index_of(menu_control::dekki_cg),
+                                                   index_of(menu_control::icon_cg)};
+    EXPECT_EQ(dead_controls(
+                  std::span<const menu_row>(menu_controls), window_area(g.prog.form1.screen.window),
+                  [&](std::size_t row) { return g.menu.widget_for(row); },
+                  [&](std::size_t row) { return g.menu.handles(row); }, menu_pictures, checked),
+              "");
+    EXPECT_EQ(checked, 21);  // 17 buttons, 4 lists
+    checked = 0;
+    const std::array<std::size_t, 1> duel_pictures{index_of(duel_control::end_cg)};
+    EXPECT_EQ(dead_controls(
+                  std::span<const duel_row>(duel_controls), window_area(g.prog.form2.screen.window),
+                  [&](std::size_t row) { return g.duel.widget_for(row); },
+                  [&](std::size_t row) { return g.duel.handles(row); }, duel_pictures, checked),
+              "");
+    EXPECT_EQ(checked, 68);  // 61 buttons (25 techniques, 14 copies of the record), オート, 6 fighters
+
+    laid_out_windows lw;
+    checked = 0;
+    replay_window& replay = *lw.replay;
+    EXPECT_EQ(dead_controls(
+                  std::span<const replay_row>(replay_controls), replay.rect(),
+                  [&](std::size_t row) { return replay.widget_for(row); },
+                  [&](std::size_t row) { return replay.handles(row); }, {}, checked),
+              "");
+    EXPECT_EQ(checked, 6);  // 5 buttons, the duels of the log
+    checked = 0;
+    settings_dialog& dialog = *lw.dialog;
+    EXPECT_EQ(dead_controls(
+                  std::span<const settings_row>(settings_controls), dialog.rect(),
+                  [&](std::size_t row) { return dialog.widget_for(row); },
+                  [&](std::size_t row) { return dialog.handles(row); }, {}, checked),
+              "");
+    EXPECT_EQ(checked, 8);  // 2 volumes, 3 switches, the pause, the address, 閉じる
+
+    // A 26th technique's button gets its handler from the loop over technique_count, but a row of
+    // it left at no place puts it where no click reaches it.
+    std::array<duel_row, duel_control_count + 1> wider{};
+    std::copy(duel_controls.begin(), duel_controls.end(), wider.begin());
+    wider.back() = duel_row{static_cast<duel_control>(duel_control_count),
+                            "m26",
+                            +[](duel_screen&) -> control& {
+                                static control m26;
+                                return m26;
+                            },
+                            duel_control::waza_box2,
+                            control_kind::button,
+                            {}};
+    QWidget window;
+    duel_screen screen;
+    lay_out(wider, screen);
+    screen_binder binder(window, screen.window, bound_controls(wider, screen), screen_events{}, false);
+    binder.sync();
+    checked = 0;
+    EXPECT_EQ(dead_controls(
+                  std::span<const duel_row>(wider), window_area(g.prog.form2.screen.window),
+                  [&](std::size_t row) { return binder.widget_for(row); },
+                  [&](std::size_t row) { return row == duel_control_count || g.duel.handles(row); },
+                  duel_pictures, checked),
+              "m26");
+}
+
+// The controls of a model, as the window shows it, that lie outside their parent's area: left of it,
+// above it or, in a box with a caption, over the caption (its first 15 pixels), beyond its right or
+// bottom edge, or of no size at all. Empty when all lie inside.
+std::string misplaced_controls(const control_walk& walk, const rect& window) {
+    std::map<std::string, const control*, std::less<>> parents;
+    std::string misplaced;
+    walk([&](std::string_view name, std::string_view parent, control& c) {
+        const control* p = parent.empty() ? nullptr : parents.find(parent)->second;
+        const rect area = p == nullptr ? rect{0, 0, window.w, window.h} : p->geometry;
+        const int top = p != nullptr && p->kind == control_kind::box && !p->text.empty() ? 15 : 0;
+        const rect& g = c.geometry;
+        if (g.w <= 0 || g.h <= 0 || g.x < 0 || g.y < top || g.x + g.w > area.w || g.y + g.h > area.h) {
+            misplaced += std::string(misplaced.empty() ? "" : " ") + std::string(name);
+        }
+        if (c.kind == control_kind::box || c.kind == control_kind::panel) {
+            parents[std::string(name)] = &c;
+        }
+    });
+    return misplaced;
+}
+
+// Every control of every window lies inside its parent's area and, in a box, below the box's
+// caption: by the tables, by the models as the windows show them, and where the layouts put the
+// controls of the settings dialog and the replay bar. A technique button whose row was left at no
+// place would sit over the SELECT caption.
+TEST(Screen, EveryControlLiesInsideItsParentBelowItsCaption) {
+    laid_out_windows lw;
+    gui_program& g = lw.g;
+    EXPECT_EQ(misplaced_rows(std::span<const duel_row>(duel_controls)), "");
+    EXPECT_EQ(misplaced_rows(std::span<const menu_row>(menu_controls)), "");
+    duel_screen& duel = g.prog.form2.screen;
+    main_screen& menu = g.prog.form1.screen;
+    EXPECT_EQ(
+        misplaced_controls([&](const control_visit& v) { duel.for_each_control(v); }, duel.window.geometry),
+        "");
+    EXPECT_EQ(
+        misplaced_controls([&](const control_visit& v) { menu.for_each_control(v); }, menu.window.geometry),
+        "");
+
+    EXPECT_EQ(misplaced_widgets(std::span<const replay_row>(replay_controls), *lw.replay,
+                                [&](std::size_t row) { return lw.replay->widget_for(row); }),
+              "");
+    EXPECT_EQ(misplaced_widgets(std::span<const settings_row>(settings_controls), *lw.dialog,
+                                [&](std::size_t row) { return lw.dialog->widget_for(row); }),
+              "");
+
+    std::array<duel_row, duel_control_count + 1> wider{};
+    std::copy(duel_controls.begin(), duel_controls.end(), wider.begin());
+    wider.back() = duel_row{static_cast<duel_control>(duel_control_count),
+                            "m26",
+                            nullptr,
+                            duel_control::waza_box2,
+                            control_kind::button,
+                            {}};
+    EXPECT_EQ(misplaced_rows(std::span<const duel_row>(wider)), "m26");
 }
 
 // While the duel waits for a click, a click on a control ends the wait exactly when the control's
