@@ -19,6 +19,7 @@
 #include "duel/presenter.h"
 #include "duel/tform2.h"
 #include "screen/card_picture.h"
+#include "text/catalogue.h"
 
 namespace lumare {
 namespace {
@@ -288,6 +289,32 @@ void duel_presenter::type_line(std::initializer_list<std::string_view> pieces) {
     const std::size_t length = append_pieces(shown, pieces);
     typed_since_wait += length;
     pad(shown, length);
+}
+
+bool duel_presenter::type_at_once(bool new_line, msg id, std::initializer_list<msg_arg> args) {
+    if (f.st.click_state == click_code::closed) {
+        return true;
+    }
+    std::string& shown = f.screen.moji_l.text;
+    for (const msg_arg& arg : args) {
+        if (arg.what == msg_arg::kind::text && inside(shown, arg.text)) {
+            return false;
+        }
+    }
+    if (new_line) {
+        if (!shown.empty()) {
+            shown += '\r';
+        }
+    } else {
+        f.hide_copy_notes();
+        shown.clear();
+    }
+    const std::size_t start = shown.size();
+    append_message(shown, id, args);
+    const std::size_t length = sjis_length(std::string_view(shown).substr(start));
+    typed_since_wait += length;
+    pad(shown, length);
+    return true;
 }
 
 void duel_presenter::wait_click() {

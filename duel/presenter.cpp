@@ -10,12 +10,18 @@ void duel_presenter::message(msg id, std::initializer_list<msg_arg> args) {
     if (!shows) {
         return;
     }
+    if (!f.platform.animates() && type_at_once(false, id, args)) {
+        return;
+    }
     compose_message(text_, id, args);
     type_msg(sjis_text(text_));
 }
 
 void duel_presenter::line(msg id, std::initializer_list<msg_arg> args) {
     if (!shows) {
+        return;
+    }
+    if (!f.platform.animates() && type_at_once(true, id, args)) {
         return;
     }
     compose_message(text_, id, args);

@@ -52,6 +52,9 @@ class duel_presenter final : public duel_events {
     std::size_t typed_since_wait = 0;  // Shift-JIS bytes typed since the last wait began
 
   private:
+    // Where nothing is animated: the message written straight into the message area, as typing
+    // would leave it. False (nothing done) when an argument lies inside the area.
+    bool type_at_once(bool new_line, msg id, std::initializer_list<msg_arg> args);
     Tform2& f;
     std::string text_;  // the message being typed, built in place
 };

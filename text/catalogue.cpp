@@ -259,9 +259,14 @@ std::string_view message_pattern(msg id) {
 }
 
 void compose_message(std::string& into, msg id, std::initializer_list<msg_arg> args) {
+    into.clear();
+    append_message(into, id, args);
+}
+
+void append_message(std::string& into, msg id, std::initializer_list<msg_arg> args) {
     const std::string_view pattern = message_pattern(id);
     if (args.size() == 0) {
-        into.assign(pattern);
+        into.append(pattern);
         return;
     }
     // The arguments' texts first, so that the message is sized once and then filled.
@@ -281,8 +286,9 @@ void compose_message(std::string& into, msg id, std::initializer_list<msg_arg> a
         }
         size += n < count ? texts[n].size() : 0;
     }
-    into.resize(size);
-    char* out = into.data();
+    const std::size_t start = into.size();
+    into.resize(start + size);
+    char* out = into.data() + start;
     for (std::size_t at = 0, place; at < pattern.size(); at = place + 3) {
         place = next_place(pattern, at, n);
         const std::string_view piece =

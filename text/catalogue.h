@@ -16,6 +16,8 @@ std::string_view message_pattern(msg id);
 // Makes `into` read the message with its arguments: a number in decimal, a text as it is, a word
 // as the catalogue writes it. An argument may not lie inside `into`.
 void compose_message(std::string& into, msg id, std::initializer_list<msg_arg> args);
+// The same written after what `into` holds.
+void append_message(std::string& into, msg id, std::initializer_list<msg_arg> args);
 
 // The same as a new text, for a dialog.
 inline std::string message_text(msg id, std::initializer_list<msg_arg> args = {}) {
