@@ -56,7 +56,7 @@ void Tform2::show_verification_ids() {
     write_verification_id(s.kensyou_l.text, verification_id(sum, role, icons[0], icons[1]));
     note_text(true, s.kensyou_l.text);
     ready_to_send(s.kensyou_l.text, s.id_copied_l);
-    st.aite_id = verification_id(sum, opponent, st.enemy_icon1, st.enemy_icon2);
+    st.aite_id = verification_id(sum, opponent, number_of(st.enemy_icon1), number_of(st.enemy_icon2));
     presenter.wait();
 
     compose_message(s.hint_l.text, msg::hint_enter_id, {});
@@ -118,7 +118,8 @@ bool Tform2::same_role_entry(const std::string& entry) const {
     // The opponent's own ID had the opponent chosen this program's role: the same six fighters and
     // the opponent's icons, with the own role code in place of the other.
     const int32_t sum = verification_sum(st.units);
-    const int32_t same = verification_id(sum, data.save_data.duel_role, st.enemy_icon1, st.enemy_icon2);
+    const int32_t same =
+        verification_id(sum, data.save_data.duel_role, number_of(st.enemy_icon1), number_of(st.enemy_icon2));
     return same != st.aite_id && id_matches(entry, same, verification_prefix);
 }
 

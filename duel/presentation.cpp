@@ -480,8 +480,8 @@ void Tform2::Timer1Timer() {
     };
     set_text(s.icon_l1.text, {icon_name(data.save_data.equipped_icon[0])});
     set_text(s.icon_l2.text, {icon_name(data.save_data.equipped_icon[1])});
-    set_text(s.icon_l3.text, {icon_name(st.enemy_icon1)});
-    set_text(s.icon_l4.text, {icon_name(st.enemy_icon2)});
+    set_text(s.icon_l3.text, {icon_name(number_of(st.enemy_icon1))});
+    set_text(s.icon_l4.text, {icon_name(number_of(st.enemy_icon2))});
 
     for (int slot = 1; slot <= 6; ++slot) {
         const tchar& u = st.units[slot];

@@ -251,8 +251,8 @@ void Tform2::Button1Click() {
     for (int k = 4; k <= 6; ++k) {
         place_card(st.units[k], *data.defs, entered[k - 3]);
     }
-    st.enemy_icon1 = entered[4];
-    st.enemy_icon2 = entered[5];
+    st.enemy_icon1 = icon_of(entered[4]);
+    st.enemy_icon2 = icon_of(entered[5]);
     note_text(false, format_warrior_number({entered[1], entered[2], entered[3], entered[4], entered[5]}));
     platform.play_sound(0, "1.wav");
     show_verification_ids();

@@ -18,7 +18,11 @@ int technique_row(int button) {
 }
 
 Tform2::Tform2(game_data& data_, rng& random_, host& platform_, main_window_link link_)
-    : data(data_), random(random_), platform(platform_), link(std::move(link_)), rules{st, random, data, &presenter} {
+    : data(data_),
+      random(random_),
+      platform(platform_),
+      link(std::move(link_)),
+      rules{st, random, data, &presenter} {
     lay_out(duel_controls, screen);
     // The technique buttons are named as the rules' table of buttons names them.
     for (int i = 1; i <= technique_count; ++i) {

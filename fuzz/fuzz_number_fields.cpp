@@ -110,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(u.name == h.data.defs->card_table[u.card_no].name);
         FUZZ_CHECK(u.element == element_of_card(u.card_no));
     }
-    FUZZ_CHECK(h.form.st.enemy_icon1 >= -1 && h.form.st.enemy_icon1 <= 199);
-    FUZZ_CHECK(h.form.st.enemy_icon2 >= -1 && h.form.st.enemy_icon2 <= 199);
+    FUZZ_CHECK(number_of(h.form.st.enemy_icon1) >= -1 && number_of(h.form.st.enemy_icon1) <= 199);
+    FUZZ_CHECK(number_of(h.form.st.enemy_icon2) >= -1 && number_of(h.form.st.enemy_icon2) <= 199);
     FUZZ_CHECK(s.kensyou_l.text.rfind("検証ＩＤ：", 0) == 0);
     return 0;
 }

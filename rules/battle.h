@@ -122,8 +122,8 @@ constexpr msg side_word(int slot) {
 }
 
 // How many of the acting (or the defending) player's two icons are number n: 0, 1 or 2.
-int attacker_icons(const duel_rules& r, int32_t n);
-int defender_icons(const duel_rules& r, int32_t n);
+int attacker_icons(const duel_rules& r, icon_code n);
+int defender_icons(const duel_rules& r, icon_code n);
 
 // Light and dark, fire and water are each strong against the other.
 bool has_advantage(element_code attacker_element, element_code target_element);

@@ -74,7 +74,7 @@ step_end judge(duel_rules& r);
 // The duel's start once both fields stand: the tune of the field as placed, then both sides' start
 // icons and fusions.
 int32_t tune_of_field(const duel_state& st);
-void start_icons(duel_rules& r, int first_slot, int32_t x1, int32_t x2);
+void start_icons(duel_rules& r, int first_slot, icon_code x1, icon_code x2);
 void start_field(duel_rules& r);
 // Whether the own side moves first.
 bool own_side_moves_first(const duel_rules& r);

@@ -19,28 +19,29 @@ constexpr int32_t hades_card = 52;
 
 // Group A applies each code once, in this order, when either icon equals it: elements are set
 // before the blessings that depend on them. 36, 37, 38 and 40 act in battle and cost 1 hp here.
-constexpr std::array<int32_t, 14> group_a{
+constexpr std::array<icon_code, 14> group_a{
     icon_to_fire,       icon_to_water,    icon_to_light,          icon_to_dark,      icon_to_none,
     icon_fire_strength, icon_water_regen, icon_light_promise,     icon_dark_cloud,   icon_none_shield,
     icon_arrow_plus,    icon_flick_heal,  icon_flick_counter_cut, icon_dragon_double};
 
 // Where each code stands in group_a, -1 for a code outside it: the two start icons look their places
 // up instead of walking the group.
-constexpr size_t group_a_codes = *std::max_element(group_a.begin(), group_a.end()) + 1;
+constexpr size_t group_a_codes = number_of(*std::max_element(group_a.begin(), group_a.end())) + 1;
 constexpr std::array<int8_t, group_a_codes> group_a_place = [] {
     std::array<int8_t, group_a_codes> place{};
     place.fill(-1);
     for (size_t i = 0; i < group_a.size(); ++i) {
-        place[group_a[i]] = static_cast<int8_t>(i);
+        place[number_of(group_a[i])] = static_cast<int8_t>(i);
     }
     return place;
 }();
 
-int group_a_place_of(int32_t code) {
+int group_a_place_of(icon_code icon) {
+    const int32_t code = number_of(icon);
     return code >= 0 && code < static_cast<int32_t>(group_a_place.size()) ? group_a_place[code] : -1;
 }
 
-void apply_group_a(std::array<tchar, 7>& units, int first, int32_t code) {
+void apply_group_a(std::array<tchar, 7>& units, int first, icon_code code) {
     for (int k = first; k < first + 3; ++k) {
         tchar& u = units[k];
         switch (code) {
@@ -149,7 +150,8 @@ void element_bonus(tchar& u, const element_bonus_row& row) {
     }
 }
 
-void apply_group_b(std::array<tchar, 7>& units, const tables& defs, int first, int32_t code) {
+void apply_group_b(std::array<tchar, 7>& units, const tables& defs, int first, icon_code icon) {
+    const int32_t code = number_of(icon);
     if (code >= 0 && code < static_cast<int32_t>(element_bonus_of.size()) && element_bonus_of[code] >= 0) {
         const element_bonus_row& row = element_bonuses[element_bonus_of[code]];
         for (int k = first; k < first + 3; ++k) {
@@ -161,7 +163,7 @@ void apply_group_b(std::array<tchar, 7>& units, const tables& defs, int first, i
         units[first].card_no == units[first + 1].card_no && units[first].card_no == units[first + 2].card_no;
     for (int k = first; k < first + 3; ++k) {
         tchar& u = units[k];
-        switch (code) {
+        switch (icon) {
             case icon_none_bonus:
                 if (u.element == element_none) {
                     u.hp = wrap_add(u.hp, 1);
@@ -198,7 +200,7 @@ int32_t tune_of_field(const duel_state& st) {
     return ((total % 11) + 11) % 11;
 }
 
-void start_icons(duel_rules& r, int first_slot, int32_t x1, int32_t x2) {
+void start_icons(duel_rules& r, int first_slot, icon_code x1, icon_code x2) {
     // Group A in its own order, a code worn twice applied once.
     const int first = std::min(group_a_place_of(x1), group_a_place_of(x2));
     const int second = std::max(group_a_place_of(x1), group_a_place_of(x2));
@@ -252,7 +254,7 @@ void start_field(duel_rules& r) {
     fault_count_kept_status(r);
 #endif
     const auto& icons = r.data.save_data.equipped_icon;
-    start_icons(r, 1, icons[0], icons[1]);
+    start_icons(r, 1, icon_of(icons[0]), icon_of(icons[1]));
     start_icons(r, 4, st.enemy_icon1, st.enemy_icon2);
 
     for (int k = 1; k <= 6; ++k) {
@@ -269,11 +271,11 @@ void start_field(duel_rules& r) {
 }
 
 bool own_side_moves_first(const duel_rules& r) {
-    auto count = [](int32_t a, int32_t b) {
+    auto count = [](icon_code a, icon_code b) {
         return (a == icon_first_move ? 1 : 0) + (b == icon_first_move ? 1 : 0);
     };
     const auto& icons = r.data.save_data.equipped_icon;
-    const int own = count(icons[0], icons[1]);
+    const int own = count(icon_of(icons[0]), icon_of(icons[1]));
     const int opp = count(r.st.enemy_icon1, r.st.enemy_icon2);
     if (own != opp) {
         return own > opp;

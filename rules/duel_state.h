@@ -57,36 +57,70 @@ constexpr element_code element_of_card(int32_t card_no) {
     return static_cast<element_code>(card_no % element_count);
 }
 
-// Icon numbers whose effect the rules know (the others only have a name and a description).
-// At the start of the duel:
-inline constexpr int32_t icon_first_move = 24;  // decides who moves first
-inline constexpr int32_t icon_to_fire = 19;     // 19..23 set the side's element
-inline constexpr int32_t icon_to_water = 20;
-inline constexpr int32_t icon_to_light = 21;
-inline constexpr int32_t icon_to_dark = 22;
-inline constexpr int32_t icon_to_none = 23;
-inline constexpr int32_t icon_fire_strength = 28;  // 28..32 bless the fighters of one element
-inline constexpr int32_t icon_water_regen = 29;
-inline constexpr int32_t icon_light_promise = 30;
-inline constexpr int32_t icon_dark_cloud = 31;
-inline constexpr int32_t icon_none_shield = 32;
-inline constexpr int32_t icon_none_bonus = 10;        // 無 fighters: +1 hp, +1 mp
-inline constexpr int32_t icon_kakatte_bonus = 39;     // "ｶｶｯﾃｺﾝｶｲ": +3 hp
-inline constexpr int32_t icon_same_cards_bonus = 41;  // three equal cards: +1 hp
-// In battle (36, 37, 38 and 40 also cost each fighter 1 hp at the start):
-inline constexpr int32_t icon_plain_counter = 4;        // defender: +1 physical counter on 無
-inline constexpr int32_t icon_plain_magic_counter = 5;  // defender: +1 magic counter on 無
-inline constexpr int32_t icon_butterfly_guard = 25;  // defender: "ﾎﾟｲｽﾞﾝ･ﾊﾞﾀﾌﾗｲ" misses
-inline constexpr int32_t icon_song_guard = 26;       // defender: "人魚の歌" misses
-inline constexpr int32_t icon_sutra_guard = 27;      // defender: "八ノ地経文" misses
-inline constexpr int32_t icon_prank_guard = 33;      // defender: "いたずら" and the swap nullified
-inline constexpr int32_t icon_drain_guard = 34;      // defender: "吸血" nullified
-inline constexpr int32_t icon_m_divisor = 35;        // attacker: "Ｍ法" divides by one more
-inline constexpr int32_t icon_arrow_plus = 36;       // attacker: +1 to each shot of "弓矢狼"
-inline constexpr int32_t icon_flick_heal = 37;       // attacker: "でこぴん" heals 1
-inline constexpr int32_t icon_flick_counter_cut = 38;  // attacker: -1 to the counter "でこぴん" provokes
-inline constexpr int32_t icon_dragon_double = 40;      // attacker: "龍言語魔法" strikes twice
-inline constexpr int32_t icon_eris_revive = 42;        // attacker: "エリス" revives with the own card
+// An icon by its number in icon.dat, -1 for an empty slot. The numbers whose effect the rules know
+// have names (the others only have a name and a description); any other number is an icon too.
+enum class icon_code : int32_t {
+    none = -1,
+    first_move = 24,  // decides who moves first
+    to_fire = 19,     // 19..23 set the side's element
+    to_water = 20,
+    to_light = 21,
+    to_dark = 22,
+    to_none = 23,
+    fire_strength = 28,  // 28..32 bless the fighters of one element
+    water_regen = 29,
+    light_promise = 30,
+    dark_cloud = 31,
+    none_shield = 32,
+    none_bonus = 10,          // 無 fighters: +1 hp, +1 mp
+    kakatte_bonus = 39,       // "ｶｶｯﾃｺﾝｶｲ": +3 hp
+    same_cards_bonus = 41,    // three equal cards: +1 hp
+    plain_counter = 4,        // defender: +1 physical counter on 無
+    plain_magic_counter = 5,  // defender: +1 magic counter on 無
+    butterfly_guard = 25,     // defender: "ﾎﾟｲｽﾞﾝ･ﾊﾞﾀﾌﾗｲ" misses
+    song_guard = 26,          // defender: "人魚の歌" misses
+    sutra_guard = 27,         // defender: "八ノ地経文" misses
+    prank_guard = 33,         // defender: "いたずら" and the swap nullified
+    drain_guard = 34,         // defender: "吸血" nullified
+    m_divisor = 35,           // attacker: "Ｍ法" divides by one more
+    arrow_plus = 36,          // attacker: +1 to each shot of "弓矢狼"
+    flick_heal = 37,          // attacker: "でこぴん" heals 1
+    flick_counter_cut = 38,   // attacker: -1 to the counter "でこぴん" provokes
+    dragon_double = 40,       // attacker: "龍言語魔法" strikes twice
+    eris_revive = 42,         // attacker: "エリス" revives with the own card
+};
+// The icon of a number as a save or a warrior number holds it.
+constexpr icon_code icon_of(int32_t number) {
+    return static_cast<icon_code>(number);
+}
+// At the start of the duel and in battle (36, 37, 38 and 40 also cost each fighter 1 hp at the start):
+inline constexpr icon_code icon_first_move = icon_code::first_move;
+inline constexpr icon_code icon_to_fire = icon_code::to_fire;
+inline constexpr icon_code icon_to_water = icon_code::to_water;
+inline constexpr icon_code icon_to_light = icon_code::to_light;
+inline constexpr icon_code icon_to_dark = icon_code::to_dark;
+inline constexpr icon_code icon_to_none = icon_code::to_none;
+inline constexpr icon_code icon_fire_strength = icon_code::fire_strength;
+inline constexpr icon_code icon_water_regen = icon_code::water_regen;
+inline constexpr icon_code icon_light_promise = icon_code::light_promise;
+inline constexpr icon_code icon_dark_cloud = icon_code::dark_cloud;
+inline constexpr icon_code icon_none_shield = icon_code::none_shield;
+inline constexpr icon_code icon_none_bonus = icon_code::none_bonus;
+inline constexpr icon_code icon_kakatte_bonus = icon_code::kakatte_bonus;
+inline constexpr icon_code icon_same_cards_bonus = icon_code::same_cards_bonus;
+inline constexpr icon_code icon_plain_counter = icon_code::plain_counter;
+inline constexpr icon_code icon_plain_magic_counter = icon_code::plain_magic_counter;
+inline constexpr icon_code icon_butterfly_guard = icon_code::butterfly_guard;
+inline constexpr icon_code icon_song_guard = icon_code::song_guard;
+inline constexpr icon_code icon_sutra_guard = icon_code::sutra_guard;
+inline constexpr icon_code icon_prank_guard = icon_code::prank_guard;
+inline constexpr icon_code icon_drain_guard = icon_code::drain_guard;
+inline constexpr icon_code icon_m_divisor = icon_code::m_divisor;
+inline constexpr icon_code icon_arrow_plus = icon_code::arrow_plus;
+inline constexpr icon_code icon_flick_heal = icon_code::flick_heal;
+inline constexpr icon_code icon_flick_counter_cut = icon_code::flick_counter_cut;
+inline constexpr icon_code icon_dragon_double = icon_code::dragon_double;
+inline constexpr icon_code icon_eris_revive = icon_code::eris_revive;
 
 struct tchar {
     std::string name;  // as the panels and the messages show it; no rule reads it
@@ -186,8 +220,8 @@ struct duel_state {
     int32_t waza_no = 0;
     int32_t waza_sub = 0;
     int32_t bn_rand = 0;
-    int32_t enemy_icon1 = -1;
-    int32_t enemy_icon2 = -1;
+    icon_code enemy_icon1 = icon_code::none;
+    icon_code enemy_icon2 = icon_code::none;
     int32_t aite_id = 0;
     int32_t bgm_no = 0;
     uint8_t bgm_on = 1;

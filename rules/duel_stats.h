@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/tables.h"
+#include "rules/duel_state.h"
 #include "rules/messages.h"
 
 namespace lumare {
@@ -19,7 +20,8 @@ struct duel_stats {
 };
 
 // Called by the icon tests of the battle with the count they found (0, 1 or 2).
-inline void count_icon_effect(duel_stats* stats, int32_t icon, int found) {
+inline void count_icon_effect(duel_stats* stats, icon_code found_icon, int found) {
+    const int32_t icon = number_of(found_icon);
     if (stats != nullptr && found > 0 && icon >= 0 && icon < icon_count) {
         ++stats->icon_effects[static_cast<size_t>(icon)];
     }

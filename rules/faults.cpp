@@ -95,7 +95,7 @@ void fault_count_kept_status(duel_rules& r) {
     auto after_icons = [&r](const std::array<tchar, 7>& units) {
         r.st.units = units;
         const auto& icons = r.data.save_data.equipped_icon;
-        start_icons(r, 1, icons[0], icons[1]);
+        start_icons(r, 1, icon_of(icons[0]), icon_of(icons[1]));
         start_icons(r, 4, r.st.enemy_icon1, r.st.enemy_icon2);
         return r.st.units;
     };
@@ -109,9 +109,9 @@ void fault_count_kept_status(duel_rules& r) {
     }
 }
 
-int fault_attacker_icons(const duel_rules& r, int32_t n, int correct, int own) {
+int fault_attacker_icons(const duel_rules& r, icon_code n, int correct, int own) {
     // Only "エリス" asks wrongly: whether its dead rise as themselves or as zombies always shows.
-    if (active_fault != fault::wrong_icons || n != 42) {
+    if (active_fault != fault::wrong_icons || n != icon_eris_revive) {
         return correct;
     }
     if (own != correct) {

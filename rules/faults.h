@@ -18,6 +18,7 @@ namespace lumare {
 
 struct duel_rules;
 struct tchar;
+enum class icon_code : int32_t;
 
 enum class fault {
     none,
@@ -57,7 +58,7 @@ bool fault_leaves_status(duel_rules& r, int k);
 // overwrite, the ones that change the duel.
 void fault_count_kept_status(duel_rules& r);
 // attacker_icons: the count of icon n the battle uses, given the correct one and the own player's.
-int fault_attacker_icons(const duel_rules& r, int32_t n, int correct, int own);
+int fault_attacker_icons(const duel_rules& r, icon_code n, int correct, int own);
 // Taking the stake: may take the copy of card t back again.
 void fault_stake(duel_rules& r, int32_t t);
 // Set ID exchange: may replace the expected set ID with the one computed with the own role.

@@ -9,25 +9,25 @@
 namespace lumare {
 namespace {
 
-int count_of(int32_t icon1, int32_t icon2, int32_t n) {
-    if (n < 0) {
+int count_of(icon_code icon1, icon_code icon2, icon_code n) {
+    if (n == icon_code::none) {
         return 0;
     }
     return (icon1 == n ? 1 : 0) + (icon2 == n ? 1 : 0);
 }
 
-int own_icons(const duel_rules& r, int32_t n) {
+int own_icons(const duel_rules& r, icon_code n) {
     const auto& eq = r.data.save_data.equipped_icon;
-    return count_of(eq[0], eq[1], n);
+    return count_of(icon_of(eq[0]), icon_of(eq[1]), n);
 }
 
-int enemy_icons(const duel_rules& r, int32_t n) {
+int enemy_icons(const duel_rules& r, icon_code n) {
     return count_of(r.st.enemy_icon1, r.st.enemy_icon2, n);
 }
 
 }  // namespace
 
-int attacker_icons(const duel_rules& r, int32_t n) {
+int attacker_icons(const duel_rules& r, icon_code n) {
     int found = enemy_acting(r.st) ? enemy_icons(r, n) : own_icons(r, n);
 #ifdef LUMARE_FAULTS
     found = fault_attacker_icons(r, n, found, own_icons(r, n));
@@ -36,7 +36,7 @@ int attacker_icons(const duel_rules& r, int32_t n) {
     return found;
 }
 
-int defender_icons(const duel_rules& r, int32_t n) {
+int defender_icons(const duel_rules& r, icon_code n) {
     const int found = enemy_acting(r.st) ? own_icons(r, n) : enemy_icons(r, n);
     count_icon_effect(r.stats, n, found);
     return found;

@@ -308,7 +308,7 @@ void usual(duel_rules& r) {
 struct target_ailment {
     technique code;
     std::array<int32_t, 2> miss_digits;
-    int32_t guard_icon;
+    icon_code guard_icon;
     flash_colour colour;
     ailment_code ailment;
     const char* sound;

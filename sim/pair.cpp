@@ -162,7 +162,8 @@ std::array<int32_t, 2> duel_pair::random_icons(rng& r, const game_data& data) {
         if (kind == 0) {
             icon = -1;
         } else if (kind == 1) {
-            icon = icon_first_move;  // the first-move icon, so that both first-turn rules are exercised
+            icon = number_of(
+                icon_first_move);  // the first-move icon, so that both first-turn rules are exercised
         } else {
             do {
                 icon = r.below(highest_enterable + 1);

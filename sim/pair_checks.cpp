@@ -356,11 +356,11 @@ std::optional<std::string> mirror_difference(const duel_state& x, const duel_sta
     if (x.bgm_no != y.bgm_no) {
         return "tune " + std::to_string(x.bgm_no) + " vs " + std::to_string(y.bgm_no);
     }
-    if (x.enemy_icon1 != ib[0] || x.enemy_icon2 != ib[1] || y.enemy_icon1 != ia[0] ||
-        y.enemy_icon2 != ia[1]) {
-        return "icons: A holds B's as " + std::to_string(x.enemy_icon1) + " " +
-               std::to_string(x.enemy_icon2) + ", B holds A's as " + std::to_string(y.enemy_icon1) + " " +
-               std::to_string(y.enemy_icon2);
+    if (number_of(x.enemy_icon1) != ib[0] || number_of(x.enemy_icon2) != ib[1] ||
+        number_of(y.enemy_icon1) != ia[0] || number_of(y.enemy_icon2) != ia[1]) {
+        return "icons: A holds B's as " + std::to_string(number_of(x.enemy_icon1)) + " " +
+               std::to_string(number_of(x.enemy_icon2)) + ", B holds A's as " +
+               std::to_string(number_of(y.enemy_icon1)) + " " + std::to_string(number_of(y.enemy_icon2));
     }
     const phase_code pa = x.duel_phase;
     const phase_code pb = y.duel_phase;

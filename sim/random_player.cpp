@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "rules/choices.h"
 #include "duel/tform2.h"
+#include "rules/choices.h"
 
 namespace lumare {
 

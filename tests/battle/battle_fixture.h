@@ -123,8 +123,8 @@ struct battle_fixture : lone_duel {
             form.st.units[s] = f[s];
         }
         data.save_data.equipped_icon = {icons.own1, icons.own2};
-        form.st.enemy_icon1 = icons.enemy1;
-        form.st.enemy_icon2 = icons.enemy2;
+        form.st.enemy_icon1 = icon_of(icons.enemy1);
+        form.st.enemy_icon2 = icon_of(icons.enemy2);
     }
 
     field get() const {

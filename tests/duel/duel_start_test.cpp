@@ -96,7 +96,7 @@ TEST(StartIcons, EffectsOnEitherSide) {
             const int other = first == 1 ? 4 : 1;
             f.put(other, 3);
             const tchar untouched = f.form.st.units[other];
-            start_icons(f.form.rules, first, c.x1, c.x2);
+            start_icons(f.form.rules, first, icon_of(c.x1), icon_of(c.x2));
             for (int i = 0; i < 3; ++i) {
                 const tchar& u = f.form.st.units[first + i];
                 const auto& e = c.after[i];
@@ -121,24 +121,26 @@ TEST(StartIcons, NamedFighterAndThreeEqualCards) {
     f.put(4, 7);
     f.put(5, 7);
     f.put(6, 8);
-    start_icons(f.form.rules, 4, 39, 41);  // 41 needs three equal cards: not here
+    start_icons(f.form.rules, 4, icon_of(39), icon_of(41));  // 41 needs three equal cards: not here
     EXPECT_EQ(f.form.st.units[4].hp, 10);
     EXPECT_EQ(f.form.st.units[6].hp, 11 + 3);
 
     f.put(1, 9);
     f.put(2, 9);
     f.put(3, 9);
-    start_icons(f.form.rules, 1, 41, 41);
+    start_icons(f.form.rules, 1, icon_of(41), icon_of(41));
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(f.form.st.units[k].hp, 12 + 2);
 }
 
 // Group A acts once for each of its codes that either icon is, in the group's order; any pair of
 // icons, group A or not, gives what walking the group code by code gives.
 TEST(StartIcons, EveryPairOfIconsActsAsTheGroupWalkedInOrder) {
-    const int32_t group_a[] = {
+    const icon_code group_a_icons[] = {
         icon_to_fire,       icon_to_water,    icon_to_light,          icon_to_dark,      icon_to_none,
         icon_fire_strength, icon_water_regen, icon_light_promise,     icon_dark_cloud,   icon_none_shield,
         icon_arrow_plus,    icon_flick_heal,  icon_flick_counter_cut, icon_dragon_double};
+    std::vector<int32_t> group_a;
+    for (const icon_code i : group_a_icons) group_a.push_back(number_of(i));
     std::vector<int32_t> icons{INT32_MIN, -2, -1, 254, 255, INT32_MAX};
     for (int32_t x = 0; x <= 45; ++x) icons.push_back(x);
     auto group_a_code = [&](int32_t x) {
@@ -153,16 +155,16 @@ TEST(StartIcons, EveryPairOfIconsActsAsTheGroupWalkedInOrder) {
                 f->put(2, 3);
                 f->put(3, 9);
             }
-            start_icons(looked_up.form.rules, 1, x1, x2);
+            start_icons(looked_up.form.rules, 1, icon_of(x1), icon_of(x2));
             for (int32_t code : group_a) {
                 if (x1 == code || x2 == code)
-                    start_icons(walked.form.rules, 1, code, none);
+                    start_icons(walked.form.rules, 1, icon_of(code), icon_of(none));
             }
             // Group B after group A, each icon once; a group A code is no group B code.
             if (!group_a_code(x1))
-                start_icons(walked.form.rules, 1, x1, none);
+                start_icons(walked.form.rules, 1, icon_of(x1), icon_of(none));
             if (!group_a_code(x2))
-                start_icons(walked.form.rules, 1, x2, none);
+                start_icons(walked.form.rules, 1, icon_of(x2), icon_of(none));
             for (int k = 1; k <= 3; ++k) {
                 ASSERT_EQ(looked_up.form.st.units[k], walked.form.st.units[k])
                     << x1 << "," << x2 << " slot " << k;
@@ -177,8 +179,8 @@ struct start_fixture : duel_fixture {
                int32_t role) {
         for (int k = 1; k <= 6; ++k) put(k, cards[k - 1]);
         data.save_data.equipped_icon = own_icons;
-        form.st.enemy_icon1 = e1;
-        form.st.enemy_icon2 = e2;
+        form.st.enemy_icon1 = icon_of(e1);
+        form.st.enemy_icon2 = icon_of(e2);
         data.save_data.duel_role = role;
     }
     bool moved_first() const { return form.st.duel_phase == phase_pick_attacker; }

@@ -89,7 +89,7 @@ TEST(PasteWarriorNumber, PastedNumbersAreEnteredAsTypedOnes) {
     pasted.form.num_changed(4);
     pasted.form.Button1Click();  // 250 is clamped to 199 as when typed and left
     EXPECT_EQ(pasted.form.st.units, typed.form.st.units);
-    EXPECT_EQ(pasted.form.st.enemy_icon2, 199);
+    EXPECT_EQ(number_of(pasted.form.st.enemy_icon2), 199);
     EXPECT_EQ(pasted.form.st.aite_id, typed.form.st.aite_id);
 }
 

@@ -586,8 +586,8 @@ TEST(Refresh, PanelsTurnIconsAndMarks) {
     st.units[5] =
         tchar{"影", static_cast<ailment_code>(9), static_cast<blessing_code>(7), element_water, 10, -2, 3};
     st.turn_no = 3;
-    st.enemy_icon1 = 5;
-    st.enemy_icon2 = -1;
+    st.enemy_icon1 = icon_of(5);
+    st.enemy_icon2 = icon_of(-1);
     f.data.save_data.equipped_icon = {-1, 24};
     f.form.screen.mark_l2.visible = true;
     f.form.Timer1Timer();
@@ -614,7 +614,7 @@ TEST(Refresh, AQuietRefreshRewritesNoText) {
     auto& st = f.form.st;
     st.units[1] = tchar{"剣士", ailment_poison, blessing_promise, element_fire, 8, 12, 0};
     st.turn_no = 12;
-    st.enemy_icon1 = 5;
+    st.enemy_icon1 = icon_of(5);
     st.duel_phase = phase_pick_attacker;
     st.bgm_no = 4;
     f.form.Timer1Timer();

@@ -351,8 +351,8 @@ TEST(InputButton, EnteringTheNumbersPlacesTheOpponentAndShowsTheIds) {
         EXPECT_EQ(st.units[k].name, "card" + std::to_string(36 + k));
         EXPECT_EQ(st.units[k].element, element_of_card(36 + k));
     }
-    EXPECT_EQ(st.enemy_icon1, -1);
-    EXPECT_EQ(st.enemy_icon2, 7);
+    EXPECT_EQ(number_of(st.enemy_icon1), -1);
+    EXPECT_EQ(number_of(st.enemy_icon2), 7);
     const int32_t sum = verification_sum(st.units);
     EXPECT_EQ(s.kensyou_l.text, "検証ＩＤ：" + std::to_string(verification_id(sum, proposer_code, -1, -1)));
     EXPECT_EQ(st.aite_id, verification_id(sum, accepter_code, -1, 7));
@@ -418,9 +418,10 @@ TEST(InputButton, SameRoleOnBothSidesIsNamed) {
         f.data.save_data.duel_role = role;
         // The IDs as the "入力完了" button computes them for this role.
         const int32_t sum = verification_sum(f.form.st.units);
-        f.form.st.aite_id =
-            verification_id(sum, other_role(role), f.form.st.enemy_icon1, f.form.st.enemy_icon2);
-        const int32_t same = verification_id(sum, role, f.form.st.enemy_icon1, f.form.st.enemy_icon2);
+        f.form.st.aite_id = verification_id(sum, other_role(role), number_of(f.form.st.enemy_icon1),
+                                            number_of(f.form.st.enemy_icon2));
+        const int32_t same =
+            verification_id(sum, role, number_of(f.form.st.enemy_icon1), number_of(f.form.st.enemy_icon2));
         // Typed as the number alone, as the shown text, or pasted as the whole chat line.
         for (const std::string& entry : {std::to_string(same), "検証ＩＤ：" + std::to_string(same),
                                          "12:01 相手: 検証ＩＤ：" + std::to_string(same) + "\r\n",

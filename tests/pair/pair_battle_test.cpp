@@ -127,8 +127,8 @@ void count_rules(const Tform2& f, coverage& cov) {
         {10, 37, true},  {10, 38, true},  {52, 40, true},  {22, 42, true},
     };
     for (const icon_use& u : uses) {
-        if (u.code == code &&
-            (u.attacker ? attacker_icons(f.rules, u.icon) : defender_icons(f.rules, u.icon)) > 0) {
+        if (u.code == code && (u.attacker ? attacker_icons(f.rules, icon_of(u.icon))
+                                          : defender_icons(f.rules, icon_of(u.icon))) > 0) {
             cov.icons[u.icon] += 1;
         }
     }

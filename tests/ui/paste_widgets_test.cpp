@@ -67,7 +67,7 @@ TEST(PasteWidgets, ChatLinePastedIntoOneNumberFieldFillsAllFive) {
     EXPECT_EQ(edit_of(field)->text(), QStringLiteral("22"));
     g.press(g.duel.widget_for("Button1"));
     EXPECT_EQ(g.prog.form2.st.units[6].card_no, 22);
-    EXPECT_EQ(g.prog.form2.st.enemy_icon2, 7);
+    EXPECT_EQ(number_of(g.prog.form2.st.enemy_icon2), 7);
 }
 
 // The text of every message box opened while `act` runs, each closed with its OK as soon as it is up.
