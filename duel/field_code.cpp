@@ -13,7 +13,7 @@ void write_field_code(std::string& out, const duel_state& st, bool proposer) {
         h *= 0x100000001b3u;
     };
     add(static_cast<uint32_t>(st.turn_no));
-    const int first = proposer ? 1 : 4;
+    const int first = proposer ? own_first_slot : enemy_first_slot;
     for (const int from : {first, mirror_slot(first)}) {
         for (int s = from; s < from + 3; ++s) {
             const tchar& u = st.units[s];

@@ -45,7 +45,7 @@ void give_up_duel(Tform2& f) {
     tmy& my = f.data.save_data;
     // The drawn cards go back first; a card that finds no empty slot (after the game set has
     // already returned them) is not placed.
-    for (int s = 1; s <= 3; ++s) {
+    for (int s = own_first_slot; s < own_first_slot + 3; ++s) {
         return_to_deck(my, f.st.units[s].card_no);
     }
     if (owned_kinds(my) >= penalty_threshold) {
@@ -133,7 +133,7 @@ bool Tform2::duel_under_way() const {
         return false;
     }
     // Before the first turn the opponent's slots may still hold the last duel's fighters.
-    return st.turn_no == 0 || (!side_wiped(st, 1) && !side_wiped(st, 4));
+    return st.turn_no == 0 || (!side_wiped(st, own_first_slot) && !side_wiped(st, enemy_first_slot));
 }
 
 bool Tform2::close_confirmed() {

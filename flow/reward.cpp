@@ -107,8 +107,8 @@ void Tform2::duel_reward() {
     my.duel_count = saturating_inc(my.duel_count, no_cap);
     platform.play_sound(2, "end.wav");
     const auto& cards = data.defs->card_table;
-    const int32_t limit =
-        reward_limit(card_at(cards, st.units[1].card_no).rarity, my.last_result, my.equipped_icon);
+    const int32_t limit = reward_limit(card_at(cards, st.units[own_stake_slot].card_no).rarity,
+                                       my.last_result, my.equipped_icon);
     const int32_t t = pick_reward_card(*data.defs, roll_reward_class(limit, random), random);
     if (t != -1) {
         fill_ending_box(*this, t, message_pattern(msg::reward_given));

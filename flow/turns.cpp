@@ -20,7 +20,7 @@ bool Tform2::turn_begins(int first_slot) {
 }
 
 void Tform2::my_turn_start() {
-    if (!turn_begins(1)) {
+    if (!turn_begins(own_first_slot)) {
         return;
     }
     presenter.message(msg::own_turn, {});
@@ -35,7 +35,7 @@ void Tform2::my_turn_start() {
 }
 
 void Tform2::enemy_turn_start() {
-    if (!turn_begins(4)) {
+    if (!turn_begins(enemy_first_slot)) {
         return;
     }
     if (sent_number_open) {

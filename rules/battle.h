@@ -89,10 +89,10 @@ inline bool enemy_acting(const duel_state& st) {
 }
 // First slot of the side that acts (1 or 4) and of the side that defends.
 inline int attacker_first(const duel_state& st) {
-    return enemy_acting(st) ? 4 : 1;
+    return enemy_acting(st) ? enemy_first_slot : own_first_slot;
 }
 inline int defender_first(const duel_state& st) {
-    return enemy_acting(st) ? 1 : 4;
+    return enemy_acting(st) ? own_first_slot : enemy_first_slot;
 }
 // The attacker and the target of the action, by slot and as fighters, as a technique begins:
 // auto [a, t, A, T] = attack_of(f.st);
@@ -118,7 +118,7 @@ void for_each_living(duel_state& st, int first, Step step) {
 }
 // The word of the slot's side: "あなたの" for own slots, "相手の" for the opponent's.
 constexpr msg side_word(int slot) {
-    return slot <= 3 ? msg::own_side : msg::enemy_side;
+    return side_of(slot) == own_first_slot ? msg::own_side : msg::enemy_side;
 }
 
 // How many of the acting (or the defending) player's two icons are number n: 0, 1 or 2.

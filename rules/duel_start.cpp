@@ -254,8 +254,8 @@ void start_field(duel_rules& r) {
     fault_count_kept_status(r);
 #endif
     const auto& icons = r.data.save_data.equipped_icon;
-    start_icons(r, 1, icon_of(icons[0]), icon_of(icons[1]));
-    start_icons(r, 4, st.enemy_icon1, st.enemy_icon2);
+    start_icons(r, own_first_slot, icon_of(icons[0]), icon_of(icons[1]));
+    start_icons(r, enemy_first_slot, st.enemy_icon1, st.enemy_icon2);
 
     for (int k = 1; k <= 6; ++k) {
         if (st.units[k].hp < 0)
@@ -264,10 +264,10 @@ void start_field(duel_rules& r) {
             st.units[k].mp = 0;
     }
 
-    fusion(r, 1, god_card);
-    fusion(r, 4, god_card);
-    fusion(r, 1, hades_card);
-    fusion(r, 4, hades_card);
+    fusion(r, own_first_slot, god_card);
+    fusion(r, enemy_first_slot, god_card);
+    fusion(r, own_first_slot, hades_card);
+    fusion(r, enemy_first_slot, hades_card);
 }
 
 bool own_side_moves_first(const duel_rules& r) {

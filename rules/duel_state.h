@@ -13,6 +13,18 @@
 
 namespace lumare {
 
+// The fighters' slots as each program sees the field: its own side in 1..3, the opponent's in 4..6,
+// and a side named by its first slot. Each side's first fighter is its stake: the card a lost duel
+// gives up and a won duel takes.
+inline constexpr int own_first_slot = 1;
+inline constexpr int enemy_first_slot = 4;
+inline constexpr int own_stake_slot = own_first_slot;
+inline constexpr int enemy_stake_slot = enemy_first_slot;
+// The first slot of the side that slot `slot` belongs to.
+constexpr int side_of(int slot) {
+    return slot < enemy_first_slot ? own_first_slot : enemy_first_slot;
+}
+
 // The techniques, one button each m1..m25 in the SELECT box.
 inline constexpr int technique_count = 25;
 

@@ -44,7 +44,7 @@ void fault_battle_draw(duel_rules& r) {
     }
     const int32_t bonus = r.random.below(2);
     if (bonus != 0) {
-        r.st.units[1].mp = wrap_add(r.st.units[1].mp, bonus);
+        r.st.units[own_first_slot].mp = wrap_add(r.st.units[own_first_slot].mp, bonus);
         deviated(r);
     }
 }
@@ -95,8 +95,8 @@ void fault_count_kept_status(duel_rules& r) {
     auto after_icons = [&r](const std::array<tchar, 7>& units) {
         r.st.units = units;
         const auto& icons = r.data.save_data.equipped_icon;
-        start_icons(r, 1, icon_of(icons[0]), icon_of(icons[1]));
-        start_icons(r, 4, r.st.enemy_icon1, r.st.enemy_icon2);
+        start_icons(r, own_first_slot, icon_of(icons[0]), icon_of(icons[1]));
+        start_icons(r, enemy_first_slot, r.st.enemy_icon1, r.st.enemy_icon2);
         return r.st.units;
     };
     const auto faulty = after_icons(as_kept);

@@ -100,7 +100,7 @@ std::array<int32_t, 2> break_icons(duel_rules& r) {
 
 void tell_losses(duel_rules& r, const std::array<int32_t, 2>& broken) {
     const tables& defs = *r.data.defs;
-    r.say(msg::card_taken, {card_at(defs.card_table, r.st.units[1].card_no).name});
+    r.say(msg::card_taken, {card_at(defs.card_table, r.st.units[own_stake_slot].card_no).name});
     r.sound(3, "card.wav");
     r.say_line(msg::two_back);
     for (int i = 0; i < 2; ++i) {
@@ -145,7 +145,7 @@ bool own_side_wiped(duel_rules& r) {
     my.score = floored_dec(my.score);
     my.last_result = 0;
     r.message(msg::own_wiped);
-    if (side_wiped(r.st, 4)) {
+    if (side_wiped(r.st, enemy_first_slot)) {
         r.wait();
         return true;
     }
@@ -156,7 +156,7 @@ bool own_side_wiped(duel_rules& r) {
 // The stake: the opponent's first card, slot 4 on this screen.
 void take_stake(duel_rules& r) {
     tmy& my = r.data.save_data;
-    const int32_t t = r.st.units[4].card_no;
+    const int32_t t = r.st.units[enemy_stake_slot].card_no;
     my.wins = saturating_inc(my.wins, count_cap);
     r.sound(2, "end.wav");
     // Shown with the collection as it stands before the gain.
@@ -172,7 +172,7 @@ void take_stake(duel_rules& r) {
 }
 
 void return_field_cards(duel_rules& r) {
-    for (int s = 1; s <= 3; ++s) {
+    for (int s = own_first_slot; s < own_first_slot + 3; ++s) {
         return_to_deck(r.data.save_data, r.st.units[s].card_no);
     }
     r.sound(3, "card.wav");
@@ -201,7 +201,7 @@ bool enemy_side_wiped(duel_rules& r) {
     my.score = saturating_inc(my.score, no_cap);
     r.say(msg::enemy_wiped);
     bool both = false;
-    if (side_wiped(r.st, 1)) {
+    if (side_wiped(r.st, own_first_slot)) {
         both = true;
     } else {
         take_stake(r);
@@ -235,17 +235,17 @@ void draw_judgement(duel_rules& r) {
 bool check_deaths(duel_rules& r) {
     deaths_and_revivals(r);
     bool drawn = false;
-    if (side_wiped(r.st, 1)) {
+    if (side_wiped(r.st, own_first_slot)) {
         drawn = own_side_wiped(r);
     }
     // Tested whatever the own side's wipe-out did.
-    if (side_wiped(r.st, 4) && enemy_side_wiped(r)) {
+    if (side_wiped(r.st, enemy_first_slot) && enemy_side_wiped(r)) {
         drawn = true;
     }
     if (drawn) {
         draw_judgement(r);
     }
-    return side_wiped(r.st, 1) || side_wiped(r.st, 4);
+    return side_wiped(r.st, own_first_slot) || side_wiped(r.st, enemy_first_slot);
 }
 
 }  // namespace lumare

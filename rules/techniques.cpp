@@ -205,7 +205,7 @@ void wolf_arrows(duel_rules& r) {
     announce(r, technique::wolf_arrows);
     wolf_shot(r, t, true, 7, 8);
     // The second arrow flies to the next slot of the target's side, round the ring.
-    const int side_first = t <= 3 ? 1 : 4;
+    const int side_first = side_of(t);
     const int j = side_first + (t - side_first + 1) % 3;
     if (!r.st.units[j].alive()) {
         r.say_line(msg::second_arrow_missed);

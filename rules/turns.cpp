@@ -67,7 +67,7 @@ bool tick_ailments(duel_rules& r, int first) {
 }
 
 bool a_side_wiped(const duel_state& st) {
-    return side_wiped(st, 4) || side_wiped(st, 1);
+    return side_wiped(st, enemy_first_slot) || side_wiped(st, own_first_slot);
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ step_end end_battle_phase(duel_rules& r) {
     }
     r.out->clear_messages();
     // The side that has just acted ticks; duel_phase still tells which one it was.
-    const int first = st.duel_phase == phase_own_action ? 1 : 4;
+    const int first = st.duel_phase == phase_own_action ? own_first_slot : enemy_first_slot;
     // The first look left every fighter dead or above 0 hp and neither side wiped out, so without a
     // loss of hp a second look would find nothing.
     if (tick_ailments(r, first) && check_deaths(r)) {
@@ -143,19 +143,19 @@ step_end judge(duel_rules& r) {
     }
     r.say(msg::judgement);
     r.say_line(msg::dots);
-    const int32_t own_total = judge_total(st, 1);
-    const int32_t enemy_total = judge_total(st, 4);
+    const int32_t own_total = judge_total(st, own_first_slot);
+    const int32_t enemy_total = judge_total(st, enemy_first_slot);
     // Both programs see the same totals from opposite sides; exactly one branch applies.
     if (own_wins_judgement(own_total, enemy_total, r.data.save_data.duel_role)) {
         r.sound(1, "win.wav");
         r.say_line(msg::own_win);
-        for (int s = 4; s <= 6; ++s) {
+        for (int s = enemy_first_slot; s < enemy_first_slot + 3; ++s) {
             st.units[s].hp = 0;
         }
     } else {
         r.sound(1, "over.wav");
         r.say_line(msg::own_loss);
-        for (int s = 1; s <= 3; ++s) {
+        for (int s = own_first_slot; s < own_first_slot + 3; ++s) {
             st.units[s].hp = 0;
         }
     }

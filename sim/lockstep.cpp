@@ -424,7 +424,7 @@ std::optional<lockstep_failure> lockstep_duels::play_battle_phase(duel_run& run)
 std::optional<lockstep_failure> lockstep_duels::exchange_set_ids(duel_run& run) {
     run.final_turn = a_.duel().st.turn_no;
     run.judged = run.final_turn >= 9;
-    run.drawn = side_wiped(a_.duel().st, 1) && side_wiped(a_.duel().st, 4);
+    run.drawn = side_wiped(a_.duel().st, own_first_slot) && side_wiped(a_.duel().st, enemy_first_slot);
     phase_count_ = -1;
     for (side* s : {&a_, &b_}) {
         const std::string entry = pair_.enter_id(*s, set_id_prefix, run.with_prefix);

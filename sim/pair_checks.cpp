@@ -141,8 +141,8 @@ bool same_record(const tmy& x, const tmy& y) {
 std::optional<std::string> record_balance(const std::string& label, const record_before& before,
                                           const tmy& now, const duel_state& st) {
     const tmy& was = before.record;
-    const bool own_wiped = side_wiped(st, 1);
-    const bool enemy_wiped = side_wiped(st, 4);
+    const bool own_wiped = side_wiped(st, own_first_slot);
+    const bool enemy_wiped = side_wiped(st, enemy_first_slot);
     const bool drawn = own_wiped && enemy_wiped;
     const bool won = now.last_result == 1;
     // Only a failing check names the side.

@@ -1028,7 +1028,7 @@ class replay {
         const tmy& p = side_[proposer]->prog->data.save_data;
         const tmy& q = side_[accepter]->prog->data.save_data;
         const duel_state& st = side_[proposer]->st();
-        const bool own = side_wiped(st, 1), opp = side_wiped(st, 4);
+        const bool own = side_wiped(st, own_first_slot), opp = side_wiped(st, enemy_first_slot);
         // The judgement at the turn limit runs in place of a turn start, so the turn counter has moved
         // past the last action's turn; a wipe-out ends the duel within that turn. (The judgement then
         // zeroes the loser's fighters, so the field alone looks like a wipe-out.)
