@@ -309,9 +309,7 @@ bool duel_presenter::type_at_once(bool new_line, msg id, std::initializer_list<m
         f.hide_copy_notes();
         shown.clear();
     }
-    const std::size_t start = shown.size();
-    append_message(shown, id, args);
-    const std::size_t length = sjis_length(std::string_view(shown).substr(start));
+    const std::size_t length = append_message(shown, id, args);
     typed_since_wait += length;
     pad(shown, length);
     return true;

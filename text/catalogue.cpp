@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "data/sjis.h"
+#include "data/utf8.h"
+
 namespace lumare {
 namespace {
 
@@ -224,31 +227,85 @@ constexpr bool in_order(const std::array<entry, msg_count>& rows) {
 }
 static_assert(in_order(japanese), "a message lacks its text, or the rows are out of the enum's order");
 
-// An argument as the text it puts in; a number is written into `digits`.
-std::string_view arg_text(const msg_arg& arg, char (&digits)[12]) {
-    switch (arg.what) {
-        case msg_arg::kind::number:
-            return {digits, static_cast<std::size_t>(
-                                std::to_chars(digits, digits + sizeof digits, arg.number).ptr - digits)};
-        case msg_arg::kind::text:
-            return arg.text;
-        case msg_arg::kind::word:
-            return message_pattern(arg.word);
-    }
-    return {};
+// The Shift-JIS width of the UTF-8 character at `at`, as CP932 writes the catalogue's texts: one
+// byte for ASCII, "¥", "‾" and the half-width katakana, two for the rest (a test holds it to the
+// converter's own count).
+constexpr std::size_t sjis_width(std::string_view text, std::size_t at, std::size_t& next) {
+    const utf8_char c = decode_utf8(text, at);
+    next = at + (c.length == 0 ? 1 : c.length);
+    const uint32_t u = c.code;
+    return u < 0x80 || u == 0xA5 || u == 0x203E || (u >= 0xFF61 && u <= 0xFF9F) ? 1 : 2;
 }
 
-// Where the pattern's next "{n}" stands at or after `from` (npos: none), with its n.
-std::size_t next_place(std::string_view pattern, std::size_t from, std::size_t& n) {
-    for (std::size_t open = pattern.find('{', from); open != std::string_view::npos;
-         open = pattern.find('{', open + 1)) {
-        if (open + 2 < pattern.size() && pattern[open + 2] == '}' && pattern[open + 1] >= '0' &&
-            pattern[open + 1] <= '9') {
-            n = static_cast<std::size_t>(pattern[open + 1] - '0');
-            return open;
+// A message's pattern cut into its literal pieces, each followed by the argument it names (or
+// none), worked out when the program is compiled: writing a message is copying, with no search.
+struct piece {
+    uint16_t offset = 0, size = 0, sjis = 0;
+    int8_t arg = -1;
+};
+constexpr std::size_t most_pieces = 6;
+struct layout {
+    std::array<piece, most_pieces> pieces{};
+    uint8_t count = 0;
+};
+
+constexpr layout layout_of(std::string_view pattern) {
+    layout l;
+    std::size_t at = 0;
+    while (at < pattern.size() || l.count == 0) {
+        piece& p = l.pieces[l.count++];
+        p.offset = static_cast<uint16_t>(at);
+        std::size_t end = at;
+        while (end < pattern.size() &&
+               !(pattern[end] == '{' && end + 2 < pattern.size() && pattern[end + 2] == '}' &&
+                 pattern[end + 1] >= '0' && pattern[end + 1] <= '9')) {
+            std::size_t next = end;
+            p.sjis = static_cast<uint16_t>(p.sjis + sjis_width(pattern, end, next));
+            end = next;
+        }
+        p.size = static_cast<uint16_t>(end - at);
+        if (end < pattern.size()) {
+            p.arg = static_cast<int8_t>(pattern[end + 1] - '0');
+            end += 3;
+        }
+        at = end;
+        if (at >= pattern.size()) {
+            break;
         }
     }
-    return std::string_view::npos;
+    return l;
+}
+
+constexpr std::array<layout, msg_count> layouts = [] {
+    std::array<layout, msg_count> all{};
+    for (std::size_t i = 0; i < msg_count; ++i) {
+        all[i] = layout_of(japanese[i].text);
+    }
+    return all;
+}();
+
+// An argument as the text it puts in, with its Shift-JIS length; a number is written into `digits`.
+std::string_view arg_text(const msg_arg& arg, char (&digits)[12], std::size_t& sjis) {
+    switch (arg.what) {
+        case msg_arg::kind::number: {
+            const std::size_t n = static_cast<std::size_t>(
+                std::to_chars(digits, digits + sizeof digits, arg.number).ptr - digits);
+            sjis = n;
+            return {digits, n};
+        }
+        case msg_arg::kind::text:
+            sjis = sjis_length(arg.text);
+            return arg.text;
+        case msg_arg::kind::word: {
+            const layout& w =
+                layouts[static_cast<std::size_t>(arg.word) < msg_count ? static_cast<std::size_t>(arg.word)
+                                                                       : 0];
+            sjis = w.pieces[0].sjis;
+            return message_pattern(arg.word);
+        }
+    }
+    sjis = 0;
+    return {};
 }
 
 }  // namespace
@@ -263,44 +320,46 @@ void compose_message(std::string& into, msg id, std::initializer_list<msg_arg> a
     append_message(into, id, args);
 }
 
-void append_message(std::string& into, msg id, std::initializer_list<msg_arg> args) {
-    const std::string_view pattern = message_pattern(id);
-    if (args.size() == 0) {
-        into.append(pattern);
-        return;
-    }
-    // The arguments' texts first, so that the message is sized once and then filled.
-    constexpr std::size_t most_args = 10;
+std::size_t append_message(std::string& into, msg id, std::initializer_list<msg_arg> args) {
+    const auto index = static_cast<std::size_t>(id);
+    const std::string_view pattern = index < msg_count ? japanese[index].text : std::string_view();
+    const layout& l = layouts[index < msg_count ? index : 0];
+    // The arguments' texts first, so that the message is sized once and then filled. Left without
+    // a first value: a message has a few arguments, and only those are written.
+    struct arg_piece {
+        const char* data;
+        std::size_t size, sjis;
+    };
+    constexpr std::size_t most_args = 6;
     char digits[most_args][12];
-    std::string_view texts[most_args];
+    arg_piece texts[most_args];
     const std::size_t count = std::min(args.size(), most_args);
     for (std::size_t i = 0; i < count; ++i) {
-        texts[i] = arg_text(args.begin()[i], digits[i]);
+        std::size_t length = 0;
+        const std::string_view t = arg_text(args.begin()[i], digits[i], length);
+        texts[i] = {t.data(), t.size(), length};
     }
-    std::size_t size = 0, n = 0;
-    for (std::size_t at = 0, place; at < pattern.size(); at = place + 3) {
-        place = next_place(pattern, at, n);
-        size += (place == std::string_view::npos ? pattern.size() : place) - at;
-        if (place == std::string_view::npos) {
-            break;
+    std::size_t size = 0, sjis = 0;
+    for (std::size_t i = 0; i < l.count; ++i) {
+        const piece& p = l.pieces[i];
+        size += p.size;
+        sjis += p.sjis;
+        if (p.arg >= 0 && static_cast<std::size_t>(p.arg) < count) {
+            size += texts[p.arg].size;
+            sjis += texts[p.arg].sjis;
         }
-        size += n < count ? texts[n].size() : 0;
     }
     const std::size_t start = into.size();
     into.resize(start + size);
     char* out = into.data() + start;
-    for (std::size_t at = 0, place; at < pattern.size(); at = place + 3) {
-        place = next_place(pattern, at, n);
-        const std::string_view piece =
-            pattern.substr(at, (place == std::string_view::npos ? pattern.size() : place) - at);
-        out = std::copy(piece.begin(), piece.end(), out);
-        if (place == std::string_view::npos) {
-            break;
-        }
-        if (n < count) {
-            out = std::copy(texts[n].begin(), texts[n].end(), out);
+    for (std::size_t i = 0; i < l.count; ++i) {
+        const piece& p = l.pieces[i];
+        out = std::copy_n(pattern.data() + p.offset, p.size, out);
+        if (p.arg >= 0 && static_cast<std::size_t>(p.arg) < count) {
+            out = std::copy_n(texts[p.arg].data, texts[p.arg].size, out);
         }
     }
+    return sjis;
 }
 
 }  // namespace lumare

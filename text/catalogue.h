@@ -3,6 +3,8 @@
 // where a message's text is built from its id and arguments. The texts exchanged through the chat
 // are no part of it (duel/chat_texts.h): the other player's program reads them.
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,8 @@ std::string_view message_pattern(msg id);
 // Makes `into` read the message with its arguments: a number in decimal, a text as it is, a word
 // as the catalogue writes it. An argument may not lie inside `into`.
 void compose_message(std::string& into, msg id, std::initializer_list<msg_arg> args);
-// The same written after what `into` holds.
-void append_message(std::string& into, msg id, std::initializer_list<msg_arg> args);
+// The same written after what `into` holds; returns the Shift-JIS length of what it wrote.
+std::size_t append_message(std::string& into, msg id, std::initializer_list<msg_arg> args);
 
 // The same as a new text, for a dialog.
 inline std::string message_text(msg id, std::initializer_list<msg_arg> args = {}) {

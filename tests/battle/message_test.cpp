@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/sjis.h"
 #include "text/catalogue.h"
 
 namespace lumare::test {
@@ -107,6 +108,22 @@ TEST(Catalogue, PutsEachArgumentInItsPlace) {
                 break;
         }
         EXPECT_EQ(shown, r.shown);
+    }
+}
+
+// The Shift-JIS length a message reports, worked out for its pieces when the program is compiled,
+// is the converter's own count of what it wrote: the typing's pace and padding follow it.
+TEST(Catalogue, TheLengthOfEveryMessageIsTheConvertersCount) {
+    std::string shown;
+    for (std::size_t i = 0; i < msg_count; ++i) {
+        const msg id = static_cast<msg>(i);
+        for (const std::initializer_list<msg_arg>& args :
+             {std::initializer_list<msg_arg>{},
+              {std::string_view("ｶｶｯﾃ甲¥"), -12, msg::own_side, std::string_view("x")}}) {
+            shown = "before";
+            const std::size_t length = append_message(shown, id, args);
+            EXPECT_EQ(length, sjis_length(std::string_view(shown).substr(6))) << i;
+        }
     }
 }
 
