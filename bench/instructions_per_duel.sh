@@ -64,7 +64,10 @@ report() {
     if command -v callgrind_annotate >/dev/null 2>&1; then
         rules_one=$(rules_share "$1.$n")
         rules_two=$(rules_share "$1.$twice")
-        echo "$2: of which the rules (rules/): $(((rules_two - rules_one) / n))"
+        # A build from before the rules had a folder of their own has no share to show.
+        if [ "$rules_two" -gt 0 ]; then
+            echo "$2: of which the rules (rules/): $(((rules_two - rules_one) / n))"
+        fi
     fi
 }
 
