@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-#include "rules/battle.h"  // pass_caption
 #include "duel/duel_screen.h"
-#include "duel/tform2.h"  // flash_colour
+#include "duel/tform2.h"   // flash_colour
+#include "rules/battle.h"  // pass_caption
 #include "screen/control_table.h"
 
 namespace lumare {

@@ -33,8 +33,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/battle.h"
 #include "data/save.h"
+#include "rules/battle.h"
 #include "rules/duel_state.h"
 #include "rules/flow.h"
 #include "sim/lockstep.h"

@@ -31,10 +31,10 @@
 #include <string>
 #include <string_view>
 
-#include "rules/choices.h"
 #include "data/save.h"
 #include "duel/chat_texts.h"
 #include "menu/program.h"
+#include "rules/choices.h"
 #include "sim/headless_host.h"
 #include "sim/pair.h"
 #include "sim/pair_checks.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <string>
 
-#include "rules/battle.h"
 #include "data/sjis.h"
 #include "duel/chat_texts.h"
+#include "rules/battle.h"
 #include "tests/verify/logged_duel.h"
 #include "verify/chat_log.h"
 #include "verify/replay.h"

@@ -20,8 +20,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "rules/battle.h"
 #include "data/sjis.h"
+#include "rules/battle.h"
 #include "rules/faults.h"
 #include "sim/lockstep.h"
 
