@@ -1,7 +1,5 @@
 #include "data/sjis.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/cp932_table.h"
 #include "data/utf8.h"
 
 namespace lumare {
@@ -21,59 +20,10 @@ namespace {
 constexpr std::string_view replacement_utf8 = "\xEF\xBF\xBD";  // U+FFFD
 
 constexpr const char* missing_converter_message =
-    "この環境には文字コード CP932（Shift-JIS）の変換機能がないため、LUMARE を起動できません。"
+    "この LUMARE の文字コード CP932（Shift-JIS）の変換表が正しくないため、LUMARE を起動できません。"
     "この変換なしでは、カード名などの文字を相手のプログラムと同じに読めません。\n"
-    "This system's C library (iconv) has no working CP932 (Shift-JIS) converter, so LUMARE cannot "
+    "This build's CP932 (Shift-JIS) table does not convert as the game's files need, so LUMARE cannot "
     "start: without it the game would read its texts differently from the other player's program.";
-
-// One open converter per direction and thread; both encodings are stateless, so a converter only
-// needs resetting between texts.
-class converter {
-  public:
-    converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
-    ~converter() {
-        if (ok())
-            ::iconv_close(cd_);
-    }
-    converter(const converter&) = delete;
-    converter& operator=(const converter&) = delete;
-
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts `in`; a sequence that cannot be converted is replaced by `replacement` and
-    // `skip(rest)` bytes of input are dropped in its place. Without a converter nothing is passed
-    // through unconverted: the texts would then differ from the other player's.
-    template <class Skip>
-    std::string run(std::string_view in, std::string_view replacement, Skip skip) {
-        std::string out;
-        if (!ok())
-            throw sjis_unavailable(missing_converter_message);
-        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in.data());
-        std::size_t src_left = in.size();
-        char buffer[256];
-        while (src_left > 0) {
-            char* dst = buffer;
-            std::size_t dst_left = sizeof buffer;
-            const std::size_t r = ::iconv(cd_, &src, &src_left, &dst, &dst_left);
-            out.append(buffer, static_cast<std::size_t>(dst - buffer));
-            if (r != static_cast<std::size_t>(-1))
-                continue;
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ, or EINVAL for a sequence cut off at the end of the text.
-            out += replacement;
-            const std::size_t n = std::min(src_left, skip(std::string_view(src, src_left)));
-            src += n;
-            src_left -= n;
-            ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        }
-        return out;
-    }
-
-  private:
-    iconv_t cd_;
-};
 
 // Length of the UTF-8 character that starts `text` (1 for a stray byte).
 std::size_t utf8_char_length(std::string_view text) {
@@ -81,14 +31,17 @@ std::size_t utf8_char_length(std::string_view text) {
     return n != 0 ? n : 1;
 }
 
-converter& to_utf8() {
-    thread_local converter c("UTF-8", sjis_encoding);
-    return c;
-}
-
-converter& to_sjis() {
-    thread_local converter c(sjis_encoding, "UTF-8");
-    return c;
+void append_utf8(std::string& out, uint32_t u) {
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | u >> 6);
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | u >> 12);
+        out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
 }
 
 // Texts on which CP932 differs from other Shift-JIS tables ("～", the NEC circled digit, the NEC
@@ -100,30 +53,78 @@ constexpr probe probes[] = {
     {"～", "\x81\x60"}, {"①", "\x87\x40"}, {"髙", "\xfb\xfc"}, {"あ漢", "\x82\xa0\x8a\xbf"}, {"ｱ", "\xb1"},
 };
 
+const cp932_view built_in{cp932::single, cp932::pairs, cp932::encodings, cp932::encoding_count};
+
 }  // namespace
 
-std::optional<std::string> sjis_converter_problem(const char* encoding) {
-    try {
-        converter to_sjis_probe(encoding, "UTF-8");
-        converter to_utf8_probe("UTF-8", encoding);
-        auto unchanged = [](std::string_view) { return std::size_t{1}; };
-        for (const probe& p : probes) {
-            if (to_sjis_probe.run(p.utf8, "?", unchanged) != p.sjis ||
-                to_utf8_probe.run(p.sjis, replacement_utf8, unchanged) != p.utf8)
-                return std::string(missing_converter_message);
+const cp932_view& cp932_built_in() {
+    return built_in;
+}
+
+std::optional<std::string> sjis_converter_problem(const cp932_view& table) {
+    for (const probe& p : probes) {
+        if (utf8_to_sjis(p.utf8, table) != p.sjis || sjis_to_utf8(p.sjis, table) != p.utf8) {
+            return std::string(missing_converter_message);
         }
-    } catch (const sjis_unavailable&) {
-        return std::string(missing_converter_message);
     }
     return std::nullopt;
 }
 
-std::string sjis_to_utf8(std::string_view sjis) {
-    return to_utf8().run(sjis, replacement_utf8, [](std::string_view) { return std::size_t{1}; });
+std::string sjis_to_utf8(std::string_view sjis, const cp932_view& table) {
+    std::string out;
+    out.reserve(sjis.size() + sjis.size() / 2);
+    const auto* b = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    for (std::size_t i = 0; i < n;) {
+        const uint16_t one = table.single[b[i]];
+        if (one == cp932::lead) {
+            // A lead byte and its second byte, or U+FFFD for the lead alone: the next byte is read
+            // again on its own, as the converter the table was read from does.
+            const uint16_t two = i + 1 < n ? table.pairs[cp932::lead_index(b[i])][b[i + 1]] : 0;
+            if (two != 0) {
+                append_utf8(out, two);
+                i += 2;
+                continue;
+            }
+            out += replacement_utf8;
+        } else if (one == cp932::none) {
+            out += replacement_utf8;
+        } else {
+            append_utf8(out, one);
+        }
+        ++i;
+    }
+    return out;
 }
 
-std::string utf8_to_sjis(std::string_view utf8) {
-    return to_sjis().run(utf8, "?", utf8_char_length);
+std::string utf8_to_sjis(std::string_view utf8, const cp932_view& table) {
+    std::string out;
+    out.reserve(utf8.size());
+    const cp932::encoding* begin = table.encodings;
+    const cp932::encoding* end = table.encodings + table.encoding_count;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const utf8_char c = decode_utf8(utf8, i);
+        const cp932::encoding* found = end;
+        if (c.length != 0 && c.code <= 0xFFFF) {
+            found = std::lower_bound(begin, end, c.code,
+                                     [](const cp932::encoding& e, uint32_t u) { return e.code_point < u; });
+            if (found != end && found->code_point != c.code) {
+                found = end;
+            }
+        }
+        if (found == end) {
+            // Not a character, or none that CP932 writes.
+            out += '?';
+            i += std::min(utf8.size() - i, utf8_char_length(utf8.substr(i)));
+            continue;
+        }
+        if (found->sjis > 0xFF) {
+            out += static_cast<char>(found->sjis >> 8);
+        }
+        out += static_cast<char>(found->sjis & 0xFF);
+        i += c.length;
+    }
+    return out;
 }
 
 namespace {

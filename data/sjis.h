@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,28 +15,37 @@
 namespace lumare {
 
 // CP932 rather than SHIFT_JIS: only the Windows table maps "～" and the NEC/IBM extensions the way
-// the game's files were written.
+// the game's files were written. The program converts with a table of its own, read off the build
+// machine's iconv at build time (data/cp932_table.h), so that it converts alike on every platform,
+// also one whose C library has no CP932.
 inline constexpr const char* sjis_encoding = "CP932";
 
-// The C library cannot convert CP932. An io_error, so that loading and saving report it like a file
-// they cannot read or write; every program start checks for it first (sjis_converter_problem).
+// Kept for the callers that report a missing converter as an io_error; the table never throws it.
 struct sjis_unavailable : io_error {
     using io_error::io_error;
 };
 
-// Nullopt when the C library converts `encoding` both ways exactly as the game's files need (texts
-// where CP932 differs from other Shift-JIS tables are tried). Otherwise the one message, in Japanese
-// with an English line, with which the game and the tools refuse to start: without the converter
-// the two players' programs could read names differently and compute different duels.
-std::optional<std::string> sjis_converter_problem(const char* encoding = sjis_encoding);
+// A CP932 table as data/cp932_table.h lays it out; the program's own by default.
+namespace cp932 {
+struct encoding;
+}
+struct cp932_view {
+    const uint16_t* single;
+    const uint16_t (*pairs)[256];
+    const cp932::encoding* encodings;
+    std::size_t encoding_count;
+};
+const cp932_view& cp932_built_in();
 
-// Bytes that CP932 cannot decode become U+FFFD. Throws sjis_unavailable only when the converter
-// itself is missing; a text is never passed through unconverted.
-std::string sjis_to_utf8(std::string_view sjis);
-// Characters that CP932 cannot encode become "?". Throws sjis_unavailable only when the converter
-// itself is missing.
-std::string utf8_to_sjis(std::string_view utf8);
-
+// Nullopt when the table converts the texts where CP932 differs from other Shift-JIS tables as the
+// game's files need. Otherwise the one message, in Japanese with an English line, with which the
+// game and the tools refuse to start: a table that converts otherwise would read names differently
+// from the other player's program and compute different duels.
+std::optional<std::string> sjis_converter_problem(const cp932_view& table = cp932_built_in());
+// Bytes that CP932 cannot decode become U+FFFD (a lead byte alone, then the next byte read again).
+std::string sjis_to_utf8(std::string_view sjis, const cp932_view& table = cp932_built_in());
+// Characters that CP932 cannot encode, and bytes that are no UTF-8, become "?".
+std::string utf8_to_sjis(std::string_view utf8, const cp932_view& table = cp932_built_in());
 // Number of Shift-JIS bytes of a UTF-8 text, counted from the UTF-8 itself (nothing is converted).
 // The lengths of the texts counted last are remembered per thread, each with its text (or, for a text
 // of 4 to 15 bytes, its bytes), which is compared whole before its length is taken.

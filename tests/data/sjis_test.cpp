@@ -1,13 +1,21 @@
 #include "data/sjis.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/cp932_table.h"
+#include "data/utf8.h"
 
 namespace lumare {
 namespace {
@@ -49,19 +57,107 @@ TEST(Sjis, BadInputIsReplacedNotThrown) {
     EXPECT_EQ(sjis_length("\U0001F600"), 1u);
 }
 
-// The check every program start makes: this system has the converter; a missing one, or one that
-// opens but maps "～" and the NEC/IBM characters otherwise, gives the one refusal message.
-TEST(Sjis, StartsOnlyWithAWorkingCp932Converter) {
+// The check every program start makes: the table converts "～" and the NEC/IBM characters as CP932
+// does; a table that maps them otherwise (as plain JIS would) gives the one refusal message.
+TEST(Sjis, StartsOnlyWithATableThatConvertsAsTheFilesNeed) {
     EXPECT_EQ(sjis_converter_problem(), std::nullopt);
-    EXPECT_EQ(sjis_converter_problem("CP932"), std::nullopt);
-    const std::optional<std::string> missing = sjis_converter_problem("NO-SUCH-ENCODING-LUMARE");
-    ASSERT_TRUE(missing.has_value());
-    EXPECT_NE(missing->find("CP932"), std::string::npos);
-    EXPECT_NE(missing->find("起動できません"), std::string::npos);
-    EXPECT_NE(missing->find("cannot start"), std::string::npos);
-    for (const char* other : {"SHIFT_JIS", "EUC-JP", "UTF-8", "ISO-8859-1"}) {
-        SCOPED_TRACE(other);
-        EXPECT_EQ(sjis_converter_problem(other), missing);
+    // "～" (0x8160) read as U+301C, the wave dash of plain Shift-JIS.
+    std::vector<std::array<uint16_t, 256>> pairs(cp932::lead_count);
+    for (int l = 0; l < cp932::lead_count; ++l) {
+        std::copy(std::begin(cp932::pairs[l]), std::end(cp932::pairs[l]), pairs[l].begin());
+    }
+    pairs[cp932::lead_index(0x81)][0x60] = 0x301C;
+    const cp932_view plain_jis{cp932::single, reinterpret_cast<const uint16_t(*)[256]>(pairs.data()),
+                               cp932::encodings, cp932::encoding_count};
+    const std::optional<std::string> refused = sjis_converter_problem(plain_jis);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_NE(refused->find("CP932"), std::string::npos);
+    EXPECT_NE(refused->find("起動できません"), std::string::npos);
+    EXPECT_NE(refused->find("cannot start"), std::string::npos);
+    EXPECT_EQ(sjis_to_utf8("\x81\x60", plain_jis), "\u301C");
+}
+
+// The reference: this machine's iconv, as the program converted before it had a table of its own
+// (a byte it cannot decode becomes U+FFFD and is passed; a character it cannot encode becomes "?" and
+// the whole of its UTF-8 sequence is passed).
+std::string by_iconv(const char* to, const char* from, std::string_view in, std::string_view replacement,
+                     bool skip_character) {
+    iconv_t cd = ::iconv_open(to, from);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string out;
+    char* src = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    while (left > 0) {
+        char buffer[64];
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        const std::size_t r = ::iconv(cd, &src, &left, &dst, &room);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (r != static_cast<std::size_t>(-1) || errno == E2BIG) {
+            continue;
+        }
+        out += replacement;
+        std::size_t n = 1;
+        if (skip_character) {
+            n = utf8_shape_length(std::string_view(src, left));
+            n = n == 0 ? 1 : n;
+        }
+        n = std::min(n, left);
+        src += n;
+        left -= n;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    ::iconv_close(cd);
+    return out;
+}
+
+std::string iconv_to_utf8(std::string_view sjis) {
+    return by_iconv("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", false);
+}
+std::string iconv_to_sjis(std::string_view utf8) {
+    return by_iconv("CP932", "UTF-8", utf8, "?", true);
+}
+
+// The table converts exactly as this machine's iconv: every byte, every pair, every character of
+// the Basic Multilingual Plane, and texts of random bytes either way.
+TEST(Sjis, TheTableConvertsAsThisMachinesIconv) {
+    for (unsigned l = 0; l < 256; ++l) {
+        const std::string one(1, static_cast<char>(l));
+        ASSERT_EQ(sjis_to_utf8(one), iconv_to_utf8(one)) << l;
+        for (unsigned t = 0; t < 256; ++t) {
+            const std::string two{static_cast<char>(l), static_cast<char>(t)};
+            ASSERT_EQ(sjis_to_utf8(two), iconv_to_utf8(two)) << l << " " << t;
+        }
+    }
+    for (uint32_t u = 0; u <= 0x10FFFF; u += u < 0x10000 ? 1 : 0x1111) {
+        if (u >= 0xD800 && u <= 0xDFFF) {
+            continue;
+        }
+        std::string c;
+        if (u < 0x80) {
+            c += static_cast<char>(u);
+        } else if (u < 0x800) {
+            c += {static_cast<char>(0xC0 | u >> 6), static_cast<char>(0x80 | (u & 0x3F))};
+        } else if (u < 0x10000) {
+            c += {static_cast<char>(0xE0 | u >> 12), static_cast<char>(0x80 | (u >> 6 & 0x3F)),
+                  static_cast<char>(0x80 | (u & 0x3F))};
+        } else {
+            c += {static_cast<char>(0xF0 | u >> 18), static_cast<char>(0x80 | (u >> 12 & 0x3F)),
+                  static_cast<char>(0x80 | (u >> 6 & 0x3F)), static_cast<char>(0x80 | (u & 0x3F))};
+        }
+        ASSERT_EQ(utf8_to_sjis(c), iconv_to_sjis(c)) << u;
+    }
+    // Random texts, their bytes drawn mostly among the lead bytes, UTF-8's lead and continuation
+    // bytes and ASCII, so that cut and stray sequences come up often.
+    std::mt19937 random(932);
+    const std::string_view often = "\x81\x82\x88\x9f\xe0\xfc\xfd\x80\xa0\xc3\xe3\xef\xf0\xbf\x60\x40" "a";
+    for (int n = 0; n < 20000; ++n) {
+        std::string text(1 + random() % 12, '\0');
+        for (char& ch : text) {
+            ch = random() % 3 == 0 ? static_cast<char>(random() % 256) : often[random() % often.size()];
+        }
+        ASSERT_EQ(sjis_to_utf8(text), iconv_to_utf8(text)) << n;
+        ASSERT_EQ(utf8_to_sjis(text), iconv_to_sjis(text)) << n;
     }
 }
 

@@ -50,6 +50,8 @@ set(may_ui ${rules_lib} menu/ ui/ sound/sound_device.h verify/watch.h verify/cha
 set(may_app ${rules_lib} menu/ ui/ sound/sound_device.h verify/watch.h verify/chat_log.h)
 
 set(may_tools/gen_data data/)
+# The CP932 generator reads the build machine's iconv alone.
+set(may_tools/gen_cp932 tools/gen_cp932/)
 set(may_tools/gen_media tools/gen_media/)
 set(may_tools/gen_pictures data/)
 set(may_tools/gen_icon ui/menu_art.h)
