@@ -150,7 +150,9 @@ TEST(Sjis, TheTableConvertsAsThisMachinesIconv) {
     // Random texts, their bytes drawn mostly among the lead bytes, UTF-8's lead and continuation
     // bytes and ASCII, so that cut and stray sequences come up often.
     std::mt19937 random(932);
-    const std::string_view often = "\x81\x82\x88\x9f\xe0\xfc\xfd\x80\xa0\xc3\xe3\xef\xf0\xbf\x60\x40" "a";
+    const std::string_view often =
+        "\x81\x82\x88\x9f\xe0\xfc\xfd\x80\xa0\xc3\xe3\xef\xf0\xbf\x60\x40"
+        "a";
     for (int n = 0; n < 20000; ++n) {
         std::string text(1 + random() % 12, '\0');
         for (char& ch : text) {
