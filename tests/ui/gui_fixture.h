@@ -35,18 +35,22 @@ inline QApplication& application() {
     return *app;
 }
 
+// The deadline of every wait for the desktop: success comes within milliseconds, and a sanitized build
+// beside every core busy has been seen to need more than 20 s for a window manager's first frame.
+inline constexpr int desktop_deadline_ms = 90000;
+
 // Waits, with a deadline that success never reaches, until `done` holds; Qt's events go on meanwhile.
 // Under a window manager the frame, the place and the size of a window come from the manager a
 // little after the window is shown; offscreen they are there at once.
 template <typename Done>
 bool wait_until(Done done) {
-    return QTest::qWaitFor(done, 20000);
+    return QTest::qWaitFor(done, desktop_deadline_ms);
 }
 
 // Waits until `window` is on the screen as the desktop shows it: exposed, and under a window
 // manager inside its frame.
 inline bool framed(QWidget& window) {
-    if (!QTest::qWaitForWindowExposed(&window, 20000)) {
+    if (!QTest::qWaitForWindowExposed(&window, desktop_deadline_ms)) {
         return false;
     }
     if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
