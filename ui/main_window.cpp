@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "menu/menu_controls.h"
+#include "menu/menu_handlers.h"
 #include "menu/tform1.h"
 #include "ui/fixed_window.h"
 
@@ -23,34 +24,6 @@ main_window::main_window(TForm1& form, QWidget* parent)
       form_(form) {
     apply_form_look(*this, 9, false);
     setAcceptDrops(true);  // a chat log to replay (on_file_dropped)
-    using enum menu_control;
-    // The buttons' and the lists' handlers by their rows; Button21 runs Button12Click. Enter on a
-    // list does what its button does with the row: into the deck, back into the collection, equip,
-    // take off.
-    auto on = [this](menu_control c, handler pressed, handler activated = nullptr) {
-        handlers_[index_of(c)] = pressed;
-        list_buttons_[index_of(c)] = activated;
-    };
-    on(Button1, &TForm1::Button1Click);
-    on(Button2, &TForm1::Button2Click);
-    on(Button6, &TForm1::Button6Click);
-    on(Button13, &TForm1::Button13Click);
-    on(Button4, &TForm1::Button4Click);
-    on(Button3, &TForm1::Button3Click);
-    on(Button14, &TForm1::Button14Click);
-    on(Button8, &TForm1::Button8Click);
-    on(Button7, &TForm1::Button7Click);
-    on(Button9, &TForm1::Button9Click);
-    on(Button17, &TForm1::Button17Click);
-    on(Button19, &TForm1::Button19Click);
-    on(Button18, &TForm1::Button18Click);
-    on(Button21, &TForm1::Button12Click);
-    on(card_list, &TForm1::card_listMouseDown, &TForm1::Button8Click);
-    on(dekki_list, &TForm1::dekki_listMouseDown, &TForm1::Button7Click);
-    on(icon_list, &TForm1::icon_listMouseDown, &TForm1::Button19Click);
-    on(icon_list2, &TForm1::icon_list2MouseDown, &TForm1::Button18Click);
-    on(duel_copy_b, &TForm1::duel_copy_bClick);
-    on(help_page_b, &TForm1::help_page_bClick);
     screen_events events;
     events.pressed = [this](std::size_t row, control&) {
         if (row == index_of(menu_control::settings_b)) {
@@ -60,12 +33,12 @@ main_window::main_window(TForm1& form, QWidget* parent)
             }
             return;
         }
-        if (handler h = handlers_[row]; h != nullptr) {
+        if (handler h = menu_handlers.pressed[row]; h != nullptr) {
             forward(h);
         }
     };
     events.activated = [this](std::size_t row, control&) {
-        if (handler h = list_buttons_[row]; h != nullptr) {
+        if (handler h = menu_handlers.activated[row]; h != nullptr) {
             forward(h);
         }
     };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "menu/menu_handlers.h"
 #include "menu/tform1.h"
 #include "ui/screen_binder.h"
 
@@ -25,7 +26,7 @@ class main_window : public screen_window {
     // Whether a press on the control of that row of menu_controls reaches a handler.
     bool handles(std::size_t row) const {
         return row == index_of(menu_control::settings_b) ||
-               (row < handlers_.size() && handlers_[row] != nullptr);
+               (row < menu_control_count && menu_handlers.pressed[row] != nullptr);
     }
 
   protected:
@@ -37,9 +38,6 @@ class main_window : public screen_window {
 
   private:
     using handler = void (TForm1::*)();
-    // The handler of each control's press by its row of menu_controls, and of Enter on a list.
-    std::array<handler, menu_control_count> handlers_{};
-    std::array<handler, menu_control_count> list_buttons_{};
     void forward(handler h);
 
     TForm1& form_;
