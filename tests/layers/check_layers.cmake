@@ -14,7 +14,7 @@ endif()
 
 # The program's layers: the first folder of every project header. A source file anywhere in the tree
 # that no rule below covers fails, so that a new folder gets its rule when it gets its first file.
-set(layer_folders data rules text screen duel battle flow menu sim verify sound ui app tools tests bench fuzz)
+set(layer_folders data rules text screen duel battle flow menu web sim verify sound ui app tools tests bench fuzz)
 # What a C or C++ source file's name ends in: sources, headers and the parts they include.
 set(source_endings c cc cp cpp cxx c++ C h hh hp hpp hxx h++ H inc inl ipp tpp tcc ixx cppm ccm cxxm mpp)
 
@@ -39,6 +39,8 @@ set(may_duel ${rules_lib})
 set(may_battle ${rules_lib})
 set(may_flow ${rules_lib})
 set(may_menu ${rules_lib} menu/)
+# web/ serves a front end that draws the screen models itself: it reads the models alone.
+set(may_web data/ screen/ web/)
 set(may_sim ${headless})
 # verify/ follows a chat log on two headless programs (the verifier's and the watched replay's engine).
 set(may_verify ${headless} verify/)
@@ -65,6 +67,7 @@ set(may_tests/duel ${headless} tests/duel/)
 set(may_tests/battle ${headless} tests/battle/)
 set(may_tests/flow ${headless} tests/flow/ tests/data/temp_folder.h)
 set(may_tests/menu ${headless} tests/menu/ tests/data/temp_folder.h)
+set(may_tests/web ${headless} web/ tests/web/)
 set(may_tests/pair ${headless} tests/pair/)
 set(may_tests/sim ${headless} tests/sim/)
 # The killed saver shares the data tests' temporary folder.
