@@ -11,6 +11,8 @@ web=$PWD/build-web
 command -v emcmake >/dev/null || { echo "needs: apt-get install -y emscripten googletest" >&2; exit 1; }
 # Emscripten's own JavaScript tools find Debian's Node.js modules (acorn, terser) only here.
 export NODE_PATH=/usr/share/nodejs
+# Each link's optimizer (Binaryen) runs on every core unless told: -j5 then holds for the links too.
+export BINARYEN_CORES=1
 
 [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -G Ninja -DLUMARE_HEADLESS=ON -DLUMARE_TESTS=OFF
 cmake --build "$native" -j5 --target lumare_generators
