@@ -2,8 +2,8 @@
 # protector, fortified C library calls, format checks, and a read-only relocation table bound at
 # start. Every program of the build gets it, so the tests run what the package ships. The sanitizer
 # and fuzzing builds go without: their own checks replace it, and fortified calls hide accesses
-# from AddressSanitizer.
-if(NOT LUMARE_HARDEN OR LUMARE_SANITIZE OR LUMARE_TSAN OR LUMARE_FUZZ)
+# from AddressSanitizer. WebAssembly has neither a stack protector nor relocations to protect.
+if(NOT LUMARE_HARDEN OR LUMARE_SANITIZE OR LUMARE_TSAN OR LUMARE_FUZZ OR EMSCRIPTEN)
   return()
 endif()
 add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)

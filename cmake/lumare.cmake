@@ -24,3 +24,26 @@ function(lumare_test name)
     set_tests_properties(${name} PROPERTIES LABELS headless)
   endif()
 endfunction()
+
+# lumare_generator(<name> SOURCES <files...> [LIBS <targets...>])
+# A program that the build runs to make its own files; `lumare_generators` builds them all. A cross
+# build (the web build) cannot run what it compiles: there the generator of that name in
+# LUMARE_HOST_TOOLS_DIR, built natively from the same sources, is run instead.
+function(lumare_generator name)
+  cmake_parse_arguments(G "" "" "SOURCES;LIBS" ${ARGN})
+  if(LUMARE_HOST_TOOLS_DIR)
+    if(NOT EXISTS ${LUMARE_HOST_TOOLS_DIR}/${name})
+      message(FATAL_ERROR "${LUMARE_HOST_TOOLS_DIR}/${name} is missing: build the target lumare_generators "
+                          "in a native build folder first")
+    endif()
+    add_executable(${name} IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${LUMARE_HOST_TOOLS_DIR}/${name})
+    return()
+  endif()
+  add_executable(${name} ${G_SOURCES})
+  target_link_libraries(${name} PRIVATE ${G_LIBS} lumare_options)
+  if(NOT TARGET lumare_generators)
+    add_custom_target(lumare_generators)
+  endif()
+  add_dependencies(lumare_generators ${name})
+endfunction()

@@ -132,10 +132,15 @@ struct keyed_ability_name {
     ability what;
 };
 
+// The classic algorithms, not the ranges ones: the web build's C++ library (Emscripten's libc++)
+// has no ranges algorithms yet.
+constexpr bool shorter_name(const ability_name& a, const ability_name& b) {
+    return a.name.size() < b.name.size();
+}
 constexpr size_t shortest_ability_name =
-    std::ranges::min(card_ability_names, {}, [](const ability_name& a) { return a.name.size(); }).name.size();
+    std::min_element(std::begin(card_ability_names), std::end(card_ability_names), shorter_name)->name.size();
 constexpr size_t longest_ability_name =
-    std::ranges::max(card_ability_names, {}, [](const ability_name& a) { return a.name.size(); }).name.size();
+    std::max_element(std::begin(card_ability_names), std::end(card_ability_names), shorter_name)->name.size();
 static_assert(shortest_ability_name >= 4);
 
 // The names by length; those of length n are keyed_ability_names[of_length[n]] up to
@@ -146,14 +151,21 @@ constexpr auto keyed_ability_names = [] {
         keyed[i] = {first_four(card_ability_names[i].name), card_ability_names[i].name,
                     card_ability_names[i].what};
     }
-    std::ranges::sort(keyed, {}, [](const keyed_ability_name& k) { return k.name.size(); });
+    // Written out, as that library cannot sort at compile time. The order within one length is of
+    // no matter: a name's abilities are all gathered.
+    for (size_t i = 1; i < keyed.size(); ++i) {
+        for (size_t j = i; j > 0 && keyed[j].name.size() < keyed[j - 1].name.size(); --j) {
+            std::swap(keyed[j], keyed[j - 1]);
+        }
+    }
     return keyed;
 }();
 constexpr auto of_length = [] {
     std::array<uint8_t, longest_ability_name + 2> first{};
     for (size_t n = 0; n < first.size(); ++n) {
-        first[n] = static_cast<uint8_t>(std::ranges::count_if(
-            keyed_ability_names, [n](const keyed_ability_name& k) { return k.name.size() < n; }));
+        first[n] = static_cast<uint8_t>(
+            std::count_if(keyed_ability_names.begin(), keyed_ability_names.end(),
+                          [n](const keyed_ability_name& k) { return k.name.size() < n; }));
     }
     return first;
 }();

@@ -350,6 +350,9 @@ TEST_F(first_start, the_lock_of_a_killed_program_is_free_at_once) {
 // A program the game starts (a browser for the chat) does not inherit the lock: once the game has
 // let go, the folder is free although that program still runs.
 TEST_F(first_start, a_program_started_meanwhile_does_not_keep_the_folder_held) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build starts no other program";
+#else
     std::optional<home_claim> game(claim_home(where));
     ASSERT_TRUE(game->lock.held());
     int input[2];
@@ -370,6 +373,7 @@ TEST_F(first_start, a_program_started_meanwhile_does_not_keep_the_folder_held) {
     ::close(input[1]);  // cat reads the end and ends
     int status = 0;
     ::waitpid(started, &status, 0);
+#endif
 }
 
 // A lock file that is no plain file cannot be held: the start is refused and the file named, at once.

@@ -225,7 +225,10 @@ void print_summary(const lockstep_duels& sim, const options& o, double secs) {
     for (const auto& [name, n] : s.abilities) {
         rows.emplace_back(name, n);
     }
-    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+    // The most announced first; equal counts by name, so that every C++ library's sort prints them alike.
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) {
+        return x.second != y.second ? x.second > y.second : x.first < y.first;
+    });
     print_counts("abilities", rows);
 
     rows.clear();
