@@ -231,6 +231,7 @@ TEST(LoadTables, TheSameBytesShareOneDecodeThatNoProgramChanges) {
 // Programs starting on several threads at once, on two sets of files, end up with one set of rows
 // for each set of bytes.
 TEST(LoadTables, StartsOnSeveralThreadsShareOneDecodePerSetOfBytes) {
+    LUMARE_NATIVE_ONLY("threads");
     program_folder a, b;
     for (program_folder* f : {&a, &b}) {
         f->put("my.dat", my_dat_with_wins(1));
@@ -388,6 +389,7 @@ std::string with_line(const std::string& bytes, int number, std::string_view val
 }
 
 TEST(LoadTables, WhatIsNotASmallPlainFileIsRefusedWithoutWaiting) {
+    LUMARE_NATIVE_ONLY("FIFOs");
     namespace fs = std::filesystem;
     struct odd_file {
         const char* what;
@@ -590,6 +592,7 @@ TEST(SavePlayer, KeepsTheReplacedSaveAsBackup) {
 // once. A folder is the player's and stays as it is; a link that leads to no file, or a FIFO, holds
 // nothing and gives way to the backup; a link to a file not made yet gets it made there.
 TEST(SavePlayer, ABackupThatIsNoFileNeverStopsTheSave) {
+    LUMARE_NATIVE_ONLY("FIFOs and links");
     namespace fs = std::filesystem;
     enum class outcome { skipped, replaced, through_link };
     struct backup_case {
@@ -756,6 +759,7 @@ TEST(SavePlayer, ThroughALinkTheLinkStaysAndTheBackupSitsBesideTheTarget) {
 }
 
 TEST(SavePlayer, StaleTemporaryFilesGoBeforeLoadingAndAfterASave) {
+    LUMARE_NATIVE_ONLY("file locks and ages");
     namespace fs = std::filesystem;
     program_folder f;
     put_loadable_files(f, my_dat_with_wins(2));

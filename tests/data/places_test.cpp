@@ -292,6 +292,7 @@ TEST_F(first_start, a_backup_already_in_the_players_folder_is_kept) {
 // One program at a time on a player's folder: a second claim is refused and names the folder, until
 // the first lets go.
 TEST_F(first_start, a_second_claim_on_the_folder_is_refused_while_the_first_holds_it) {
+    LUMARE_NATIVE_ONLY("file locks");
     std::optional<home_claim> first(claim_home(where));
     ASSERT_FALSE(first->refusal.has_value()) << *first->refusal;
     EXPECT_TRUE(first->lock.held());
@@ -316,6 +317,7 @@ bool read_byte(int fd) {
 
 // A program killed while it holds the folder leaves no lock behind: the next start takes it.
 TEST_F(first_start, the_lock_of_a_killed_program_is_free_at_once) {
+    LUMARE_NATIVE_ONLY("other processes");
     int ready[2];
     int hold[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -378,6 +380,7 @@ TEST_F(first_start, a_program_started_meanwhile_does_not_keep_the_folder_held) {
 
 // A lock file that is no plain file cannot be held: the start is refused and the file named, at once.
 TEST_F(first_start, a_lock_file_that_is_no_file_is_named) {
+    LUMARE_NATIVE_ONLY("file locks");
     fs::create_directories(where.home_dir);
     const fs::path lock = where.home_dir / std::string(home_lock_file);
     write_bytes(where.home_dir / "elsewhere", "");

@@ -16,6 +16,7 @@
 
 #include "data/cp932_table.h"
 #include "data/utf8.h"
+#include "tests/data/temp_folder.h"
 
 namespace lumare {
 namespace {
@@ -121,6 +122,7 @@ std::string iconv_to_sjis(std::string_view utf8) {
 // The table converts exactly as this machine's iconv: every byte, every pair, every character of
 // the Basic Multilingual Plane, and texts of random bytes either way.
 TEST(Sjis, TheTableConvertsAsThisMachinesIconv) {
+    LUMARE_NATIVE_ONLY("this machine's iconv, which has CP932 only natively");
     for (unsigned l = 0; l < 256; ++l) {
         const std::string one(1, static_cast<char>(l));
         ASSERT_EQ(sjis_to_utf8(one), iconv_to_utf8(one)) << l;

@@ -14,6 +14,15 @@
 #include <string>
 #include <string_view>
 
+// A test of what only a native system gives (file locks, FIFOs, threads, other processes, a file's
+// age set by hand) is skipped in the web build: Emscripten's file system under Node.js has none of
+// them, and the page keeps its files in the browser's storage instead.
+#if defined(__EMSCRIPTEN__)
+#define LUMARE_NATIVE_ONLY(why) GTEST_SKIP() << "native only: " << (why)
+#else
+#define LUMARE_NATIVE_ONLY(why) static_cast<void>(0)
+#endif
+
 namespace lumare::test_files {
 
 class temp_folder {

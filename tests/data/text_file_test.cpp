@@ -480,6 +480,7 @@ std::set<std::string> names_in(const std::filesystem::path& folder) {
 }
 
 TEST(RemoveStaleTempFiles, OnlyThePatternOfItsOwnReplacements) {
+    LUMARE_NATIVE_ONLY("file locks and ages");
     namespace fs = std::filesystem;
     test_files::temp_folder dir;
     const fs::path file = dir.path() / "my.dat";
@@ -515,6 +516,7 @@ TEST(RemoveStaleTempFiles, OnlyThePatternOfItsOwnReplacements) {
 }
 
 TEST(RemoveStaleTempFiles, BesideTheTargetOfALink) {
+    LUMARE_NATIVE_ONLY("file locks and ages");
     namespace fs = std::filesystem;
     test_files::temp_folder dir;
     fs::create_directories(dir.path() / "dat");
@@ -530,6 +532,7 @@ TEST(RemoveStaleTempFiles, BesideTheTargetOfALink) {
 // Several files at once, two of them in one folder (read once for both) and one through a link into
 // another: each file's own leftovers go, nothing else, and a loop of links is passed over.
 TEST(RemoveStaleTempFiles, SeveralFilesInOneCall) {
+    LUMARE_NATIVE_ONLY("file locks and ages");
     namespace fs = std::filesystem;
     test_files::temp_folder dir;
     fs::create_directories(dir.path() / "home");
@@ -567,6 +570,7 @@ TEST(RemoveStaleTempFiles, SeveralFilesInOneCall) {
 // file is unlocked, and only its age tells it from one a killed program left. A sweep in that moment
 // must leave it, or that program's save fails.
 TEST(RemoveStaleTempFiles, OnlyUnlockedOnesLeftLongAgo) {
+    LUMARE_NATIVE_ONLY("file locks and ages");
     namespace fs = std::filesystem;
     struct temp_case {
         const char* what;
@@ -604,6 +608,7 @@ TEST(RemoveStaleTempFiles, OnlyUnlockedOnesLeftLongAgo) {
 // What read_regular_file would say, told without reading and without blocking on a FIFO; nothing at
 // all is no problem (a file not made yet).
 TEST(RegularFileProblem, NamesWhatCannotBeReadAndPassesWhatCan) {
+    LUMARE_NATIVE_ONLY("FIFOs and devices");
     namespace fs = std::filesystem;
     test_files::temp_folder dir;
     const fs::path d = dir.path();

@@ -461,6 +461,7 @@ TEST_F(menu_fixture, DeckButtonOpensTheDeckScreen) {
 
 // Temporary files that killed saves left behind go at the program start; other files stay.
 TEST_F(menu_fixture, StartRemovesStaleTemporaryFilesOfSaves) {
+    LUMARE_NATIVE_ONLY("file locks and ages");
     write_bytes(dir / "my.dat.tmp-k1LLed", "half a save");
     write_bytes(dir / "記録.txt.tmp-k1LLed", "half a record");
     write_bytes(dir / "my.dat.tmp-notes.txt", "someone else's");

@@ -15,6 +15,7 @@
 
 #include "data/sjis.h"
 #include "duel/chat_texts.h"
+#include "tests/data/temp_folder.h"
 #include "tests/verify/logged_duel.h"
 #include "verify/chat_log.h"
 #include "verify/replay.h"
@@ -439,6 +440,7 @@ run_result run_tool(const std::vector<std::string>& args) {
 }
 
 TEST(ChatHabits, HelpAndVersionGoToStandardOutput) {
+    LUMARE_NATIVE_ONLY("other processes");
     const run_result help = run_tool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: lumare-verify"), std::string::npos) << help.out;
@@ -453,6 +455,7 @@ TEST(ChatHabits, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(ChatHabits, ALogThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    LUMARE_NATIVE_ONLY("FIFOs");
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("lumare_verify_files_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
