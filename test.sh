@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; then every test again under ASan and UBSan (the windows on
 # Qt's offscreen platform and the sound on SDL's dummy and disk drivers too), the sound tests under
-# ThreadSanitizer, and every fuzz target for 20 seconds (side by side). The installed tree and the
+# ThreadSanitizer, every fuzz target for 20 seconds (side by side), and the headless layers built with
+# Emscripten under Node.js against the native build. The installed tree and the
 # Debian package are checked once the main build's tests pass. Each stage's time is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -64,3 +65,16 @@ cmake --build build-tsan -j "$jobs" --target sound_channels_test sound_music_tes
 
 stage "fuzzing"
 ./fuzz.sh all 20
+
+# The headless layers built with Emscripten run under Node.js as the native build does: the
+# simulator prints the same (but its timing line), the golden test keeps its digests, and the headless
+# tests pass (those of what only a native system has are skipped there, each saying why).
+stage "web build (emscripten)"
+scripts/web_build.sh build
+stage "web tests (node)"
+for args in "--duels 3000 --seed 1" "--duels 3000 --seed 7 --close-percent 30 --save-percent 50 --fresh-percent 20"; do
+  # shellcheck disable=SC2086
+  diff <(build/tools/lumare_sim/lumare-sim $args --quiet | tail -n +2) \
+       <(node build-web/tools/lumare_sim/lumare-sim.js $args --quiet | tail -n +2)
+done
+(cd build-web && ctest --output-on-failure -j "$jobs" -L headless)

@@ -6,7 +6,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsdl2-mixer-dev libflu
           fonts-ipafont-gothic libfontconfig-dev file dpkg-dev)  # file and dpkg-dev: the README's cpack -G DEB
 if [ "${1:-}" = tests ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils clang libclang-rt-14-dev
-             desktop-file-utils appstream lintian dpkg-dev file clang-format)
+             desktop-file-utils appstream lintian dpkg-dev file clang-format
+             emscripten googletest)  # the web build: Debian's Emscripten, GoogleTest's sources
 fi
 missing=()
 for p in "${packages[@]}"; do
