@@ -64,6 +64,20 @@ std::optional<std::string> convert(iconv_t cd, std::string_view in) {
     return std::string(buffer, static_cast<std::size_t>(dst - buffer));
 }
 
+// An open converter, closed when it goes.
+struct converter {
+    iconv_t cd;
+    converter(const char* to, const char* from) : cd(::iconv_open(to, from)) {}
+    ~converter() {
+        if (ok()) {
+            ::iconv_close(cd);
+        }
+    }
+    converter(const converter&) = delete;
+    converter& operator=(const converter&) = delete;
+    bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+};
+
 bool is_lead(unsigned b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
@@ -75,9 +89,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumare_gen_cp932 OUT.cpp\n");
         return 2;
     }
-    iconv_t decode = ::iconv_open("UTF-8", "CP932");
-    iconv_t encode = ::iconv_open("CP932", "UTF-8");
-    if (decode == reinterpret_cast<iconv_t>(-1) || encode == reinterpret_cast<iconv_t>(-1)) {
+    const converter decoder("UTF-8", "CP932"), encoder("CP932", "UTF-8");
+    iconv_t decode = decoder.cd, encode = encoder.cd;
+    if (!decoder.ok() || !encoder.ok()) {
         std::fprintf(stderr, "lumare_gen_cp932: this machine's iconv has no CP932\n");
         return 1;
     }
