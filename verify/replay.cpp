@@ -350,6 +350,10 @@ struct side_at_start {
                 to->item_height = from->item_height;
             }
         }
+        // Every member by its place, as below for the duel screen's rules: a member added to the main
+        // window's rules stops the build here until it is put back too.
+        [[maybe_unused]] auto& [m_data, m_random, m_platform, m_duel, m_screen, m_tables_loaded, m_help_page,
+                                m_selected_card, m_selected_icon, m_seed_source] = p.form1;
         p.form1.tables_loaded = tables_loaded;
         p.form1.help_page = help_page;
         p.form1.selected_card = selected_card;

@@ -153,8 +153,9 @@ TEST(CrashSave, KilledWhileSavingLeavesTheOldOrTheNewSave) {
     RecordProperty("leftover_temp_files", leftover_temp_files(dir / "dat") + leftover_temp_files(dir));
     for (const fs::path& folder : {dir, dir / "dat"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
                 ASSERT_TRUE(test_files::age_by(entry.path(), stale_temp_seconds + 60));
+            }
         }
     }
     const std::string last = read_bytes(my_dat);
