@@ -7,7 +7,8 @@
 # On a loaded machine the manager and Qt now and then disagree about a window's frame for good (about
 # one run in thirty with every core busy: Qt keeps the frame it read before the manager framed the
 # window). A failed run is therefore tried once more on a fresh server and manager, and says so; a
-# fault of the program's fails both runs.
+# fault of the program's fails both runs. A failed run also prints what the manager said and the
+# server's windows, since a window left unmapped under a starved server shows only there.
 # Usage: under_wm.sh PROGRAM [ARGS...]
 set -uo pipefail
 for tool in Xvfb openbox xprop; do
@@ -44,7 +45,17 @@ run_once() (
     fi
     sleep 0.05  # between two looks; the deadline above decides
   done
-  QT_QPA_PLATFORM=xcb "$@"
+  status=0
+  QT_QPA_PLATFORM=xcb "$@" || status=$?
+  if ((status != 0)); then
+    # What the desktop held when the run failed, for finding out why a window stayed unmapped or
+    # unframed: the manager's own words and the server's windows.
+    echo "under_wm.sh: the run failed (status $status); the window manager said:" >&2
+    cat "$work/openbox.log" >&2
+    echo "under_wm.sh: the server's windows:" >&2
+    xwininfo -root -tree 2>&1 | head -n 60 >&2 || true
+  fi
+  exit "$status"
 )
 
 run_once "$@" && exit 0
