@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/message.h"  // number_text
+#include "data/number_text.h"
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
 #include "rules/battle.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "battle/message.h"  // number_text
+#include "data/number_text.h"
 #include "data/save.h"
 #include "duel/field_code.h"
 #include "duel/tform2.h"

@@ -158,35 +158,6 @@ void type_step_by_step(host& platform, std::string& shown, const std::string& be
     shown.append(t);
 }
 
-// Whether no piece lies inside `shown`, so the pieces can be written straight into it.
-bool apart(const std::string& shown, std::initializer_list<std::string_view> pieces) {
-    return std::none_of(pieces.begin(), pieces.end(),
-                        [&](std::string_view piece) { return inside(shown, piece); });
-}
-
-// The pieces as one text, for the ways of typing that need the whole text apart from the area.
-std::string joined(std::initializer_list<std::string_view> pieces) {
-    std::size_t size = 0;
-    for (std::string_view piece : pieces) {
-        size += piece.size();
-    }
-    std::string text;
-    text.reserve(size);
-    for (std::string_view piece : pieces) {
-        text.append(piece);
-    }
-    return text;
-}
-
-// Writes the pieces after the area's text and gives the Shift-JIS length of what they wrote.
-std::size_t append_pieces(std::string& shown, std::initializer_list<std::string_view> pieces) {
-    const std::size_t start = shown.size();
-    for (std::string_view piece : pieces) {
-        shown.append(piece);
-    }
-    return sjis_length(std::string_view(shown).substr(start));
-}
-
 // A flash shows the square for 10 ms and hides it for 10 ms, eight times.
 constexpr int flash_blinks = 8;
 constexpr int64_t flash_half_ms = 10;
@@ -256,39 +227,6 @@ void duel_presenter::type_line(sjis_text line) {
         return;
     }
     add_line(shown, text, length);
-}
-
-void duel_presenter::type_msg(std::initializer_list<std::string_view> pieces) {
-    if (f.st.click_state == click_code::closed) {
-        return;
-    }
-    std::string& shown = f.screen.moji_l.text;
-    if (!apart(shown, pieces) || f.platform.animates()) {
-        type_msg(joined(pieces));
-        return;
-    }
-    f.hide_copy_notes();
-    shown.clear();
-    const std::size_t length = append_pieces(shown, pieces);
-    typed_since_wait += length;
-    pad(shown, length);
-}
-
-void duel_presenter::type_line(std::initializer_list<std::string_view> pieces) {
-    if (f.st.click_state == click_code::closed) {
-        return;
-    }
-    std::string& shown = f.screen.moji_l.text;
-    if (!apart(shown, pieces) || f.platform.animates()) {
-        type_line(joined(pieces));
-        return;
-    }
-    if (!shown.empty()) {
-        shown += '\r';
-    }
-    const std::size_t length = append_pieces(shown, pieces);
-    typed_since_wait += length;
-    pad(shown, length);
 }
 
 bool duel_presenter::type_at_once(bool new_line, msg id, std::initializer_list<msg_arg> args) {

@@ -39,10 +39,6 @@ class duel_presenter final : public duel_events {
     // length is found by where it lies.
     void type_msg(sjis_text text);
     void type_line(sjis_text text);
-    // The same for a text in pieces, e.g. type_line({u.name, "は 1回復した"}): where nothing is
-    // animated the pieces are written straight into the message area, with no text built first.
-    void type_msg(std::initializer_list<std::string_view> pieces);
-    void type_line(std::initializer_list<std::string_view> pieces);
     // Waits under the pulsing "▽" for the click (or オート's pause).
     void wait_click();
     // The same wait where nobody looks at the screen: no prompt, no オート; the host answers it.

@@ -1,7 +1,5 @@
-// The pieces the battle's messages are built from: the digits of a number read as std::to_string
+// The pieces the duel's messages are built from: the digits of a number read as std::to_string
 // writes them, and a composed message reads its pieces in order, in storage that is kept.
-#include "battle/message.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/number_text.h"
 #include "data/sjis.h"
 #include "text/catalogue.h"
 
@@ -41,22 +40,24 @@ TEST(NumberText, ACopyReadsTheSame) {
 TEST(Compose, ReadsThePiecesInOrder) {
     std::string into = "前の文";
     const std::string name = "ｳﾞｧﾝﾊﾟｲｱ";
-    EXPECT_EQ(compose(into, {"反撃＞ ", number_text(3), "ダメージ食らった！"}), "反撃＞ 3ダメージ食らった！");
+    compose_message(into, msg::counter_damage, {3});
     EXPECT_EQ(into, "反撃＞ 3ダメージ食らった！");
-    EXPECT_EQ(compose(into, {"あなたの", name, "は息絶えた...."}), "あなたのｳﾞｧﾝﾊﾟｲｱは息絶えた....");
-    EXPECT_EQ(compose(into, {}), "");
-    EXPECT_EQ(compose(into, {"", "MPを", "", number_text(-4), "削った！"}), "MPを-4削った！");
+    compose_message(into, msg::fallen, {msg::own_side, name});
+    EXPECT_EQ(into, "あなたのｳﾞｧﾝﾊﾟｲｱは息絶えた....");
+    compose_message(into, msg::none, {});
+    EXPECT_EQ(into, "");
+    compose_message(into, msg::mp_taken, {-4});
+    EXPECT_EQ(into, "MPを-4削った！");
 }
 
 TEST(Compose, KeepsItsStorageForShorterMessages) {
     std::string into;
-    compose(into,
-            {"対戦相手から、BATTLENUMBERを教えてもらい、", "BATTLENUMBER欄にコピー＆ペーストして下さい。"});
+    compose_message(into, msg::ask_battle_number, {});
     const char* storage = into.data();
     const std::size_t capacity = into.capacity();
-    const std::string_view shown = compose(into, {"＜『", "甲", "』で攻撃＞"});
-    EXPECT_EQ(shown, "＜『甲』で攻撃＞");
-    EXPECT_EQ(shown.data(), storage);
+    compose_message(into, msg::attacker_chosen, {std::string_view("甲")});
+    EXPECT_EQ(into, "＜『甲』で攻撃＞");
+    EXPECT_EQ(into.data(), storage);
     EXPECT_EQ(into.capacity(), capacity);
 }
 

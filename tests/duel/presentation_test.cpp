@@ -11,6 +11,7 @@
 #include "data/sjis.h"
 #include "screen/card_picture.h"
 #include "tests/duel/duel_fixture.h"
+#include "text/catalogue.h"
 
 namespace lumare::test {
 namespace {
@@ -90,74 +91,61 @@ TEST(Typing, TypeLineStepsAndTime) {
     EXPECT_EQ(f.host.repaints, 7);
 }
 
-// A text in pieces is typed as the same text in one piece: what the area shows, the steps, the time
-// and what オート counts, also when a piece is part of the area's own text or a piece ends inside a
-// character.
-TEST(Typing, PiecesAreTypedAsTheWholeText) {
-    struct pieces_case {
+// A message of the catalogue is typed as its whole text would be: where nothing is animated it is
+// written straight into the message area, with the same text, the same count for オート and the same
+// pauses; an argument that lies inside the area is copied out first.
+TEST(Typing, AMessageIsTypedAsItsWholeText) {
+    struct message_case {
         std::string before;  // the area's text first
-        std::vector<std::string> pieces;
+        msg id;
+        std::vector<std::string> names;  // its text arguments
     };
-    const std::vector<pieces_case> cases = {
-        {"", {"黒剣士", "は 1回復した"}},
-        {"old", {"反撃＞ ", "2", "ダメージ食らった！"}},
-        {"old", {"abc"}},
-        {"", {"\xE3\x81", "\x82", "ｱ"}},  // あ split between two pieces
-        {"old",
-         {"a\xE3",
-          "\x81\x82"
-          "b"}},
-        {"", {"\xE3\x81", "", "\x82"}},
-        {"", {"\xE3\x81", "b"}},     // cut off: one "?" per byte
-        {"x", {"ｴﾘｰﾄ", "は", "1"}},  // odd length: padded
-        {"x", {}},
-        {"", {"", "ab", ""}},
+    const std::vector<message_case> cases = {
+        {"", msg::regenerated, {"黒剣士"}},
+        {"old", msg::critical, {}},
+        {"", msg::poisoned_one, {"\xE3\x81"}},  // a name cut off: one "?" per byte
+        {"x", msg::regenerated, {"ｴﾘｰﾄ"}},      // odd length: padded
+        {"x", msg::none, {}},
+        {"old", msg::full_swapped, {"あ", "ｱ"}},
     };
     for (bool animate : {false, true}) {
         for (bool line : {false, true}) {
-            for (const pieces_case& c : cases) {
-                std::string whole;
-                for (const std::string& piece : c.pieces) whole += piece;
+            for (const message_case& c : cases) {
+                std::vector<msg_arg> args(c.names.begin(), c.names.end());
+                const std::string whole = args.empty()       ? message_text(c.id)
+                                          : args.size() == 1 ? message_text(c.id, {args[0]})
+                                                             : message_text(c.id, {args[0], args[1]});
                 SCOPED_TRACE(c.before + "|" + whole + (animate ? " animated" : "") + (line ? " line" : ""));
-                duel_fixture in_pieces, at_once;
-                for (duel_fixture* f : {&in_pieces, &at_once}) {
+                duel_fixture by_id, at_once;
+                for (duel_fixture* f : {&by_id, &at_once}) {
                     f->host.animate = animate;
                     f->form.screen.moji_l.text = c.before;
                 }
-                std::vector<std::string_view> views(c.pieces.begin(), c.pieces.end());
-                auto type = [&](Tform2& form, std::initializer_list<std::string_view> pieces) {
-                    line ? form.presenter.type_line(pieces) : form.presenter.type_msg(pieces);
-                };
-                switch (views.size()) {
-                    case 0:
-                        type(in_pieces.form, {});
-                        break;
-                    case 1:
-                        type(in_pieces.form, {views[0]});
-                        break;
-                    case 2:
-                        type(in_pieces.form, {views[0], views[1]});
-                        break;
-                    default:
-                        type(in_pieces.form, {views[0], views[1], views[2]});
-                        break;
+                duel_presenter& p = by_id.form.presenter;
+                if (args.empty()) {
+                    line ? p.line(c.id, {}) : p.message(c.id, {});
+                } else if (args.size() == 1) {
+                    line ? p.line(c.id, {args[0]}) : p.message(c.id, {args[0]});
+                } else {
+                    line ? p.line(c.id, {args[0], args[1]}) : p.message(c.id, {args[0], args[1]});
                 }
                 line ? at_once.form.presenter.type_line(whole) : at_once.form.presenter.type_msg(whole);
-                EXPECT_EQ(in_pieces.form.screen.moji_l.text, at_once.form.screen.moji_l.text);
-                EXPECT_EQ(in_pieces.form.presenter.typed_since_wait, at_once.form.presenter.typed_since_wait);
-                EXPECT_EQ(in_pieces.host.repaints, at_once.host.repaints);
-                EXPECT_EQ(in_pieces.host.paused_ms, at_once.host.paused_ms);
+                EXPECT_EQ(by_id.form.screen.moji_l.text, at_once.form.screen.moji_l.text);
+                EXPECT_EQ(by_id.form.presenter.typed_since_wait, at_once.form.presenter.typed_since_wait);
+                EXPECT_EQ(by_id.host.repaints, at_once.host.repaints);
+                EXPECT_EQ(by_id.host.paused_ms, at_once.host.paused_ms);
             }
         }
     }
-    // A piece that is the area's own text, or part of it.
+    // An argument that is the area's own text, or part of it.
     for (bool line : {false, true}) {
         duel_fixture f;
         f.form.screen.moji_l.text = "ドロー";
         const std::string_view own = f.form.screen.moji_l.text;
-        line ? f.form.presenter.type_line({own, "され", own.substr(3)})
-             : f.form.presenter.type_msg({own, "され", own.substr(3)});
-        EXPECT_EQ(f.form.screen.moji_l.text, line ? "ドロー\rドローされロー" : "ドローされロー");
+        line ? f.form.presenter.line(msg::fallen, {msg::own_side, own})
+             : f.form.presenter.message(msg::fallen, {msg::own_side, own});
+        EXPECT_EQ(f.form.screen.moji_l.text,
+                  line ? "ドロー\rあなたのドローは息絶えた...." : "あなたのドローは息絶えた....");
     }
 }
 
