@@ -21,7 +21,7 @@ int32_t collection_count(const tmy& save);
 // as given.
 std::string record_export_text(std::string_view rank_l, int32_t collection);
 // The bytes of 記録.txt for `save`: record_export_text of its rank line and collection, converted to
-// Shift-JIS (throws sjis_unavailable without the converter).
+// Shift-JIS.
 std::string record_export_sjis(const tmy& save);
 
 }  // namespace lumare

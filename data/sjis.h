@@ -10,20 +10,12 @@
 #include <string_view>
 #include <type_traits>
 
-#include "data/text_file.h"
-
 namespace lumare {
 
 // CP932 rather than SHIFT_JIS: only the Windows table maps "～" and the NEC/IBM extensions the way
 // the game's files were written. The program converts with a table of its own, read off the build
 // machine's iconv at build time (data/cp932_table.h), so that it converts alike on every platform,
 // also one whose C library has no CP932.
-inline constexpr const char* sjis_encoding = "CP932";
-
-// Kept for the callers that report a missing converter as an io_error; the table never throws it.
-struct sjis_unavailable : io_error {
-    using io_error::io_error;
-};
 
 // A CP932 table as data/cp932_table.h lays it out; the program's own by default.
 namespace cp932 {
