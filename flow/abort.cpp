@@ -1,6 +1,5 @@
 // Leaving a duel by closing its window, and the OPTION box's two buttons.
 #include <string>
-#include <vector>
 
 #include "duel/chat_texts.h"
 #include "duel/tform2.h"
@@ -15,28 +14,6 @@ namespace {
 constexpr int penalty_threshold = 10;
 
 }  // namespace
-
-int owned_kinds(const tmy& save) {
-    int kinds = 0;
-    for (int t = 0; t < card_count - 1; ++t) {
-        kinds += save.owned_cards[t] > 0 ? 1 : 0;
-    }
-    return kinds;
-}
-
-int32_t pick_penalty_card(const tmy& save, rng& random) {
-    // Drawing numbers until an owned one comes up is the same as drawing among the owned ones.
-    std::vector<int32_t> owned;
-    for (int32_t t = 0; t < card_count - 1; ++t) {
-        if (save.owned_cards[t] > 0) {
-            owned.push_back(t);
-        }
-    }
-    if (owned.empty()) {
-        return -1;
-    }
-    return owned[random.below(static_cast<int32_t>(owned.size()))];
-}
 
 namespace {
 
