@@ -29,24 +29,15 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
 
     duel_screen& s = form_.screen;
     // The duel's handlers are the screen's own, shared with every front end; the window adds the
-    // settings.
-    const duel_handler_table shared = duel_handlers(form_);
-    for (std::size_t row = 0; row < duel_control_count; ++row) {
-        handlers_[row] = shared[row].run;
-        any_time_[row] = shared[row].at_any_time;
-    }
-    auto at_any_time = [this](duel_control c, std::function<void()> h) {
-        handlers_[index_of(c)] = std::move(h);
-        any_time_[index_of(c)] = true;
-    };
-    using enum duel_control;
-    // The settings are the window's own: open at any time, also while the duel waits for a click,
-    // since they change nothing of the duel.
-    at_any_time(settings_b, [this] {
+    // settings, which are its own: open at any time, also while the duel waits for a click, since
+    // they change nothing of the duel.
+    handlers_ = duel_handlers(form_);
+    const auto open_the_settings = [this] {
         if (open_settings) {
             open_settings();
         }
-    });
+    };
+    handlers_[index_of(duel_control::settings_b)] = {open_the_settings, true};
     auto field_of = [&s](const control& c) {
         for (int i = 1; i <= 5; ++i) {
             if (&s.num[i] == &c) {
@@ -58,11 +49,11 @@ duel_window::duel_window(Tform2& form, QWidget* parent)
 
     screen_events events;
     events.pressed = [this](std::size_t row, control&) {
-        const std::function<void()>& h = handlers_[row];
+        const std::function<void()>& h = handlers_[row].run;
         if (!h) {
             return;
         }
-        if (any_time_[row]) {
+        if (handlers_[row].at_any_time) {
             if (!form_.closed) {
                 h();
                 if (row != index_of(duel_control::settings_b)) {

@@ -15,6 +15,7 @@ class QKeyEvent;
 #include <array>
 #include <cstddef>
 
+#include "duel/duel_handlers.h"
 #include "duel/duel_screen.h"
 #include "ui/screen_binder.h"
 
@@ -39,7 +40,7 @@ class duel_window : public screen_window {
     // the player looks away from it: a click anywhere on the window, or another window taken up.
     void set_passes_reward(bool on) { passes_reward_ = on; }
     // Whether a press on the control of that row of duel_controls reaches a handler.
-    bool handles(std::size_t row) const { return row < handlers_.size() && handlers_[row] != nullptr; }
+    bool handles(std::size_t row) const { return row < handlers_.size() && handlers_[row].run != nullptr; }
     // The key that chooses the technique button of a SELECT row (1..12): A..L.
     static QChar technique_key(int row) { return QChar(u'A' + row - 1); }
 
@@ -78,9 +79,8 @@ class duel_window : public screen_window {
     bool composing_ = false;
     bool passes_reward_ = false;
     // The handler of each control's press by its row of duel_controls (none for most), and whether
-    // it runs also while an operation waits.
-    std::array<std::function<void()>, duel_control_count> handlers_;
-    std::array<bool, duel_control_count> any_time_{};
+    // it runs also while an operation waits: the shared table and the window's settings.
+    duel_handler_table handlers_;
     bool watched_pending_ = false;   // the clipboard watch took a text; its entry completes when idle
     QPointer<QWidget> keyed_focus_;  // the widget that Tab or Shift+Tab last gave the focus to
 };
