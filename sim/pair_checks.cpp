@@ -130,11 +130,14 @@ std::string record_line(const std::string& label, const tmy& my) {
 }
 
 // What my.dat holds of a record, and intact.
-bool same_record(const tmy& x, const tmy& y) {
+bool same_figures(const tmy& x, const tmy& y) {
     return x.deck == y.deck && x.owned_cards == y.owned_cards && x.owned_icons == y.owned_icons &&
            x.equipped_icon == y.equipped_icon && x.wins == y.wins && x.losses == y.losses &&
-           x.score == y.score && x.duel_count == y.duel_count && x.last_result == y.last_result &&
-           save_is_intact(x);
+           x.score == y.score && x.duel_count == y.duel_count && x.last_result == y.last_result;
+}
+
+bool same_record(const tmy& x, const tmy& y) {
+    return same_figures(x, y) && save_is_intact(x);
 }
 
 // The record after a completed duel, against the record before it and the final field.

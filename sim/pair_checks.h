@@ -18,7 +18,10 @@ namespace lumare {
 // A fighter in one line, for the reports.
 std::string to_string(const tchar& u);
 
-// What my.dat holds of a record (deck, collection, icons, counters) equal, and `x` intact.
+// What my.dat holds of a record (deck, collection, icons, counters) equal; a record held only in
+// memory has no checksum of its own to compare.
+bool same_figures(const tmy& x, const tmy& y);
+// The same, and `x` intact.
 bool same_record(const tmy& x, const tmy& y);
 
 // A record in one line: deck, icons, wins, losses, score.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rules/battle.h"
+#include "sim/pair_checks.h"
 
 namespace lumare {
 namespace {
@@ -106,13 +107,6 @@ TEST(Lockstep, ARunWithFreshStartsPlaysAgainAlikeFromItsSeeds) {
     EXPECT_EQ(one.stats.a_wins, two.stats.a_wins);
     EXPECT_EQ(one.stats.final_turn, two.stats.final_turn);
     EXPECT_EQ(one.stats.techniques, two.stats.techniques);
-}
-
-// Two records alike in every figure (a record held only in memory has no checksum of its own).
-bool same_figures(const tmy& x, const tmy& y) {
-    return x.deck == y.deck && x.owned_cards == y.owned_cards && x.owned_icons == y.owned_icons &&
-           x.equipped_icon == y.equipped_icon && x.wins == y.wins && x.losses == y.losses &&
-           x.score == y.score && x.duel_count == y.duel_count && x.last_result == y.last_result;
 }
 
 // Without a screen that plays the rules' events, the duels are the same: the same draws (a wait
